@@ -1,0 +1,34 @@
+#include <unistd.h>
+#include <cstdio>
+#include "tvrtest.h"
+
+class InjectTest : public PlatTest {};
+
+TEST_F(InjectTest, SkipsThenFailsCountTimes) {
+  PlatFailCall("Demo", 5, 2, 1);
+  DWORD error = 0;
+  EXPECT_FALSE(PlatCheckFail("Demo", &error));
+  EXPECT_TRUE(PlatCheckFail("Demo", &error));
+  EXPECT_EQ(error, 5u);
+  EXPECT_TRUE(PlatCheckFail("Demo", &error));
+  EXPECT_FALSE(PlatCheckFail("Demo", &error));
+  EXPECT_EQ(PlatCallCount("Demo"), 4);
+}
+
+TEST_F(InjectTest, MinusOneFailsForever) {
+  PlatFailCall("Demo", 8, -1, 0);
+  DWORD error = 0;
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(PlatCheckFail("Demo", &error));
+  PlatClearFailures();
+  EXPECT_FALSE(PlatCheckFail("Demo", &error));
+  EXPECT_EQ(PlatCallCount("Demo"), 1);
+}
+
+TEST_F(InjectTest, ResetEmptiesTheStateFolder) {
+  std::string file = std::string(PlatStateDir()) + "/leftover";
+  FILE* f = fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  PlatResetState();
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+}
