@@ -2,6 +2,15 @@
 # library of them: each DLL carries its own copy, as the drivers must not bind
 # one another). The PostScript UI DLL takes the PostScript variant of the
 # serialised spooler access, the PCL DLLs the PCL variant.
-set(TVR_COMMON_SOURCES)
-set(TVR_COMMON_PS_SOURCES ${TVR_COMMON_SOURCES})
-set(TVR_COMMON_PCL_SOURCES ${TVR_COMMON_SOURCES})
+set(TVR_COMMON_SOURCES
+  ${PROJECT_SOURCE_DIR}/common/spoolmutex.cpp
+  ${PROJECT_SOURCE_DIR}/common/strfmt.cpp
+  ${PROJECT_SOURCE_DIR}/common/strcopy.cpp
+  ${PROJECT_SOURCE_DIR}/common/prtadmin.cpp
+  ${PROJECT_SOURCE_DIR}/common/uninstlog.cpp)
+set(TVR_COMMON_PS_SOURCES ${TVR_COMMON_SOURCES}
+  ${PROJECT_SOURCE_DIR}/common/spool_ps.cpp
+  ${PROJECT_SOURCE_DIR}/common/uninstlog_ps.cpp)
+set(TVR_COMMON_PCL_SOURCES ${TVR_COMMON_SOURCES}
+  ${PROJECT_SOURCE_DIR}/common/spool_pcl.cpp
+  ${PROJECT_SOURCE_DIR}/common/uninstlog_pcl.cpp)

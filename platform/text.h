@@ -116,6 +116,24 @@ inline char16_t FoldUnit(char16_t c) {
   return c;
 }
 
+// Lower case of one UTF-16 unit: the inverse of FoldUnit over the same
+// letters (ASCII, Latin-1, Latin Extended-A pairs, Greek and Cyrillic).
+inline char16_t LowerUnit(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+  if (c < 0xC0) return c;
+  if (c <= 0xDE) return c == 0xD7 ? c : static_cast<char16_t>(c + 0x20);
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddUpper) return (c & 1) == 1 ? static_cast<char16_t>(c + 1) : c;
+    return (c & 1) == 0 ? static_cast<char16_t>(c + 1) : c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return static_cast<char16_t>(c + 0x20);
+  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 0x20);
+  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
+  return c;
+}
+
 // The folded form of a name, for case-insensitive keys.
 inline std::u16string Fold(std::u16string_view in) {
   std::u16string out(in);
@@ -139,5 +157,12 @@ inline std::u16string Widen(std::string_view in) {
   for (char c : in) out.push_back(static_cast<unsigned char>(c));
   return out;
 }
+
+// Text in the ANSI code page (GetACP) to UTF-16 and back, as
+// MultiByteToWideChar and WideCharToMultiByte convert it: undecodable bytes
+// become the code page's default character, unmappable units its default byte.
+// Defined with the code pages in kernel/codepage.cpp.
+std::u16string AnsiToUtf16(std::string_view in);
+std::string Utf16ToAnsi(std::u16string_view in);
 
 }  // namespace tvr

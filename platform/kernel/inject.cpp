@@ -19,9 +19,10 @@ struct Table {
   std::map<std::string, int> calls;
 };
 
+// Never destroyed: services may still be called from static destructors.
 Table& Get() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 }  // namespace

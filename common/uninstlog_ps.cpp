@@ -1,0 +1,16 @@
+// The PostScript UI DLL's reader of PRINTER_INFO_2 for uninstall logging: one
+// direct spooler call for the size and one for the record.
+#include "common/uninstlog.h"
+
+PRINTER_INFO_2A* ReadPrinterInfo2ForLog(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterA(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2A)) return nullptr;
+  auto* info = static_cast<PRINTER_INFO_2A*>(GlobalAlloc(GPTR, needed));
+  if (info == nullptr) return nullptr;
+  if (!GetPrinterA(printer, 2, reinterpret_cast<LPBYTE>(info), needed, &needed)) {
+    GlobalFree(info);
+    return nullptr;
+  }
+  return info;
+}

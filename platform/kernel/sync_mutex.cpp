@@ -1,0 +1,225 @@
+// Mutexes and events: creation and opening in the one name namespace of the
+// process, release by the owner, setting and clearing events, and the record
+// of the security descriptor each named mutex was created with.
+#include <cstring>
+#include <map>
+
+#include "handles.h"
+#include "internal.h"
+#include "kernel/sync_internal.h"
+#include "text.h"
+
+namespace tvr {
+namespace {
+
+// What a named mutex was created with, kept after the mutex is gone.
+struct SecurityRecord {
+  std::vector<BYTE> descriptor;  // self-relative; empty when none was given
+  BOOL inherit = FALSE;
+};
+
+// The name namespace and the security records; guarded by SyncLock().
+struct Names {
+  std::map<std::u16string, std::weak_ptr<SyncObject>> objects;
+  std::map<std::u16string, SecurityRecord> security;
+};
+
+Names& Table() {
+  static Names names;
+  return names;
+}
+
+// The self-relative copy of a valid descriptor.
+std::vector<BYTE> CopyDescriptor(PSECURITY_DESCRIPTOR sd) {
+  std::vector<BYTE> bytes(GetSecurityDescriptorLength(sd));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  if ((control & SE_SELF_RELATIVE) != 0) {
+    std::memcpy(bytes.data(), sd, bytes.size());
+    return bytes;
+  }
+  DWORD length = static_cast<DWORD>(bytes.size());
+  if (!MakeSelfRelativeSD(sd, bytes.data(), &length)) bytes.clear();
+  return bytes;
+}
+
+// Creates an object of `kind` or opens the existing one of that name, as
+// CreateMutexW and CreateEventW describe; `setup` fills a new object.
+template <typename Setup>
+HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup setup) {
+  PSECURITY_DESCRIPTOR sd = sa != nullptr ? sa->lpSecurityDescriptor : nullptr;
+  if (sd != nullptr && !IsValidSecurityDescriptor(sd)) {
+    SetLastError(ERROR_INVALID_SECURITY_DESCR);
+    return nullptr;
+  }
+  const std::u16string key(View(name));
+  std::lock_guard guard(SyncLock());
+  Names& names = Table();
+  if (!key.empty()) {
+    auto it = names.objects.find(key);
+    std::shared_ptr<SyncObject> existing = it != names.objects.end() ? it->second.lock() : nullptr;
+    if (existing != nullptr) {
+      if (existing->kind != kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+      }
+      HANDLE handle = SyncHandleNew(existing);
+      if (handle != nullptr) SetLastError(ERROR_ALREADY_EXISTS);
+      return handle;
+    }
+  }
+  auto object = std::make_shared<SyncObject>();
+  object->kind = kind;
+  object->name = key;
+  setup(object);
+  HANDLE handle = SyncHandleNew(object);
+  if (handle == nullptr) return nullptr;
+  if (!key.empty()) {
+    names.objects[key] = object;
+    if (kind == SyncKind::Mutex && sa != nullptr) {
+      names.security[key] = SecurityRecord{sd != nullptr ? CopyDescriptor(sd) : std::vector<BYTE>(), sa->bInheritHandle};
+    } else if (kind == SyncKind::Mutex) {
+      names.security.erase(key);
+    }
+  }
+  SetLastError(ERROR_SUCCESS);
+  return handle;
+}
+
+// A new handle to the existing object `name` of `kind`, as OpenMutexW says.
+HANDLE OpenObject(SyncKind kind, LPCWSTR name) {
+  if (name == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::lock_guard guard(SyncLock());
+  auto it = Table().objects.find(std::u16string(View(name)));
+  std::shared_ptr<SyncObject> existing = it != Table().objects.end() ? it->second.lock() : nullptr;
+  if (existing == nullptr) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  if (existing->kind != kind) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return SyncHandleNew(existing);
+}
+
+// The event of a handle, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<SyncObject> EventOf(HANDLE handle) {
+  auto event = HandleGetAs<SyncObject>(handle, HandleKind::Event);
+  if (event == nullptr) SetLastError(ERROR_INVALID_HANDLE);
+  return event;
+}
+
+// Sets or clears an event; FALSE for a handle that is not one.
+BOOL SetEventState(HANDLE handle, bool signalled) {
+  std::shared_ptr<SyncObject> event = EventOf(handle);
+  if (event == nullptr) return FALSE;
+  std::lock_guard guard(SyncLock());
+  event->signalled = signalled;
+  if (signalled) SyncWake().notify_all();
+  return TRUE;
+}
+
+// Whether the service is to fail now (the error then is the last error).
+bool Fails(const char* api) {
+  DWORD error = 0;
+  if (!PlatCheckFail(api, &error)) return false;
+  SetLastError(error);
+  return true;
+}
+
+}  // namespace
+}  // namespace tvr
+
+extern "C" void TvrResetSync() {
+  tvr::SyncHoldersReset();
+  tvr::HandleDropKind(tvr::HandleKind::Mutex);
+  tvr::HandleDropKind(tvr::HandleKind::Event);
+  std::lock_guard guard(tvr::SyncLock());
+  tvr::Table() = tvr::Names{};
+}
+
+extern "C" HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES sa, BOOL initialOwner, LPCWSTR name) {
+  if (tvr::Fails("CreateMutexW")) return nullptr;
+  return tvr::CreateObject(tvr::SyncKind::Mutex, sa, name, [initialOwner](const std::shared_ptr<tvr::SyncObject>& m) {
+    if (initialOwner) tvr::SyncOwnLocked(m);
+  });
+}
+
+extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES sa, BOOL initialOwner, LPCSTR name) {
+  if (name == nullptr) return CreateMutexW(sa, initialOwner, nullptr);
+  const std::u16string wide = tvr::AnsiToWide(name);
+  return CreateMutexW(sa, initialOwner, wide.c_str());
+}
+
+extern "C" HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR name) {
+  if (tvr::Fails("OpenMutexW")) return nullptr;
+  return tvr::OpenObject(tvr::SyncKind::Mutex, name);
+}
+
+extern "C" HANDLE WINAPI OpenMutexA(DWORD access, BOOL inheritHandle, LPCSTR name) {
+  if (name == nullptr) return OpenMutexW(access, inheritHandle, nullptr);
+  const std::u16string wide = tvr::AnsiToWide(name);
+  return OpenMutexW(access, inheritHandle, wide.c_str());
+}
+
+extern "C" BOOL WINAPI ReleaseMutex(HANDLE handle) {
+  if (tvr::Fails("ReleaseMutex")) return FALSE;
+  auto mutex = tvr::HandleGetAs<tvr::SyncObject>(handle, tvr::HandleKind::Mutex);
+  if (mutex == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard guard(tvr::SyncLock());
+  if (mutex->owner != GetCurrentThreadId()) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  if (--mutex->recursion == 0) {
+    mutex->owner = 0;
+    tvr::SyncWake().notify_all();
+  }
+  return TRUE;
+}
+
+extern "C" HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+  if (tvr::Fails("CreateEventW")) return nullptr;
+  return tvr::CreateObject(tvr::SyncKind::Event, sa, name,
+                           [manualReset, initialState](const std::shared_ptr<tvr::SyncObject>& e) {
+                             e->manualReset = manualReset != FALSE;
+                             e->signalled = initialState != FALSE;
+                           });
+}
+
+extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialState, LPCSTR name) {
+  if (name == nullptr) return CreateEventW(sa, manualReset, initialState, nullptr);
+  const std::u16string wide = tvr::AnsiToWide(name);
+  return CreateEventW(sa, manualReset, initialState, wide.c_str());
+}
+
+extern "C" BOOL WINAPI SetEvent(HANDLE event) { return tvr::SetEventState(event, true); }
+
+extern "C" BOOL WINAPI ResetEvent(HANDLE event) { return tvr::SetEventState(event, false); }
+
+extern "C" DWORD PlatMutexSecurity(LPCWSTR name, PVOID buffer, DWORD size, BOOL* inherit) {
+  std::lock_guard guard(tvr::SyncLock());
+  const auto& records = tvr::Table().security;
+  auto it = records.find(std::u16string(tvr::View(name)));
+  if (it == records.end()) return 0;
+  if (inherit != nullptr) *inherit = it->second.inherit;
+  const auto& bytes = it->second.descriptor;
+  if (buffer != nullptr && size >= bytes.size() && !bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  return static_cast<DWORD>(bytes.size());
+}
+
+extern "C" BOOL PlatMutexOwnedElsewhere(LPCWSTR name) {
+  const DWORD tid = GetCurrentThreadId();
+  std::lock_guard guard(tvr::SyncLock());
+  auto it = tvr::Table().objects.find(std::u16string(tvr::View(name)));
+  std::shared_ptr<tvr::SyncObject> m = it != tvr::Table().objects.end() ? it->second.lock() : nullptr;
+  return m != nullptr && m->kind == tvr::SyncKind::Mutex && m->owner != 0 && m->owner != tid;
+}

@@ -1,0 +1,307 @@
+// The spooler's store: the lock and entry checks, registry helpers, printer
+// records as their keys hold them, open handles, access denials, and the
+// reset of it all.
+#include <memory>
+#include <set>
+
+#include "internal.h"
+#include "spooler/spool.h"
+
+namespace tvr::spool {
+
+namespace {
+
+struct State {
+  std::map<HANDLE, std::unique_ptr<Handle>> handles;
+  std::map<Str, DWORD> denied;  // folded printer name ("" = server) -> mask
+  std::multiset<std::string> throwOn;
+};
+
+State& St() {
+  static State state;
+  return state;
+}
+
+constexpr const char16_t kPrint[] = u"SYSTEM\\CurrentControlSet\\Control\\Print";
+
+}  // namespace
+
+std::recursive_mutex& Lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+bool Enter(const char* api, DWORD* error) {
+  {
+    std::lock_guard guard(Lock());
+    auto it = St().throwOn.find(api);
+    if (it != St().throwOn.end()) {
+      St().throwOn.erase(it);
+      PlatSpoolerException e{};
+      std::strncpy(e.api, api, sizeof e.api - 1);
+      throw e;
+    }
+  }
+  return !PlatCheckFail(api, error);
+}
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+Str PrintersPath() { return Str(kPrint) + u"\\Printers"; }
+
+Str PrinterPath(StrView printer) {
+  Str name(printer);
+  for (auto& c : name) {
+    if (c == u'\\') c = u',';
+  }
+  return PrintersPath() + u"\\" + name;
+}
+
+Str DriversPath() { return Str(kPrint) + u"\\Environments\\Windows NT x86\\Drivers\\Version-3"; }
+Str FormsPath() { return Str(kPrint) + u"\\Forms"; }
+
+Key::~Key() {
+  if (h != nullptr) RegCloseKey(h);
+}
+
+LONG OpenKey(StrView path, bool create, Key& out) {
+  Str p(path);
+  if (create) {
+    return RegCreateKeyExW(HKEY_LOCAL_MACHINE, p.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out.h, nullptr);
+  }
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, p.c_str(), 0, KEY_ALL_ACCESS, &out.h);
+}
+
+bool ReadValue(HKEY key, const char16_t* name, DWORD* type, std::vector<BYTE>& out) {
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
+  out.assign(size, 0);
+  if (size == 0) return true;
+  if (RegQueryValueExW(key, name, nullptr, type, out.data(), &size) != ERROR_SUCCESS) return false;
+  out.resize(size);
+  return true;
+}
+
+bool ReadString(HKEY key, const char16_t* name, Str& out) {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!ReadValue(key, name, &type, data) || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  out.assign(reinterpret_cast<const char16_t*>(data.data()), data.size() / 2);
+  out.resize(std::char_traits<char16_t>::length(out.c_str()));
+  return true;
+}
+
+DWORD ReadDword(HKEY key, const char16_t* name, DWORD fallback) {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!ReadValue(key, name, &type, data) || type != REG_DWORD || data.size() != 4) return fallback;
+  DWORD v;
+  std::memcpy(&v, data.data(), 4);
+  return v;
+}
+
+LONG WriteValue(HKEY key, const char16_t* name, DWORD type, const void* data, DWORD size) {
+  return RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+LONG WriteString(HKEY key, const char16_t* name, StrView value) {
+  Str s(value);
+  return WriteValue(key, name, REG_SZ, s.c_str(), static_cast<DWORD>((s.size() + 1) * 2));
+}
+
+LONG WriteDword(HKEY key, const char16_t* name, DWORD value) {
+  return WriteValue(key, name, REG_DWORD, &value, 4);
+}
+
+std::vector<Str> SubkeyNames(StrView path) {
+  std::vector<Str> names;
+  Key key;
+  if (OpenKey(path, false, key) != ERROR_SUCCESS) return names;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD count = 256;
+    if (RegEnumKeyExW(key.h, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name, count);
+  }
+  return names;
+}
+
+LONG ReadValues(HKEY key, std::vector<Value>& out) {
+  out.clear();
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[16384];
+    DWORD count = 16384;
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG rc = RegEnumValueW(key, i, name, &count, nullptr, &type, nullptr, &size);
+    if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+    if (rc != ERROR_SUCCESS) return rc;
+    Value v;
+    v.name.assign(name, count);
+    if (!ReadValue(key, v.name.c_str(), &v.type, v.data)) return ERROR_CANTREAD;
+    out.push_back(std::move(v));
+  }
+}
+
+LONG CopyTree(HKEY from, HKEY to) {
+  std::vector<Value> values;
+  LONG rc = ReadValues(from, values);
+  for (const Value& v : values) {
+    if (rc == ERROR_SUCCESS) rc = WriteValue(to, v.name.c_str(), v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+  }
+  for (DWORD i = 0; rc == ERROR_SUCCESS; ++i) {
+    WCHAR name[256];
+    DWORD count = 256;
+    if (RegEnumKeyExW(from, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    Key src, dst;
+    rc = RegOpenKeyExW(from, name, 0, KEY_ALL_ACCESS, &src.h);
+    if (rc == ERROR_SUCCESS) rc = RegCreateKeyExW(to, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &dst.h, nullptr);
+    if (rc == ERROR_SUCCESS) rc = CopyTree(src.h, dst.h);
+  }
+  return rc;
+}
+
+bool FindPrinter(StrView name, Str& stored) {
+  if (name.empty()) return false;
+  Key key;
+  if (OpenKey(PrinterPath(name), false, key) != ERROR_SUCCESS) return false;
+  if (!ReadString(key.h, u"Name", stored)) stored = Str(name);
+  return true;
+}
+
+bool LoadPrinter(StrView name, Printer& p) {
+  Key key;
+  if (name.empty() || OpenKey(PrinterPath(name), false, key) != ERROR_SUCCESS) return false;
+  p = Printer{};
+  if (!ReadString(key.h, u"Name", p.name)) p.name = Str(name);
+  ReadString(key.h, u"Share Name", p.share);
+  ReadString(key.h, u"Port", p.port);
+  ReadString(key.h, u"Printer Driver", p.driver);
+  ReadString(key.h, u"Description", p.comment);
+  ReadString(key.h, u"Location", p.location);
+  ReadString(key.h, u"Separator File", p.sepFile);
+  ReadString(key.h, u"Print Processor", p.printProcessor);
+  ReadString(key.h, u"Datatype", p.datatype);
+  ReadString(key.h, u"Parameters", p.parameters);
+  ReadString(key.h, u"ObjectGUID", p.guid);
+  DWORD type = 0;
+  if (!ReadValue(key.h, u"Default DevMode", &type, p.devMode) || DevModeBytes(p.devMode.data(), true) == 0 ||
+      DevModeBytes(p.devMode.data(), true) > p.devMode.size()) {
+    p.devMode.clear();
+  }
+  p.attributes = ReadDword(key.h, u"Attributes", 0);
+  p.priority = ReadDword(key.h, u"Priority", 1);
+  p.defaultPriority = ReadDword(key.h, u"Default Priority", 0);
+  p.startTime = ReadDword(key.h, u"StartTime", 0);
+  p.untilTime = ReadDword(key.h, u"UntilTime", 0);
+  p.status = ReadDword(key.h, u"Status", 0);
+  p.dnsTimeout = ReadDword(key.h, u"dnsTimeout", 15000);
+  p.txTimeout = ReadDword(key.h, u"txTimeout", 45000);
+  p.dsAction = ReadDword(key.h, u"DsAction", DSPRINT_UNPUBLISH);
+  return true;
+}
+
+LONG SavePrinter(const Printer& p) {
+  Key key;
+  LONG rc = OpenKey(PrinterPath(p.name), true, key);
+  const std::pair<const char16_t*, const Str*> strings[] = {
+      {u"Name", &p.name},           {u"Share Name", &p.share},         {u"Port", &p.port},
+      {u"Printer Driver", &p.driver}, {u"Description", &p.comment},    {u"Location", &p.location},
+      {u"Separator File", &p.sepFile}, {u"Print Processor", &p.printProcessor}, {u"Datatype", &p.datatype},
+      {u"Parameters", &p.parameters}, {u"ObjectGUID", &p.guid},
+  };
+  for (const auto& [name, value] : strings) {
+    if (rc == ERROR_SUCCESS) rc = WriteString(key.h, name, *value);
+  }
+  const std::pair<const char16_t*, DWORD> dwords[] = {
+      {u"Attributes", p.attributes}, {u"Priority", p.priority},   {u"Default Priority", p.defaultPriority},
+      {u"StartTime", p.startTime},   {u"UntilTime", p.untilTime}, {u"Status", p.status},
+      {u"dnsTimeout", p.dnsTimeout}, {u"txTimeout", p.txTimeout}, {u"DsAction", p.dsAction},
+  };
+  for (const auto& [name, value] : dwords) {
+    if (rc == ERROR_SUCCESS) rc = WriteDword(key.h, name, value);
+  }
+  if (rc == ERROR_SUCCESS && !p.devMode.empty()) {
+    rc = WriteValue(key.h, u"Default DevMode", REG_BINARY, p.devMode.data(), static_cast<DWORD>(p.devMode.size()));
+  } else if (rc == ERROR_SUCCESS) {
+    RegDeleteValueW(key.h, u"Default DevMode");
+  }
+  return rc;
+}
+
+bool FindDriver(StrView name, Str* stored) {
+  if (name.empty()) return false;
+  for (const Str& d : SubkeyNames(DriversPath())) {
+    if (EqualNoCase(d, name)) {
+      if (stored != nullptr) *stored = d;
+      return true;
+    }
+  }
+  return false;
+}
+
+Handle* FindHandle(HANDLE h) {
+  auto it = St().handles.find(h);
+  return it == St().handles.end() ? nullptr : it->second.get();
+}
+
+HANDLE NewHandle(const Handle& h) {
+  auto rec = std::make_unique<Handle>(h);
+  HANDLE id = rec.get();
+  St().handles[id] = std::move(rec);
+  return id;
+}
+
+void DropHandle(HANDLE h) { St().handles.erase(h); }
+
+DWORD DeniedAccess(StrView printer) {
+  auto it = St().denied.find(Fold(printer));
+  return it == St().denied.end() ? 0 : it->second;
+}
+
+DWORD PrinterOfHandle(HANDLE h, Handle** handle, Printer* printer) {
+  Handle* rec = FindHandle(h);
+  if (rec == nullptr || rec->server) return ERROR_INVALID_HANDLE;
+  Printer local;
+  if (!LoadPrinter(rec->printer, printer != nullptr ? *printer : local)) return ERROR_PRINTER_DELETED;
+  if (handle != nullptr) *handle = rec;
+  return ERROR_SUCCESS;
+}
+
+void RenameInHandles(StrView from, StrView to) {
+  for (auto& [id, rec] : St().handles) {
+    if (!rec->server && EqualNoCase(rec->printer, from)) rec->printer = Str(to);
+  }
+}
+
+}  // namespace tvr::spool
+
+using namespace tvr;
+using namespace tvr::spool;
+
+extern "C" void PlatSpoolerDenyAccess(LPCWSTR printerName, DWORD mask) {
+  std::lock_guard guard(Lock());
+  Str key = Fold(View(printerName));
+  if (mask == 0) {
+    St().denied.erase(key);
+  } else {
+    St().denied[key] = mask;
+  }
+}
+
+extern "C" void PlatSpoolerThrowOn(const char* api) {
+  if (api == nullptr) return;
+  std::lock_guard guard(Lock());
+  St().throwOn.insert(api);
+}
+
+extern "C" void TvrResetSpooler() {
+  std::lock_guard guard(Lock());
+  St().handles.clear();
+  St().denied.clear();
+  St().throwOn.clear();
+  ResetJobs();
+}

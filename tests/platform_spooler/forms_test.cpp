@@ -1,0 +1,83 @@
+// Forms: the built-in list in DMPAPER order, the size-first protocol of
+// EnumForms and GetForm, and user forms added, changed and deleted.
+#include <string>
+
+#include "spooler_fixture.h"
+
+namespace {
+
+class FormsTest : public SpoolerTest {};
+
+struct FormRow {
+  const char* name;
+  const char16_t* form;
+  DWORD dmpaper;
+  LONG cx;
+  LONG cy;
+};
+
+TEST_F(FormsTest, BuiltinsFollowDmpaperOrder) {
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumFormsW(printer_, 1, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  Buffer buf(needed);
+  EXPECT_FALSE(EnumFormsW(printer_, 1, buf.data(), needed - 1, &needed, &count));
+  ASSERT_TRUE(EnumFormsW(printer_, 1, buf.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 118u);
+  auto* forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+  const FormRow rows[] = {
+      {"Letter", u"Letter", 1, 215900, 279400}, {"Legal", u"Legal", 5, 215900, 355600},
+      {"A3", u"A3", 8, 297000, 420000},         {"A4", u"A4", 9, 210000, 297000},
+      {"Envelope #10", u"Envelope #10", 20, 104775, 241300},
+      {"A3 Extra Transverse", u"A3 Extra Transverse", 68, 322000, 445000},
+  };
+  for (const FormRow& row : rows) {
+    const FORM_INFO_1W& f = forms[row.dmpaper - 1];
+    EXPECT_EQ(std::u16string(f.pName), row.form) << row.name;
+    EXPECT_EQ(f.Size.cx, row.cx) << row.name;
+    EXPECT_EQ(f.Size.cy, row.cy) << row.name;
+    EXPECT_EQ(f.Flags, static_cast<DWORD>(FORM_BUILTIN)) << row.name;
+    EXPECT_EQ(f.ImageableArea.right, row.cx) << row.name;
+  }
+}
+
+TEST_F(FormsTest, UserFormsAddSetDelete) {
+  FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(u"Card"), {100000, 150000}, {5000, 5000, 95000, 145000}};
+  ASSERT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&form)));
+  EXPECT_FALSE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&form)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  form.pName = const_cast<LPWSTR>(u"a4");
+  EXPECT_FALSE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&form)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  FORM_INFO_1A bad{FORM_USER, const_cast<LPSTR>("Bad"), {1000, 1000}, {0, 0, 2000, 1000}};
+  EXPECT_FALSE(AddFormA(printer_, 1, reinterpret_cast<LPBYTE>(&bad)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_SIZE));
+  FORM_INFO_1A second{FORM_USER, const_cast<LPSTR>("Ticket"), {50000, 50000}, {0, 0, 50000, 50000}};
+  ASSERT_TRUE(AddFormA(printer_, 1, reinterpret_cast<LPBYTE>(&second)));
+
+  DWORD needed = 0, count = 0;
+  EnumFormsA(printer_, 1, nullptr, 0, &needed, &count);
+  Buffer buf(needed);
+  ASSERT_TRUE(EnumFormsA(printer_, 1, buf.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 120u);
+  auto* forms = reinterpret_cast<FORM_INFO_1A*>(buf.data());
+  EXPECT_STREQ(forms[118].pName, "Card");
+  EXPECT_STREQ(forms[119].pName, "Ticket");
+  EXPECT_EQ(forms[118].ImageableArea.left, 5000);
+
+  FORM_INFO_1W bigger{FORM_USER, nullptr, {120000, 150000}, {0, 0, 120000, 150000}};
+  EXPECT_TRUE(SetFormW(printer_, const_cast<LPWSTR>(u"CARD"), 1, reinterpret_cast<LPBYTE>(&bigger)));
+  EXPECT_FALSE(GetFormW(printer_, const_cast<LPWSTR>(u"Card"), 1, nullptr, 0, &needed));
+  Buffer one(needed);
+  ASSERT_TRUE(GetFormW(printer_, const_cast<LPWSTR>(u"Card"), 1, one.data(), needed, &needed));
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(one.data())->Size.cx, 120000);
+  EXPECT_FALSE(SetFormW(printer_, const_cast<LPWSTR>(u"Letter"), 1, reinterpret_cast<LPBYTE>(&bigger)));
+
+  EXPECT_FALSE(DeleteFormW(printer_, const_cast<LPWSTR>(u"A4")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(DeleteFormW(printer_, const_cast<LPWSTR>(u"Card")));
+  EXPECT_FALSE(GetFormW(printer_, const_cast<LPWSTR>(u"Card"), 1, one.data(), needed, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_NAME));
+}
+
+}  // namespace
