@@ -38,7 +38,12 @@ function(tvr_dll name)
   target_link_libraries(${name}_code PUBLIC ${name}_obj)
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
   target_link_libraries(${name} PRIVATE tvrwin ${D_LIBS})
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  # clang puts the sanitizer runtime only into programs, so a fuzz-build DLL
+  # leaves those symbols for the program to supply.
+  if(NOT TVR_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${TVR_DRIVER_DIR})
   set(list ${CMAKE_CURRENT_SOURCE_DIR}/${name}.exports)
