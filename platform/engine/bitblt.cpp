@@ -1,0 +1,157 @@
+// EngBitBlt and EngCopyBits: every ROP4 over destination, source (through the
+// colour translation), brush pattern (from the brush origin) and a one-bit
+// mask that picks the foreground (1) or background (0) ROP3, clipped by the
+// CLIPOBJ, the surfaces and the source's extent.
+#include <vector>
+
+#include "engine/engine.h"
+#include "win/error.h"
+
+namespace {
+
+struct Blt {
+  SURFOBJ* trg;
+  SURFOBJ* src;
+  SURFOBJ* mask;  // NULL when the ROP4 needs none
+  XLATEOBJ* xlo;
+  RECTL rcl;
+  POINTL src0;   // source pixel of rcl's top-left
+  POINTL mask0;  // mask pixel of rcl's top-left
+  EngPattern pat;
+  BYTE fg, bg;
+};
+
+// Limits the target rectangle so that the source (and mask) pixels it reads
+// lie inside their surfaces.
+bool LimitToSurface(RECTL* rcl, POINTL* p0, const SURFOBJ* s) {
+  LONG dx = p0->x - rcl->left, dy = p0->y - rcl->top;
+  RECTL inTrg{-dx, -dy, s->sizlBitmap.cx - dx, s->sizlBitmap.cy - dy};
+  RECTL r;
+  if (!EngIntersect(*rcl, inTrg, &r)) return false;
+  p0->x += r.left - rcl->left;
+  p0->y += r.top - rcl->top;
+  *rcl = r;
+  return true;
+}
+
+// A copy of the source pixels under rcl, for a source that is the target.
+std::vector<ULONG> SnapSource(const Blt& b) {
+  std::vector<ULONG> v;
+  for (LONG y = 0; y < b.rcl.bottom - b.rcl.top; ++y)
+    for (LONG x = 0; x < b.rcl.right - b.rcl.left; ++x) v.push_back(EngGetPixel(b.src, b.src0.x + x, b.src0.y + y));
+  return v;
+}
+
+void RunBlt(const Blt& b, const std::vector<RECTL>& clips) {
+  ULONG bpp = EngFormatBits(b.trg->iBitmapFormat);
+  ULONG keep = bpp == 32 ? ~0u : ((1u << bpp) - 1);
+  bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);
+  bool usesP = ROP3_USES_PATTERN(b.fg) || ROP3_USES_PATTERN(b.bg);
+  bool same = usesS && b.src->pvScan0 == b.trg->pvScan0;
+  std::vector<ULONG> snap = same ? SnapSource(b) : std::vector<ULONG>{};
+  LONG w = b.rcl.right - b.rcl.left;
+  for (const RECTL& c : clips) {
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      for (LONG x = c.left; x < c.right; ++x) {
+        LONG ox = x - b.rcl.left, oy = y - b.rcl.top;
+        BYTE rop = b.fg;
+        if (b.mask != nullptr && EngGetPixel(b.mask, b.mask0.x + ox, b.mask0.y + oy) == 0) rop = b.bg;
+        ULONG S = 0;
+        if (usesS) {
+          ULONG raw = same ? snap[static_cast<size_t>(oy * w + ox)] : EngGetPixel(b.src, b.src0.x + ox, b.src0.y + oy);
+          S = XLATEOBJ_iXlate(b.xlo, raw);
+        }
+        ULONG P = usesP ? EngPatternPixel(b.pat, x, y) : 0;
+        ULONG D = ROP3_USES_DEST(rop) ? EngGetPixel(b.trg, x, y) : 0;
+        EngSetPixel(b.trg, x, y, EngRop3(rop, P, S, D) & keep);
+      }
+    }
+  }
+}
+
+struct DeviceBlt {
+  SURFOBJ* src;
+  SURFOBJ* mask;
+  CLIPOBJ* pco;
+  XLATEOBJ* xlo;
+  RECTL rcl;
+  POINTL* src0;
+  POINTL* mask0;
+  BRUSHOBJ* pbo;
+  POINTL* brush;
+  ROP4 rop4;
+};
+
+// The blit drawn on the temporary bitmap of a device surface.
+BOOL BltOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
+  DeviceBlt* d = static_cast<DeviceBlt*>(ctx);
+  RECTL r{d->rcl.left + off.x, d->rcl.top + off.y, d->rcl.right + off.x, d->rcl.bottom + off.y};
+  POINTL org = d->brush != nullptr ? *d->brush : POINTL{0, 0};
+  org = POINTL{org.x + off.x, org.y + off.y};
+  CLIPOBJ* clip = EngClipOffset(d->pco, off, d->rcl);
+  BOOL ok = EngBitBlt(tmp, d->src, d->mask, clip, d->xlo, &r, d->src0, d->mask0, d->pbo, &org, d->rop4);
+  PlatClipDelete(clip);
+  return ok;
+}
+
+}  // namespace
+
+BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                      ROP4 rop4) {
+  Blt b{};
+  b.fg = ROP4_FGROP3(rop4);
+  b.bg = ROP4_BGROP3(rop4);
+  bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);
+  bool usesP = ROP3_USES_PATTERN(b.fg) || ROP3_USES_PATTERN(b.bg);
+  // Without a mask surface a one-bit source serves as the mask.
+  SURFOBJ* mask = ROP4_USES_MASK(rop4) ? (psoMask != nullptr ? psoMask : psoSrc) : nullptr;
+  POINTL maskAt = psoMask != nullptr ? (pptlMask != nullptr ? *pptlMask : POINTL{0, 0})
+                                     : (pptlSrc != nullptr ? *pptlSrc : POINTL{0, 0});
+  bool bad = psoTrg == nullptr || prclTrg == nullptr || (usesS && (!EngHasBits(psoSrc) || pptlSrc == nullptr)) ||
+             (usesP && pbo == nullptr) ||
+             (ROP4_USES_MASK(rop4) && (!EngHasBits(mask) || mask->iBitmapFormat != BMF_1BPP));
+  if (bad) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL rcl = *prclTrg;
+  if (!EngHasBits(psoTrg)) {
+    DeviceBlt d{psoSrc, psoMask, pco, pxlo, rcl, pptlSrc, pptlMask, pbo, pptlBrush, rop4};
+    bool needDest = ROP3_USES_DEST(b.fg) || ROP3_USES_DEST(b.bg);
+    return EngDrawOnDevice(psoTrg, rcl, pco, needDest, BltOnTemp, &d);
+  }
+  b.trg = psoTrg;
+  b.src = psoSrc;
+  b.mask = mask;
+  b.xlo = pxlo;
+  b.src0 = usesS ? *pptlSrc : POINTL{0, 0};
+  b.mask0 = maskAt;
+  b.pat = EngPatternOf(usesP ? pbo : nullptr, pptlBrush);
+  if (!EngIntersect(rcl, EngSurfRect(psoTrg), &b.rcl)) return TRUE;
+  // Keep the source and mask points in step with the clipped rectangle.
+  b.src0.x += b.rcl.left - rcl.left;
+  b.src0.y += b.rcl.top - rcl.top;
+  b.mask0.x += b.rcl.left - rcl.left;
+  b.mask0.y += b.rcl.top - rcl.top;
+  if (usesS) {
+    RECTL before = b.rcl;
+    if (!LimitToSurface(&b.rcl, &b.src0, psoSrc)) return TRUE;
+    b.mask0.x += b.rcl.left - before.left;
+    b.mask0.y += b.rcl.top - before.top;
+  }
+  if (mask != nullptr) {
+    RECTL before = b.rcl;
+    if (!LimitToSurface(&b.rcl, &b.mask0, mask)) return TRUE;
+    b.src0.x += b.rcl.left - before.left;
+    b.src0.y += b.rcl.top - before.top;
+  }
+  RunBlt(b, EngClipRects(pco, b.rcl));
+  EngTouch(psoTrg);
+  return TRUE;
+}
+
+BOOL WINAPI EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                        POINTL* pptlSrc) {
+  return EngBitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr, nullptr, 0xCCCC);
+}

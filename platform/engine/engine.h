@@ -1,0 +1,149 @@
+// Inside the stand-in GDI engine: the private records behind the public
+// objects (each begins with its public record), the registry of live objects,
+// pixel access, raster operations and the span painter that every drawing
+// call ends in.
+#pragma once
+
+#include <vector>
+
+#include "win/ddi.h"
+#include "win/plat.h"
+
+// Kinds of engine objects in the registry.
+enum EngKind : int {
+  kEngSurface = 1,
+  kEngDevice,
+  kEngPalette,
+  kEngClip,
+  kEngPath,
+  kEngBrush,
+  kEngXlate,
+  kEngXform,
+  kEngSemaphore,
+};
+
+// Records a live object with the function that frees it when the platform is
+// reset; EngForget drops it (the caller frees). EngIsLive answers whether p is
+// a live object of that kind.
+void EngRemember(void* p, EngKind kind, void (*destroy)(void*));
+void EngForget(void* p);
+bool EngIsLive(const void* p, EngKind kind);
+
+struct EngDevice;
+
+// A surface: bitmap or device surface.
+struct EngSurf {
+  SURFOBJ so;
+  FLONG flHooks;
+  BOOL banding;
+  BYTE* ownBits;   // engine-allocated bits, or NULL
+  EngDevice* dev;  // set by EngAssociateSurface
+  int simDepth;    // drawing through the driver's DrvCopyBits in progress
+};
+// The private record of a SURFOBJ the engine made, or NULL.
+EngSurf* EngSurfOf(const SURFOBJ* pso);
+// The driver function iFunc of the surface's device, or NULL.
+PFN EngDeviceFunc(const SURFOBJ* pso, ULONG iFunc);
+// A hook of the table as the function type it has.
+template <class F>
+F EngHookAs(PFN pfn) {
+  return reinterpret_cast<F>(pfn);
+}
+
+struct EngPalette {
+  ULONG mode;
+  std::vector<ULONG> colors;  // PAL_INDEXED: 0x00BBGGRR
+  ULONG masks[3];             // PAL_BITFIELDS: red, green, blue
+};
+// The palette of a handle, or NULL.
+EngPalette* EngPaletteOf(HPALETTE hpal);
+// RGB (0x00BBGGRR) of a pixel value under a palette, and back (nearest entry
+// for an indexed palette).
+ULONG EngPalToRgb(const EngPalette* pal, ULONG value);
+ULONG EngRgbToPal(const EngPalette* pal, ULONG rgb);
+
+// The palettes of a translation the host built from two palettes (false for
+// other translations).
+bool EngXlatePalettes(XLATEOBJ* pxlo, const EngPalette** src, const EngPalette** dst);
+
+// Pixels -------------------------------------------------------------------------
+// Bits a pixel of a BMF_ format (0 for one the engine cannot draw).
+ULONG EngFormatBits(ULONG iFormat);
+// Whether the engine can read and write pixels of the surface.
+bool EngHasBits(const SURFOBJ* pso);
+ULONG EngGetPixel(const SURFOBJ* pso, LONG x, LONG y);
+void EngSetPixel(SURFOBJ* pso, LONG x, LONG y, ULONG value);
+// The value of ROP3 rop for pattern P, source S and destination D, bit by bit.
+ULONG EngRop3(BYTE rop, ULONG P, ULONG S, ULONG D);
+// The ROP3 of a binary raster operation (R2_ code 1 .. 16) on pen and destination.
+BYTE EngMixToRop3(ULONG r2);
+
+// Rectangles ---------------------------------------------------------------------
+// Intersection of two rectangles into *out; false when empty.
+bool EngIntersect(const RECTL& a, const RECTL& b, RECTL* out);
+// The rectangles of pco within bounds (surface size and more), in top-down
+// order; a NULL or trivial clip gives bounds itself.
+std::vector<RECTL> EngClipRects(const CLIPOBJ* pco, const RECTL& bounds);
+// A new engine clip of pco's rectangles within bounds, moved by off; the
+// caller deletes it with PlatClipDelete.
+CLIPOBJ* EngClipOffset(const CLIPOBJ* pco, POINTL off, const RECTL& bounds);
+// The surface's rectangle (0, 0, cx, cy).
+RECTL EngSurfRect(const SURFOBJ* pso);
+
+// Brushes as the engine paints them -----------------------------------------------------
+struct EngPattern {
+  int kind;           // 0 none, 1 solid, 2 monochrome 8x8 (hatch), 3 surface
+  ULONG solid;        // kind 1
+  BYTE mono[8];       // kind 2: row bits, MSB leftmost, 1 = foreground
+  ULONG fore, back;   // kind 2
+  SURFOBJ* pattern;   // kind 3
+  XLATEOBJ* xlate;    // kind 3
+  POINTL org;         // brush origin
+};
+// The pattern of a brush for the engine's own drawing; kind 0 without a brush.
+EngPattern EngPatternOf(BRUSHOBJ* pbo, const POINTL* pptlBrush);
+// The pattern's pixel value at device pixel (x, y).
+ULONG EngPatternPixel(const EngPattern& pat, LONG x, LONG y);
+// Whether (x, y) is a background pixel of a hatch pattern.
+bool EngPatternIsBack(const EngPattern& pat, LONG x, LONG y);
+
+// Span painting: pixels [x0, x1) of row y through the ROP3 with the pattern,
+// limited to the clip rectangles.
+// A hatch's background pixels take bgRop3 (R2_NOP's 0xAA leaves them).
+struct EngPainter {
+  SURFOBJ* pso;
+  BYTE rop3;
+  BYTE bgRop3;
+  EngPattern pat;
+  const std::vector<RECTL>* clips;
+};
+void EngPaintSpan(const EngPainter& painter, LONG y, LONG x0, LONG x1);
+// A painter for a drawing call: the ROP3s of the mix's two R2 codes, the
+// brush's pattern and the clip rectangles.
+EngPainter EngMakePainter(SURFOBJ* pso, BRUSHOBJ* pbo, const POINTL* pptlBrush, MIX mix,
+                          const std::vector<RECTL>* clips);
+// Marks a surface as changed (new iUniq).
+void EngTouch(SURFOBJ* pso);
+
+// Device surfaces: runs draw on a temporary bitmap of the area of prcl (in the
+// device's format, its pixels first read with the driver's DrvCopyBits when
+// needDest) and copies the result to the device with DrvCopyBits. The callback
+// gets the bitmap and the offset to add to device coordinates.
+typedef BOOL (*EngDrawFn)(SURFOBJ* psoTmp, POINTL offset, void* ctx);
+BOOL EngDrawOnDevice(SURFOBJ* pso, const RECTL& rcl, CLIPOBJ* pco, bool needDest, EngDrawFn draw, void* ctx);
+
+// Paths as polygons ----------------------------------------------------------------------
+struct EngFigure {
+  std::vector<POINTFIX> pts;  // flattened points, first point repeated never
+  bool closed;
+  bool resetStyle;
+};
+// The path flattened to polygons (Beziers become lines).
+std::vector<EngFigure> EngFlattenPath(PATHOBJ* ppo);
+// Fills the polygons by the pixel-centre rule (FP_ALTERNATEMODE or
+// FP_WINDINGMODE), each figure closed.
+void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& figs, FLONG mode);
+// A copy of the path moved by off pixels; the caller deletes it.
+PATHOBJ* EngPathOffset(PATHOBJ* ppo, POINTL off);
+// The bounds of a path in whole pixels (left/top floor, right/bottom ceiling + 1).
+RECTL EngPathPixelBounds(PATHOBJ* ppo, LONG grow);

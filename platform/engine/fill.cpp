@@ -1,0 +1,114 @@
+// Polygon filling by GDI's pixel rule: pixel (x, y) is sampled at the 28.4
+// point (16x, 16y); it is inside when the sample lies inside the polygon or on
+// a left or top edge (lower-right exclusive). EngFillPath over it.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "win/error.h"
+
+namespace {
+
+struct Edge {
+  FIX x0, y0, x1, y1;  // y0 < y1
+  int dir;             // +1 drawn downwards, -1 upwards
+};
+
+int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+std::vector<Edge> EdgesOf(const std::vector<EngFigure>& figs) {
+  std::vector<Edge> edges;
+  for (const EngFigure& f : figs) {
+    size_t n = f.pts.size();
+    for (size_t i = 0; n >= 2 && i < n; ++i) {
+      POINTFIX a = f.pts[i], b = f.pts[(i + 1) % n];
+      if (a.y == b.y) continue;
+      if (a.y < b.y) edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
+      else edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
+    }
+  }
+  return edges;
+}
+
+// The first pixel column whose sample lies at or right of the edge on row yc.
+LONG CrossingColumn(const Edge& e, int64_t yc) {
+  int64_t dy = e.y1 - e.y0;
+  int64_t num = static_cast<int64_t>(e.x0) * dy + (yc - e.y0) * (e.x1 - e.x0);
+  return static_cast<LONG>(CeilDiv(num, 16 * dy));
+}
+
+struct FillDevice {
+  PATHOBJ* ppo;
+  CLIPOBJ* pco;
+  BRUSHOBJ* pbo;
+  POINTL* org;
+  MIX mix;
+  FLONG fl;
+  RECTL area;
+};
+
+BOOL FillOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
+  FillDevice* d = static_cast<FillDevice*>(ctx);
+  PATHOBJ* moved = EngPathOffset(d->ppo, off);
+  CLIPOBJ* clip = EngClipOffset(d->pco, off, d->area);
+  POINTL org = d->org != nullptr ? *d->org : POINTL{0, 0};
+  org = POINTL{org.x + off.x, org.y + off.y};
+  BOOL ok = moved != nullptr && EngFillPath(tmp, moved, clip, d->pbo, &org, d->mix, d->fl);
+  PlatClipDelete(clip);
+  EngDeletePath(moved);
+  return ok;
+}
+
+}  // namespace
+
+void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& figs, FLONG mode) {
+  std::vector<Edge> edges = EdgesOf(figs);
+  if (edges.empty()) return;
+  FIX ymin = edges[0].y0, ymax = edges[0].y1;
+  for (const Edge& e : edges) {
+    ymin = std::min(ymin, e.y0);
+    ymax = std::max(ymax, e.y1);
+  }
+  LONG top = static_cast<LONG>(CeilDiv(ymin, 16));
+  LONG bottom = static_cast<LONG>(CeilDiv(ymax, 16));  // first row not sampled
+  RECTL limit = EngSurfRect(painter.pso);
+  top = std::max(top, limit.top);
+  bottom = std::min(bottom, limit.bottom);
+  std::vector<std::pair<LONG, int>> xs;
+  for (LONG y = top; y < bottom; ++y) {
+    int64_t yc = static_cast<int64_t>(y) * 16;
+    xs.clear();
+    for (const Edge& e : edges)
+      if (e.y0 <= yc && yc < e.y1) xs.emplace_back(CrossingColumn(e, yc), e.dir);
+    std::sort(xs.begin(), xs.end());
+    int wind = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      wind += mode == FP_WINDINGMODE ? xs[i].second : 1;
+      bool inside = mode == FP_WINDINGMODE ? wind != 0 : (wind & 1) != 0;
+      if (inside && xs[i].first < xs[i + 1].first) EngPaintSpan(painter, y, xs[i].first, xs[i + 1].first);
+    }
+  }
+}
+
+BOOL WINAPI EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                        FLONG flOptions) {
+  if (pso == nullptr || ppo == nullptr || pbo == nullptr ||
+      (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL bounds;
+  if (!EngIntersect(EngPathPixelBounds(ppo, 0), EngSurfRect(pso), &bounds)) return TRUE;
+  if (!EngHasBits(pso)) {
+    FillDevice d{ppo, pco, pbo, pptlBrushOrg, mix, flOptions, bounds};
+    return EngDrawOnDevice(pso, bounds, pco, true, FillOnTemp, &d);
+  }
+  std::vector<RECTL> clips = EngClipRects(pco, EngSurfRect(pso));
+  EngPainter painter = EngMakePainter(pso, pbo, pptlBrushOrg, mix, &clips);
+  EngFillPolygons(painter, EngFlattenPath(ppo), flOptions);
+  EngTouch(pso);
+  return TRUE;
+}

@@ -1,0 +1,192 @@
+// EngStretchBlt and EngStretchBltROP: the source (and mask) scaled to the
+// destination rectangle, mirrored when a rectangle is inverted, by nearest
+// pixel (COLORONCOLOR and the other modes) or by area averaging with an
+// ordered dither onto few-colour destinations (HALFTONE), then blitted.
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "win/error.h"
+
+namespace {
+
+// Thresholds of a 4 x 4 ordered dither, scaled to 0 .. 255.
+constexpr BYTE kBayer[4][4] = {{8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
+
+struct Axis {
+  LONG s0, sn;  // source start and length
+  LONG dn;      // destination length
+  bool flip;
+};
+
+// Source pixel whose centre maps nearest to destination pixel i.
+LONG Nearest(const Axis& a, LONG i) {
+  LONG k = static_cast<LONG>((2LL * i + 1) * a.sn / (2LL * a.dn));
+  return a.s0 + (a.flip ? a.sn - 1 - k : k);
+}
+
+// Source pixels [*first, *last] that destination pixel i covers.
+void Covered(const Axis& a, LONG i, LONG* first, LONG* last) {
+  LONG lo = static_cast<LONG>(1LL * i * a.sn / a.dn);
+  LONG hi = static_cast<LONG>((1LL * (i + 1) * a.sn + a.dn - 1) / a.dn) - 1;
+  hi = std::max(hi, lo);
+  *first = a.s0 + (a.flip ? a.sn - 1 - hi : lo);
+  *last = a.s0 + (a.flip ? a.sn - 1 - lo : hi);
+}
+
+ULONG Grey(ULONG rgb) { return ((rgb & 0xFF) * 5 + ((rgb >> 8) & 0xFF) * 9 + ((rgb >> 16) & 0xFF) * 2) >> 4; }
+
+struct Stretch {
+  SURFOBJ* src;
+  XLATEOBJ* xlo;
+  Axis ax, ay;
+  ULONG mode;
+  ULONG dstFormat;
+  POINTL htOrg;
+  RECTL dst;  // normalised destination rectangle
+};
+
+// The average colour (RGB) of the source pixels under destination pixel (i, j).
+ULONG AverageRgb(const Stretch& s, const EngPalette* srcPal, LONG i, LONG j) {
+  LONG x0, x1, y0, y1;
+  Covered(s.ax, i, &x0, &x1);
+  Covered(s.ay, j, &y0, &y1);
+  ULONG sum[3] = {0, 0, 0}, n = 0;
+  for (LONG y = y0; y <= y1; ++y) {
+    for (LONG x = x0; x <= x1; ++x) {
+      ULONG v = EngGetPixel(s.src, x, y);
+      ULONG rgb = srcPal != nullptr ? EngPalToRgb(srcPal, v) : XLATEOBJ_iXlate(s.xlo, v);
+      for (int c = 0; c < 3; ++c) sum[c] += (rgb >> (8 * c)) & 0xFF;
+      ++n;
+    }
+  }
+  return (sum[0] / n) | ((sum[1] / n) << 8) | ((sum[2] / n) << 16);
+}
+
+// A destination pixel value for HALFTONE: averaged colour, dithered between
+// the darkest and lightest entries of a destination palette of 2 to 16 colours.
+ULONG HalftonePixel(const Stretch& s, LONG i, LONG j) {
+  const EngPalette *sp = nullptr, *dp = nullptr;
+  bool pals = EngXlatePalettes(s.xlo, &sp, &dp);
+  ULONG rgb = AverageRgb(s, pals ? sp : nullptr, i, j);
+  if (!pals) return rgb;
+  if (dp->mode == PAL_INDEXED && dp->colors.size() <= 16) {
+    ULONG dark = 0, light = 0;
+    for (ULONG k = 0; k < dp->colors.size(); ++k) {
+      if (Grey(dp->colors[k]) < Grey(dp->colors[dark])) dark = k;
+      if (Grey(dp->colors[k]) > Grey(dp->colors[light])) light = k;
+    }
+    LONG dx = s.dst.left + i - s.htOrg.x, dy = s.dst.top + j - s.htOrg.y;
+    BYTE t = kBayer[((dy % 4) + 4) % 4][((dx % 4) + 4) % 4];
+    return Grey(rgb) >= t ? light : dark;
+  }
+  return EngRgbToPal(dp, rgb);
+}
+
+// The stretched source as a bitmap in the destination's format.
+HSURF StretchSource(const Stretch& s) {
+  SIZEL size{s.ax.dn, s.ay.dn};
+  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, s.dstFormat, BMF_TOPDOWN, nullptr));
+  if (h == nullptr) return nullptr;
+  SURFOBJ* t = EngLockSurface(h);
+  for (LONG j = 0; j < size.cy; ++j) {
+    for (LONG i = 0; i < size.cx; ++i) {
+      ULONG v = s.mode == HALFTONE ? HalftonePixel(s, i, j)
+                                   : XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, Nearest(s.ax, i), Nearest(s.ay, j)));
+      EngSetPixel(t, i, j, v);
+    }
+  }
+  return h;
+}
+
+// The mask scaled like the source (nearest pixel), as a one-bit bitmap.
+HSURF StretchMask(SURFOBJ* mask, const Stretch& s, POINTL at) {
+  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{s.ax.dn, s.ay.dn}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr));
+  if (h == nullptr) return nullptr;
+  SURFOBJ* t = EngLockSurface(h);
+  for (LONG j = 0; j < s.ay.dn; ++j) {
+    for (LONG i = 0; i < s.ax.dn; ++i) {
+      LONG mx = at.x + Nearest(s.ax, i) - s.ax.s0, my = at.y + Nearest(s.ay, j) - s.ay.s0;
+      bool in = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy;
+      EngSetPixel(t, i, j, in ? EngGetPixel(mask, mx, my) : 0);
+    }
+  }
+  return h;
+}
+
+struct DeviceStretch {
+  SURFOBJ *src, *mask;
+  CLIPOBJ* pco;
+  XLATEOBJ* xlo;
+  POINTL* htOrg;
+  RECTL dst, srcRect;
+  POINTL* maskAt;
+  ULONG mode;
+  BRUSHOBJ* pbo;
+  DWORD rop4;
+  RECTL area;
+};
+
+BOOL StretchOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
+  DeviceStretch* d = static_cast<DeviceStretch*>(ctx);
+  RECTL r{d->dst.left + off.x, d->dst.top + off.y, d->dst.right + off.x, d->dst.bottom + off.y};
+  POINTL ht = d->htOrg != nullptr ? *d->htOrg : POINTL{0, 0};
+  ht = POINTL{ht.x + off.x, ht.y + off.y};
+  CLIPOBJ* clip = EngClipOffset(d->pco, off, d->area);
+  BOOL ok = EngStretchBltROP(tmp, d->src, d->mask, clip, d->xlo, nullptr, &ht, &r, &d->srcRect, d->maskAt, d->mode,
+                             d->pbo, d->rop4);
+  PlatClipDelete(clip);
+  return ok;
+}
+
+}  // namespace
+
+BOOL WINAPI EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                             COLORADJUSTMENT*, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                             POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
+  if (psoDest == nullptr || !EngHasBits(psoSrc) || prclDest == nullptr || prclSrc == nullptr || iMode < 1 ||
+      iMode > HALFTONE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL d = *prclDest, sr = *prclSrc;
+  bool flipX = (d.right < d.left) != (sr.right < sr.left), flipY = (d.bottom < d.top) != (sr.bottom < sr.top);
+  if (d.right < d.left) std::swap(d.left, d.right);
+  if (d.bottom < d.top) std::swap(d.top, d.bottom);
+  if (sr.right < sr.left) std::swap(sr.left, sr.right);
+  if (sr.bottom < sr.top) std::swap(sr.top, sr.bottom);
+  if (d.left == d.right || d.top == d.bottom) return TRUE;
+  RECTL inSrc;
+  bool whole = EngIntersect(sr, EngSurfRect(psoSrc), &inSrc) && inSrc.left == sr.left && inSrc.top == sr.top &&
+               inSrc.right == sr.right && inSrc.bottom == sr.bottom;
+  if (!whole) {  // the source rectangle must lie inside the source
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!EngHasBits(psoDest)) {
+    DeviceStretch ds{psoSrc, psoMask, pco, pxlo, pptlHTOrg, d, sr, pptlMask, iMode, pbo, rop4, d};
+    return EngDrawOnDevice(psoDest, d, pco, false, StretchOnTemp, &ds);
+  }
+  Stretch s{psoSrc, pxlo, {sr.left, sr.right - sr.left, d.right - d.left, flipX},
+            {sr.top, sr.bottom - sr.top, d.bottom - d.top, flipY}, iMode, psoDest->iBitmapFormat,
+            pptlHTOrg != nullptr ? *pptlHTOrg : POINTL{0, 0}, d};
+  HSURF tmp = StretchSource(s);
+  if (tmp == nullptr) return FALSE;
+  HSURF mtmp = psoMask != nullptr ? StretchMask(psoMask, s, pptlMask != nullptr ? *pptlMask : POINTL{0, 0}) : nullptr;
+  POINTL zero{0, 0};
+  XLATEOBJ* same = PlatXlateCreateTrivial();
+  BOOL ok = (psoMask == nullptr || mtmp != nullptr) &&
+            EngBitBlt(psoDest, EngLockSurface(tmp), mtmp != nullptr ? EngLockSurface(mtmp) : nullptr, pco, same, &d,
+                      &zero, &zero, pbo, pptlHTOrg, rop4);
+  PlatXlateDelete(same);
+  if (mtmp != nullptr) EngDeleteSurface(mtmp);
+  EngDeleteSurface(tmp);
+  return ok;
+}
+
+BOOL WINAPI EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                          COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                          ULONG iMode) {
+  ROP4 rop4 = psoMask != nullptr ? 0xAACC : 0xCCCC;
+  return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode,
+                          nullptr, rop4);
+}

@@ -1,0 +1,48 @@
+// The binary PPD cache (BPD): packing a parsed PPD object into one
+// relocatable little-endian block whose pointers are offsets, checking and
+// unpacking such a block in place, the BPD file next to the PPD, and PpdCreate.
+#pragma once
+
+#include "psui/core/ppd/ppdobj.h"
+
+// Packs a parsed object into a new zero-filled GlobalAlloc block (the
+// caller frees it) and deletes the parsed object, also on failure. Null when
+// memory ran out.
+PBYTE PackPpdData(PPDOBJ* ppd);
+// Puts the groups in packed order (document groups, then installable ones,
+// each in PPD order), numbers them within their class and counts both.
+void PpdSortUiGroups(PPDOBJ* ppd);
+
+// Checks a packed block of `size` bytes and turns its offsets into pointers
+// in place. The block is outside input: its size word, version, every offset
+// (inside the block, aligned for records, strings terminated inside it,
+// links only forward so lists end), every count and record size and every
+// table index are checked first. FALSE, the block unusable, when any check
+// fails.
+BOOL UnpackPpdData(PBYTE block, DWORD size);
+
+// The BPD name: the text after the path's last '.' replaced by "BPD", or
+// ".BPD" appended when there is no '.'. `out` holds MAX_PATH characters;
+// FALSE when the name does not fit.
+BOOL GenerateBpdFilename(PWSTR out, LPCWSTR ppdPath);
+// A copy of a current BPD file in a GlobalAlloc block (size in *size), or
+// null: missing, older than the PPD, too short, a size word other than the
+// file size, or a stored PPD time older than the PPD's.
+PBYTE GetBinaryPpdData(LPCWSTR ppdPath, DWORD* size);
+// Writes the packed block to the BPD file; FALSE when it could not.
+BOOL SaveBinaryPpdData(LPCWSTR ppdPath, const BYTE* block);
+
+// What PpdCreateEx did, for tools and tests.
+struct PPDCREATEINFO {
+  BOOL fromBpd;       // the BPD file was current and used
+  BOOL bpdRejected;   // a BPD file existed but was refused
+  BOOL bpdWritten;    // the BPD file was rewritten
+  PPDPARSEINFO parse; // the parse, when the PPD was parsed
+};
+
+// An unpacked PPD block from the current BPD file, or by parsing the PPD
+// (the BPD then rewritten; write errors ignored). Null when the PPD cannot be
+// parsed. Runs under psuiSemaphore in the DLL. PpdDelete frees the block.
+PPDOBJ* PpdCreate(LPCWSTR ppdPath);
+PPDOBJ* PpdCreateEx(LPCWSTR ppdPath, PPDCREATEINFO* info);
+void PpdDelete(PPDOBJ* ppd);

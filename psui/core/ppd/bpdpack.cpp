@@ -1,0 +1,325 @@
+// Packs a parsed PPD object into the BPD block, version 56: the 356-byte head,
+// then the path, the head's strings, the order-dependency and constraint
+// tables, the groups with their options and the font directory, each item
+// 4-aligned, every pointer an offset from the block's start (0 for none).
+#include <cstring>
+#include <string>
+
+#include "psui/core/ppd/bpd.h"
+#include "win/memory.h"
+#include "win/strings.h"
+
+namespace {
+
+// Two passes share the writer: the first (base null) only measures.
+struct PACKER {
+  PBYTE base;
+  DWORD pos;
+};
+
+DWORD Reserve(PACKER* pk, DWORD n) {
+  pk->pos = (pk->pos + 3) & ~3u;
+  DWORD at = pk->pos;
+  pk->pos += (n + 3) & ~3u;
+  return at;
+}
+
+void PutBytes(PACKER* pk, DWORD at, const void* bytes, DWORD n) {
+  if (pk->base != nullptr) memcpy(pk->base + at, bytes, n);
+}
+
+void Put32(PACKER* pk, DWORD at, DWORD value) {
+  BYTE le[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+  PutBytes(pk, at, le, 4);
+}
+
+void Put16(PACKER* pk, DWORD at, WORD value) {
+  BYTE le[2] = {BYTE(value), BYTE(value >> 8)};
+  PutBytes(pk, at, le, 2);
+}
+
+// The head's string fields in the order their strings are packed.
+constexpr WORD kHeadStrings[] = {8, 52, 56, 60, 120, 232, 240, 236, 244, 248, 212, 264, 268, 276, 280, 284, 288, 292};
+
+}  // namespace
+
+DWORD PackPstr(PACKER* pk, const char* text) {
+  if (text == nullptr) return 0;
+  DWORD n = static_cast<DWORD>(strlen(text)) + 1;
+  DWORD at = Reserve(pk, n);
+  PutBytes(pk, at, text, n);
+  return at;
+}
+
+DWORD PackPwstr(PACKER* pk, LPCWSTR text) {
+  if (text == nullptr) return 0;
+  DWORD n = static_cast<DWORD>((std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
+  DWORD at = Reserve(pk, n);
+  PutBytes(pk, at, text, n);
+  return at;
+}
+
+DWORD PackDWORDArray(PACKER* pk, const DWORD* numbers, DWORD count) {
+  count &= 0xFFFF;
+  if (numbers == nullptr || count == 0) return 0;
+  DWORD at = Reserve(pk, count * 4);
+  for (DWORD i = 0; i < count; i++) Put32(pk, at + i * 4, numbers[i]);
+  return at;
+}
+
+// The 36-byte extension record followed by its data.
+DWORD PackExtOption(PACKER* pk, const EXTOPTION* ext) {
+  if (ext == nullptr) return 0;
+  DWORD at = Reserve(pk, sizeof(EXTOPTION));
+  DWORD drvCfg = PackDWORDArray(pk, ext->drvCfg, ext->drvCfgCount);
+  DWORD bidi = PackPstr(pk, ext->bidi);
+  DWORD bitmap = PackDWORDArray(pk, ext->bitmap, ext->bitmapCount);
+  DWORD resource = PackDWORDArray(pk, ext->resource, ext->resourceCount);
+  DWORD optFeat = PackPstr(pk, ext->optFeat);
+  const DWORD fields[9] = {drvCfg,  drvCfg ? ext->drvCfgCount & 0xFFFF : 0,     bidi,
+                           bitmap,  bitmap ? ext->bitmapCount & 0xFFFF : 0,     resource,
+                           resource ? ext->resourceCount & 0xFFFF : 0, ext->trayFlags, optFeat};
+  for (int i = 0; i < 9; i++) Put32(pk, at + i * 4, fields[i]);
+  return at;
+}
+
+// The option record as parsed, with keyword and translation packed after it
+// and its link left 0 (the next option patches it).
+DWORD PackOptionHead(PACKER* pk, const UIOPTION* option, DWORD size) {
+  DWORD at = Reserve(pk, size);
+  PutBytes(pk, at, option, size);
+  Put32(pk, at, 0);
+  Put32(pk, at + 4, PackPstr(pk, option->head.keyword));
+  Put32(pk, at + 12, PackPstr(pk, option->translation));
+  return at;
+}
+
+DWORD PackMediaOption(PACKER* pk, const MEDIAOPTION* option) {
+  DWORD at = PackOptionHead(pk, reinterpret_cast<const UIOPTION*>(option), sizeof(MEDIAOPTION));
+  Put32(pk, at + 16, PackExtOption(pk, option->ext));
+  Put32(pk, at + 20, PackPstr(pk, option->pageSizeCode));
+  Put32(pk, at + 24, PackPstr(pk, option->pageRegionCode));
+  return at;
+}
+
+DWORD PackResOption(PACKER* pk, const RESOPTION* option) {
+  DWORD at = PackOptionHead(pk, reinterpret_cast<const UIOPTION*>(option), sizeof(RESOPTION));
+  Put32(pk, at + 16, PackPstr(pk, option->invocation));
+  Put32(pk, at + 20, PackExtOption(pk, option->ext));
+  Put32(pk, at + 24, PackPstr(pk, option->jclCode));
+  Put32(pk, at + 28, PackPstr(pk, option->setResCode));
+  return at;
+}
+
+DWORD PackUiOption(PACKER* pk, const UIOPTION* option, DWORD size) {
+  DWORD at = PackOptionHead(pk, option, size);
+  Put32(pk, at + 16, PackPstr(pk, option->invocation));
+  Put32(pk, at + 20, PackExtOption(pk, option->ext));
+  return at;
+}
+
+// The InstFontSimm default from the system code page and the default keyword.
+WORD FontOptDefaults(const char* keyword) {
+  if (keyword == nullptr) return 0;
+  switch (GetACP()) {
+    case 932: return strchr(keyword, 'J') ? 1 : 0;
+    case 936: return strchr(keyword, 'S') ? 3 : 0;
+    case 949: return strchr(keyword, 'K') ? 2 : 0;
+    case 950: return strchr(keyword, 'T') ? 4 : 0;
+    default: return 0;
+  }
+}
+
+// The position of the default option keyword, 0 when none or unknown.
+DWORD PackUiGroupDefault(const UIGROUP* group) {
+  if (strcmp(group->head.keyword, "InstFontSimm") == 0) return FontOptDefaults(group->defaultKeyword);
+  if (group->defaultKeyword == nullptr) return 0;
+  WORD index = 0;
+  if (LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(group->options), group->defaultKeyword, &index) == nullptr)
+    return 0;
+  return index;
+}
+
+DWORD PackUiGroup(PACKER* pk, const UIGROUP* group) {
+  DWORD at = Reserve(pk, sizeof(UIGROUP));
+  PutBytes(pk, at, group, sizeof(UIGROUP));
+  Put32(pk, at, 0);
+  Put32(pk, at + 4, PackPstr(pk, group->head.keyword));
+  Put32(pk, at + 12, PackPstr(pk, group->translation));
+  Put32(pk, at + 16, PackUiGroupDefault(group));
+  Put32(pk, at + 40, 0);
+  DWORD previous = 0;
+  for (const UIOPTION* option = group->options; option != nullptr;
+       option = reinterpret_cast<const UIOPTION*>(option->head.link)) {
+    DWORD packed;
+    if (group->groupIndex == UIGRP_PAGESIZE)
+      packed = PackMediaOption(pk, reinterpret_cast<const MEDIAOPTION*>(option));
+    else if (group->groupIndex == UIGRP_RESOLUTION)
+      packed = PackResOption(pk, reinterpret_cast<const RESOPTION*>(option));
+    else
+      packed = PackUiOption(pk, option, group->optionSize);
+    Put32(pk, previous ? previous : at + 40, packed);
+    previous = packed;
+  }
+  return at;
+}
+
+// A feature keyword and optional option keyword as {group, option} indices:
+// FALSE when the group is unknown or the option names neither an option nor
+// a tray placeholder.
+static BOOL ResolveFeature(PPDOBJ* ppd, const char* keyword, const char* option, WORD* group, WORD* index) {
+  auto* found = reinterpret_cast<UIGROUP*>(LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(ppd->groups), keyword, group));
+  if (found == nullptr) return FALSE;
+  *index = 255;
+  if (option == nullptr) return TRUE;
+  return LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(found->options), option, index) != nullptr ||
+         *index != 0xFFFF;
+}
+
+DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
+  DWORD n = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->orderDepList));
+  if (n > 0xFFFF) n = 0xFFFF;
+  DWORD at = Reserve(pk, 4 + 12 * n);
+  Put16(pk, at, static_cast<WORD>(n));
+  Put16(pk, at + 2, sizeof(ORDERDEPENTRY));
+  const ORDERDEP* dep = ppd->orderDepList;
+  for (DWORD i = 0; i < n; i++, dep = reinterpret_cast<const ORDERDEP*>(dep->head.link)) {
+    WORD group = 0xFFFF, option = 255;
+    if (!ResolveFeature(ppd, dep->head.keyword, dep->option, &group, &option)) group = 0xFFFF;
+    DWORD e = at + 4 + 12 * i;
+    Put16(pk, e, group);
+    Put16(pk, e + 2, option);
+    Put32(pk, e + 4, dep->order);
+    Put16(pk, e + 8, dep->section);
+  }
+  return at;
+}
+
+// The constraint table keeps 12 bytes per entry, of which the last 4n are zero.
+DWORD PackUiConstraints(PACKER* pk, PPDOBJ* ppd) {
+  DWORD n = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->constraintList));
+  if (n > 0xFFFF) n = 0xFFFF;
+  DWORD at = Reserve(pk, 4 + 12 * n);
+  Put16(pk, at, static_cast<WORD>(n));
+  Put16(pk, at + 2, sizeof(CONSTRAINTENTRY));
+  const UICONSTRAINT* c = ppd->constraintList;
+  for (DWORD i = 0; i < n; i++, c = reinterpret_cast<const UICONSTRAINT*>(c->head.link)) {
+    WORD g1 = 0xFFFF, o1 = 255, g2 = 0xFFFF, o2 = 255;
+    if (!ResolveFeature(ppd, c->head.keyword, c->option1, &g1, &o1) ||
+        !ResolveFeature(ppd, c->keyword2, c->option2, &g2, &o2))
+      g1 = 0xFFFF;
+    DWORD e = at + 4 + 8 * i;
+    const WORD fields[4] = {g1, o1, g2, o2};
+    for (int k = 0; k < 4; k++) Put16(pk, e + 2 * k, fields[k]);
+  }
+  return at;
+}
+
+DWORD PackFontDir(PACKER* pk, const FONTDIR* dir) {
+  DWORD n = dir ? dir->count : 0;
+  DWORD at = Reserve(pk, 8 + 8 * n);
+  Put32(pk, at, n);
+  Put32(pk, at + 4, 8);
+  for (DWORD i = 0; i < n; i++) {
+    Put32(pk, at + 8 + 8 * i, dir->entries[i].metric);
+    Put32(pk, at + 12 + 8 * i, dir->entries[i].flags);
+  }
+  return at;
+}
+
+// Writes (or, in the measuring pass, sizes) the whole block.
+static void DoPackPpd(PACKER* pk, PPDOBJ* ppd) {
+  DWORD head = Reserve(pk, PPD_PACKED_HEAD);
+  PutBytes(pk, head, ppd, PPD_PACKED_HEAD);
+  Put32(pk, 4, PackPwstr(pk, ppd->ppdPath));
+  for (WORD field : kHeadStrings) {
+    PSTR text;
+    memcpy(&text, reinterpret_cast<PBYTE>(ppd) + field, sizeof(text));
+    Put32(pk, field, PackPstr(pk, text));
+  }
+  Put32(pk, 336, PackOrderDep(pk, ppd));
+  Put32(pk, 340, PackUiConstraints(pk, ppd));
+  Put32(pk, 304, 0);
+  DWORD previous = 0;
+  for (const UIGROUP* group = ppd->groups; group != nullptr; group = reinterpret_cast<const UIGROUP*>(group->head.link)) {
+    DWORD packed = PackUiGroup(pk, group);
+    Put32(pk, previous ? previous : 304, packed);
+    previous = packed;
+  }
+  Put32(pk, 344, PackFontDir(pk, ppd->fontDir));
+  for (DWORD slot = 308; slot < 336; slot += 4) Put32(pk, slot, 0);
+  Put32(pk, 0, pk->pos);
+  Put16(pk, 12, PPD_PACKED_VERSION);
+}
+
+void PpdSortUiGroups(PPDOBJ* ppd) {
+  UIGROUP* documents = nullptr;
+  UIGROUP** docTail = &documents;
+  UIGROUP* installables = nullptr;
+  UIGROUP** instTail = &installables;
+  WORD docCount = 0, instCount = 0;
+  for (UIGROUP* group = ppd->groups; group != nullptr;) {
+    auto* next = reinterpret_cast<UIGROUP*>(group->head.link);
+    group->head.link = nullptr;
+    if (group->installable) {
+      group->classIndex = instCount++;
+      *instTail = group;
+      instTail = reinterpret_cast<UIGROUP**>(&group->head.link);
+    } else {
+      group->classIndex = docCount++;
+      *docTail = group;
+      docTail = reinterpret_cast<UIGROUP**>(&group->head.link);
+    }
+    group = next;
+  }
+  *docTail = installables;
+  ppd->groups = documents;
+  ppd->docGroups = docCount;
+  ppd->instGroups = instCount;
+}
+
+// Normalises every paper's imageable area: cut to the paper, and the whole
+// paper when no area is left (or none was given).
+static void NormalisePaperAreas(PPDOBJ* ppd) {
+  UIGROUP* group = ppd->predefined[UIGRP_PAGESIZE];
+  if (group == nullptr) return;
+  for (UIOPTION* o = group->options; o != nullptr; o = reinterpret_cast<UIOPTION*>(o->head.link)) {
+    auto* paper = reinterpret_cast<MEDIAOPTION*>(o);
+    if (paper->width == 0 || paper->height == 0) paper->width = paper->height = 0;
+    if (paper->right > paper->width) paper->right = paper->width;
+    if (paper->top > paper->height) paper->top = paper->height;
+    if (paper->left >= paper->right || paper->bottom >= paper->top) {
+      paper->left = paper->bottom = 0;
+      paper->right = paper->width;
+      paper->top = paper->height;
+    }
+  }
+}
+
+// The object-wide fix-ups before packing: RequiresPageRegion All, the group
+// order, the free-VM floor and the custom size that needs a maximum.
+static void PreparePack(PPDOBJ* ppd) {
+  UIGROUP* slots = ppd->predefined[UIGRP_INPUTSLOT];
+  if (slots != nullptr && (slots->flags & (UIGF_PAGERGN_ALL_TRUE | UIGF_PAGERGN_ALL_FALSE))) {
+    DWORD value = (slots->flags & UIGF_PAGERGN_ALL_TRUE) ? 1 : 0;
+    for (UIOPTION* o = slots->options; o != nullptr; o = reinterpret_cast<UIOPTION*>(o->head.link))
+      reinterpret_cast<SLOTOPTION*>(o)->requiresPageRegion = value;
+  }
+  PpdSortUiGroups(ppd);
+  if (ppd->freeVm < 102400) ppd->freeVm = 102400;
+  if (ppd->maxMediaWidth == 0 && ppd->maxMediaHeight == 0) ppd->customPageSize = 0;
+  NormalisePaperAreas(ppd);
+}
+
+PBYTE PackPpdData(PPDOBJ* ppd) {
+  PreparePack(ppd);
+  PACKER measure{nullptr, 0};
+  DoPackPpd(&measure, ppd);
+  auto* block = static_cast<PBYTE>(GlobalAlloc(GPTR, measure.pos));
+  if (block != nullptr) {
+    PACKER write{block, 0};
+    DoPackPpd(&write, ppd);
+  }
+  PPDOBJ_Delete(ppd);
+  return block;
+}

@@ -1,0 +1,216 @@
+// tvrppd FILE...: prints what the PostScript driver makes of each PPD, read
+// through PpdCreate as the driver reads it (so the BPD cache file beside the
+// PPD is used or rewritten): groups, papers, custom sizes, resolutions,
+// constraints, order dependencies, fonts and the CRC; --json, --quiet.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "psui/core/ppd/bpd.h"
+#include "win/plat.h"
+#include "win/windows.h"
+
+namespace {
+
+struct OPTIONS {
+  bool json = false;
+  bool quiet = false;
+  std::vector<std::string> files;
+};
+
+// A PS real as points with two decimals.
+std::string Points(PSREAL value) {
+  char text[32];
+  snprintf(text, sizeof(text), "%u.%02u", value / 256, (value % 256) * 100 / 256);
+  return text;
+}
+
+std::string Quote(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text ? text : ""; *p != 0; p++) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char esc[8];
+      snprintf(esc, sizeof(esc), "\\u%04x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+UIGROUP* NextGroup(const UIGROUP* g) { return reinterpret_cast<UIGROUP*>(g->head.link); }
+UIOPTION* NextOption(const UIOPTION* o) { return reinterpret_cast<UIOPTION*>(o->head.link); }
+
+const char* UiType(WORD type) { return type == 0 ? "Boolean" : type == 2 ? "PickMany" : "PickOne"; }
+
+// "Group=Option" for a table entry, with placeholders and "any".
+std::string Feature(PPDOBJ* ppd, WORD group, WORD option) {
+  auto* g = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(ppd->groups), group));
+  if (g == nullptr) return "?";
+  std::string text = g->head.keyword;
+  if (option == 255) return text + "=*";
+  if (option > 4095) return text + "=tray#" + std::to_string(option);
+  auto* o = reinterpret_cast<UIOPTION*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(g->options), option));
+  return text + "=" + (o ? o->head.keyword : "?");
+}
+
+void PrintGroups(PPDOBJ* ppd) {
+  printf("  groups: %u document, %u installable\n", ppd->docGroups, ppd->instGroups);
+  DWORD i = 0;
+  for (UIGROUP* g = ppd->groups; g != nullptr; g = NextGroup(g), i++) {
+    UIOPTION* def = UIGROUP_GetDefaultOption(g);
+    printf("    [%u] %s%s%s %s%s%s, default %s\n", i, g->head.keyword, g->translation ? " / " : "",
+           g->translation ? g->translation : "", UiType(g->uiType), g->installable ? ", installable" : "",
+           (g->flags & UIGF_HIDDEN) ? ", hidden" : "", def ? def->head.keyword : "-");
+    for (UIOPTION* o = g->options; o != nullptr; o = NextOption(o))
+      printf("        %s%s%s\n", o->head.keyword, o->translation ? " / " : "", o->translation ? o->translation : "");
+  }
+}
+
+void PrintPapers(PPDOBJ* ppd) {
+  UIGROUP* papers = ppd->predefined[UIGRP_PAGESIZE];
+  printf("  papers:\n");
+  for (UIOPTION* o = papers ? papers->options : nullptr; o != nullptr; o = NextOption(o)) {
+    auto* m = reinterpret_cast<MEDIAOPTION*>(o);
+    printf("    %-14s %s x %s pt, imageable %s %s %s %s, paper number %u\n", o->head.keyword, Points(m->width).c_str(),
+           Points(m->height).c_str(), Points(m->left).c_str(), Points(m->bottom).c_str(), Points(m->right).c_str(),
+           Points(m->top).c_str(), m->paperNumber);
+  }
+  const CUSTOMPARAM* p = ppd->customParams;
+  if (ppd->customPageSize)
+    printf("  custom size: width %s-%s, height %s-%s, max media %s x %s\n", Points(p[0].minimum).c_str(),
+           Points(p[0].maximum).c_str(), Points(p[1].minimum).c_str(), Points(p[1].maximum).c_str(),
+           Points(ppd->maxMediaWidth).c_str(), Points(ppd->maxMediaHeight).c_str());
+  else
+    printf("  custom size: none\n");
+}
+
+void PrintRest(PPDOBJ* ppd) {
+  printf("  resolutions (default %u dpi):", PpdDefaultResolution(ppd));
+  UIGROUP* res = ppd->predefined[UIGRP_RESOLUTION];
+  for (UIOPTION* o = res ? res->options : nullptr; o != nullptr; o = NextOption(o)) printf(" %s", o->head.keyword);
+  printf("\n  constraints:\n");
+  for (WORD i = 0; ppd->constraints && i < ppd->constraints->count; i++) {
+    const CONSTRAINTENTRY& e = ConstraintEntries(ppd->constraints)[i];
+    if (e.group1 == 0xFFFF) {
+      printf("    (unusable)\n");
+      continue;
+    }
+    printf("    %s excludes %s\n", Feature(ppd, e.group1, e.option1).c_str(), Feature(ppd, e.group2, e.option2).c_str());
+  }
+  printf("  order dependencies:\n");
+  for (WORD i = 0; ppd->orderDeps && i < ppd->orderDeps->count; i++) {
+    const ORDERDEPENTRY& e = OrderDepEntries(ppd->orderDeps)[i];
+    printf("    %s section %u: %s\n", Points(e.order).c_str(), e.section,
+           e.group == 0xFFFF ? "(unusable)" : Feature(ppd, e.group, e.option).c_str());
+  }
+  printf("  fonts: %u\n", ppd->fontDir ? ppd->fontDir->count : 0);
+  for (DWORD i = 0; ppd->fontDir && i < ppd->fontDir->count; i++)
+    printf("    metric %u flags 0x%X\n", ppd->fontDir->entries[i].metric, ppd->fontDir->entries[i].flags);
+}
+
+void PrintText(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
+  printf("%s\n  nickname: %s\n  CRC-16: 0x%04X, language level %u\n", file, ppd->nickName ? ppd->nickName : "-",
+         ppd->crc, ppd->languageLevel);
+  printf("  cache file: %s\n", info.fromBpd ? "used" : info.bpdWritten ? "rewritten" : "not written");
+  if (info.parse.cutLine) printf("  warning: line %u: %s\n", info.parse.cutLine, info.parse.reason);
+  if (info.parse.droppedEntries)
+    printf("  dropped entries: %u (first at line %u)\n", info.parse.droppedEntries, info.parse.firstDroppedLine);
+  PrintGroups(ppd);
+  PrintPapers(ppd);
+  PrintRest(ppd);
+}
+
+void PrintJson(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
+  std::string out = "{\"file\":" + Quote(file) + ",\"nickname\":" + Quote(ppd->nickName);
+  out += ",\"crc\":" + std::to_string(ppd->crc) + ",\"cacheUsed\":" + (info.fromBpd ? "true" : "false");
+  out += ",\"cutLine\":" + std::to_string(info.parse.cutLine) + ",\"dropped\":" + std::to_string(info.parse.droppedEntries);
+  out += ",\"groups\":[";
+  for (UIGROUP* g = ppd->groups; g != nullptr; g = NextGroup(g)) {
+    out += std::string(g == ppd->groups ? "" : ",") + "{\"keyword\":" + Quote(g->head.keyword) +
+           ",\"translation\":" + Quote(g->translation) + ",\"type\":\"" + UiType(g->uiType) +
+           "\",\"installable\":" + (g->installable ? "true" : "false") + ",\"default\":" + std::to_string(g->defaultIndex) +
+           ",\"options\":[";
+    for (UIOPTION* o = g->options; o != nullptr; o = NextOption(o)) {
+      out += std::string(o == g->options ? "" : ",") + Quote(o->head.keyword);
+    }
+    out += "]}";
+  }
+  out += "],\"papers\":[";
+  UIGROUP* papers = ppd->predefined[UIGRP_PAGESIZE];
+  for (UIOPTION* o = papers ? papers->options : nullptr; o != nullptr; o = NextOption(o)) {
+    auto* m = reinterpret_cast<MEDIAOPTION*>(o);
+    out += std::string(o == papers->options ? "" : ",") + "{\"keyword\":" + Quote(o->head.keyword) + ",\"size\":[" +
+           Points(m->width) + "," + Points(m->height) + "],\"imageable\":[" + Points(m->left) + "," + Points(m->bottom) +
+           "," + Points(m->right) + "," + Points(m->top) + "]}";
+  }
+  out += "],\"customSize\":" + std::string(ppd->customPageSize ? "true" : "false");
+  out += ",\"defaultResolution\":" + std::to_string(PpdDefaultResolution(ppd));
+  out += ",\"constraints\":" + std::to_string(ppd->constraints ? ppd->constraints->count : 0);
+  out += ",\"orderDependencies\":" + std::to_string(ppd->orderDeps ? ppd->orderDeps->count : 0);
+  out += ",\"fonts\":" + std::to_string(ppd->fontDir ? ppd->fontDir->count : 0) + "}";
+  printf("%s\n", out.c_str());
+}
+
+// Reads one PPD through the sandbox: its folder is mounted as a Windows
+// folder so that the driver's own file calls reach it. 0 when it parsed.
+int ShowFile(const OPTIONS& options, const std::string& file, int index) {
+  std::filesystem::path path = std::filesystem::absolute(file);
+  std::string mount = "C:\\TVRPPD" + std::to_string(index);
+  std::string name = path.filename().string();
+  std::u16string windowsPath(mount.begin(), mount.end());
+  windowsPath += u'\\';
+  windowsPath.append(name.begin(), name.end());
+  PPDCREATEINFO info{};
+  PPDOBJ* ppd = PlatMount(mount.c_str(), path.parent_path().string().c_str()) ? PpdCreateEx(windowsPath.c_str(), &info)
+                                                                              : nullptr;
+  if (ppd == nullptr) {
+    fprintf(stderr, "%s:%u: %s\n", file.c_str(), info.parse.failLine, info.parse.reason ? info.parse.reason : "cannot read the file");
+    return 1;
+  }
+  if (options.json)
+    PrintJson(file.c_str(), ppd, info);
+  else if (!options.quiet)
+    PrintText(file.c_str(), ppd, info);
+  PpdDelete(ppd);
+  return 0;
+}
+
+bool ParseArguments(int argc, char** argv, OPTIONS* options) {
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "--json") == 0)
+      options->json = true;
+    else if (strcmp(argv[i], "--quiet") == 0)
+      options->quiet = true;
+    else if (argv[i][0] == '-')
+      return false;
+    else
+      options->files.push_back(argv[i]);
+  }
+  return !options->files.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OPTIONS options;
+  if (!ParseArguments(argc, argv, &options)) {
+    fprintf(stderr,
+            "usage: tvrppd [--json] [--quiet] FILE...\n"
+            "  Reads each PPD as the PostScript driver does (the .BPD cache file beside it is\n"
+            "  used when current, otherwise rewritten) and prints what the driver makes of it.\n"
+            "  --json   one JSON object per file\n"
+            "  --quiet  print only failures\n");
+    return 2;
+  }
+  int failures = 0;
+  for (size_t i = 0; i < options.files.size(); i++) failures += ShowFile(options, options.files[i], static_cast<int>(i));
+  return failures == 0 ? 0 : 1;
+}
