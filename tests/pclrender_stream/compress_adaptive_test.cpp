@@ -1,0 +1,262 @@
+// Adaptive compression framing: blocks and their five-digit lengths, the
+// per-row choice of method, runs of repeated rows, the block limit, the 16-bit
+// mode and the row preparation, each checked by decoding the transfer.
+#include <random>
+
+#include "bytes_text.h"
+#include "decode_pcl.h"
+#include "pclrender/device/compress_adaptive.h"
+#include "pclrender/device/compress_pcl.h"
+#include "pclrender/device/pcl5cmd.h"
+#include "streamtest.h"
+
+namespace {
+
+// Sends `rows` (1-bit rows as GDI draws them: 1 is white) as one transfer the
+// way the band writer does, with the raster width in pixels.
+PclDecoded SendMono(StreamRig& rig, std::vector<Bytes> rows, DWORD flagWord = 0) {
+  DWORD length = static_cast<DWORD>(rows[0].size());
+  BYTE method = ChooseMonoMethod(flagWord, length);
+  PclCmd(&rig.out, '*', 'r', static_cast<LONG>(length * 8), 'S');
+  PclCmd(&rig.out, '*', 'r', 1, 'A');
+  PclCmd(&rig.out, '*', 'b', method == ADAPTIVE_PackBits16 ? kAdaptiveMode16 : kAdaptiveMode, 'M');
+  ADAPTIVEROWS state;
+  StartAdaptiveRows(&rig.out, &state, method, FALSE, FALSE);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    DWORD trimmed = InvertMonoRow(rows[r].data(), length);
+    std::span<const BYTE> seed = r == 0 ? std::span<const BYTE>() : std::span<const BYTE>(rows[r - 1]);
+    EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, rows[r], seed, trimmed)) << "row " << r;
+  }
+  EndAdaptiveRows(&rig.out, &state);
+  PclCmd(&rig.out, '*', 'r', 0, 'B');
+  PclDecoded d = DecodePcl(rig.Flushed());
+  EXPECT_TRUE(d.faults.empty()) << (d.faults.empty() ? "" : d.faults[0]);
+  return d;
+}
+
+Bytes Inverted(Bytes row) {
+  for (BYTE& b : row) b = static_cast<BYTE>(~b);
+  return row;
+}
+
+std::vector<BYTE> Methods(const PclRasterBlock& block) {
+  std::vector<BYTE> m;
+  for (const AdaptiveRecord& r : block.records) m.push_back(r.method);
+  return m;
+}
+
+TEST(CompressAdaptive, AllWhiteBandAfterAFirstRowIsOnePackBitsAndOneRun) {
+  StreamRig rig;
+  std::vector<Bytes> rows(10, Bytes(16, 0xFF));
+  std::vector<Bytes> want;
+  for (const Bytes& r : rows) want.push_back(Inverted(r));
+  PclDecoded d = SendMono(rig, rows);
+  ASSERT_EQ(d.blocks.size(), 1u);
+  EXPECT_EQ(Methods(d.blocks[0]), (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_RepeatRows}));
+  EXPECT_EQ(d.blocks[0].records[1].value, 9);
+  EXPECT_EQ(d.rows, want);
+  std::vector<std::string> escapes = PclEscapes(d);
+  EXPECT_EQ(escapes[2], "ESC*b5M");
+  EXPECT_EQ(escapes[3], "ESC*b" + std::string(d.blocks[0].length < 10 ? "0000" : "000") +
+                            std::to_string(d.blocks[0].length) + "W");
+}
+
+TEST(CompressAdaptive, FirstAllWhiteRowKeepsItsLength) {
+  StreamRig rig;
+  PclDecoded d = SendMono(rig, {Bytes(8, 0xFF), Bytes(8, 0xFF)});
+  ASSERT_EQ(d.blocks[0].records.size(), 2u);
+  EXPECT_EQ(d.blocks[0].records[0].value, 2) << "8 zero bytes as one PackBits run";
+  EXPECT_EQ(d.rows, std::vector<Bytes>(2, Bytes(8, 0)));
+}
+
+TEST(CompressAdaptive, ChangingRowsAreDeltaRowsOverBothTrimmedLengths) {
+  StreamRig rig;
+  Bytes a(32, 0xFF), b(32, 0xFF), c(32, 0xFF);
+  for (int i = 0; i < 20; ++i) a[i] = static_cast<BYTE>(i);
+  b = a;
+  b[5] = 0x55;
+  for (int i = 6; i < 20; ++i) b[i] = 0xFF;  // shorter after trimming: delta still clears 6..19
+  c = b;
+  c[0] = 0x80;
+  PclDecoded d = SendMono(rig, {a, b, c, c});
+  EXPECT_EQ(Methods(d.blocks[0]),
+            (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_DeltaRow, ADAPTIVE_DeltaRow, ADAPTIVE_RepeatRows}));
+  EXPECT_EQ(d.rows, (std::vector<Bytes>{Inverted(a), Inverted(b), Inverted(c), Inverted(c)}));
+}
+
+TEST(CompressAdaptive, SixteenBitModeOnlyWithTheFlagAndAnEvenRow) {
+  const struct {
+    const char* name;
+    DWORD flags, length;
+    BYTE method;
+  } cases[] = {
+      {"flag and 4 bytes", 2, 4, ADAPTIVE_PackBits16}, {"flag and 3 bytes", 2, 3, ADAPTIVE_PackBits},
+      {"flag and 2 bytes", 2, 2, ADAPTIVE_PackBits},   {"no flag", 0, 4, ADAPTIVE_PackBits},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChooseMonoMethod(c.flags, c.length), c.method) << c.name;
+}
+
+TEST(CompressAdaptive, SixteenBitModeSendsPackBits16Records) {
+  StreamRig rig;
+  Bytes a = {0x00, 0xFF, 0xFF, 0xFF}, b = {0x0F, 0x0F, 0xFF, 0xFF};
+  PclDecoded d = SendMono(rig, {a, b, b}, 2);
+  EXPECT_EQ(PclEscapes(d)[2], "ESC*b1008M");
+  EXPECT_EQ(Methods(d.blocks[0]),
+            (std::vector<BYTE>{ADAPTIVE_PackBits16, ADAPTIVE_PackBits16, ADAPTIVE_PackBits16}));
+  EXPECT_EQ(d.rows, (std::vector<Bytes>{Inverted(a), Inverted(b), Inverted(b)}));
+  StreamRig odd;
+  PclDecoded three = SendMono(odd, {Bytes{0, 0xFF, 0xFF}}, 2);
+  EXPECT_EQ(PclEscapes(three)[2], "ESC*b5M");
+}
+
+TEST(CompressAdaptive, BlocksCloseBeforeTheLimitAndStartAgainWithPackBits) {
+  StreamRig rig;
+  std::mt19937 random(7001);  // recorded seed
+  std::vector<Bytes> rows(40, Bytes(1200));
+  for (Bytes& r : rows) {
+    for (BYTE& b : r) b = static_cast<BYTE>(random());
+  }
+  std::vector<Bytes> want;
+  for (const Bytes& r : rows) want.push_back(Inverted(r));
+  PclDecoded d = SendMono(rig, rows);
+  ASSERT_GE(d.blocks.size(), 2u);
+  for (size_t k = 0; k < d.blocks.size(); ++k) {
+    EXPECT_LE(d.blocks[k].length, 32767u) << "block " << k;
+    EXPECT_EQ(d.blocks[k].records[0].method, ADAPTIVE_PackBits) << "the seed is gone in block " << k;
+  }
+  EXPECT_EQ(d.rows, want);
+}
+
+TEST(CompressAdaptive, BlockLengthFillsTheFiveDigits) {
+  StreamRig rig;
+  ADAPTIVEBLOCK block;
+  OpenAdaptiveBlock(&rig.out, &block);
+  ASSERT_EQ(ReserveRowRecord(&rig.out, &block, 1231), ADAPTIVE_Continued);
+  std::memset(AdaptiveRecordData(&rig.out, &block), 0x33, 1231);
+  CommitRowRecord(&rig.out, &block, 0, 1231);
+  CloseAdaptiveBlock(&rig.out, &block);
+  std::vector<BYTE> bytes = rig.Flushed();
+  std::vector<BYTE> head = PclBytes("ESC*b01234W");
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+  EXPECT_EQ(bytes.size(), 9u + 1234u);
+}
+
+TEST(CompressAdaptive, ReserveAtTheBlockLimit) {
+  StreamRig rig;
+  ADAPTIVEBLOCK block;
+  OpenAdaptiveBlock(&rig.out, &block);
+  ASSERT_EQ(ReserveRowRecord(&rig.out, &block, 0x7FFF - 9 - 3 - 100), ADAPTIVE_Continued);
+  CommitRowRecord(&rig.out, &block, 0, 0x7FFF - 9 - 3 - 100);
+  EXPECT_EQ(ReserveRowRecord(&rig.out, &block, 97), ADAPTIVE_Continued) << "ends exactly at 0x7FFF";
+  EXPECT_EQ(ReserveRowRecord(&rig.out, &block, 98), ADAPTIVE_NewBlock) << "one byte past 0x7FFF";
+  CommitRowRecord(&rig.out, &block, 0, 0);
+  CloseAdaptiveBlock(&rig.out, &block);
+  PclDecoded d = DecodePcl(rig.Flushed(), {});
+  ASSERT_EQ(d.blocks.size(), 2u);
+  EXPECT_EQ(d.blocks[0].length, 0x7FFFu - 9u - 100u);
+}
+
+TEST(CompressAdaptive, EmptyBlockTakesARecordUpToTheBuffer) {
+  StreamRig rig;
+  ADAPTIVEBLOCK block;
+  OpenAdaptiveBlock(&rig.out, &block);
+  EXPECT_EQ(ReserveRowRecord(&rig.out, &block, 0xFFFF - 12), ADAPTIVE_Continued) << "an empty block is not split";
+  EXPECT_EQ(ReserveRowRecord(&rig.out, &block, 0xFFFF - 11), ADAPTIVE_NoRoom) << "a record that never fits";
+}
+
+TEST(CompressAdaptive, RunsSplitAtTheCountLimit) {
+  StreamRig rig;
+  PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
+  ADAPTIVEBLOCK block;
+  OpenAdaptiveBlock(&rig.out, &block);
+  for (int i = 0; i < 70000; ++i) AddRepeatRow(&rig.out, &block, ADAPTIVE_RepeatRows);
+  CloseAdaptiveBlock(&rig.out, &block);
+  PclDecoded d = DecodePcl(rig.Flushed());
+  ASSERT_EQ(d.blocks.size(), 1u);
+  ASSERT_EQ(d.blocks[0].records.size(), 2u);
+  EXPECT_EQ(d.blocks[0].records[0].value, 0xFFFF);
+  EXPECT_EQ(d.blocks[0].records[1].value, 70000 - 0xFFFF);
+}
+
+TEST(CompressAdaptive, RgbRowsPackTheWholeRowAndDeltaTheTrimmedPart) {
+  StreamRig rig;
+  const DWORD width = 20, length = width * 3;
+  Bytes a(length, 0xFF), b(length, 0xFF);
+  for (DWORD i = 0; i < 10 * 3; ++i) a[i] = static_cast<BYTE>(i);  // last 10 pixels white
+  b = a;
+  b[4] = 0;
+  PclCmd(&rig.out, '*', 'r', static_cast<LONG>(width), 'S');
+  PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
+  ADAPTIVEROWS state;
+  StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, TRUE, FALSE);
+  EXPECT_EQ(TrimRgbRow(a.data(), length), 30u);
+  SendAdaptiveRow(&rig.out, &state, a, {}, TrimRgbRow(a.data(), length));
+  SendAdaptiveRow(&rig.out, &state, b, a, TrimRgbRow(b.data(), length));
+  EndAdaptiveRows(&rig.out, &state);
+  PclDecoded d = DecodePcl(rig.Flushed(), {24});
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.rows[0], a) << "the first row is packed whole, white tail included";
+  EXPECT_EQ(d.rows[1], b);
+  EXPECT_EQ(d.blocks[0].records[1].method, ADAPTIVE_DeltaRow);
+  EXPECT_EQ(d.blocks[0].records[1].value, 2u) << "one command and one byte";
+}
+
+TEST(CompressAdaptive, PrinterScaledRgbIsPackBitsOnly) {
+  StreamRig rig;
+  Bytes a(12, 0x10);
+  PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
+  ADAPTIVEROWS state;
+  StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, TRUE, TRUE);
+  for (int i = 0; i < 3; ++i) SendAdaptiveRow(&rig.out, &state, a, a, 12);
+  AddRepeatRow(&rig.out, &state.block, ADAPTIVE_RepeatRows);
+  EndAdaptiveRows(&rig.out, &state);
+  PclDecoded d = DecodePcl(rig.Flushed());
+  EXPECT_EQ(Methods(d.blocks[0]),
+            (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_PackBits, ADAPTIVE_PackBits, ADAPTIVE_RepeatRows}));
+}
+
+TEST(CompressAdaptive, NothingOnceOutputHasEnded) {
+  StreamRig rig;
+  ADAPTIVEROWS state;
+  StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, FALSE, FALSE);
+  rig.store->sOutputState = 0;
+  DWORD fill = rig.store->cbMain;
+  Bytes row(8, 0);
+  EXPECT_FALSE(SendAdaptiveRow(&rig.out, &state, row, {}, 8));
+  AddRepeatRow(&rig.out, &state.block, ADAPTIVE_RepeatRows);
+  EndAdaptiveRows(&rig.out, &state);
+  EXPECT_EQ(rig.store->cbMain, fill);
+}
+
+TEST(CompressAdaptive, RowPreparation) {
+  const struct {
+    const char* name;
+    Bytes row;
+    DWORD last;
+  } mono[] = {{"all white", Bytes(4, 0xFF), 0}, {"black in the middle", {0xFF, 0x7F, 0xFF, 0xFF}, 2},
+              {"last byte", {0xFF, 0xFF, 0xFE}, 3}, {"empty", {}, 0}};
+  for (const auto& c : mono) {
+    Bytes row = c.row;
+    EXPECT_EQ(InvertMonoRow(row.data(), static_cast<DWORD>(row.size())), c.last) << c.name;
+    EXPECT_EQ(row, Inverted(c.row)) << c.name;
+  }
+  const struct {
+    const char* name;
+    Bytes row;
+    DWORD length;
+  } rgb[] = {{"all white", Bytes(9, 0xFF), 0},
+             {"one grey channel", {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}, 6},
+             {"partial pixel", {0xFF, 0xFF, 0xFF, 0xFF}, 4}};
+  for (const auto& c : rgb) EXPECT_EQ(TrimRgbRow(c.row.data(), static_cast<DWORD>(c.row.size())), c.length) << c.name;
+}
+
+TEST(CompressAdaptive, RecordRoomCoversEveryMethod) {
+  for (DWORD n = 0; n <= 0xFFFF; ++n) {
+    DWORD room = AdaptiveRecordRoom(n);
+    ASSERT_GE(room, PackBitsWorstCase(n)) << n;
+    ASSERT_GE(room, PackBits16WorstCase(n / 2)) << n;
+    ASSERT_GE(room, DeltaRowWorstCase(n)) << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Output buffers: where appends go, when buffers flush, the 2048-byte chunks,
+// the end of output after a refused write, and the recorded-mode forms.
+#include <cstring>
+
+#include "pclrender/device/outbuf.h"
+#include "streamtest.h"
+
+namespace {
+
+std::vector<BYTE> Pattern(size_t n, BYTE start = 0) {
+  std::vector<BYTE> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<BYTE>(start + i * 7);
+  return v;
+}
+
+// Appends `n` bytes in calls of at most 32,767.
+void Fill(PCLOUT* out, const std::vector<BYTE>& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    size_t piece = std::min<size_t>(bytes.size() - done, 32767);
+    WriteSpoolBuffer(out, bytes.data() + done, static_cast<SHORT>(piece));
+    done += piece;
+  }
+}
+
+TEST(OutBuf, FlushHandsOverChunksOf2048) {
+  StreamRig rig;
+  std::vector<BYTE> data = Pattern(5000);
+  Fill(&rig.out, data);
+  EXPECT_TRUE(rig.spool.calls.empty()) << "appends alone do not write";
+  EXPECT_EQ(FlushSpoolBuffer(&rig.out), 5000);
+  EXPECT_EQ(rig.spool.calls, (std::vector<DWORD>{2048, 2048, 904}));
+  EXPECT_EQ(rig.spool.bytes, data);
+  EXPECT_EQ(rig.store->cbMain, 0u);
+}
+
+struct FillCase {
+  const char* name;
+  DWORD before;
+  SHORT append;
+  bool flushes;
+};
+
+TEST(OutBuf, FlushesBeforeAnAppendThatWouldReach0xFFFF) {
+  const FillCase cases[] = {
+      {"65,440 + 100 flushes", 65440, 100, true},
+      {"reaching 0xFFFF exactly flushes", 65435, 100, true},
+      {"ending one below 0xFFFF does not", 65434, 100, false},
+  };
+  for (const FillCase& c : cases) {
+    StreamRig rig;
+    Fill(&rig.out, Pattern(c.before));
+    rig.spool = SpoolCapture{};
+    std::vector<BYTE> more = Pattern(static_cast<size_t>(c.append), 3);
+    WriteSpoolBuffer(&rig.out, more.data(), c.append);
+    EXPECT_EQ(!rig.spool.bytes.empty(), c.flushes) << c.name;
+    EXPECT_EQ(rig.store->cbMain, c.flushes ? DWORD(c.append) : c.before + c.append) << c.name;
+    EXPECT_LT(rig.store->cbMain, kPclOutBufferSize) << c.name;
+    EXPECT_EQ(0, std::memcmp(rig.store->abMain + rig.store->cbMain - c.append, more.data(), more.size())) << c.name;
+  }
+}
+
+TEST(OutBuf, RefusedWriteEndsAllLaterOutput) {
+  StreamRig rig;
+  rig.spool.refuseFromCall = 1;
+  Fill(&rig.out, Pattern(5000));
+  FlushSpoolBuffer(&rig.out);
+  EXPECT_EQ(rig.spool.calls.size(), 2u) << "the loop stops at the call that wrote nothing";
+  EXPECT_EQ(rig.store->sOutputState, 0);
+  EXPECT_EQ(rig.store->cbMain, 0u);
+  Put(&rig.out, "more");
+  EXPECT_EQ(rig.store->cbMain, 0u) << "nothing is appended once output has ended";
+  FlushAllSpoolBuffers(&rig.out);
+  EXPECT_EQ(rig.spool.calls.size(), 2u);
+}
+
+TEST(OutBuf, PartWrittenChunksAreNotRepeated) {
+  StreamRig rig;
+  rig.spool.writeHalf = TRUE;
+  Fill(&rig.out, Pattern(4096));
+  FlushSpoolBuffer(&rig.out);
+  EXPECT_EQ(rig.spool.calls, (std::vector<DWORD>{2048, 2048}));
+  EXPECT_EQ(rig.spool.bytes.size(), 2048u);
+  EXPECT_EQ(rig.store->sOutputState, 1);
+}
+
+TEST(OutBuf, TextSwitchSendsTextAfterPendingRaster) {
+  StreamRig rig;
+  Put(&rig.out, "raster");
+  rig.store->fTextSwitch = 1;
+  Put(&rig.out, "text");
+  rig.store->fTextSwitch = 0;
+  Put(&rig.out, "more");
+  EXPECT_EQ(rig.store->cbText, 4u);
+  FlushAllSpoolBuffers(&rig.out);
+  EXPECT_EQ(std::string(rig.spool.bytes.begin(), rig.spool.bytes.end()), "rastermoretext");
+  EXPECT_EQ(rig.spool.flushedCallbacks, 1);
+}
+
+TEST(OutBuf, FullTextBufferFlushesEverythingAndTheNewText) {
+  StreamRig rig;
+  Put(&rig.out, "main");
+  rig.store->fTextSwitch = 1;
+  Fill(&rig.out, Pattern(65500));
+  Put(&rig.out, std::string(100, 'x').c_str());
+  EXPECT_EQ(rig.store->cbText, 0u) << "the text that caused the flush does not wait";
+  EXPECT_EQ(rig.store->cbMain, 0u);
+  EXPECT_EQ(rig.spool.bytes.size(), 4u + 65500u + 100u);
+  EXPECT_EQ(rig.spool.flushedCallbacks, 2);
+}
+
+TEST(OutBuf, WithoutTextBufferTheSwitchIsIgnored) {
+  StreamRig rig(FALSE);
+  rig.store->fTextSwitch = 1;
+  Put(&rig.out, "abc");
+  EXPECT_EQ(rig.store->cbMain, 3u);
+  EXPECT_EQ(rig.store->cbText, 0u);
+}
+
+TEST(OutBuf, LengthsOutsideTheRangeAreIgnored) {
+  StreamRig rig;
+  BYTE b[4] = {};
+  WriteSpoolBuffer(&rig.out, b, 0);
+  WriteSpoolBuffer(&rig.out, b, -1);
+  EXPECT_EQ(rig.store->cbMain, 0u);
+}
+
+TEST(OutBuf, LargeAppendCountsAndFlushesInBigChunks) {
+  StreamRig rig;
+  std::vector<BYTE> data = Pattern(200000);
+  WriteSpoolBufferLarge(&rig.out, data.data(), static_cast<DWORD>(data.size()));
+  EXPECT_EQ(rig.store->cbRecorded, 200000u);
+  FlushSpoolBufferLarge(&rig.out);
+  EXPECT_EQ(rig.spool.bytes, data);
+  for (DWORD call : rig.spool.calls) EXPECT_LE(call, kPclOutLargeChunk);
+  EXPECT_EQ(rig.store->cbMain, 0u);
+}
+
+TEST(OutBuf, LargeFlushRefusalLeavesTheOutputState) {
+  StreamRig rig;
+  rig.spool.refuseFromCall = 0;
+  std::vector<BYTE> data = Pattern(1000);
+  WriteSpoolBufferLarge(&rig.out, data.data(), 1000);
+  FlushSpoolBufferLarge(&rig.out);
+  EXPECT_EQ(rig.store->sOutputState, 1);
+  EXPECT_EQ(rig.store->cbMain, 0u);
+  EXPECT_EQ(rig.spool.calls.size(), 1u);
+}
+
+}  // namespace
