@@ -167,9 +167,9 @@ std::vector<BYTE> Bytes(HMODULE m, HRSRC r) {
 }
 
 std::vector<BYTE> StringBlock(std::initializer_list<BYTE> second) {
-  std::vector<BYTE> out = {0, 0};
-  out.insert(out.end(), second);
-  out.resize(out.size() + 28, 0);  // ids 2-15 empty
+  // Built byte by byte: g++ 12 at -O2 misreads an insert into a 2-byte vector.
+  std::vector<BYTE> out(2 + second.size() + 28, 0);  // id 0 empty, ids 2-15 empty
+  std::copy(second.begin(), second.end(), out.begin() + 2);
   return out;
 }
 
