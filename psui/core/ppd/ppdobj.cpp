@@ -38,6 +38,8 @@ BOOL PPDOBJ_ParseBytes(PPDOBJ* ppd, PARSEROBJ* parser, const BYTE* bytes, DWORD 
   if (info == nullptr) info = &local;
   FILEOBJ source;
   FILEOBJ_Init(&source, bytes, size, &ppd->crc);
+  parser->orderDepTail = nullptr;
+  parser->constraintTail = nullptr;
   LONG result;
   for (;;) {
     result = PARSEROBJ_ParseEntry(parser, &source);
@@ -101,6 +103,17 @@ void LISTOBJ_Add(LISTITEM** list, LISTITEM* item) {
   item->link = nullptr;
   while (*list != nullptr) list = &(*list)->link;
   *list = item;
+}
+
+void LISTOBJ_AddAfter(LISTITEM** list, LISTITEM** tail, LISTITEM* item) {
+  if (*tail == nullptr) {
+    LISTOBJ_Add(list, item);
+  } else {
+    item->hash = HashKeyword(item->keyword);
+    item->link = nullptr;
+    (*tail)->link = item;
+  }
+  *tail = item;
 }
 
 LISTITEM* LISTOBJ_Find(LISTITEM* first, const char* keyword) {

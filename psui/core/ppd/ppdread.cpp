@@ -119,6 +119,16 @@ void FILEOBJ_Init(FILEOBJ* source, const BYTE* bytes, DWORD size, WORD* crc) {
   source->crc = crc;
 }
 
+void FILEOBJ_TakeRun(FILEOBJ* source, DWORD n) {
+  if (n > source->left) n = source->left;
+  WORD crc = *source->crc;
+  for (const BYTE* p = source->pos; p < source->pos + n; p++)
+    crc = static_cast<WORD>(Crc16Table[((crc >> 8) ^ *p) & 0xFF] ^ (crc << 8));
+  *source->crc = crc;
+  source->pos += n;
+  source->left -= n;
+}
+
 DWORD FILEOBJ_LineOf(const FILEOBJ* source, const BYTE* at) {
   DWORD line = 1;
   for (const BYTE* p = source->view; p < at; p++) {
@@ -216,11 +226,15 @@ void PARSEROBJ_Delete(PARSEROBJ* parser) {
 }
 
 LONG PARSEROBJ_SkipLine(FILEOBJ* source) {
-  BYTE c = 0;
-  LONG result;
-  while ((result = FILEOBJ_GetChar(source, &c)) == PPDERR_OK && !Has(c, CC_EOL)) {
+  const BYTE* end = source->pos + source->left;
+  const BYTE* p = source->pos;
+  while (p < end && !Has(*p, CC_EOL)) p++;
+  if (p == end) {
+    FILEOBJ_TakeRun(source, source->left);
+    return PPDERR_EOF;
   }
-  return result;
+  FILEOBJ_TakeRun(source, static_cast<DWORD>(p - source->pos) + 1);
+  return PPDERR_OK;
 }
 
 namespace {
@@ -234,11 +248,10 @@ LONG SkipBlanks(FILEOBJ* source, BYTE* c) {
   return PPDERR_OK;
 }
 
-// Appends one byte to the value buffer, growing its block when it is full.
-// The block doubles (at least 1024 more bytes) so a long value costs linear
-// time.
-LONG AddValueChar(BUFOBJ* value, BYTE c) {
-  if (value->length >= value->maximum) {
+// Makes room for n more bytes in the value buffer. The block doubles (at
+// least 1024 more bytes) so a long value costs linear time. 0 or -4.
+LONG ReserveValue(BUFOBJ* value, DWORD n) {
+  while (value->maximum - value->length < n) {
     DWORD grow = value->maximum > VALUE_START ? value->maximum : VALUE_START;
     if (value->maximum > 0x3FFFFFFFu) return PPDERR_MEMORY;
     auto* bigger = static_cast<PSTR>(GlobalAlloc(GPTR, value->maximum + grow + 1));
@@ -248,8 +261,28 @@ LONG AddValueChar(BUFOBJ* value, BYTE c) {
     value->text = bigger;
     value->maximum += grow;
   }
+  return PPDERR_OK;
+}
+
+// Appends one byte to the value buffer, growing its block when it is full.
+LONG AddValueChar(BUFOBJ* value, BYTE c) {
+  if (value->length >= value->maximum && ReserveValue(value, 1) != PPDERR_OK) return PPDERR_MEMORY;
   value->text[value->length++] = static_cast<CHAR>(c);
   return PPDERR_OK;
+}
+
+// The bytes of a quoted value up to its closing '"', taken as one run: they
+// pass through the CRC in order, as byte-by-byte reading would, and are
+// appended with one copy (quoted values are most of a PPD's bytes). 0 with
+// the closing quote in *c; -1 when the text ends first; -4.
+LONG TakeQuotedRun(BUFOBJ* value, FILEOBJ* source, BYTE* c) {
+  const auto* quote = static_cast<const BYTE*>(memchr(source->pos, '"', source->left));
+  DWORD n = quote ? static_cast<DWORD>(quote - source->pos) : source->left;
+  if (ReserveValue(value, n) != PPDERR_OK) return PPDERR_MEMORY;
+  memcpy(value->text + value->length, source->pos, n);
+  value->length += n;
+  FILEOBJ_TakeRun(source, n);
+  return FILEOBJ_GetChar(source, c);
 }
 
 // Finds the next entry's keyword: skips comments, blank and stray lines.
@@ -304,9 +337,7 @@ LONG PARSEROBJ_ParseValue(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
   parser->valueKind = VALUE_TEXT;
   if (*c == '"') {
     parser->valueKind = VALUE_QUOTED;
-    while ((result = FILEOBJ_GetChar(source, c)) == PPDERR_OK && *c != '"') {
-      if ((result = AddValueChar(&parser->value, *c)) != PPDERR_OK) return result;
-    }
+    if ((result = TakeQuotedRun(&parser->value, source, c)) == PPDERR_MEMORY) return result;
     if (result != PPDERR_OK) parser->reason = "quoted value not closed";
   } else {
     if (*c == '^') parser->valueKind = VALUE_SYMBOL;

@@ -74,6 +74,9 @@ inline LONG FILEOBJ_GetChar(FILEOBJ* source, BYTE* out) {
   *out = c;
   return PPDERR_OK;
 }
+// Takes the next n bytes (at most those left) through the CRC in order, as
+// n calls of FILEOBJ_GetChar would.
+void FILEOBJ_TakeRun(FILEOBJ* source, DWORD n);
 // The 1-based line number of the byte at `at` inside the source's view.
 DWORD FILEOBJ_LineOf(const FILEOBJ* source, const BYTE* at);
 
@@ -118,6 +121,11 @@ struct PARSEROBJ {
   BYTE handled[KEYWORD_COUNT];  // 1 once an entry's handler returned 0
   const BYTE* entryStart;       // first byte of the current entry's line
   const char* reason;           // why the last entry failed or was cut
+  // The last order dependency and constraint of this parse: those lists are
+  // only appended to, and files with thousands of constraints must not cost
+  // a walk of the list per entry.
+  LISTITEM* orderDepTail;
+  LISTITEM* constraintTail;
 };
 
 // A new tokeniser (a zero-filled GlobalAlloc block with a 1025-byte value

@@ -139,7 +139,7 @@ LONG OrderDepProc(PPDOBJ* ppd, PARSEROBJ* parser) {
   if (dep == nullptr || !CopyWord(ppd->heap, word, &dep->option)) return PPDERR_MEMORY;
   dep->order = order;
   dep->section = section;
-  LISTOBJ_Add(reinterpret_cast<LISTITEM**>(&ppd->orderDepList), &dep->head);
+  LISTOBJ_AddAfter(reinterpret_cast<LISTITEM**>(&ppd->orderDepList), &parser->orderDepTail, &dep->head);
   return PPDERR_OK;
 }
 
@@ -161,6 +161,6 @@ LONG UiConstraintsProc(PPDOBJ* ppd, PARSEROBJ* parser) {
   if (constraint == nullptr || !CopyWord(ppd->heap, option1, &constraint->option1) ||
       !CopyWord(ppd->heap, keyword2, &constraint->keyword2) || !CopyWord(ppd->heap, option2, &constraint->option2))
     return PPDERR_MEMORY;
-  LISTOBJ_Add(reinterpret_cast<LISTITEM**>(&ppd->constraintList), &constraint->head);
+  LISTOBJ_AddAfter(reinterpret_cast<LISTITEM**>(&ppd->constraintList), &parser->constraintTail, &constraint->head);
   return PPDERR_OK;
 }
