@@ -1,0 +1,164 @@
+// Fuzzes every reader of the stored PCL lists: the input is taken as a
+// record list in memory (with each list's item rules), as each list's value
+// in printer data read through the list operations, as "PrinterConfig",
+// and as the content of the soft-font and cartridge list files.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "pclui/model/fontfiles.h"
+#include "pclui/model/lists.h"
+#include "pclui/model/reclistname.h"
+#include "win/plat.h"
+#include "win/windows.h"
+
+namespace {
+
+constexpr char kPrinter[] = "Fuzz Stores";
+HANDLE gPrinter = nullptr;
+std::string gStateDir;
+
+// Removes the private folders when the fuzzer ends.
+void RemoveFolders() {
+  std::error_code ec;
+  std::filesystem::remove_all(gStateDir, ec);
+  std::filesystem::remove_all(gStateDir + "-drivers", ec);
+}
+
+// A printer of our driver over private state and driver folders.
+void SetUpPrinter() {
+  char stateTemplate[] = "/tmp/fuzz-pclstores-XXXXXX";
+  const char* state = mkdtemp(stateTemplate);
+  if (state == nullptr) abort();
+  setenv("TVR_STATE", state, 1);
+  gStateDir = state;
+  atexit(RemoveFolders);
+  PlatResetState();
+  // Every input rewrites printer data: keep the registry in memory only.
+  PlatRegAutoSave(FALSE);
+  std::string drivers = std::string(state) + "-drivers";
+  std::filesystem::create_directories(drivers);
+  PlatSetDriverDir(drivers.c_str());
+  DRIVER_INFO_2W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Torvane PCL Driver");
+  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(u"TVRTEST.PPD");
+  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) abort();
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"Fuzz Stores");
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  gPrinter = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (gPrinter == nullptr) abort();
+}
+
+// Walks a list in memory, reading every key of every record.
+void WalkBytes(const uint8_t* data, size_t size, const RECLISTRULES* rules) {
+  RECLIST_CheckBytes(data, static_cast<DWORD>(size), rules);
+  HRECLIST list = RECLIST_FromBytes(data, static_cast<DWORD>(size), rules);
+  for (BOOL more = RECLIST_First(list); more; more = RECLIST_Next(list)) {
+    for (WORD key = 0; key < 14; key++) {
+      const BYTE* item = nullptr;
+      WORD length = 0;
+      if (RECLIST_FindItemEx(list, key, &item, &length) && length > 0) (void)item[length - 1];
+    }
+  }
+  RECLIST_Free(list);
+}
+
+void Put(const char* value, const uint8_t* data, size_t size) {
+  static const BYTE kNothing = 0;
+  SetPrinterDataA(gPrinter, value, REG_BINARY, size > 0 ? data : &kNothing, static_cast<DWORD>(size));
+}
+
+void ReadSettingsLists() {
+  LPWORD ids = nullptr, kinds = nullptr;
+  LPSTR names = nullptr;
+  LPLONG sizes = nullptr;
+  EnumWatermarks(kPrinter, &ids, &names);
+  FreeListBlock(ids);
+  FreeListBlock(names);
+  CHAR text[64];
+  BYTE font[60];
+  DWORD colour = 0;
+  WORD values[4];
+  GetWatermark(kPrinter, 0, nullptr, text, font, &colour, values);
+  GetWatermarkNameById(kPrinter, 1, text, sizeof text);
+  EnumUserPapers(kPrinter, &ids, &names, &sizes);
+  FreeListBlock(ids);
+  FreeListBlock(names);
+  FreeListBlock(sizes);
+  USERPAPERREC paper;
+  GetUserPaper(kPrinter, 0, &paper);
+  EnumAssocForms(kPrinter, gPrinter, nullptr, &ids, &names, &sizes);
+  FreeListBlock(ids);
+  FreeListBlock(names);
+  FreeListBlock(sizes);
+  ASSOCFORMREC form;
+  GetAssocForm(kPrinter, 0, &form);
+  EnumMacros(kPrinter, &ids, &names, &kinds);
+  FreeListBlock(ids);
+  FreeListBlock(names);
+  FreeListBlock(kinds);
+  WORD id = 0, kind = 0, value = 0;
+  CHAR name[64] = "";
+  MACROREQUEST find{20, 3, &id, name, &kind, &value};
+  MacroRequest(kPrinter, &find);
+  BYTE decoded[64];
+  RECLIST_GetNameById(kPrinter, "TestList", 1, decoded, sizeof decoded, TRUE);
+  RECLIST_GetNameById(kPrinter, "TestList", 1, decoded, sizeof decoded, FALSE);
+  WORD field = 0;
+  GetPrinterConfigField(nullptr, gPrinter, 9, &field);
+  BYTE config[32];
+  ReadPrinterConfig(gPrinter, config);
+}
+
+void PutFile(void (*name)(LPSTR, HANDLE), const uint8_t* data, size_t size) {
+  CHAR path[MAX_PATH];
+  name(path, gPrinter);
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  if (size > 0) WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+  CloseHandle(file);
+}
+
+void ReadFontLists() {
+  LPWORD kinds = nullptr, values = nullptr;
+  LPSTR paths = nullptr, descriptions = nullptr;
+  FONTFILEENUM all{&kinds, &values, &paths, &descriptions};
+  EnumFontFiles(kPrinter, &all, gPrinter);
+  FreeListBlock(kinds);
+  FreeListBlock(values);
+  FreeListBlock(paths);
+  FreeListBlock(descriptions);
+  HRECLIST list = OpenSoftFontList(kPrinter, gPrinter);
+  for (BOOL more = RECLIST_First(list); more; more = RECLIST_Next(list)) {
+    const BYTE* metrics = nullptr;
+    WORD size = 0;
+    if (GetSoftFontItems(list, nullptr, nullptr, nullptr, nullptr, &metrics, &size) && size > 0)
+      (void)metrics[size - 1];
+  }
+  RECLIST_Free(list);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 17) return 0;
+  if (gPrinter == nullptr) SetUpPrinter();
+  WalkBytes(data, size, nullptr);
+  for (const char* value : {"Watermark", "UserDefForms", "UserAssocForms", "Macro", "SoftFont", "TestList",
+                            "PrinterConfig"})
+    Put(value, data, size);
+  ReadSettingsLists();
+  PutFile(GetSoftFontListFileName, data, size);
+  PutFile(GetCartridgeListFileName, data, size);
+  ReadFontLists();
+  return 0;
+}
