@@ -63,7 +63,7 @@ function(tvr_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tvrtest GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TVR_DRIVER_DIR=${TVR_DRIVER_DIR};TVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "TVR_DRIVER_DIR=${TVR_DRIVER_DIR}"
                LABELS "${T_LABELS}")
 endfunction()
 include(GoogleTest OPTIONAL)

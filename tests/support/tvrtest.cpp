@@ -30,12 +30,12 @@ const StateFolder gStateFolder;
 
 std::string TestDriverDir() {
   const char* dir = std::getenv("TVR_DRIVER_DIR");
-  return dir != nullptr ? dir : "";
+  return dir != nullptr && *dir != '\0' ? dir : TVR_TEST_DRIVER_DIR;
 }
 
 std::string TestSourceDir() {
   const char* dir = std::getenv("TVR_SOURCE_DIR");
-  return dir != nullptr ? dir : "";
+  return dir != nullptr && *dir != '\0' ? dir : TVR_TEST_SOURCE_DIR;
 }
 
 std::u16string U16(const char* text) {

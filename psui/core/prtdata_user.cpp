@@ -1,0 +1,234 @@
+// The per-user keys of a printer (HKCU or HKU\.DEFAULT, then
+// Software\Torvane\Printers\<printer name with commas for backslashes>), the
+// migrations from the default user and the machine into them, the list key's
+// security, and the module and process name helpers.
+#include <string>
+#include <vector>
+
+#include "common/uninstlog.h"
+#include "psui/core/prtdata.h"
+
+namespace {
+
+constexpr WCHAR kListKey[] = u"Software\\Torvane\\Printers";
+constexpr WCHAR kDefaultListKey[] = u".DEFAULT\\Software\\Torvane\\Printers";
+
+// The path of a per-printer key under `root`; empty for another root.
+std::u16string PerPrinterPath(HKEY root, LPCWSTR fixedName) {
+  std::u16string path = root == HKEY_USERS ? kDefaultListKey : root == HKEY_CURRENT_USER ? kListKey : u"";
+  if (path.empty()) return path;
+  return path + u"\\" + fixedName;
+}
+
+// The value's bytes and type; false when it cannot be read.
+bool ReadValue(HKEY key, LPCWSTR name, std::vector<BYTE>* data, DWORD* type) {
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
+  data->assign(size, 0);
+  return RegQueryValueExW(key, name, nullptr, type, data->data(), &size) == ERROR_SUCCESS;
+}
+
+// Copies one value between keys, reporting it to the uninstall log.
+bool CopyValue(HANDLE printer, HKEY from, HKEY to, LPCWSTR name, LPCWSTR logKey) {
+  std::vector<BYTE> data;
+  DWORD type = 0;
+  if (!ReadValue(from, name, &data, &type)) return false;
+  if (RegSetValueExW(to, name, 0, type, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
+    return false;
+  LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", logKey, nullptr, name, nullptr,
+                      kLogPrinterEntry);
+  return true;
+}
+
+bool HasValue(HKEY key, LPCWSTR name) {
+  DWORD size = 0;
+  return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+}
+
+DWORD ReadCount(HKEY key) {
+  DWORD count = 0;
+  DWORD size = sizeof count;
+  DWORD type = 0;
+  if (RegQueryValueExW(key, u"Number of Watermark Strings", nullptr, &type, reinterpret_cast<LPBYTE>(&count),
+                       &size) != ERROR_SUCCESS || size != 4)
+    return 0;
+  return count;
+}
+
+// The decimal digits of a number (std::to_string would export a symbol).
+std::string Decimal(DWORD value) {
+  char digits[11];
+  int at = 11;
+  do {
+    digits[--at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return std::string(digits + at, 11 - at);
+}
+
+std::u16string EntryName(DWORD number) {
+  std::u16string name = u"Watermark";
+  for (char c : Decimal(number)) name.push_back(static_cast<WCHAR>(c));
+  return name;
+}
+
+// Copies the default user's N stamps after the user's M; true when all were
+// copied and the count written. The copies are invisible until then.
+bool AppendDefaultStamps(HANDLE printer, HKEY from, HKEY to, DWORD* movedOut) {
+  DWORD n = ReadCount(from);
+  DWORD m = ReadCount(to);
+  *movedOut = n;
+  if (n > 0xFFFF || m > 0xFFFF) return false;
+  for (DWORD i = 1; i <= n; i++) {
+    std::vector<BYTE> data;
+    DWORD type = 0;
+    if (!ReadValue(from, EntryName(i).c_str(), &data, &type)) continue;  // unreadable: skipped
+    std::u16string target = EntryName(m + i);
+    if (RegSetValueExW(to, target.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
+      return false;
+    LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, target.c_str(),
+                        nullptr, kLogPrinterEntry);
+  }
+  DWORD total = n + m;
+  return RegSetValueExW(to, u"Number of Watermark Strings", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&total),
+                        4) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LPWSTR FixPrtObjNameForReg(LPCWSTR name) {
+  if (name == nullptr || *name == 0) return nullptr;
+  size_t n = 0;
+  while (name[n] != 0) n++;
+  auto* copy = static_cast<LPWSTR>(GlobalAlloc(GPTR, 2 * (n + 1)));
+  if (copy == nullptr) return nullptr;
+  for (size_t i = 0; i < n; i++) copy[i] = name[i] == u'\\' ? u',' : name[i];
+  return copy;
+}
+
+BOOL GetPrtObjUserRegHandle(HANDLE printer, HKEY root, HKEY* keyOut, BOOL create) {
+  if (keyOut == nullptr) return 0;
+  *keyOut = nullptr;
+  if (root != HKEY_CURRENT_USER && root != HKEY_USERS) return 0;
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
+  if (info == nullptr) return 0;
+  LPWSTR fixed = FixPrtObjNameForReg(info->pPrinterName);
+  GlobalFree(info);
+  if (fixed == nullptr) return 0;
+  std::u16string path = PerPrinterPath(root, fixed);
+  LONG result = create ? RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, keyOut, nullptr)
+                       : RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, keyOut);
+  if (result == ERROR_SUCCESS && create) {
+    std::u16string perPrinter = std::u16string(kListKey) + u"\\" + fixed;
+    LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, nullptr, nullptr,
+                        kLogPrinterEntry);
+    LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", perPrinter.c_str(), nullptr, nullptr,
+                        nullptr, kLogPrinterEntry);
+  }
+  GlobalFree(fixed);
+  if (result != ERROR_SUCCESS) *keyOut = nullptr;
+  return result == ERROR_SUCCESS;
+}
+
+PBYTE GetPtrObjUserRegKeyValue(HANDLE printer, HKEY root, HKEY key, DWORD* sizeOut, LPCWSTR valueName) {
+  if (sizeOut != nullptr) *sizeOut = 0;
+  if (sizeOut == nullptr || valueName == nullptr) return nullptr;
+  HKEY opened = nullptr;
+  if (key == nullptr && !GetPrtObjUserRegHandle(printer, root, &opened, FALSE)) return nullptr;
+  std::vector<BYTE> data;
+  DWORD type = 0;
+  PBYTE block = nullptr;
+  if (ReadValue(key != nullptr ? key : opened, valueName, &data, &type) && !data.empty()) {
+    block = static_cast<PBYTE>(GlobalAlloc(GPTR, data.size()));
+    if (block != nullptr) {
+      memcpy(block, data.data(), data.size());
+      *sizeOut = static_cast<DWORD>(data.size());
+    }
+  }
+  if (opened != nullptr) RegCloseKey(opened);
+  return block;
+}
+
+BOOL MoveHKUDEVMODERegData(HANDLE printer) {
+  HKEY from = nullptr;
+  if (!GetPrtObjUserRegHandle(printer, HKEY_USERS, &from, FALSE)) return TRUE;  // nothing to move
+  HKEY to = nullptr;
+  bool moved = GetPrtObjUserRegHandle(printer, HKEY_CURRENT_USER, &to, TRUE);
+  for (LPCWSTR name : {u"CurDefPSDEVMODE", u"DefDrvCfgData"}) {
+    if (moved && HasValue(from, name)) moved = CopyValue(printer, from, to, name, kListKey);
+  }
+  RegCloseKey(from);
+  if (to != nullptr) RegCloseKey(to);
+  if (!moved) return FALSE;  // the default user's copy is kept rather than lost
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
+  LPWSTR fixed = info != nullptr ? FixPrtObjNameForReg(info->pPrinterName) : nullptr;
+  if (info != nullptr) GlobalFree(info);
+  if (fixed == nullptr) return FALSE;
+  BOOL deleted = RegDeleteKeyW(HKEY_USERS, PerPrinterPath(HKEY_USERS, fixed).c_str()) == ERROR_SUCCESS;
+  GlobalFree(fixed);
+  return deleted;
+}
+
+BOOL RestoreRegKeyInfo(LPCWSTR printerName, HANDLE printer) {
+  BOOL ok = TRUE;
+  LPWSTR fixed = FixPrtObjNameForReg(printerName);
+  HKEY from = nullptr;
+  HKEY to = nullptr;
+  if (fixed != nullptr &&
+      RegOpenKeyExW(HKEY_USERS, PerPrinterPath(HKEY_USERS, fixed).c_str(), 0, KEY_ALL_ACCESS, &from) == ERROR_SUCCESS) {
+    if (HasValue(from, u"EnableSummary")) {
+      std::u16string path = PerPrinterPath(HKEY_CURRENT_USER, fixed);
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &to, nullptr) ==
+              ERROR_SUCCESS &&
+          CopyValue(printer, from, to, u"EnableSummary", path.c_str()))
+        RegDeleteValueW(from, u"EnableSummary");
+      else
+        ok = FALSE;
+      if (to != nullptr) RegCloseKey(to);
+    }
+    RegCloseKey(from);
+  }
+  if (fixed != nullptr) GlobalFree(fixed);
+  from = to = nullptr;
+  if (RegOpenKeyExW(HKEY_USERS, kDefaultListKey, 0, KEY_ALL_ACCESS, &from) != ERROR_SUCCESS) return ok;
+  if (HasValue(from, u"Number of Watermark Strings")) {
+    DWORD moved = 0;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kListKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &to, nullptr) ==
+            ERROR_SUCCESS &&
+        AppendDefaultStamps(printer, from, to, &moved)) {
+      for (DWORD i = 1; i <= moved; i++) RegDeleteValueW(from, EntryName(i).c_str());
+      RegDeleteValueW(from, u"Number of Watermark Strings");
+    } else {
+      ok = FALSE;
+    }
+    if (to != nullptr) RegCloseKey(to);
+  }
+  RegCloseKey(from);
+  return ok;
+}
+
+BOOL RegCompatibility(PSDEVMODE* dm, HANDLE printer) {
+  if (dm == nullptr) return FALSE;
+  HKEY list = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kListKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list, nullptr) !=
+      ERROR_SUCCESS)
+    return FALSE;
+  dm->userListKey = list;
+  LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, nullptr, nullptr,
+                      kLogPrinterEntry);
+  HKEY machine = nullptr;
+  if (HasValue(list, u"Number of Watermark Strings") ||
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, kListKey, 0, KEY_ALL_ACCESS, &machine) != ERROR_SUCCESS)
+    return TRUE;
+  bool all = true;
+  for (DWORD i = 0;; i++) {
+    WCHAR name[256];
+    DWORD length = 256;
+    LONG result = RegEnumValueW(machine, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS || !CopyValue(printer, machine, list, name, kListKey)) all = false;
+  }
+  RegCloseKey(machine);
+  if (all) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kListKey);
+  return TRUE;
+}

@@ -1,0 +1,91 @@
+// The helpers of propstest.h.
+#include "propstest.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "driverfolder.h"
+
+PackedPpd LoadFixturePpd() {
+  // The source tree from $TVR_SOURCE_DIR, else from where this file lives.
+  std::string root = TestSourceDir();
+  if (root.empty()) root = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/"));
+  std::ifstream file(root + "/tests/data/ppd/VJKEW1P3.PPD", std::ios::binary);
+  if (!file) return nullptr;
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string bytes = text.str();
+  FILETIME time{};
+  PPDOBJ* parsed = PPDOBJ_CreateFromBytes(u"C:\\ppd\\VJKEW1P3.PPD", reinterpret_cast<const BYTE*>(bytes.data()),
+                                          static_cast<DWORD>(bytes.size()), &time, nullptr);
+  if (parsed == nullptr) return nullptr;
+  PBYTE block = PackPpdData(parsed);
+  if (block == nullptr) return nullptr;
+  DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+  if (!UnpackPpdData(block, size)) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return PackedPpd(reinterpret_cast<PPDOBJ*>(block));
+}
+
+HANDLE InstallPsPrinter(const char16_t* name) {
+  DRIVER_INFO_2W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Torvane PS Test");
+  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW1DD.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW1P3.PPD");
+  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW1DA.DLL");
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(name);
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+}
+
+HANDLE OpenForUse(const char16_t* name) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  HANDLE printer = nullptr;
+  return OpenPrinterW(const_cast<LPWSTR>(name), &printer, &defaults) ? printer : nullptr;
+}
+
+void PutData(HANDLE printer, const char16_t* name, DWORD type, const std::vector<BYTE>& bytes) {
+  ASSERT_EQ(SetPrinterDataW(printer, name, type, bytes.data(), static_cast<DWORD>(bytes.size())),
+            static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+void PutDword(HANDLE printer, const char16_t* name, DWORD value) {
+  PutData(printer, name, REG_DWORD, {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)});
+}
+
+std::vector<BYTE> GetData(HANDLE printer, const char16_t* name, bool* ok) {
+  DWORD needed = 0;
+  BYTE probe[1];
+  DWORD r = GetPrinterDataW(printer, name, nullptr, probe, 0, &needed);
+  std::vector<BYTE> bytes(needed);
+  if (r == ERROR_MORE_DATA || r == ERROR_SUCCESS)
+    r = GetPrinterDataW(printer, name, nullptr, bytes.data(), needed, &needed);
+  if (ok != nullptr) *ok = r == ERROR_SUCCESS;
+  if (r != ERROR_SUCCESS) bytes.clear();
+  return bytes;
+}
+
+std::vector<BYTE> WideBytes(const std::u16string& text) {
+  std::vector<BYTE> bytes;
+  for (char16_t c : text) {
+    bytes.push_back(BYTE(c));
+    bytes.push_back(BYTE(c >> 8));
+  }
+  bytes.push_back(0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+HMODULE LoadFontDll() {
+  std::string folder = MakeDriverFolder();
+  if (folder.empty() || !CopyBuilt(folder, "VJKEW1DF.so", BuiltIn::kOutsideExtra)) return nullptr;
+  return LoadLibraryW(DriverFileW("VJKEW1DF.DLL").c_str());
+}
