@@ -70,6 +70,22 @@ TEST(PpdCrc, KnownVectors) {
   EXPECT_EQ(Crc16Table[1], 0x1021);
 }
 
+TEST(PpdCrc, RunsEqualByteSteps) {
+  // Every length from 0 to 40 at every start, over bytes of all values.
+  std::string bytes;
+  for (int i = 0; i < 300; i++) bytes += static_cast<char>((i * 97 + 13) & 0xFF);
+  for (size_t start = 0; start < 9; start++) {
+    for (DWORD n = 0; n <= 40; n++) {
+      WORD stepped = 0x1234;
+      for (DWORD i = 0; i < n; i++) {
+        BYTE c = static_cast<BYTE>(bytes[start + i]);
+        stepped = static_cast<WORD>(Crc16Table[((stepped >> 8) ^ c) & 0xFF] ^ (stepped << 8));
+      }
+      EXPECT_EQ(Crc16Run(0x1234, reinterpret_cast<const BYTE*>(bytes.data()) + start, n), stepped) << start << " " << n;
+    }
+  }
+}
+
 TEST(PpdCrc, CoversCommentsSkippedLinesAndValues) {
   // The CRC of a parse is the CRC of all bytes, whatever they mean.
   std::string text = "*% comment\n  stray line\n\n*Foo: \"a\nb\"\n";
@@ -116,6 +132,9 @@ TEST(PpdTokeniser, Entries) {
       {"option of 41 bytes", "*K " + std::string(41, 'o') + ": v\n", {-4, "K", std::string(40, 'o'), "", VALUE_NONE, ""}},
       {"translation of 250 bytes", "*K o/" + std::string(250, 't') + ": v\n",
        {0, "K", "o", std::string(250, 't'), VALUE_TEXT, "v"}},
+      {"keyword of 40 bytes at the end", "*" + std::string(40, 'k'), {-1, std::string(40, 'k'), "", "", VALUE_NONE, ""}},
+      {"keyword of 41 bytes at the end", "*" + std::string(41, 'k'), {-4, std::string(40, 'k'), "", "", VALUE_NONE, ""}},
+      {"CR line ends", "*% c\r*K o/t: v\r", {0, "K", "o", "t", VALUE_TEXT, "v"}},
       {"translation of 251 bytes", "*K o/" + std::string(251, 't') + ": v\n",
        {-4, "K", "o", std::string(250, 't'), VALUE_NONE, ""}},
   };

@@ -68,11 +68,23 @@ std::string Attributes(ppd_file_t* ppd) {
   return out + "]";
 }
 
+const char* Section(ppd_section_t section) {
+  switch (section) {
+    case PPD_ORDER_DOCUMENT: return "DocumentSetup";
+    case PPD_ORDER_EXIT: return "ExitServer";
+    case PPD_ORDER_JCL: return "JCLSetup";
+    case PPD_ORDER_PAGE: return "PageSetup";
+    case PPD_ORDER_PROLOG: return "Prolog";
+    default: return "AnySetup";
+  }
+}
+
 std::string Option(ppd_file_t* ppd, const char* group, ppd_option_t* o) {
   const char* ui = o->ui == PPD_UI_BOOLEAN ? "Boolean" : o->ui == PPD_UI_PICKMANY ? "PickMany" : "PickOne";
   std::string out = "{\"keyword\":" + Quote(o->keyword) + ",\"text\":" + Quote(o->text) + ",\"group\":" + Quote(group) +
                     ",\"ui\":\"" + ui + "\",\"default\":" + Quote(o->defchoice) +
-                    ",\"custom\":" + (ppdFindCustomOption(ppd, o->keyword) ? "true" : "false") + ",\"choices\":[";
+                    ",\"custom\":" + (ppdFindCustomOption(ppd, o->keyword) ? "true" : "false") +
+                    ",\"order\":" + Number(o->order) + ",\"section\":\"" + Section(o->section) + "\",\"choices\":[";
   for (int i = 0; i < o->num_choices; i++) {
     ppd_choice_t* c = o->choices + i;
     out += std::string(i ? "," : "") + "[" + Quote(c->choice) + "," + Quote(c->text) + "]";

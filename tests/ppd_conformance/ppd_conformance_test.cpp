@@ -58,6 +58,21 @@ namespace {
 //     Resolution, VMOption) exists through its entries alone, without OpenUI.
 //  R12 The custom page size flag is cleared when neither MaxMediaWidth nor
 //     MaxMediaHeight was given.
+//  R15 Every OrderDependency entry is kept, in file order, as {feature,
+//     option or any, order, section}; CUPS keeps one order and section per
+//     option, from the last entry that names it, so the driver's last usable
+//     entry of each feature is compared. An entry naming a feature the driver
+//     lacks (PageRegion, R1; InstalledMemory, R2) is unusable.
+//  R16 Word-table keywords (Protocols, TTRasterizer, LandscapeOrientation)
+//     keep the table's value of a known word; an unknown word leaves the
+//     default (0). Integers and PS reals read the leading number; a
+//     negative number is 0 (R8). A missing keyword keeps the head's default:
+//     wait timeout 240, screen 45 degrees at 60 lines.
+//  R18 An entry whose value kind its keyword does not take is dropped:
+//     Protocols, TTRasterizer, LandscapeOrientation and HWMargins take an
+//     unquoted value only, so a quoted one leaves the default.
+//  R17 ExitServer and Password are kept as the file's bytes; CUPS keeps
+//     attribute values so too, but with each CR LF line end as LF.
 
 constexpr const WCHAR* kPath = u"C:\\ppd\\TABLE.PPD";
 
@@ -204,7 +219,7 @@ bool IgnoredOpenUi(const std::string& keyword) {
 
 class Comparison {
  public:
-  Comparison(PPDOBJ* ppd, const JsonValue& cups) : ppd_(ppd), cups_(cups) {
+  Comparison(PPDOBJ* ppd, const JsonValue& cups, const std::string& text) : ppd_(ppd), cups_(cups), text_(text) {
     // CUPS reports the encoding it converted to; the file's own is the attribute.
     for (const JsonValue& a : cups["attributes"].items)
       if (a[0].text == "LanguageEncoding" && encoding_.empty()) encoding_ = a[2].text;
@@ -215,6 +230,7 @@ class Comparison {
     ComparePapers();
     CompareCustomSize();
     CompareConstraints();
+    CompareOrderDependencies();
     CompareScalars();
     return diffs_;
   }
@@ -381,27 +397,125 @@ class Comparison {
     return text + "=" + (x ? x->head.keyword : "tray#" + std::to_string(option));
   }
 
-  // R10
+  // A CUPS option keyword as the driver's placeholder form when it names a
+  // tray the group lacks (R10), else as it stands.
+  std::string CupsChoice(const std::string& keyword, const std::string& choice) {
+    if (choice.empty()) return "";
+    UIGROUP* g = DriverGroup(keyword);
+    WORD index = 0xFFFF;
+    if (LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(g ? g->options : nullptr), choice.c_str(), &index) == nullptr &&
+        index != 0xFFFF)
+      return "tray#" + std::to_string(index);
+    return choice;
+  }
+
+  // The driver group that a CUPS option keyword names directly, or null.
+  UIGROUP* DriverGroup(const std::string& keyword) {
+    return reinterpret_cast<UIGROUP*>(LISTOBJ_Find(reinterpret_cast<LISTITEM*>(ppd_->groups), keyword.c_str()));
+  }
+
+  // R10: a CUPS constraint that the driver keeps as unusable names a feature
+  // the driver lacks, or an option of it that is neither there nor a tray.
+  bool DriverLacks(const std::string& keyword, const std::string& choice) {
+    UIGROUP* g = DriverGroup(keyword);
+    if (g == nullptr) return true;
+    if (choice.empty()) return false;
+    WORD index = 0xFFFF;
+    return LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(g->options), choice.c_str(), &index) == nullptr &&
+           index == 0xFFFF;
+  }
+
+  // R10: every constraint tuple by itself. Each usable driver entry matches
+  // one CUPS constraint (UIConstraints from CUPS's list, NonUIConstraints
+  // from its attributes); every CUPS constraint left over must name what the
+  // driver lacks, and there must be exactly as many as unusable entries.
   void CompareConstraints() {
-    std::vector<std::string> cups;
-    for (const JsonValue& c : cups_["constraints"].items) cups.push_back(c[0].text + "=" + c[1].text + " " + c[2].text + "=" + c[3].text);
-    for (const JsonValue* a : Attr("NonUIConstraints")) cups.push_back("(non-UI) " + (*a)[2].text);
-    WORD count = ppd_->constraints ? ppd_->constraints->count : 0;
-    size_t usable = 0;
-    std::multiset<std::string> mine;
-    for (WORD i = 0; i < count; i++) {
-      const CONSTRAINTENTRY& e = ConstraintEntries(ppd_->constraints)[i];
-      if (e.group1 == 0xFFFF) continue;
-      usable++;
-      mine.insert(Feature(e.group1, e.option1) + " " + Feature(e.group2, e.option2));
+    struct Tuple {
+      std::string k1, o1, k2, o2;
+    };
+    std::vector<Tuple> cups;
+    for (const JsonValue& c : cups_["constraints"].items) cups.push_back({c[0].text, c[1].text, c[2].text, c[3].text});
+    for (const JsonValue* a : Attr("NonUIConstraints")) {
+      std::vector<std::string> words;
+      std::string w;
+      for (char ch : (*a)[2].text + " ") {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+          if (!w.empty()) words.push_back(w);
+          w.clear();
+        } else {
+          w += ch;
+        }
+      }
+      Tuple t;
+      size_t at = 0;
+      auto word = [&](bool keyword) -> std::string {
+        if (at >= words.size() || (words[at][0] == '*') != keyword) return "";
+        std::string x = words[at++];
+        return keyword ? x.substr(1) : x;
+      };
+      t.k1 = word(true);
+      t.o1 = word(false);
+      t.k2 = word(true);
+      t.o2 = word(false);
+      cups.push_back(t);
     }
     std::multiset<std::string> theirs;
-    for (const std::string& c : cups) theirs.insert(c);
-    if (count != cups.size())
-      Diff("constraints: " + std::to_string(count) + ", CUPS " + std::to_string(cups.size()));
-    size_t matched = 0;
-    for (const std::string& m : mine) matched += theirs.count(m) != 0;
-    if (matched != usable) Diff("constraints: " + std::to_string(usable - matched) + " usable ones that CUPS lacks, such as " + *mine.begin());
+    for (const Tuple& t : cups)
+      theirs.insert(t.k1 + "=" + CupsChoice(t.k1, t.o1) + " " + t.k2 + "=" + CupsChoice(t.k2, t.o2));
+    WORD count = ppd_->constraints ? ppd_->constraints->count : 0;
+    size_t unusable = 0;
+    for (WORD i = 0; i < count; i++) {
+      const CONSTRAINTENTRY& e = ConstraintEntries(ppd_->constraints)[i];
+      if (e.group1 == 0xFFFF) {
+        unusable++;
+        continue;
+      }
+      std::string mine = Feature(e.group1, e.option1) + " " + Feature(e.group2, e.option2);
+      auto it = theirs.find(mine);
+      if (it == theirs.end())
+        Diff("constraint " + std::to_string(i) + " '" + mine + "': CUPS has none such");
+      else
+        theirs.erase(it);
+    }
+    size_t lacking = 0;
+    for (const Tuple& t : cups) {
+      std::string key = t.k1 + "=" + CupsChoice(t.k1, t.o1) + " " + t.k2 + "=" + CupsChoice(t.k2, t.o2);
+      if (theirs.count(key) == 0) continue;
+      if (!DriverLacks(t.k1, t.o1) && !DriverLacks(t.k2, t.o2))
+        Diff("CUPS constraint '" + key + "' that the driver could use but lacks");
+      theirs.erase(theirs.find(key));
+      lacking++;
+    }
+    if (lacking != unusable)
+      Diff("constraints: " + std::to_string(unusable) + " unusable, CUPS " + std::to_string(lacking) + " on what the driver lacks");
+    if (count != cups.size()) Diff("constraints: " + std::to_string(count) + ", CUPS " + std::to_string(cups.size()));
+  }
+
+  // R15: the last usable entry of each feature against CUPS's option.
+  void CompareOrderDependencies() {
+    static const char* kSections[] = {"ExitServer", "Prolog", "DocumentSetup", "PageSetup", "JCLSetup", "AnySetup"};
+    std::map<WORD, const ORDERDEPENTRY*> last;
+    WORD count = ppd_->orderDeps ? ppd_->orderDeps->count : 0;
+    for (WORD i = 0; i < count; i++) {
+      const ORDERDEPENTRY& e = OrderDepEntries(ppd_->orderDeps)[i];
+      if (e.group != 0xFFFF) last[e.group] = &e;
+    }
+    for (const auto& [group, e] : last) {
+      auto* g = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(ppd_->groups), group));
+      auto it = options_.find(g->head.keyword);
+      if (it == options_.end()) {
+        if (g->groupIndex == UIGRP_OTHER && !IgnoredOpenUi(g->head.keyword))
+          Diff(std::string("order dependency of ") + g->head.keyword + ": no CUPS option");
+        continue;
+      }
+      const JsonValue& o = *it->second;
+      std::string section = "AnySetup";
+      for (int b = 0; b < 6; b++)
+        if (e->section == (1u << b)) section = kSections[b];
+      if (std::fabs(Pt(e->order) - o["order"].number) > 0.01 || section != o["section"].text)
+        Diff(std::string("order dependency of ") + g->head.keyword + ": " + std::to_string(Pt(e->order)) + " " + section +
+             ", CUPS " + std::to_string(o["order"].number) + " " + o["section"].text);
+    }
   }
 
   void CompareString(const char* what, const char* mine, const std::string& cups) {
@@ -425,13 +539,84 @@ class Comparison {
       Diff("ColorDevice " + std::to_string(ppd_->colorDevice));
     if (ppd_->throughput != static_cast<DWORD>(cups_["throughput"].number))
       Diff("Throughput " + std::to_string(ppd_->throughput));
+    CompareWordScalars(first);
     std::string freeVm = first("FreeVM");
     if (!freeVm.empty() && ppd_->freeVm != std::max<DWORD>(102400, static_cast<DWORD>(atol(freeVm.c_str()))))
       Diff("FreeVM " + std::to_string(ppd_->freeVm) + ", CUPS " + freeVm);
   }
 
+  // R17: the text with each CR LF as LF.
+  static std::string Lf(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p != 0; p++)
+      if (!(p[0] == '\r' && p[1] == '\n')) out += *p;
+    return out;
+  }
+
+  // R16, R17: the remaining main scalars.
+  template <typename Any>
+  void CompareWordScalars(Any any) {
+    auto first = [&](const char* name) {
+      static const char* kUnquoted[] = {"Protocols", "TTRasterizer", "LandscapeOrientation", "HWMargins"};
+      for (const char* u : kUnquoted)
+        if (strcmp(u, name) == 0 && QuotedInFile(name)) return std::string();  // R18
+      return any(name);
+    };
+    WORD protocols = 0;
+    for (const JsonValue* a : Attr("Protocols")) {
+      if (QuotedInFile("Protocols")) break;  // R18
+      std::string words = (*a)[2].text + " ";
+      for (auto [word, bit] : {std::pair{"PJL ", 1}, {"BCP ", 2}, {"TBCP ", 4}, {"SIC ", 8}})
+        if ((" " + words).find(std::string(" ") + word) != std::string::npos) protocols = WORD(protocols | bit);
+    }
+    if (ppd_->protocols != protocols) Diff("Protocols " + std::to_string(ppd_->protocols) + ", CUPS " + std::to_string(protocols));
+    auto word = [&](const char* name, std::initializer_list<const char*> words, WORD mine) {
+      std::string value = first(name);
+      WORD expected = 0, n = 0;
+      for (const char* w : words) {
+        if (value == w || value.rfind(std::string(w) + " ", 0) == 0) expected = n;
+        n++;
+      }
+      if (mine != expected) Diff(std::string(name) + " " + std::to_string(mine) + ", CUPS '" + value + "'");
+    };
+    word("TTRasterizer", {"None", "Accept68k", "Type42", "TrueImage"}, ppd_->ttRasterizer);
+    word("LandscapeOrientation", {"Any", "Plus90", "Minus90"}, ppd_->landscape);
+    auto number = [&](const char* name, DWORD mine, double fallback, double scale) {
+      std::string value = first(name);
+      double expected = value.empty() ? fallback : std::max(0.0, atof(value.c_str()));
+      if (scale == 1) expected = std::floor(expected);
+      if (std::fabs(mine / scale - expected) > 0.01)
+        Diff(std::string(name) + " " + std::to_string(mine / scale) + ", CUPS '" + value + "'");
+    };
+    number("SuggestedJobTimeout", ppd_->jobTimeout, 0, 1);
+    number("SuggestedWaitTimeout", ppd_->waitTimeout, 240, 1);
+    number("ScreenAngle", ppd_->screenAngle, 45, 256);
+    number("ScreenFreq", ppd_->screenFreq, 60, 256);
+    CompareString("Password", Lf(ppd_->password).c_str(), first("Password"));
+    CompareString("ExitServer", Lf(ppd_->exitServer).c_str(), first("ExitServer"));
+    std::string hw = first("HWMargins");
+    if (hw.empty() != (ppd_->hwMarginsGiven == 0)) Diff("HWMargins given " + std::to_string(ppd_->hwMarginsGiven));
+    double m[4] = {0, 0, 0, 0};
+    if (!hw.empty() && sscanf(hw.c_str(), "%lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3]) == 4) {
+      for (int i = 0; i < 4; i++)
+        if (std::fabs(Pt(ppd_->hwMargins[i]) - std::max(0.0, m[i])) > 0.01) Diff("HWMargins " + hw);
+    }
+  }
+
+  // R18: the first entry of the keyword has a quoted value.
+  bool QuotedInFile(const std::string& keyword) {
+    std::string start = "*" + keyword + ":";
+    for (size_t at = text_.find(start); at != std::string::npos; at = text_.find(start, at + 1)) {
+      if (at != 0 && text_[at - 1] != '\n' && text_[at - 1] != '\r') continue;
+      size_t v = text_.find_first_not_of(" \t", at + start.size());
+      return v != std::string::npos && text_[v] == '"';
+    }
+    return false;
+  }
+
   PPDOBJ* ppd_;
   const JsonValue& cups_;
+  const std::string& text_;
   std::string encoding_;
   std::map<std::string, const JsonValue*> options_;
   std::vector<std::string> diffs_;
@@ -449,7 +634,9 @@ TEST(PpdConformance, TheDriverSeesWhatCupsSeesButForItsRules) {
     ASSERT_TRUE(cups[i]["ok"].boolean) << "CUPS: " << cups[i]["error"].text;
     Block ours = ParseOurs(rows[i].path);
     ASSERT_NE(ours, nullptr);
-    std::vector<std::string> diffs = Comparison(ours.get(), cups[i]).Run();
+    std::string text;
+    ASSERT_TRUE(ReadFileBytes(rows[i].path, &text));
+    std::vector<std::string> diffs = Comparison(ours.get(), cups[i], text).Run();
     std::string listing;
     for (size_t d = 0; d < diffs.size() && d < 60; d++) listing += "\n  " + diffs[d];
     EXPECT_TRUE(diffs.empty()) << diffs.size() << " differences:" << listing;

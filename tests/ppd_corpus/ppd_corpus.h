@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,4 +41,37 @@ inline bool ReadFileBytes(const std::string& path, std::string* bytes) {
   all << in.rdbuf();
   *bytes = all.str();
   return true;
+}
+
+// The archive URIs of a table file (ppd_table.txt): one a line, '#' starts a
+// note, blank lines skipped.
+inline std::vector<std::string> ReadTableUris(const std::string& text) {
+  std::vector<std::string> uris;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) uris.push_back(line);
+  }
+  return uris;
+}
+
+// The table's files as corpus entries, in table order; a URI that the corpus
+// lacks goes to *missing (may be null).
+inline std::vector<CorpusEntry> ReadTableEntries(const std::string& corpusDir, const std::string& tablePath,
+                                                 std::vector<std::string>* missing) {
+  std::vector<CorpusEntry> rows;
+  std::map<std::string, std::string> paths;
+  for (const CorpusEntry& e : ReadCorpusManifest(corpusDir)) paths[e.uri] = e.path;
+  std::string table;
+  if (paths.empty() || !ReadFileBytes(tablePath, &table)) return rows;
+  for (const std::string& uri : ReadTableUris(table)) {
+    auto it = paths.find(uri);
+    if (it != paths.end())
+      rows.push_back({uri, it->second});
+    else if (missing != nullptr)
+      missing->push_back(uri);
+  }
+  return rows;
 }

@@ -1,7 +1,9 @@
 // tvrppd FILE...: prints what the PostScript driver makes of each PPD, read
 // through PpdCreate as the driver reads it (so the BPD cache file beside the
-// PPD is used or rewritten): groups, papers, custom sizes, resolutions,
-// constraints, order dependencies, fonts and the CRC; --json, --quiet.
+// PPD is used or rewritten): the main scalars, groups and options with their
+// translations and defaults, papers with sizes and imageable areas, custom
+// size limits and parameters, resolutions, constraints, order dependencies,
+// fonts, the CRC and whether the cache file was used; --json, --quiet.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -61,14 +63,37 @@ std::string Feature(PPDOBJ* ppd, WORD group, WORD option) {
   return text + "=" + (o ? o->head.keyword : "?");
 }
 
+const char* Section(WORD section) {
+  switch (section) {
+    case 1: return "ExitServer";
+    case 2: return "Prolog";
+    case 4: return "DocumentSetup";
+    case 8: return "PageSetup";
+    case 16: return "JCLSetup";
+    default: return "AnySetup";
+  }
+}
+
+const char* kCustomNames[5] = {"Width", "Height", "WidthOffset", "HeightOffset", "Orientation"};
+const char* kCustomTypes[3] = {"int", "real", "points"};
+
+// A PS real exactly, as a JSON number of points.
+std::string Exact(PSREAL value) {
+  char text[32];
+  snprintf(text, sizeof(text), "%.17g", value / 256.0);  // exact: x/256 has at most 8 fraction digits
+  return text;
+}
+
+std::string Bool(DWORD value) { return value ? "true" : "false"; }
+
 void PrintGroups(PPDOBJ* ppd) {
   printf("  groups: %u document, %u installable\n", ppd->docGroups, ppd->instGroups);
   DWORD i = 0;
   for (UIGROUP* g = ppd->groups; g != nullptr; g = NextGroup(g), i++) {
     UIOPTION* def = UIGROUP_GetDefaultOption(g);
-    printf("    [%u] %s%s%s %s%s%s, default %s\n", i, g->head.keyword, g->translation ? " / " : "",
+    printf("    [%u] %s%s%s %s%s%s%s, default %s\n", i, g->head.keyword, g->translation ? " / " : "",
            g->translation ? g->translation : "", UiType(g->uiType), g->installable ? ", installable" : "",
-           (g->flags & UIGF_HIDDEN) ? ", hidden" : "", def ? def->head.keyword : "-");
+           (g->flags & UIGF_HIDDEN) ? ", hidden" : "", (g->flags & UIGF_JCL) ? ", JCL" : "", def ? def->head.keyword : "-");
     for (UIOPTION* o = g->options; o != nullptr; o = NextOption(o))
       printf("        %s%s%s\n", o->head.keyword, o->translation ? " / " : "", o->translation ? o->translation : "");
   }
@@ -83,13 +108,28 @@ void PrintPapers(PPDOBJ* ppd) {
            Points(m->height).c_str(), Points(m->left).c_str(), Points(m->bottom).c_str(), Points(m->right).c_str(),
            Points(m->top).c_str(), m->paperNumber);
   }
-  const CUSTOMPARAM* p = ppd->customParams;
-  if (ppd->customPageSize)
-    printf("  custom size: width %s-%s, height %s-%s, max media %s x %s\n", Points(p[0].minimum).c_str(),
-           Points(p[0].maximum).c_str(), Points(p[1].minimum).c_str(), Points(p[1].maximum).c_str(),
-           Points(ppd->maxMediaWidth).c_str(), Points(ppd->maxMediaHeight).c_str());
-  else
+  if (!ppd->customPageSize) {
     printf("  custom size: none\n");
+    return;
+  }
+  printf("  custom size: max media %s x %s pt\n", Points(ppd->maxMediaWidth).c_str(), Points(ppd->maxMediaHeight).c_str());
+  for (int i = 0; i < 5; i++) {
+    const CUSTOMPARAM& p = ppd->customParams[i];
+    if (p.order == 0) continue;
+    printf("    %s: order %u, %s, %s to %s\n", kCustomNames[i], p.order, p.type < 3 ? kCustomTypes[p.type] : "?",
+           Points(p.minimum).c_str(), Points(p.maximum).c_str());
+  }
+}
+
+void PrintScalars(PPDOBJ* ppd) {
+  printf("  protocols 0x%X, landscape %u, TrueType rasteriser %u, free VM %u, colour %s\n", ppd->protocols,
+         ppd->landscape, ppd->ttRasterizer, ppd->freeVm, ppd->colorDevice ? "yes" : "no");
+  printf("  timeouts: job %u s, wait %u s; password %s; exit server %s\n", ppd->jobTimeout, ppd->waitTimeout,
+         Quote(ppd->password).c_str(), Quote(ppd->exitServer).c_str());
+  printf("  screen %s degrees at %s lines\n", Points(ppd->screenAngle).c_str(), Points(ppd->screenFreq).c_str());
+  if (ppd->hwMarginsGiven)
+    printf("  hardware margins %s %s %s %s\n", Points(ppd->hwMargins[0]).c_str(), Points(ppd->hwMargins[1]).c_str(),
+           Points(ppd->hwMargins[2]).c_str(), Points(ppd->hwMargins[3]).c_str());
 }
 
 void PrintRest(PPDOBJ* ppd) {
@@ -108,7 +148,7 @@ void PrintRest(PPDOBJ* ppd) {
   printf("  order dependencies:\n");
   for (WORD i = 0; ppd->orderDeps && i < ppd->orderDeps->count; i++) {
     const ORDERDEPENTRY& e = OrderDepEntries(ppd->orderDeps)[i];
-    printf("    %s section %u: %s\n", Points(e.order).c_str(), e.section,
+    printf("    %s %s: %s\n", Points(e.order).c_str(), Section(e.section),
            e.group == 0xFFFF ? "(unusable)" : Feature(ppd, e.group, e.option).c_str());
   }
   printf("  fonts: %u\n", ppd->fontDir ? ppd->fontDir->count : 0);
@@ -120,42 +160,125 @@ void PrintText(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
   printf("%s\n  nickname: %s\n  CRC-16: 0x%04X, language level %u\n", file, ppd->nickName ? ppd->nickName : "-",
          ppd->crc, ppd->languageLevel);
   printf("  cache file: %s\n", info.fromBpd ? "used" : info.bpdWritten ? "rewritten" : "not written");
-  if (info.parse.cutLine) printf("  warning: line %u: %s\n", info.parse.cutLine, info.parse.reason);
   if (info.parse.droppedEntries)
     printf("  dropped entries: %u (first at line %u)\n", info.parse.droppedEntries, info.parse.firstDroppedLine);
+  PrintScalars(ppd);
   PrintGroups(ppd);
   PrintPapers(ppd);
   PrintRest(ppd);
 }
 
-void PrintJson(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
-  std::string out = "{\"file\":" + Quote(file) + ",\"nickname\":" + Quote(ppd->nickName);
-  out += ",\"crc\":" + std::to_string(ppd->crc) + ",\"cacheUsed\":" + (info.fromBpd ? "true" : "false");
-  out += ",\"cutLine\":" + std::to_string(info.parse.cutLine) + ",\"dropped\":" + std::to_string(info.parse.droppedEntries);
-  out += ",\"groups\":[";
+// The options of a group as JSON.
+std::string JsonOptions(const UIGROUP* g) {
+  std::string out = "[";
+  for (UIOPTION* o = g->options; o != nullptr; o = NextOption(o))
+    out += std::string(o == g->options ? "" : ",") + "{\"keyword\":" + Quote(o->head.keyword) +
+           ",\"translation\":" + Quote(o->translation) + "}";
+  return out + "]";
+}
+
+std::string JsonGroups(PPDOBJ* ppd) {
+  std::string out = "[";
   for (UIGROUP* g = ppd->groups; g != nullptr; g = NextGroup(g)) {
+    UIOPTION* def = UIGROUP_GetDefaultOption(g);
     out += std::string(g == ppd->groups ? "" : ",") + "{\"keyword\":" + Quote(g->head.keyword) +
            ",\"translation\":" + Quote(g->translation) + ",\"type\":\"" + UiType(g->uiType) +
-           "\",\"installable\":" + (g->installable ? "true" : "false") + ",\"default\":" + std::to_string(g->defaultIndex) +
-           ",\"options\":[";
-    for (UIOPTION* o = g->options; o != nullptr; o = NextOption(o)) {
-      out += std::string(o == g->options ? "" : ",") + Quote(o->head.keyword);
-    }
-    out += "]}";
+           "\",\"installable\":" + Bool(g->installable) + ",\"hidden\":" + Bool(g->flags & UIGF_HIDDEN) +
+           ",\"jcl\":" + Bool(g->flags & UIGF_JCL) + ",\"default\":" + std::to_string(g->defaultIndex) +
+           ",\"defaultKeyword\":" + Quote(def ? def->head.keyword : nullptr) + ",\"options\":" + JsonOptions(g) + "}";
   }
-  out += "],\"papers\":[";
+  return out + "]";
+}
+
+std::string JsonPapers(PPDOBJ* ppd) {
+  std::string out = "[";
   UIGROUP* papers = ppd->predefined[UIGRP_PAGESIZE];
   for (UIOPTION* o = papers ? papers->options : nullptr; o != nullptr; o = NextOption(o)) {
     auto* m = reinterpret_cast<MEDIAOPTION*>(o);
-    out += std::string(o == papers->options ? "" : ",") + "{\"keyword\":" + Quote(o->head.keyword) + ",\"size\":[" +
-           Points(m->width) + "," + Points(m->height) + "],\"imageable\":[" + Points(m->left) + "," + Points(m->bottom) +
-           "," + Points(m->right) + "," + Points(m->top) + "]}";
+    out += std::string(o == papers->options ? "" : ",") + "{\"keyword\":" + Quote(o->head.keyword) +
+           ",\"translation\":" + Quote(o->translation) + ",\"size\":[" + Exact(m->width) + "," + Exact(m->height) +
+           "],\"imageable\":[" + Exact(m->left) + "," + Exact(m->bottom) + "," + Exact(m->right) + "," + Exact(m->top) +
+           "],\"paperNumber\":" + std::to_string(m->paperNumber) + "}";
   }
-  out += "],\"customSize\":" + std::string(ppd->customPageSize ? "true" : "false");
-  out += ",\"defaultResolution\":" + std::to_string(PpdDefaultResolution(ppd));
-  out += ",\"constraints\":" + std::to_string(ppd->constraints ? ppd->constraints->count : 0);
-  out += ",\"orderDependencies\":" + std::to_string(ppd->orderDeps ? ppd->orderDeps->count : 0);
-  out += ",\"fonts\":" + std::to_string(ppd->fontDir ? ppd->fontDir->count : 0) + "}";
+  return out + "]";
+}
+
+std::string JsonCustom(PPDOBJ* ppd) {
+  std::string out = "{\"allowed\":" + Bool(ppd->customPageSize) + ",\"maxMedia\":[" + Exact(ppd->maxMediaWidth) + "," +
+                    Exact(ppd->maxMediaHeight) + "],\"params\":[";
+  for (int i = 0; i < 5; i++) {
+    const CUSTOMPARAM& p = ppd->customParams[i];
+    out += std::string(i ? "," : "") + "{\"name\":\"" + kCustomNames[i] + "\",\"order\":" + std::to_string(p.order) +
+           ",\"type\":" + std::to_string(p.type) + ",\"min\":" + Exact(p.minimum) + ",\"max\":" + Exact(p.maximum) + "}";
+  }
+  return out + "]}";
+}
+
+// "" for any option, "tray#N" for a tray placeholder.
+std::string OptionName(PPDOBJ* ppd, WORD group, WORD option) {
+  if (option == 255) return "";
+  if (option > 4095) return "tray#" + std::to_string(option);
+  auto* g = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(ppd->groups), group));
+  auto* o = g ? reinterpret_cast<UIOPTION*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(g->options), option)) : nullptr;
+  return o ? o->head.keyword : "?";
+}
+
+std::string GroupName(PPDOBJ* ppd, WORD group) {
+  auto* g = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(ppd->groups), group));
+  return g ? g->head.keyword : "?";
+}
+
+std::string JsonTables(PPDOBJ* ppd) {
+  std::string out = ",\"constraints\":[";
+  for (WORD i = 0; ppd->constraints && i < ppd->constraints->count; i++) {
+    const CONSTRAINTENTRY& e = ConstraintEntries(ppd->constraints)[i];
+    out += i ? "," : "";
+    if (e.group1 == 0xFFFF) {
+      out += "null";
+      continue;
+    }
+    out += "[" + Quote(GroupName(ppd, e.group1).c_str()) + "," + Quote(OptionName(ppd, e.group1, e.option1).c_str()) +
+           "," + Quote(GroupName(ppd, e.group2).c_str()) + "," + Quote(OptionName(ppd, e.group2, e.option2).c_str()) + "]";
+  }
+  out += "],\"orderDependencies\":[";
+  for (WORD i = 0; ppd->orderDeps && i < ppd->orderDeps->count; i++) {
+    const ORDERDEPENTRY& e = OrderDepEntries(ppd->orderDeps)[i];
+    out += std::string(i ? "," : "") + "{\"order\":" + Exact(e.order) + ",\"section\":\"" + Section(e.section) + "\"";
+    if (e.group != 0xFFFF)
+      out += ",\"feature\":" + Quote(GroupName(ppd, e.group).c_str()) +
+             ",\"option\":" + Quote(OptionName(ppd, e.group, e.option).c_str());
+    out += "}";
+  }
+  out += "],\"fonts\":[";
+  for (DWORD i = 0; ppd->fontDir && i < ppd->fontDir->count; i++)
+    out += std::string(i ? "," : "") + "[" + std::to_string(ppd->fontDir->entries[i].metric) + "," +
+           std::to_string(ppd->fontDir->entries[i].flags) + "]";
+  return out + "]";
+}
+
+std::string JsonScalars(PPDOBJ* ppd) {
+  std::string out = ",\"languageLevel\":" + std::to_string(ppd->languageLevel) +
+                    ",\"protocols\":" + std::to_string(ppd->protocols) + ",\"landscape\":" + std::to_string(ppd->landscape) +
+                    ",\"ttRasterizer\":" + std::to_string(ppd->ttRasterizer) + ",\"freeVm\":" + std::to_string(ppd->freeVm) +
+                    ",\"colorDevice\":" + Bool(ppd->colorDevice) + ",\"throughput\":" + std::to_string(ppd->throughput) +
+                    ",\"jobTimeout\":" + std::to_string(ppd->jobTimeout) +
+                    ",\"waitTimeout\":" + std::to_string(ppd->waitTimeout) + ",\"password\":" + Quote(ppd->password) +
+                    ",\"exitServer\":" + Quote(ppd->exitServer) + ",\"fileVersion\":" + Quote(ppd->fileVersion) +
+                    ",\"jclBegin\":" + Quote(ppd->jclBegin) + ",\"jclToPs\":" + Quote(ppd->jclToPs) +
+                    ",\"jclEnd\":" + Quote(ppd->jclEnd) + ",\"screenAngle\":" + Exact(ppd->screenAngle) +
+                    ",\"screenFreq\":" + Exact(ppd->screenFreq) + ",\"hwMargins\":";
+  if (!ppd->hwMarginsGiven) return out + "null";
+  return out + "[" + Exact(ppd->hwMargins[0]) + "," + Exact(ppd->hwMargins[1]) + "," + Exact(ppd->hwMargins[2]) + "," +
+         Exact(ppd->hwMargins[3]) + "]";
+}
+
+void PrintJson(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
+  std::string out = "{\"file\":" + Quote(file) + ",\"nickname\":" + Quote(ppd->nickName);
+  out += ",\"crc\":" + std::to_string(ppd->crc) + ",\"cacheUsed\":" + Bool(info.fromBpd);
+  out += ",\"cutLine\":" + std::to_string(info.parse.cutLine) + ",\"dropped\":" + std::to_string(info.parse.droppedEntries);
+  out += JsonScalars(ppd);
+  out += ",\"groups\":" + JsonGroups(ppd) + ",\"papers\":" + JsonPapers(ppd) + ",\"customSize\":" + JsonCustom(ppd);
+  out += ",\"defaultResolution\":" + std::to_string(PpdDefaultResolution(ppd)) + JsonTables(ppd) + "}";
   printf("%s\n", out.c_str());
 }
 
@@ -175,6 +298,9 @@ int ShowFile(const OPTIONS& options, const std::string& file, int index) {
     fprintf(stderr, "%s:%u: %s\n", file.c_str(), info.parse.failLine, info.parse.reason ? info.parse.reason : "cannot read the file");
     return 1;
   }
+  // A cut last entry is dropped and the rest kept: a warning, not a failure.
+  if (info.parse.cutLine != 0 && !options.quiet)
+    fprintf(stderr, "%s:%u: warning: %s\n", file.c_str(), info.parse.cutLine, info.parse.reason);
   if (options.json)
     PrintJson(file.c_str(), ppd, info);
   else if (!options.quiet)

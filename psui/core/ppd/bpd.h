@@ -15,9 +15,10 @@ void PpdSortUiGroups(PPDOBJ* ppd);
 
 // Checks a packed block of `size` bytes and turns its offsets into pointers
 // in place. The block is outside input: its size word, version, every offset
-// (inside the block, aligned for records, strings terminated inside it,
-// links only forward so lists end), every count and record size and every
-// table index are checked first. FALSE, the block unusable, when any check
+// (inside the block, aligned for records, strings terminated inside it, each
+// item after the one before it in layout order, so lists end and nothing
+// overlaps), every count and record size and every table index are checked
+// before use. FALSE, the block unusable (partly converted), when any check
 // fails.
 BOOL UnpackPpdData(PBYTE block, DWORD size);
 

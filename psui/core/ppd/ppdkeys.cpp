@@ -138,6 +138,20 @@ constexpr std::array<HASHSLOT, kSlots> MakeHashTable() {
 
 constexpr std::array<HASHSLOT, kSlots> hashTable = MakeHashTable();
 
+// One bit for each value of the low 10 bits of the table's hashes: most
+// keywords of a PPD are not in the table, and a keyword whose bit is clear
+// cannot match a slot (a match needs the same hash), so it needs no probe.
+constexpr std::array<DWORD, 32> MakeHashFilter() {
+  std::array<DWORD, 32> bits{};
+  for (const KEYWORDENTRY& entry : keywordTable) {
+    DWORD h = ConstHash(entry.keyword, 64) & 1023;
+    bits[h >> 5] |= 1u << (h & 31);
+  }
+  return bits;
+}
+
+constexpr std::array<DWORD, 32> hashFilter = MakeHashFilter();
+
 constexpr UIGRPINFO uigrpInfo[7] = {
     {"PageSize", sizeof(MEDIAOPTION), 1, 0},   {"InputSlot", sizeof(SLOTOPTION), 1, 1},
     {"ManualFeed", sizeof(UIOPTION), 0, 2},    {"Duplex", sizeof(UIOPTION), 1, 3},
@@ -181,12 +195,17 @@ void InitKeywordTable(PARSEROBJ* parser) { memset(parser->handled, 0, sizeof(par
 DWORD HashKeyword(const char* text) { return ConstHash(text, static_cast<size_t>(-1)); }
 
 const KEYWORDENTRY* SearchKeyword(const char* keyword) {
-  DWORD h = strncmp(keyword, "QKEXT", 5) == 0 ? ConstHash(keyword, 5) : HashKeyword(keyword);
-  for (int s = static_cast<int>(h % kSlots), n = 0; n < kSlots; s = (s + 1) % kSlots, n++) {
+  DWORD h = keyword[0] == 'Q' && strncmp(keyword, "QKEXT", 5) == 0 ? ConstHash(keyword, 5) : HashKeyword(keyword);
+  if ((hashFilter[(h & 1023) >> 5] & (1u << (h & 31))) == 0) return nullptr;
+  int s = static_cast<int>(h % kSlots);
+  for (int n = 0; n < kSlots; n++) {
     const HASHSLOT& slot = hashTable[s];
     if (slot.index == KEYWORD_COUNT) return nullptr;
-    const KEYWORDENTRY& entry = keywordTable[slot.index];
-    if (slot.hash == h && strncmp(entry.keyword, keyword, strlen(entry.keyword)) == 0) return &entry;
+    if (slot.hash == h) {
+      const KEYWORDENTRY& entry = keywordTable[slot.index];
+      if (strncmp(entry.keyword, keyword, strlen(entry.keyword)) == 0) return &entry;
+    }
+    if (++s == kSlots) s = 0;
   }
   return nullptr;
 }

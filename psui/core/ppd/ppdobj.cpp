@@ -42,7 +42,7 @@ BOOL PPDOBJ_ParseBytes(PPDOBJ* ppd, PARSEROBJ* parser, const BYTE* bytes, DWORD 
   parser->constraintTail = nullptr;
   LONG result;
   for (;;) {
-    result = PARSEROBJ_ParseEntry(parser, &source);
+    result = PARSEROBJ_ReadEntry(parser, &source);
     if (result == PPDERR_OK) {
       result = PPDOBJ_InterpretEntry(ppd, parser);
       if (result == PPDERR_OK) continue;
@@ -50,6 +50,9 @@ BOOL PPDOBJ_ParseBytes(PPDOBJ* ppd, PARSEROBJ* parser, const BYTE* bytes, DWORD 
     if (result != PPDERR_SYNTAX) break;
     NoteDropped(info, &source, parser);
   }
+  // Every byte the entries took, in file order, in one run: the whole text
+  // when the loop reached its end.
+  ppd->crc = Crc16Run(ppd->crc, bytes, static_cast<DWORD>(source.pos - bytes));
   if (result == PPDERR_EOF) {
     if (parser->reason != nullptr) {
       info->cutLine = FILEOBJ_LineOf(&source, parser->entryStart);

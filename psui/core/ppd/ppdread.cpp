@@ -37,6 +37,20 @@ constexpr std::array<WORD, 256> MakeCrcTable() {
   return t;
 }
 
+// Slicing by eight: slice k gives the CRC of one byte followed by k zero
+// bytes, so eight bytes fold into the CRC with eight independent look-ups
+// (the CRC's linearity; the register's two bytes join the first two bytes).
+constexpr std::array<std::array<WORD, 256>, 8> MakeCrcSlices() {
+  std::array<std::array<WORD, 256>, 8> t{};
+  t[0] = MakeCrcTable();
+  for (int k = 1; k < 8; k++) {
+    for (int b = 0; b < 256; b++) t[k][b] = static_cast<WORD>(t[k - 1][b] << 8 ^ t[0][t[k - 1][b] >> 8]);
+  }
+  return t;
+}
+
+constexpr std::array<std::array<WORD, 256>, 8> kCrcSlices = MakeCrcSlices();
+
 constexpr DWORD kFirstBlock = 4080;
 
 inline bool Has(BYTE c, BYTE mask) { return (charTable[c] & mask) != 0; }
@@ -46,6 +60,16 @@ inline bool Has(BYTE c, BYTE mask) { return (charTable[c] & mask) != 0; }
 constexpr std::array<BYTE, 256> charTable = MakeCharTable();
 constexpr std::array<WORD, 256> Crc16Table = MakeCrcTable();
 static_assert(MakeCrcTable()[1] == 0x1021);
+
+WORD Crc16Run(WORD crc, const BYTE* bytes, DWORD n) {
+  const auto& t = kCrcSlices;
+  for (; n >= 8; n -= 8, bytes += 8) {
+    crc = static_cast<WORD>(t[7][bytes[0] ^ (crc >> 8)] ^ t[6][bytes[1] ^ (crc & 0xFF)] ^ t[5][bytes[2]] ^
+                            t[4][bytes[3]] ^ t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]]);
+  }
+  for (; n > 0; n--, bytes++) crc = static_cast<WORD>(Crc16Table[((crc >> 8) ^ *bytes) & 0xFF] ^ (crc << 8));
+  return crc;
+}
 
 // Heap ------------------------------------------------------------------------
 
@@ -121,10 +145,7 @@ void FILEOBJ_Init(FILEOBJ* source, const BYTE* bytes, DWORD size, WORD* crc) {
 
 void FILEOBJ_TakeRun(FILEOBJ* source, DWORD n) {
   if (n > source->left) n = source->left;
-  WORD crc = *source->crc;
-  for (const BYTE* p = source->pos; p < source->pos + n; p++)
-    crc = static_cast<WORD>(Crc16Table[((crc >> 8) ^ *p) & 0xFF] ^ (crc << 8));
-  *source->crc = crc;
+  *source->crc = Crc16Run(*source->crc, source->pos, n);
   source->pos += n;
   source->left -= n;
 }
@@ -239,13 +260,73 @@ LONG PARSEROBJ_SkipLine(FILEOBJ* source) {
 
 namespace {
 
+// The tokeniser reads one entry through a cursor over the source's bytes and
+// leaves the CRC alone; PARSEROBJ_ParseEntry then passes every byte that the
+// entry consumed through the CRC in one run (the file loop, once over the
+// whole text). Byte for byte this is what reading through FILEOBJ_GetChar
+// gives. `c` is always the byte last taken (pos[-1]).
+struct CURSOR {
+  const BYTE* pos;
+  const BYTE* end;
+};
+
+inline LONG Take(CURSOR* s, BYTE* c) {
+  if (s->pos == s->end) return PPDERR_EOF;
+  *c = *s->pos++;
+  return PPDERR_OK;
+}
+
+// Reads up to and including the next line-end byte.
+LONG SkipToLineEnd(CURSOR* s) {
+  const BYTE* p = s->pos;
+  while (p < s->end && !Has(*p, CC_EOL)) p++;
+  if (p == s->end) {
+    s->pos = p;
+    return PPDERR_EOF;
+  }
+  s->pos = p + 1;
+  return PPDERR_OK;
+}
+
 // Reads blanks until another byte; that byte is left in *c.
-LONG SkipBlanks(FILEOBJ* source, BYTE* c) {
+LONG SkipBlanks(CURSOR* s, BYTE* c) {
   while (Has(*c, CC_BLANK)) {
-    LONG result = FILEOBJ_GetChar(source, c);
+    LONG result = Take(s, c);
     if (result != PPDERR_OK) return result;
   }
   return PPDERR_OK;
+}
+
+// BUFOBJ_GetString over the cursor: the run of `mask` bytes from *c on is
+// found first and appended with one copy. -3 when *c is not of the class;
+// -4 when the run is longer than the room left (the byte after the room
+// taken, as byte-by-byte reading takes it); -1 when the text ends in the run.
+LONG TakeClassRun(BUFOBJ* buffer, CURSOR* s, BYTE* c, BYTE mask) {
+  if (!Has(*c, mask)) {
+    buffer->text[buffer->length] = 0;
+    return PPDERR_SYNTAX;
+  }
+  const BYTE* run = s->pos - 1;
+  const BYTE* p = s->pos;
+  while (p < s->end && Has(*p, mask)) p++;
+  DWORD n = static_cast<DWORD>(p - run);
+  DWORD room = buffer->maximum - buffer->length;
+  LONG result = PPDERR_OK;
+  if (n > room) {
+    n = room;
+    p = run + room;
+    result = PPDERR_MEMORY;
+  }
+  memcpy(buffer->text + buffer->length, run, n);
+  buffer->length += n;
+  buffer->text[buffer->length] = 0;
+  if (result == PPDERR_OK && p == s->end) {
+    s->pos = p;
+    return PPDERR_EOF;
+  }
+  *c = *p;
+  s->pos = p + 1;
+  return result;
 }
 
 // Makes room for n more bytes in the value buffer. The block doubles (at
@@ -264,37 +345,48 @@ LONG ReserveValue(BUFOBJ* value, DWORD n) {
   return PPDERR_OK;
 }
 
-// Appends one byte to the value buffer, growing its block when it is full.
-LONG AddValueChar(BUFOBJ* value, BYTE c) {
-  if (value->length >= value->maximum && ReserveValue(value, 1) != PPDERR_OK) return PPDERR_MEMORY;
-  value->text[value->length++] = static_cast<CHAR>(c);
+// Appends n bytes to the value buffer, growing its block when needed.
+LONG AddValueBytes(BUFOBJ* value, const BYTE* bytes, DWORD n) {
+  if (ReserveValue(value, n) != PPDERR_OK) return PPDERR_MEMORY;
+  memcpy(value->text + value->length, bytes, n);
+  value->length += n;
   return PPDERR_OK;
 }
 
-// The bytes of a quoted value up to its closing '"', taken as one run: they
-// pass through the CRC in order, as byte-by-byte reading would, and are
-// appended with one copy (quoted values are most of a PPD's bytes). 0 with
-// the closing quote in *c; -1 when the text ends first; -4.
-LONG TakeQuotedRun(BUFOBJ* value, FILEOBJ* source, BYTE* c) {
-  const auto* quote = static_cast<const BYTE*>(memchr(source->pos, '"', source->left));
-  DWORD n = quote ? static_cast<DWORD>(quote - source->pos) : source->left;
-  if (ReserveValue(value, n) != PPDERR_OK) return PPDERR_MEMORY;
-  memcpy(value->text + value->length, source->pos, n);
-  value->length += n;
-  FILEOBJ_TakeRun(source, n);
-  return FILEOBJ_GetChar(source, c);
+// The bytes of a quoted value up to its closing '"', appended with one copy
+// (quoted values are most of a PPD's bytes). 0 with the closing quote in *c;
+// -1 when the text ends first; -4.
+LONG TakeQuotedRun(BUFOBJ* value, CURSOR* s, BYTE* c) {
+  DWORD left = static_cast<DWORD>(s->end - s->pos);
+  const auto* quote = static_cast<const BYTE*>(memchr(s->pos, '"', left));
+  DWORD n = quote ? static_cast<DWORD>(quote - s->pos) : left;
+  if (AddValueBytes(value, s->pos, n) != PPDERR_OK) return PPDERR_MEMORY;
+  s->pos += n;
+  return Take(s, c);
+}
+
+// An unquoted value: the bytes from *c up to a line end or '/'. 0 with that
+// byte in *c; -1 when the text ends first; -4.
+LONG TakeTextRun(BUFOBJ* value, CURSOR* s, BYTE* c) {
+  if (Has(*c, CC_EOL) || *c == '/') return PPDERR_OK;
+  const BYTE* run = s->pos - 1;
+  const BYTE* p = s->pos;
+  while (p < s->end && !Has(*p, CC_EOL) && *p != '/') p++;
+  if (AddValueBytes(value, run, static_cast<DWORD>(p - run)) != PPDERR_OK) return PPDERR_MEMORY;
+  s->pos = p;
+  return Take(s, c);
 }
 
 // Finds the next entry's keyword: skips comments, blank and stray lines.
 // On 0 the keyword's first byte is in *c.
-LONG PARSEROBJ_FindKeyword(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
+LONG PARSEROBJ_FindKeyword(PARSEROBJ* parser, CURSOR* s, BYTE* c) {
   for (;;) {
-    parser->entryStart = source->pos;
-    LONG result = FILEOBJ_GetChar(source, c);
+    parser->entryStart = s->pos;
+    LONG result = Take(s, c);
     if (result != PPDERR_OK) return result;
     if (Has(*c, CC_EOL)) continue;
     if (*c == '*') {
-      result = FILEOBJ_GetChar(source, c);
+      result = Take(s, c);
       if (result != PPDERR_OK) return result;
       if (*c != '%') {
         if (Has(*c, CC_KEYWORD)) return PPDERR_OK;
@@ -302,95 +394,102 @@ LONG PARSEROBJ_FindKeyword(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
         return PPDERR_SYNTAX;
       }
     }
-    result = PARSEROBJ_SkipLine(source);
+    result = SkipToLineEnd(s);
     if (result != PPDERR_OK) return result;
   }
 }
 
-LONG PARSEROBJ_ParseKeyword(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
-  LONG result = BUFOBJ_GetString(&parser->keyword, source, c, CC_KEYWORD);
+LONG PARSEROBJ_ParseKeyword(PARSEROBJ* parser, CURSOR* s, BYTE* c) {
+  LONG result = TakeClassRun(&parser->keyword, s, c, CC_KEYWORD);
   if (result == PPDERR_MEMORY) parser->reason = "keyword longer than 40 bytes";
   return result;
 }
 
-LONG PARSEROBJ_ParseOption(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
-  LONG result = BUFOBJ_GetString(&parser->option, source, c, CC_OPTION);
+LONG PARSEROBJ_ParseOption(PARSEROBJ* parser, CURSOR* s, BYTE* c) {
+  LONG result = TakeClassRun(&parser->option, s, c, CC_OPTION);
   if (result == PPDERR_MEMORY) parser->reason = "option keyword longer than 40 bytes";
   if (result == PPDERR_SYNTAX) parser->reason = "bad option keyword";
   return result;
 }
 
-LONG PARSEROBJ_ParseXlation(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
-  LONG result = FILEOBJ_GetChar(source, c);
+LONG PARSEROBJ_ParseXlation(PARSEROBJ* parser, CURSOR* s, BYTE* c) {
+  LONG result = Take(s, c);
   if (result != PPDERR_OK) return result;
-  result = BUFOBJ_GetString(&parser->xlation, source, c, CC_XLATION);
+  result = TakeClassRun(&parser->xlation, s, c, CC_XLATION);
   if (result == PPDERR_MEMORY) parser->reason = "translation longer than 250 bytes";
   if (result == PPDERR_SYNTAX) parser->reason = "empty translation";
   return result;
 }
 
 // Reads the value after ':'; *c is the colon on entry.
-LONG PARSEROBJ_ParseValue(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
-  LONG result = FILEOBJ_GetChar(source, c);
-  if (result == PPDERR_OK) result = SkipBlanks(source, c);
+LONG PARSEROBJ_ParseValue(PARSEROBJ* parser, CURSOR* s, BYTE* c) {
+  LONG result = Take(s, c);
+  if (result == PPDERR_OK) result = SkipBlanks(s, c);
   if (result != PPDERR_OK) return result;
   parser->valueKind = VALUE_TEXT;
   if (*c == '"') {
     parser->valueKind = VALUE_QUOTED;
-    if ((result = TakeQuotedRun(&parser->value, source, c)) == PPDERR_MEMORY) return result;
+    if ((result = TakeQuotedRun(&parser->value, s, c)) == PPDERR_MEMORY) return result;
     if (result != PPDERR_OK) parser->reason = "quoted value not closed";
   } else {
     if (*c == '^') parser->valueKind = VALUE_SYMBOL;
-    while (!Has(*c, CC_EOL) && *c != '/') {
-      if ((result = AddValueChar(&parser->value, *c)) != PPDERR_OK) return result;
-      if ((result = FILEOBJ_GetChar(source, c)) != PPDERR_OK) return result;
-    }
+    if ((result = TakeTextRun(&parser->value, s, c)) == PPDERR_MEMORY) return result;
   }
   parser->value.text[parser->value.length] = 0;
   if (result != PPDERR_OK) return result;
-  if (!Has(*c, CC_EOL)) return PARSEROBJ_SkipLine(source);
+  if (!Has(*c, CC_EOL)) return SkipToLineEnd(s);
   return PPDERR_OK;
 }
 
 // The part of an entry after its keyword; *c is the byte after the keyword.
-LONG PARSEROBJ_ParseRest(PARSEROBJ* parser, FILEOBJ* source, BYTE* c) {
-  LONG result = SkipBlanks(source, c);
+LONG PARSEROBJ_ParseRest(PARSEROBJ* parser, CURSOR* s, BYTE* c) {
+  LONG result = SkipBlanks(s, c);
   if (result != PPDERR_OK) return result;
   if (Has(*c, CC_EOL)) return PPDERR_OK;
   if (*c != ':') {
-    result = PARSEROBJ_ParseOption(parser, source, c);
-    if (result == PPDERR_OK) result = SkipBlanks(source, c);
-    if (result == PPDERR_OK && *c == '/') result = PARSEROBJ_ParseXlation(parser, source, c);
+    result = PARSEROBJ_ParseOption(parser, s, c);
+    if (result == PPDERR_OK) result = SkipBlanks(s, c);
+    if (result == PPDERR_OK && *c == '/') result = PARSEROBJ_ParseXlation(parser, s, c);
     if (result != PPDERR_OK) return result;
     if (*c != ':') {
       parser->reason = "missing ':'";
       return PPDERR_SYNTAX;
     }
   }
-  return PARSEROBJ_ParseValue(parser, source, c);
+  return PARSEROBJ_ParseValue(parser, s, c);
 }
 
 }  // namespace
 
-LONG PARSEROBJ_ParseEntry(PARSEROBJ* parser, FILEOBJ* source) {
+LONG PARSEROBJ_ReadEntry(PARSEROBJ* parser, FILEOBJ* source) {
   BUFOBJ_Reset(&parser->keyword);
   BUFOBJ_Reset(&parser->option);
   BUFOBJ_Reset(&parser->xlation);
   BUFOBJ_Reset(&parser->value);
   parser->valueKind = VALUE_NONE;
   parser->reason = nullptr;
+  CURSOR s{source->pos, source->pos + source->left};
   BYTE c = 0;
-  LONG result = PARSEROBJ_FindKeyword(parser, source, &c);
+  LONG result = PARSEROBJ_FindKeyword(parser, &s, &c);
   if (result == PPDERR_OK) {
-    result = PARSEROBJ_ParseKeyword(parser, source, &c);
-    if (result == PPDERR_OK) result = PARSEROBJ_ParseRest(parser, source, &c);
+    result = PARSEROBJ_ParseKeyword(parser, &s, &c);
+    if (result == PPDERR_OK) result = PARSEROBJ_ParseRest(parser, &s, &c);
     if (result == PPDERR_EOF && parser->reason == nullptr) parser->reason = "last line has no line end";
   }
   // A faulty entry is dropped up to its line end, so reading resumes at the
   // next line.
   if (result == PPDERR_SYNTAX && !Has(c, CC_EOL)) {
-    LONG skip = PARSEROBJ_SkipLine(source);
-    if (skip != PPDERR_OK) return skip;
+    LONG skip = SkipToLineEnd(&s);
+    if (skip != PPDERR_OK) result = skip;
   }
+  source->left -= static_cast<DWORD>(s.pos - source->pos);
+  source->pos = s.pos;
+  return result;
+}
+
+LONG PARSEROBJ_ParseEntry(PARSEROBJ* parser, FILEOBJ* source) {
+  const BYTE* from = source->pos;
+  LONG result = PARSEROBJ_ReadEntry(parser, source);
+  *source->crc = Crc16Run(*source->crc, from, static_cast<DWORD>(source->pos - from));
   return result;
 }

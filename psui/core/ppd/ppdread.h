@@ -20,6 +20,8 @@ inline constexpr BYTE CC_DIGIT = 0x80;
 extern const std::array<BYTE, 256> charTable;
 // CRC-16, polynomial 0x1021, most significant bit first.
 extern const std::array<WORD, 256> Crc16Table;
+// The CRC after n more bytes, as n steps of the table would give it.
+WORD Crc16Run(WORD crc, const BYTE* bytes, DWORD n);
 
 // Value kinds of an entry.
 inline constexpr DWORD VALUE_NONE = 0;
@@ -138,6 +140,10 @@ void PARSEROBJ_Delete(PARSEROBJ* parser);
 // line is skipped); -4 for a keyword or option over 40 bytes, a translation
 // over 250, or exhausted memory.
 LONG PARSEROBJ_ParseEntry(PARSEROBJ* parser, FILEOBJ* source);
+// PARSEROBJ_ParseEntry without the CRC: the source advances past the bytes
+// the entry took, and the caller passes them through Crc16Run in order (the
+// file loop does so once, over all the bytes read).
+LONG PARSEROBJ_ReadEntry(PARSEROBJ* parser, FILEOBJ* source);
 // Reads up to and including the next line-end byte.
 LONG PARSEROBJ_SkipLine(FILEOBJ* source);
 
