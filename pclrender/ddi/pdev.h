@@ -1,0 +1,486 @@
+// The PDEV: the rendering DLL's 2076-byte state for one printer device context,
+// laid out byte for byte (escape 5012 hands the whole record to the PCL UI DLL),
+// and the services that build, check, reset and free it.
+#pragma once
+
+#include <cstddef>
+
+#include "pcldevmode.h"
+#include "win/ddi.h"
+#include "win/windows.h"
+
+// Validity words: the PDEV of a portrait and of a landscape job.
+inline constexpr WORD kPdevValidPortrait = 0x8888;
+inline constexpr WORD kPdevValidLandscape = 0x8889;
+// Page description languages (PDEV byte 0x5DB, DM 229).
+inline constexpr BYTE kPdlPcl5Raster = 0;
+inline constexpr BYTE kPdlHpgl = 1;
+inline constexpr BYTE kPdlPclXl = 2;
+inline constexpr BYTE kPdlMetafile = 4;
+inline constexpr BYTE kPdlColorRaster = 5;
+inline constexpr BYTE kPdlPerProgram = 6;
+// Output modes (PDEV byte 0x2C0, DM 1076): 4 records, every other value is direct.
+inline constexpr BYTE kOutputDirect = 1;
+inline constexpr BYTE kOutputJournal = 2;
+inline constexpr BYTE kOutputRecorded = 4;
+inline constexpr BYTE kOutputResolve = 0x40;
+inline constexpr BYTE kOutputFollowUp = 0x80;
+// Sizes of the blocks the PDEV owns.
+inline constexpr DWORD kPdevHeapInitial = 0x2000;
+inline constexpr DWORD kPdevBlock44 = 44;
+inline constexpr DWORD kPdevBufferSize = 0xFFFF;
+inline constexpr DWORD kPdevXlBuffer = 0x400;
+inline constexpr DWORD kPdevRecorderBuffer = 0xC00;
+inline constexpr DWORD kPdevGlyphCache = 0x80300;
+inline constexpr DWORD kPdevPageTable = 0xFFF0;
+inline constexpr DWORD kPdevSlotTable = 164604;
+inline constexpr WORD kPdevSlotTableFree = 10;
+inline constexpr int kColourCaches = 11;
+inline constexpr DWORD kColourCacheBytes = 2712;
+// Per device-font record face counts kept in the PDEV (0x418 up to DM 454 at 0x5DA).
+inline constexpr int kPdevFaceCounts = 450;
+// The HP-GL/2 state word of a job that draws in HP-GL/2.
+inline constexpr WORD kHpglOn = 0xFFFF;
+// The first soft-font id less one; slots take 16385 and up.
+inline constexpr WORD kFirstSoftFontId = 0x4000;
+
+// One palette cache descriptor (Parts on colour): its slots in the shared block.
+typedef struct _COLOURCACHE {
+  BYTE* pbSlots;
+  WORD cSlots;
+  WORD cbSlot;
+  WORD iFirstSlot;
+  WORD wSpare;
+} COLOURCACHE;
+static_assert(sizeof(COLOURCACHE) == 12);
+
+// The PDEV. Names follow the owning services; "dm" fields copy the PCLDEVMODE
+// byte of that number. Reserved bytes belong to no documented field.
+typedef struct _PDEV {
+  HANDLE hModule;            // 0x000 the rendering DLL's own file, for EngFindResource
+  HANDLE hHeap;              // 0x004 the private heap that holds this record
+  HANDLE hPrinter;           // 0x008
+  LPWSTR pwszDocName;        // 0x00C on the private heap
+  HDEV hdev;                 // 0x010 from DrvCompletePDEV
+  HSURF hsurf;               // 0x014 device surface
+  DWORD cbBandMemory;        // 0x018 band memory limit (DM 1072)
+  DWORD fReset;              // 0x01C 1 after PclResetPDEV
+  HBITMAP hbmBand;           // 0x020
+  SURFOBJ* psoBand;          // 0x024 the band bitmap, locked
+  PVOID pvBandBits;          // 0x028
+  HPALETTE hpalDefault;      // 0x02C
+  DWORD cPaletteColors;      // 0x030 2 or 0x1000000
+  PVOID pvBlock44;           // 0x034 44 zeroed bytes of the private heap
+  BYTE reserved038[0x20];
+  PAGEFORMAT pfPage;         // 0x058 DM 854
+  PAGEFORMAT pfSheet;        // 0x08E DM 962
+  WORD wValid;               // 0x0C4
+  WORD wDrawState;           // 0x0C6
+  WORD reserved0C8;
+  WORD wBand;                // 0x0CA current band, from 1
+  BYTE bBandPending;         // 0x0CC
+  BYTE fBanding;             // 0x0CD
+  WORD reserved0CE;
+  SHORT sOutputState;        // 0x0D0 > 0 while output flows; bit 1 page open
+  WORD reserved0D2;
+  DWORD cbMain;              // 0x0D4
+  DWORD cbText;              // 0x0D8
+  WORD wCurDevFont;          // 0x0DC current device-font record
+  WORD wLastSoftSize;        // 0x0DE
+  WORD reserved0E0;
+  WORD wSelSoftFont;         // 0x0E2
+  WORD wLastFontIdD;         // 0x0E4 id of the last ESC*c#D
+  WORD wTextSoftFont;        // 0x0E6
+  WORD wNextSoftFontId;      // 0x0E8
+  WORD wLruHead;             // 0x0EA
+  WORD wLruTail;             // 0x0EC
+  WORD wTTOption;            // 0x0EE
+  PVOID pSlotTable;          // 0x0F0 TrueType download slots
+  DWORD reserved0F4;
+  PVOID pTextRecords;        // 0x0F8 deferred text records of the page
+  PVOID pTextRecords2;       // 0x0FC
+  DWORD reserved100;
+  WORD wPageHeight;          // 0x104
+  WORD wBandCount;           // 0x106
+  WORD wCopies;              // 0x108
+  WORD wDefaultSource;       // 0x10A
+  WORD wPaperSize;           // 0x10C
+  BYTE fSetupChanged;        // 0x10E
+  BYTE reserved10F;
+  WORD wFontAccount[2];      // 0x110
+  WORD wModel344;            // 0x114
+  WORD wModel346;            // 0x116
+  BYTE dm448, dm449, dm450, dm1228;  // 0x118
+  BYTE bDitherKind;          // 0x11C
+  BYTE bToneCurve;           // 0x11D DM 230
+  BYTE bMacroOverlay;        // 0x11E DM 467
+  BYTE bOverlayOption;       // 0x11F DM 466
+  BYTE abWatermark[4];       // 0x120 DM 671 .. 674
+  BYTE fDeferredPageStart;   // 0x124 (recorder)
+  char szOverlay1[64];       // 0x125 DM 468
+  char szOverlay2[64];       // 0x165 DM 532
+  char szFormOverlay1[64];   // 0x1A5 DM 675
+  char szFormOverlay2[64];   // 0x1E5 DM 739
+  BYTE reserved225;
+  WORD dm804, dm806;         // 0x226
+  BYTE dm808_813[6];         // 0x22A
+  WORD reserved230;
+  WORD wResolution;          // 0x232 dpi
+  BYTE bScreenSet;           // 0x234 DM 406
+  BYTE reserved235;
+  WORD dm456;                // 0x236
+  WORD wFontCaps;            // 0x238 DM 392
+  WORD wJobCaps;             // 0x23A DM 394
+  WORD wFinishCaps;          // 0x23C DM 396
+  WORD wPaperCaps;           // 0x23E DM 398
+  WORD wColorFlags;          // 0x240 DM 400
+  BYTE bDuplex;              // 0x242 1 none, 2 long edge, 3 short edge
+  BYTE dm224, bColorMode, dm233, dm231, dm234, dm235, dm653;  // 0x243
+  BYTE dm606_649[44];        // 0x24A
+  BYTE dm458, dm654, dm658, dm659, dm660, dm669, dm670, dm655;  // 0x276
+  BYTE dm1230, dm1231, dm1232;                                  // 0x27E
+  BYTE dm661_668[8];                                            // 0x281
+  BYTE dm656, dm657;                                            // 0x289
+  BYTE fColour;              // 0x28B colour output
+  BYTE bNupCode;             // 0x28C
+  BYTE reserved28D;
+  WORD wCellWidth;           // 0x28E
+  WORD wCellHeight;          // 0x290
+  WORD wKept292;             // 0x292
+  BYTE bPagesPerSheet;       // 0x294
+  BYTE bNupOrder;            // 0x295
+  BYTE bFrame;               // 0x296 DM 603
+  BYTE dm604;                // 0x297
+  PVOID pNupCells;           // 0x298
+  DWORD reserved29C;
+  BYTE dm650;                // 0x2A0
+  BYTE bDuplexPerm;          // 0x2A1 DM 459
+  WORD dm462;                // 0x2A2
+  WORD dm356;                // 0x2A4
+  BYTE dm238;                // 0x2A6
+  BYTE reserved2A7;
+  BYTE bChange;              // 0x2A8 page set-up change bits
+  BYTE bChange2;             // 0x2A9
+  WORD wPageCount;           // 0x2AA
+  WORD wKept2AC;             // 0x2AC
+  WORD reserved2AE;
+  LONG lMemBudget;           // 0x2B0
+  LONG lMemLeft;             // 0x2B4
+  BYTE dm452, dm453, dm237, bCollate, dm225, dm226, dm1227;  // 0x2B8
+  BYTE fJournal;             // 0x2BF
+  BYTE bOutputMode;          // 0x2C0
+  BYTE fFollowUp;            // 0x2C1
+  BYTE bReverseOrder;        // 0x2C2 DM 1077
+  BYTE dm1078, dm1079, dm1080;  // 0x2C3
+  BYTE bPageLayout;          // 0x2C6 DM 1081
+  BYTE dm1234, dm1235, dm1082, dm1083, dm1088;  // 0x2C7
+  DWORD dm1084;              // 0x2CC
+  BYTE dm1089_1094[6];       // 0x2D0
+  BYTE dm1226, dm1229;       // 0x2D6
+  BYTE reserved2D8[2];
+  WORD wFitPaper;            // 0x2DA DM 1096 or 0
+  BYTE fForcedColour;        // 0x2DC
+  BYTE reserved2DD[3];
+  RECTL rclLogical;          // 0x2E0
+  LONG lDbcsMemory;          // 0x2F0
+  BYTE fDbcs;                // 0x2F4
+  BYTE reserved2F5[3];
+  DWORD dwPageStretchArea;   // 0x2F8 (recorder)
+  DWORD cPageRecords;        // 0x2FC (recorder)
+  DWORD cbPageRecords;       // 0x300 (recorder)
+  PCLDEVMODE* pDevmode;      // 0x304 GlobalAlloc copy of the job's PCLDEVMODE
+  WORD cbOptRecs;            // 0x308
+  WORD reserved30A;
+  PVOID pOptRecs;            // 0x30C kept option records (GlobalAlloc)
+  DWORD dwNextObject;        // 0x310 (recorder)
+  PVOID pRecBuffer;          // 0x314 0xC00 bytes (recorded mode)
+  WORD cFontCache, cBrushCache, cPenCache;  // 0x318
+  WORD reserved31E;
+  DWORD cbRecBuffer;         // 0x320
+  PVOID pGlyphCache;         // 0x324 0x80300 bytes (metafile language)
+  DWORD cbGlyphCache;        // 0x328
+  WORD cGlyphFonts;          // 0x32C
+  WORD reserved32E;
+  PVOID pSubstitutes;        // 0x330 "FontSubstitutes" (GlobalAlloc)
+  PVOID pColourBlock;        // 0x334 the colour caches (GlobalAlloc)
+  BYTE abPaletteMarks[21];   // 0x338
+  BYTE reserved34D[3];
+  COLOURCACHE aCaches[kColourCaches];  // 0x350
+  BYTE abPaletteAges[21];    // 0x3D4
+  BYTE reserved3E9[3];
+  PVOID pFontList;           // 0x3EC DEVFONTLIST
+  DWORD dwCharSet1;          // 0x3F0 DM 816
+  DWORD dwCharSet2;          // 0x3F4 DM 820
+  char szHoldUser[25];       // 0x3F8 DM 824
+  char szHoldPin[5];         // 0x411 DM 849
+  BYTE dm651;                // 0x416
+  BYTE fSuppressed;          // 0x417 output suppressed
+  BYTE abFaceCount[kPdevFaceCounts];  // 0x418
+  BYTE dm454;                // 0x5DA
+  BYTE bPdl;                 // 0x5DB
+  WORD wHpglState;           // 0x5DC
+  WORD cFontNames;           // 0x5DE escape 5011 names
+  PVOID pFontNames;          // 0x5E0 (GlobalAlloc)
+  DWORD adwHpgl[22];         // 0x5E4 HP-GL/2 state block
+  DWORD adwLangHead[2];      // 0x63C
+  DWORD adwLang[28];         // 0x644 .. 0x6B3, PCL XL buffer at 0x690
+  DWORD adwRecorded[24];     // 0x6B4 values, clip and pen last recorded
+  WORD reserved714;
+  BYTE bPdlCreated;          // 0x716
+  BYTE reserved717;
+  DWORD cbStream;            // 0x718 (recorder)
+  PVOID pPageTable;          // 0x71C 0xFFF0 bytes (recorded mode)
+  DWORD dwCompress;          // 0x720 "Compress"
+  PVOID pCompressBuffer;     // 0x724 (recorder, GlobalAlloc)
+  DWORD cbCompressBuffer;    // 0x728
+  PVOID pRowBuffer;          // 0x72C (recorder, GlobalAlloc)
+  DWORD cbRowBuffer;         // 0x730
+  PVOID pInstructionPicture; // 0x734 (recorder, GlobalAlloc)
+  DWORD cbInstructionPicture;  // 0x738
+  BYTE reserved73C[8];
+  DWORD dwUiValue;           // 0x744 kept for the UI DLL
+  WCHAR wszDriver[32];       // 0x748
+  WCHAR wszPort[32];         // 0x788
+  WORD reserved7C8;          // 0x7C8 current TrueType symbol set
+  BYTE abFontState[38];      // 0x7CA .. 0x7EF
+  WORD awOverlayIds[3];      // 0x7F0 DM 596, 598, 600
+  WORD reserved7F6;
+  DWORD fTextSwitch;         // 0x7F8
+  BYTE* pbText;              // 0x7FC
+  BYTE* pbScratch;           // 0x800
+  BYTE* pbMain;              // 0x804
+  DWORD dwManualDuplex;      // 0x808
+  BYTE dm1104;               // 0x80C
+  BYTE dm1236;               // 0x80D
+  WORD wColourVariant;       // 0x80E
+  BYTE dm1238, dm1239;       // 0x810
+  BYTE dm1240_1242[3];       // 0x812
+  BYTE dm1243_1248[6];       // 0x815
+  BYTE reserved81B;
+} PDEV, *PPDEV;
+
+#define TVR_PDEV_AT(field, offset) static_assert(offsetof(PDEV, field) == (offset), #field)
+static_assert(sizeof(PDEV) == 2076);
+TVR_PDEV_AT(hHeap, 0x004);
+TVR_PDEV_AT(hPrinter, 0x008);
+TVR_PDEV_AT(pwszDocName, 0x00C);
+TVR_PDEV_AT(hdev, 0x010);
+TVR_PDEV_AT(hsurf, 0x014);
+TVR_PDEV_AT(cbBandMemory, 0x018);
+TVR_PDEV_AT(fReset, 0x01C);
+TVR_PDEV_AT(hbmBand, 0x020);
+TVR_PDEV_AT(psoBand, 0x024);
+TVR_PDEV_AT(pvBandBits, 0x028);
+TVR_PDEV_AT(hpalDefault, 0x02C);
+TVR_PDEV_AT(cPaletteColors, 0x030);
+TVR_PDEV_AT(pvBlock44, 0x034);
+TVR_PDEV_AT(pfPage, 0x058);
+TVR_PDEV_AT(pfSheet, 0x08E);
+TVR_PDEV_AT(wValid, 0x0C4);
+TVR_PDEV_AT(wDrawState, 0x0C6);
+TVR_PDEV_AT(wBand, 0x0CA);
+TVR_PDEV_AT(fBanding, 0x0CD);
+TVR_PDEV_AT(sOutputState, 0x0D0);
+TVR_PDEV_AT(cbMain, 0x0D4);
+TVR_PDEV_AT(cbText, 0x0D8);
+TVR_PDEV_AT(wCurDevFont, 0x0DC);
+TVR_PDEV_AT(wLastSoftSize, 0x0DE);
+TVR_PDEV_AT(wSelSoftFont, 0x0E2);
+TVR_PDEV_AT(wNextSoftFontId, 0x0E8);
+TVR_PDEV_AT(wLruTail, 0x0EC);
+TVR_PDEV_AT(wTTOption, 0x0EE);
+TVR_PDEV_AT(pSlotTable, 0x0F0);
+TVR_PDEV_AT(pTextRecords, 0x0F8);
+TVR_PDEV_AT(pTextRecords2, 0x0FC);
+TVR_PDEV_AT(wPageHeight, 0x104);
+TVR_PDEV_AT(wBandCount, 0x106);
+TVR_PDEV_AT(wCopies, 0x108);
+TVR_PDEV_AT(wDefaultSource, 0x10A);
+TVR_PDEV_AT(wPaperSize, 0x10C);
+TVR_PDEV_AT(fSetupChanged, 0x10E);
+TVR_PDEV_AT(wFontAccount, 0x110);
+TVR_PDEV_AT(wModel344, 0x114);
+TVR_PDEV_AT(wModel346, 0x116);
+TVR_PDEV_AT(dm448, 0x118);
+TVR_PDEV_AT(dm1228, 0x11B);
+TVR_PDEV_AT(bDitherKind, 0x11C);
+TVR_PDEV_AT(bToneCurve, 0x11D);
+TVR_PDEV_AT(bMacroOverlay, 0x11E);
+TVR_PDEV_AT(bOverlayOption, 0x11F);
+TVR_PDEV_AT(abWatermark, 0x120);
+TVR_PDEV_AT(fDeferredPageStart, 0x124);
+TVR_PDEV_AT(szOverlay1, 0x125);
+TVR_PDEV_AT(szOverlay2, 0x165);
+TVR_PDEV_AT(szFormOverlay1, 0x1A5);
+TVR_PDEV_AT(szFormOverlay2, 0x1E5);
+TVR_PDEV_AT(dm804, 0x226);
+TVR_PDEV_AT(dm806, 0x228);
+TVR_PDEV_AT(dm808_813, 0x22A);
+TVR_PDEV_AT(wResolution, 0x232);
+TVR_PDEV_AT(bScreenSet, 0x234);
+TVR_PDEV_AT(dm456, 0x236);
+TVR_PDEV_AT(wFontCaps, 0x238);
+TVR_PDEV_AT(wJobCaps, 0x23A);
+TVR_PDEV_AT(wFinishCaps, 0x23C);
+TVR_PDEV_AT(wPaperCaps, 0x23E);
+TVR_PDEV_AT(wColorFlags, 0x240);
+TVR_PDEV_AT(bDuplex, 0x242);
+TVR_PDEV_AT(dm224, 0x243);
+TVR_PDEV_AT(bColorMode, 0x244);
+TVR_PDEV_AT(dm653, 0x249);
+TVR_PDEV_AT(dm606_649, 0x24A);
+TVR_PDEV_AT(dm458, 0x276);
+TVR_PDEV_AT(dm654, 0x277);
+TVR_PDEV_AT(dm660, 0x27A);
+TVR_PDEV_AT(dm1230, 0x27E);
+TVR_PDEV_AT(dm661_668, 0x281);
+TVR_PDEV_AT(dm656, 0x289);
+TVR_PDEV_AT(dm657, 0x28A);
+TVR_PDEV_AT(fColour, 0x28B);
+TVR_PDEV_AT(bNupCode, 0x28C);
+TVR_PDEV_AT(wCellWidth, 0x28E);
+TVR_PDEV_AT(wCellHeight, 0x290);
+TVR_PDEV_AT(wKept292, 0x292);
+TVR_PDEV_AT(bPagesPerSheet, 0x294);
+TVR_PDEV_AT(bNupOrder, 0x295);
+TVR_PDEV_AT(bFrame, 0x296);
+TVR_PDEV_AT(dm604, 0x297);
+TVR_PDEV_AT(pNupCells, 0x298);
+TVR_PDEV_AT(dm650, 0x2A0);
+TVR_PDEV_AT(bDuplexPerm, 0x2A1);
+TVR_PDEV_AT(dm462, 0x2A2);
+TVR_PDEV_AT(dm356, 0x2A4);
+TVR_PDEV_AT(dm238, 0x2A6);
+TVR_PDEV_AT(bChange, 0x2A8);
+TVR_PDEV_AT(bChange2, 0x2A9);
+TVR_PDEV_AT(wPageCount, 0x2AA);
+TVR_PDEV_AT(wKept2AC, 0x2AC);
+TVR_PDEV_AT(lMemBudget, 0x2B0);
+TVR_PDEV_AT(lMemLeft, 0x2B4);
+TVR_PDEV_AT(dm452, 0x2B8);
+TVR_PDEV_AT(bCollate, 0x2BB);
+TVR_PDEV_AT(dm1227, 0x2BE);
+TVR_PDEV_AT(fJournal, 0x2BF);
+TVR_PDEV_AT(bOutputMode, 0x2C0);
+TVR_PDEV_AT(fFollowUp, 0x2C1);
+TVR_PDEV_AT(bReverseOrder, 0x2C2);
+TVR_PDEV_AT(bPageLayout, 0x2C6);
+TVR_PDEV_AT(dm1088, 0x2CB);
+TVR_PDEV_AT(dm1084, 0x2CC);
+TVR_PDEV_AT(dm1089_1094, 0x2D0);
+TVR_PDEV_AT(dm1229, 0x2D7);
+TVR_PDEV_AT(wFitPaper, 0x2DA);
+TVR_PDEV_AT(fForcedColour, 0x2DC);
+TVR_PDEV_AT(rclLogical, 0x2E0);
+TVR_PDEV_AT(lDbcsMemory, 0x2F0);
+TVR_PDEV_AT(fDbcs, 0x2F4);
+TVR_PDEV_AT(dwPageStretchArea, 0x2F8);
+TVR_PDEV_AT(cbPageRecords, 0x300);
+TVR_PDEV_AT(pDevmode, 0x304);
+TVR_PDEV_AT(cbOptRecs, 0x308);
+TVR_PDEV_AT(pOptRecs, 0x30C);
+TVR_PDEV_AT(dwNextObject, 0x310);
+TVR_PDEV_AT(pRecBuffer, 0x314);
+TVR_PDEV_AT(cFontCache, 0x318);
+TVR_PDEV_AT(cPenCache, 0x31C);
+TVR_PDEV_AT(cbRecBuffer, 0x320);
+TVR_PDEV_AT(pGlyphCache, 0x324);
+TVR_PDEV_AT(cbGlyphCache, 0x328);
+TVR_PDEV_AT(cGlyphFonts, 0x32C);
+TVR_PDEV_AT(pSubstitutes, 0x330);
+TVR_PDEV_AT(pColourBlock, 0x334);
+TVR_PDEV_AT(abPaletteMarks, 0x338);
+TVR_PDEV_AT(aCaches, 0x350);
+TVR_PDEV_AT(abPaletteAges, 0x3D4);
+TVR_PDEV_AT(pFontList, 0x3EC);
+TVR_PDEV_AT(dwCharSet1, 0x3F0);
+TVR_PDEV_AT(dwCharSet2, 0x3F4);
+TVR_PDEV_AT(szHoldUser, 0x3F8);
+TVR_PDEV_AT(szHoldPin, 0x411);
+TVR_PDEV_AT(dm651, 0x416);
+TVR_PDEV_AT(fSuppressed, 0x417);
+TVR_PDEV_AT(abFaceCount, 0x418);
+TVR_PDEV_AT(dm454, 0x5DA);
+TVR_PDEV_AT(bPdl, 0x5DB);
+TVR_PDEV_AT(wHpglState, 0x5DC);
+TVR_PDEV_AT(cFontNames, 0x5DE);
+TVR_PDEV_AT(pFontNames, 0x5E0);
+TVR_PDEV_AT(adwHpgl, 0x5E4);
+TVR_PDEV_AT(adwLangHead, 0x63C);
+TVR_PDEV_AT(adwLang, 0x644);
+TVR_PDEV_AT(adwRecorded, 0x6B4);
+TVR_PDEV_AT(bPdlCreated, 0x716);
+TVR_PDEV_AT(cbStream, 0x718);
+TVR_PDEV_AT(pPageTable, 0x71C);
+TVR_PDEV_AT(dwCompress, 0x720);
+TVR_PDEV_AT(pCompressBuffer, 0x724);
+TVR_PDEV_AT(pRowBuffer, 0x72C);
+TVR_PDEV_AT(pInstructionPicture, 0x734);
+TVR_PDEV_AT(dwUiValue, 0x744);
+TVR_PDEV_AT(wszDriver, 0x748);
+TVR_PDEV_AT(wszPort, 0x788);
+TVR_PDEV_AT(abFontState, 0x7CA);
+TVR_PDEV_AT(awOverlayIds, 0x7F0);
+TVR_PDEV_AT(fTextSwitch, 0x7F8);
+TVR_PDEV_AT(pbText, 0x7FC);
+TVR_PDEV_AT(pbScratch, 0x800);
+TVR_PDEV_AT(pbMain, 0x804);
+TVR_PDEV_AT(dwManualDuplex, 0x808);
+TVR_PDEV_AT(dm1104, 0x80C);
+TVR_PDEV_AT(dm1236, 0x80D);
+TVR_PDEV_AT(wColourVariant, 0x80E);
+TVR_PDEV_AT(dm1238, 0x810);
+TVR_PDEV_AT(dm1240_1242, 0x812);
+TVR_PDEV_AT(dm1243_1248, 0x815);
+#undef TVR_PDEV_AT
+
+// Places inside the per-language state words (index into adwLang, from 0x644):
+// the PCL XL palette buffer at 0x690 and the PCL XL palette count at 0x68C
+// (low word), and the two PCL XL line words at 0x698, 0x69C; the PCL XL ROP3
+// at 0x688 (low word).
+inline constexpr int kLangXlRop = (0x688 - 0x644) / 4;
+inline constexpr int kLangXlPaletteCount = (0x68C - 0x644) / 4;
+inline constexpr int kLangXlBuffer = (0x690 - 0x644) / 4;
+inline constexpr int kLangXlJoin = (0x698 - 0x644) / 4;
+inline constexpr int kLangXlCap = (0x69C - 0x644) / 4;
+
+// TRUE for a non-null PDEV whose validity word is 0x8888 or 0x8889.
+BOOL IsValidPdev(const PDEV* pdev);
+
+// Output mode, journal and follow-up bytes from DM 1076, 227 and 228 for a PDEV
+// whose language, pages per sheet, page layout, fit target and manual-duplex
+// flags are already set. May rewrite DM 227 (the resolved spool choice).
+void ResolveOutputMode(PDEV* pdev, PCLDEVMODE* devmode);
+
+// Fills GDI's GDIINFO (at most `size` bytes, the smaller of that and the record)
+// and DEVINFO from the PDEV. FillDevInfo makes the default palette (deleting an
+// old one) and answers FALSE when it cannot.
+void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo);
+BOOL FillDevInfo(PDEV* pdev, ULONG size, DEVINFO* devInfo);
+// The default halftone pattern size index for GDIINFO (HT_PATSIZE_ values 0
+// to 18) of a device of the given resolution; `eightBits` for 8-bit output.
+ULONG PickDefaultHTPatSize(DWORD xDpi, DWORD yDpi, BOOL eightBits);
+
+// The per-record face counts of the device-font list (PDEV 0x418): the bits
+// set in (record mask 1 AND DM 816) plus (record mask 2 AND DM 820), at least
+// 1; 0 for every record in the metafile language. Records past the 450 counts
+// the PDEV holds get none.
+void SetDeviceFontFaceCounts(PDEV* pdev, const PCLDEVMODE* devmode);
+
+// A GlobalAlloc block with the printer's DRIVER_INFO of `level`, or NULL
+// (size query first; it must fail with ERROR_INSUFFICIENT_BUFFER). The caller
+// frees it with GlobalFree.
+LPBYTE AllocPrinterDriverInfo(HANDLE printer, DWORD level);
+
+// Carries the job state of the old PDEV into the new one when GDI resets the
+// device between pages. Both must be valid (ERROR_INVALID_PARAMETER, FALSE).
+BOOL PclResetPDEV(PDEV* oldPdev, PDEV* newPdev);
+
+// Frees everything the PDEV owns and destroys its heap (and so the PDEV).
+void FreePdev(PDEV* pdev);
+
+// The process-wide module handle of this DLL's own file (EngLoadModule), kept
+// from the first DrvEnablePDEV that opens it to the end of the process.
+extern HANDLE gDriverModule;
+// The shared glyph set of the ANSI code page, made by DrvEnableDriver.
+extern FD_GLYPHSET* gGlyphSet;

@@ -1,0 +1,132 @@
+// The device surface of a PDEV: DrvCompletePDEV, DrvEnableSurface (a banding
+// surface for the raster languages in direct mode, with the fall-back to
+// HP-GL/2 when no band fits) and DrvDisableSurface; and the band surface.
+#include <algorithm>
+
+#include "pclrender/ddi/bodies.h"
+
+namespace {
+
+// Memory a band may always take in PCL 5 raster.
+constexpr DWORD kRasterBandMemory = 1000000;
+// Rows of one colour host raster tile: portrait and the other orientations.
+constexpr LONG kTileRowsPortrait = 512;
+constexpr LONG kTileRowsOther = 128;
+
+bool IsRasterDirect(const PDEV* pdev) {
+  return (pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster) && pdev->bOutputMode != kOutputRecorded;
+}
+
+// Bytes of one row of `width` pixels at `bits` per pixel, in whole double words.
+LONG RowStride(LONG width, LONG bits) { return ((width * bits + 31) / 8) & ~3L; }
+
+LONG TileRows(const PDEV* pdev) {
+  return pdev->pfPage.usedOrientation == 2 ? kTileRowsPortrait : kTileRowsOther;
+}
+
+// The memory one band needs at least: 1,000,000 bytes in PCL 5 raster, one
+// tile of 24-bit rows in colour host raster.
+DWORD BandMemoryNeed(const PDEV* pdev, LONG width) {
+  if (pdev->bPdl == kPdlPcl5Raster) return kRasterBandMemory;
+  return static_cast<DWORD>(TileRows(pdev) * RowStride(width, 24));
+}
+
+// Releases what one attempt at a band size made.
+void ReleaseBand(PDEV* pdev) {
+  if (pdev->psoBand != nullptr) EngUnlockSurface(pdev->psoBand);
+  if (pdev->hbmBand != nullptr) EngDeleteSurface(reinterpret_cast<HSURF>(pdev->hbmBand));
+  if (pdev->hsurf != nullptr) EngDeleteSurface(pdev->hsurf);
+  pdev->psoBand = nullptr;
+  pdev->hbmBand = nullptr;
+  pdev->hsurf = nullptr;
+  pdev->pvBandBits = nullptr;
+}
+
+// One band size: the bitmap, its lock and the banding device surface.
+bool MakeBand(PDEV* pdev, LONG width, LONG bandHeight) {
+  const ULONG format = pdev->fColour != 0 ? BMF_24BPP : BMF_1BPP;
+  pdev->hbmBand = EngCreateBitmap(SIZEL{width, bandHeight}, 0, format, BMF_TOPDOWN, nullptr);
+  if (pdev->hbmBand == nullptr) return false;
+  EngAssociateSurface(reinterpret_cast<HSURF>(pdev->hbmBand), pdev->hdev, 0);
+  pdev->psoBand = EngLockSurface(reinterpret_cast<HSURF>(pdev->hbmBand));
+  if (pdev->psoBand != nullptr) {
+    pdev->pvBandBits = pdev->psoBand->pvBits;
+    pdev->hsurf = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), SIZEL{width, bandHeight}, format);
+  }
+  if (pdev->hsurf != nullptr) return true;
+  ReleaseBand(pdev);
+  return false;
+}
+
+}  // namespace
+
+int CreateBandSurface(PDEV* pdev) {
+  if (pdev->psoBand != nullptr || !IsRasterDirect(pdev)) return 0;
+  const LONG width = pdev->pfPage.printableWidth;
+  const LONG height = pdev->wPageHeight;
+  const LONG stride = RowStride(width, pdev->fColour != 0 ? 24 : 1);
+  DWORD limit = std::max(pdev->cbBandMemory, BandMemoryNeed(pdev, width));
+  if (pdev->fReset != 0 && pdev->fBanding == 0) limit = 0xFFFFFFFF;
+  for (LONG i = 1; i <= height / 128 + 1; ++i) {
+    LONG bandHeight = height / i;
+    if (pdev->bPdl == kPdlColorRaster) {
+      const LONG tile = TileRows(pdev);
+      bandHeight = std::max(tile, bandHeight - bandHeight % tile);
+    }
+    if (bandHeight <= 0) break;
+    if (static_cast<unsigned long long>(stride) * static_cast<unsigned long long>(bandHeight) > limit) continue;
+    if (!MakeBand(pdev, width, bandHeight)) continue;
+    pdev->wBandCount = static_cast<WORD>((height + bandHeight - 1) / bandHeight);
+    return 0;
+  }
+  return -5;
+}
+
+void WINAPI DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
+  PDEV* pdev = reinterpret_cast<PDEV*>(dhpdev);
+  if (!IsValidPdev(pdev)) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return;
+  }
+  pdev->hdev = hdev;
+}
+
+HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev) {
+  PDEV* pdev = reinterpret_cast<PDEV*>(dhpdev);
+  if (!IsValidPdev(pdev)) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (IsRasterDirect(pdev) && CreateBandSurface(pdev) == -5) {
+    pdev->bPdl = kPdlHpgl;
+    pdev->wHpglState = kHpglOn;
+    pdev->wBandCount = 1;
+  }
+  if (pdev->hsurf == nullptr) {
+    const SIZEL size{pdev->pfPage.printableWidth, pdev->wPageHeight};
+    pdev->hsurf = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, BMF_24BPP);
+    if (pdev->hsurf == nullptr) return nullptr;
+  }
+  const bool raster = pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster;
+  if ((raster && pdev->fBanding != 0) || (pdev->wBandCount > 1 && pdev->bOutputMode != kOutputRecorded)) {
+    EngMarkBandingSurface(pdev->hsurf);
+    pdev->fBanding = 1;
+  }
+  EngAssociateSurface(pdev->hsurf, pdev->hdev, kSurfaceHooks);
+  return pdev->hsurf;
+}
+
+void WINAPI DrvDisableSurface(DHPDEV dhpdev) {
+  PDEV* pdev = reinterpret_cast<PDEV*>(dhpdev);
+  if (!IsValidPdev(pdev)) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return;
+  }
+  if (pdev->psoBand != nullptr) EngUnlockSurface(pdev->psoBand);
+  if (pdev->hbmBand != nullptr) EngDeleteSurface(reinterpret_cast<HSURF>(pdev->hbmBand));
+  pdev->psoBand = nullptr;
+  pdev->hbmBand = nullptr;
+  pdev->pvBandBits = nullptr;
+  if (pdev->hsurf != nullptr) EngDeleteSurface(pdev->hsurf);
+  pdev->hsurf = nullptr;
+}
