@@ -93,11 +93,7 @@ bool HasPclDevmodeSize(const DEVMODEW* devmode) {
 }
 
 PCLMODELREC DevmodeModelRecord(const DEVMODEW* devmode) {
-  PCLMODELREC record{};
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
-  WORD* words = reinterpret_cast<WORD*>(&record);
-  for (size_t i = 0; i < sizeof record / 2; ++i) words[i] = ReadLe16(bytes, kPclDevmodeSize, kDmModelRecord + 2 * i);
-  return record;
+  return reinterpret_cast<const PCLDEVMODE*>(devmode)->modelRecord;
 }
 
 int GetModelIndex(HMODULE module, LPCSTR driverName) {
@@ -134,10 +130,9 @@ WORD LoadDeviceResource(HMODULE module, UINT type, UINT id, LPVOID buffer, UINT 
 
 void MaskDevmodeCharSets(HMODULE module, DEVMODEW* devmode) {
   if (!HasPclDevmodeSize(devmode)) return;
-  BYTE* bytes = reinterpret_cast<BYTE*>(devmode);
-  const PCLMODELREC model = DevmodeModelRecord(devmode);
+  PCLDEVMODE* pcl = reinterpret_cast<PCLDEVMODE*>(devmode);
   BYTE list[kCharSetListMax] = {};
-  const WORD size = LoadDeviceResource(module, RT_PCL_CHARSETS, model.charSetList + 1u, list, sizeof list);
+  const WORD size = LoadDeviceResource(module, RT_PCL_CHARSETS, pcl->modelRecord.charSetList + 1u, list, sizeof list);
   DWORD allowed1 = 0, allowed2 = 0;
   const WORD count = ReadLe16(list, size, 0);
   for (WORD i = 0; i < count; ++i) {
@@ -148,8 +143,8 @@ void MaskDevmodeCharSets(HMODULE module, DEVMODEW* devmode) {
     allowed1 |= kCodePageTable[row].mask1;
     allowed2 |= kCodePageTable[row].mask2;
   }
-  WriteLe32(bytes, kDmCharSetMask1, ReadLe32(bytes, kPclDevmodeSize, kDmCharSetMask1) & allowed1);
-  WriteLe32(bytes, kDmCharSetMask2, ReadLe32(bytes, kPclDevmodeSize, kDmCharSetMask2) & allowed2);
+  pcl->charSetMask1 &= allowed1;
+  pcl->charSetMask2 &= allowed2;
 }
 
 TVR_EXPORT BOOL WINAPI isUSA() {

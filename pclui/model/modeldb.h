@@ -1,100 +1,28 @@
-// The model database: the 82-byte model record (PCLMODELREC), the byte
-// positions of the PCLDEVMODE fields that the model and paper code reads,
+// The model database: the byte positions of the PCLDEVMODE fields (record and
+// PCLMODELREC in include/pcldevmode.h) that the model and paper code reads,
 // little-endian readers of table bytes, and the lookups of models, tables,
 // character sets, the user's country and the dialog DLL.
 #pragma once
 
 #include <cstddef>
 
+#include "pcldevmode.h"
 #include "win/windows.h"
 
-// One model's capabilities, 41 little-endian words; a copy lies in every
-// PCLDEVMODE at byte 340. A table index names the resource of its type whose
-// id is the index + 1.
-typedef struct _PCLMODELREC {
-  WORD standardMemory;     // default installed memory, MB
-  WORD maximumMemory;      // MB
-  WORD renderLimits[2];    // read by the rendering DLL (0x7FFF)
-  WORD word4;              // 0 or 1
-  WORD printRate;          // pages per minute (DC_PRINTRATE)
-  WORD residentFontList;   // type 265
-  WORD paperTable;         // PAPERTABLE index
-  WORD sourceTable;        // type 259
-  WORD resolutionTable;    // type 261
-  WORD graphicsModeTable;  // type 262
-  WORD darknessTable;      // types 263 and 284
-  WORD smoothingTable;     // type 264
-  WORD trayMediaTable;     // type 266
-  WORD table274;
-  WORD table275;
-  WORD word16;             // 0
-  WORD table270;
-  WORD word18;             // 0
-  WORD table272;
-  WORD charSetList;        // type 276
-  WORD optTrayTable;       // type 277
-  WORD binTable;           // type 278
-  WORD customLimits;       // type 279
-  WORD word24;             // 0 or 1
-  WORD table286;
-  WORD fontCaps;           // devmode 392, MODEL_FONT_*
-  WORD jobCaps;            // devmode 394, MODEL_JOB_*
-  WORD finishCaps;         // devmode 396, MODEL_FINISH_*
-  WORD paperCaps;          // devmode 398, MODEL_PAPER_*
-  WORD colorCaps;          // devmode 400, MODEL_COLOR_*
-  WORD flashOption;        // 2: flash memory installed by default
-  WORD word32;             // 0 or 1
-  WORD screenSet;          // read by the rendering DLL
-  WORD optionModel;        // installable-option defaults, 0xFF none
-  WORD pageTemplates;      // type 281
-  WORD dialogValue;        // handed to the dialogs
-  WORD optionTable;        // type 283
-  WORD modelClass;         // nonzero: the class defaults
-  WORD modelValues[2];
-} PCLMODELREC, *PPCLMODELREC;
-static_assert(sizeof(PCLMODELREC) == 82);
-static_assert(offsetof(PCLMODELREC, paperTable) == 354 - 340);
-static_assert(offsetof(PCLMODELREC, charSetList) == 380 - 340);
-static_assert(offsetof(PCLMODELREC, customLimits) == 386 - 340);
-static_assert(offsetof(PCLMODELREC, fontCaps) == 392 - 340);
-static_assert(offsetof(PCLMODELREC, colorCaps) == 400 - 340);
-static_assert(offsetof(PCLMODELREC, modelClass) == 416 - 340);
-static_assert(offsetof(PCLMODELREC, modelValues) == 418 - 340);
-
-// Capability bits of the model record.
-inline constexpr WORD MODEL_FONT_SUBSTITUTE = 0x0001;   // device-font substitution
-inline constexpr WORD MODEL_FONT_NO_TTDOWNLOAD = 0x0002;
-inline constexpr WORD MODEL_FONT_DBCS = 0x0008;         // double-byte metrics file
-inline constexpr WORD MODEL_FONT_DBCS_949 = 0x0010;
-inline constexpr WORD MODEL_FONT_DBCS_936 = 0x0020;
-inline constexpr WORD MODEL_FONT_DBCS_950 = 0x0040;
-inline constexpr WORD MODEL_JOB_ACCOUNTING = 0x0004;
-inline constexpr WORD MODEL_JOB_FORCE_MONO = 0x0020;
-inline constexpr WORD MODEL_FINISH_COLLATE = 0x0004;
-inline constexpr WORD MODEL_FINISH_STAPLE = 0x0010;
-inline constexpr WORD MODEL_FINISH_BINADJUST = 0x0200;
-inline constexpr WORD MODEL_FINISH_DUPLEX_A = 0x0800;
-inline constexpr WORD MODEL_FINISH_DUPLEX_B = 0x1000;
-inline constexpr WORD MODEL_FINISH_USERPAPERS = 0x8000;
-inline constexpr WORD MODEL_PAPER_DUPLEX = 0x0004;
-inline constexpr WORD MODEL_PAPER_ENVELOPE_BACK = 0x0010;
-inline constexpr WORD MODEL_COLOR_ROTATE = 0x0004;
-inline constexpr WORD MODEL_COLOR_COLOR = 0x0008;
-inline constexpr WORD MODEL_COLOR_PCLXL = 0x0100;
-
-// Byte positions in the 1256-byte PCLDEVMODE of the fields read here.
-inline constexpr size_t kPclDevmodeSize = 1256;
-inline constexpr size_t kDmDriverName = 239;      // narrow, 32 bytes
-inline constexpr size_t kDmModelName = 308;       // narrow, 32 bytes
-inline constexpr size_t kDmModelRecord = 340;     // PCLMODELREC
-inline constexpr size_t kDmInstalledSources = 462;
-inline constexpr size_t kDmMirror = 237;
-inline constexpr size_t kDmTrayIds = 606;         // 11 signed words
-inline constexpr size_t kDmTrayMedia = 628;       // 11 bytes
-inline constexpr size_t kDmTrayMediaAttr = 639;   // 11 bytes
-inline constexpr size_t kDmCharSetMask1 = 816;
-inline constexpr size_t kDmCharSetMask2 = 820;
-inline constexpr int kTraySlots = 11;
+// Byte positions in the 1256-byte PCLDEVMODE (include/pcldevmode.h) of the
+// fields read here, for code that works on the record's bytes.
+inline constexpr size_t kPclDevmodeSize = sizeof(PCLDEVMODE);
+inline constexpr size_t kDmDriverName = offsetof(PCLDEVMODE, driverNameA);
+inline constexpr size_t kDmModelName = offsetof(PCLDEVMODE, modelName);
+inline constexpr size_t kDmModelRecord = offsetof(PCLDEVMODE, modelRecord);
+inline constexpr size_t kDmInstalledSources = offsetof(PCLDEVMODE, installedSources);
+inline constexpr size_t kDmMirror = offsetof(PCLDEVMODE, mirror);
+inline constexpr size_t kDmTrayIds = offsetof(PCLDEVMODE, trayIds);
+inline constexpr size_t kDmTrayMedia = offsetof(PCLDEVMODE, trayMedia);
+inline constexpr size_t kDmTrayMediaAttr = offsetof(PCLDEVMODE, trayMediaAttr);
+inline constexpr size_t kDmCharSetMask1 = offsetof(PCLDEVMODE, charSetMask1);
+inline constexpr size_t kDmCharSetMask2 = offsetof(PCLDEVMODE, charSetMask2);
+inline constexpr int kTraySlots = kPclTraySlots;
 // The model name and record as LoadModelRecord writes them.
 inline constexpr size_t kModelNameSize = 32;
 inline constexpr size_t kModelNameAndRecordSize = kModelNameSize + sizeof(PCLMODELREC);

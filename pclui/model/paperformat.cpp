@@ -61,23 +61,22 @@ void SetUserLogicalArea(WORD table, int variant, Work* work) {
 
 // Step 3: a user paper of the printer's list.
 bool UserPaperFormat(LPCSTR printerName, WORD id, WORD table, int variant, Work* work) {
-  if (GetUserPaper == nullptr || printerName == nullptr) return false;
-  char name[kListNameSize] = {};
-  WORD paper = 0, flags = 0, width = 0, length = 0;
-  BYTE areas[kUserPaperAreaSize] = {};
-  if (!GetUserPaper(printerName, id, name, &paper, &flags, &width, &length, sizeof areas, areas)) return false;
+  if (printerName == nullptr) return false;
+  USERPAPERREC paper{};
+  if (!GetUserPaper(printerName, id, &paper)) return false;
   const bool landscape = (variant & 1) != 0;
   PAPERGEOMETRY& g = work->geo;
-  g.paperWidth = Short(landscape ? length : width);
-  g.paperLength = Short(landscape ? width : length);
+  g.paperWidth = Short(landscape ? paper.length : paper.width);
+  g.paperLength = Short(landscape ? paper.width : paper.length);
+  const BYTE* areas = paper.margins;
   const size_t set = variant * 8;
-  g.printableWidth = Short(static_cast<SHORT>(ReadLe16(areas, sizeof areas, set)));
-  g.printableLength = Short(static_cast<SHORT>(ReadLe16(areas, sizeof areas, set + 2)));
-  g.leftMargin = Short(static_cast<SHORT>(ReadLe16(areas, sizeof areas, set + 4)));
-  g.topMargin = Short(static_cast<SHORT>(ReadLe16(areas, sizeof areas, set + 6)));
+  g.printableWidth = Short(static_cast<SHORT>(ReadLe16(areas, sizeof paper.margins, set)));
+  g.printableLength = Short(static_cast<SHORT>(ReadLe16(areas, sizeof paper.margins, set + 2)));
+  g.leftMargin = Short(static_cast<SHORT>(ReadLe16(areas, sizeof paper.margins, set + 4)));
+  g.topMargin = Short(static_cast<SHORT>(ReadLe16(areas, sizeof paper.margins, set + 6)));
   g.printableWidth720 = To720(g.printableWidth);
   g.printableLength720 = To720(g.printableLength);
-  g.flags = Short(flags | kPageFormatUserFlag);
+  g.flags = Short(paper.flags | kPageFormatUserFlag);
   SetUserLogicalArea(table, variant, work);
   work->usedId = Short(id);
   return true;
@@ -166,12 +165,9 @@ void StoreScaled(const Work& work, int scale, PAGEFORMAT* out) {
 
 // The paper of custom form `id`, or Letter when the form is not found.
 WORD AssocFormPaper(LPCSTR printerName, WORD id) {
-  if (GetAssocForm == nullptr || printerName == nullptr) return 1;
-  char name[kListNameSize] = {}, o1[kListNameSize] = {}, o2[kListNameSize] = {};
-  char w1[kListNameSize] = {}, w2[kListNameSize] = {};
-  WORD paper = 0, type = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0;
-  if (!GetAssocForm(printerName, id, name, &paper, &type, o1, &p1, o2, &p2, w1, &p3, w2, &p4)) return 1;
-  return paper;
+  ASSOCFORMREC form{};
+  if (printerName == nullptr || !GetAssocForm(printerName, id, &form)) return 1;
+  return form.paper;
 }
 
 }  // namespace

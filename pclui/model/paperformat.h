@@ -1,11 +1,12 @@
-// Paper formats: the 54-byte PAGEFORMAT, the per-model paper tables and the
-// paper geometry records compiled into this DLL, the capability bits and name
-// ids of the papers, and GetPaperFormat, which turns a paper, orientation,
+// Paper formats: the per-model paper tables and the paper geometry records
+// compiled into this DLL (PAGEFORMAT itself is in include/pcldevmode.h), the
+// capability bits and name ids of the papers, and GetPaperFormat, which turns a paper, orientation,
 // side and resolution into a PAGEFORMAT in device units.
 #pragma once
 
 #include <cstddef>
 
+#include "pcldevmode.h"
 #include "win/windows.h"
 
 // Paper ids beyond the standard DMPAPER values.
@@ -20,31 +21,6 @@ inline constexpr DWORD kPaperCapUser = 0x80000000;
 inline constexpr DWORD kPaperCapLetter = 0x1;
 inline constexpr DWORD kPaperCapCustom = 0x40000;
 inline constexpr WORD kPageFormatUserFlag = 0x1000;
-
-// A page format, 27 signed words; lengths in device units of the requested
-// resolution except the 1/720-inch pair at 40.
-typedef struct _PAGEFORMAT {
-  SHORT paperId;            // as requested
-  SHORT orientation;        // 1 portrait, 2 landscape, negated for the back side
-  SHORT paperWidth, paperLength;
-  SHORT printableWidth, printableLength;
-  SHORT leftMargin, topMargin;
-  SHORT logicalLeft, logicalTop;
-  SHORT logicalWidth, logicalLength;
-  SHORT usedPaperId;        // the paper whose geometry was used
-  SHORT usedOrientation;
-  SHORT usedPaperWidth, usedPaperLength;
-  SHORT usedPrintableWidth, usedPrintableLength;
-  SHORT usedLeftMargin, usedTopMargin;
-  SHORT printableWidth720, printableLength720;
-  SHORT usedLogicalLeft, usedLogicalTop;
-  SHORT usedLogicalWidth, usedLogicalLength;
-  SHORT flags;              // geometry flags; 0x1000 user papers and forms
-} PAGEFORMAT, *PPAGEFORMAT;
-static_assert(sizeof(PAGEFORMAT) == 54);
-static_assert(offsetof(PAGEFORMAT, usedPaperId) == 24 && offsetof(PAGEFORMAT, usedPaperWidth) == 28);
-static_assert(offsetof(PAGEFORMAT, printableWidth720) == 40 && offsetof(PAGEFORMAT, usedLogicalLeft) == 44);
-static_assert(offsetof(PAGEFORMAT, flags) == 52);
 
 // One paper's geometry for one variant, in 1/1200 inch (the 720 pair in
 // 1/720 inch): 13 signed words.

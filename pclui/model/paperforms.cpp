@@ -1,50 +1,69 @@
 // Printable forms of the forms database: the size test against the model's
 // custom-size limits, the geometry of one form from the paper table's
-// user-defined entry, and the enumeration into growable global blocks.
+// user-defined entry, its forms-database values, and the enumeration into
+// growable global blocks.
 #include "pclui/model/paperforms.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "pclui/model/modeldb.h"
+#include "pclui/model/paperenum_block.h"
 #include "pclui/model/paperformat.h"
 #include "pclui/model/pclutil.h"
 
 namespace {
 
-// The forms of the printer (EnumForms level 1) in a vector of bytes.
-std::vector<BYTE> ReadForms(HANDLE printer, DWORD* count) {
-  DWORD needed = 0;
-  *count = 0;
-  EnumFormsW(printer, 1, nullptr, 0, &needed, count);
-  std::vector<BYTE> bytes(needed);
-  if (needed == 0 || !EnumFormsW(printer, 1, bytes.data(), needed, &needed, count)) {
-    *count = 0;
-    bytes.clear();
-  }
-  return bytes;
-}
+// The forms of the printer (EnumForms level 1) as their bytes, with the
+// printable ones of the PCLDEVMODE's model picked out.
+struct FormList {
+  std::vector<BYTE> bytes;
+  std::vector<const FORM_INFO_1W*> printable;
+};
 
-// The model's limits for a PCLDEVMODE; all 0 when the table is missing.
-void ModelLimits(const DEVMODEW* devmode, DWORD limits[4]) {
+// Reads the forms of `printer` and keeps the printable ones in order; an
+// empty list when they cannot be read.
+FormList ReadPrintableForms(HANDLE printer, const DEVMODEW* devmode) {
+  FormList list;
+  DWORD limits[4];
   GetCustomSizeLimits(gPclUiModule, DevmodeModelRecord(devmode).customLimits, limits);
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
+  if (needed == 0) return list;
+  list.bytes.resize(needed);
+  if (!EnumFormsW(printer, 1, list.bytes.data(), needed, &needed, &count) ||
+      static_cast<size_t>(count) * sizeof(FORM_INFO_1W) > list.bytes.size())
+    return list;
+  const FORM_INFO_1W* forms = reinterpret_cast<const FORM_INFO_1W*>(list.bytes.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (IsPrintableFormSize(forms[i].Flags, forms[i].Size, limits)) list.printable.push_back(&forms[i]);
+  return list;
 }
 
-// Appends `size` bytes to a movable block, growing it by `step`; false when
-// it cannot grow.
-bool Append(HGLOBAL* block, DWORD* used, const void* data, DWORD size, DWORD step) {
-  if (*block == nullptr) return false;
-  DWORD capacity = static_cast<DWORD>(GlobalSize(*block));
-  if (*used + size > capacity) {
-    HGLOBAL grown = GlobalReAlloc(*block, *used + size + step, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (grown == nullptr) return false;
-    *block = grown;
-  }
-  BYTE* p = static_cast<BYTE*>(GlobalLock(*block));
-  if (p == nullptr) return false;
-  for (DWORD i = 0; i < size; ++i) p[*used + i] = static_cast<const BYTE*>(data)[i];
-  GlobalUnlock(*block);
-  *used += size;
-  return true;
+// The printable form of paper id `id`, or NULL.
+const FORM_INFO_1W* PrintableFormById(const FormList& list, WORD id) {
+  if (id < kPaperPrintableFirst) return nullptr;
+  const size_t k = static_cast<size_t>(id - kPaperPrintableFirst);
+  return k < list.printable.size() ? list.printable[k] : nullptr;
+}
+
+// A form's name in the ANSI code page, whole; empty for NULL.
+std::string NarrowFormName(LPCWSTR name) {
+  if (name == nullptr) return {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return {};
+  std::string narrow(static_cast<size_t>(bytes), '\0');
+  if (WideCharToMultiByte(CP_ACP, 0, name, -1, narrow.data(), bytes, nullptr, nullptr) == 0) return {};
+  narrow.resize(strlen(narrow.c_str()));
+  return narrow;
+}
+
+// Hands back NULL for every out pointer given.
+void ClearOuts(HGLOBAL* ids, HGLOBAL* sizes, HGLOBAL* names) {
+  if (ids != nullptr) *ids = nullptr;
+  if (sizes != nullptr) *sizes = nullptr;
+  if (names != nullptr) *names = nullptr;
 }
 
 }  // namespace
@@ -60,60 +79,71 @@ BOOL GetPrintableForm(HANDLE printer, const DEVMODEW* devmode, WORD id, WORD pap
   if (id < kPaperPrintableFirst || out == nullptr || !HasPclDevmodeSize(devmode)) return FALSE;
   const PAPERTABLEENTRY* entry = FindPaperEntry(paperTable, kPaperCapUser);
   if (entry == nullptr) return FALSE;
-  DWORD limits[4], count = 0;
-  ModelLimits(devmode, limits);
-  const std::vector<BYTE> bytes = ReadForms(printer, &count);
-  const FORM_INFO_1W* forms = reinterpret_cast<const FORM_INFO_1W*>(bytes.data());
-  DWORD k = id - kPaperPrintableFirst;
-  for (DWORD i = 0; i < count; ++i) {
-    if (!IsPrintableFormSize(forms[i].Flags, forms[i].Size, limits) || k-- != 0) continue;
-    out->width = MulDiv(forms[i].Size.cx, 1200, 25400);
-    out->length = MulDiv(forms[i].Size.cy, 1200, 25400);
-    for (int v = 0; v < kPaperVariants; ++v) {
-      const PAPERGEOMETRY* g = PaperGeometryAt(entry->geometry[v]);
-      if (g == nullptr) return FALSE;
-      const bool landscape = (v & 1) != 0;
-      const LONG w = landscape ? out->length : out->width, l = landscape ? out->width : out->length;
-      out->areas[v][0] = static_cast<SHORT>(g->printableWidth + w - g->paperWidth);
-      out->areas[v][1] = static_cast<SHORT>(g->printableLength + l - g->paperLength);
-      out->areas[v][2] = g->leftMargin;
-      out->areas[v][3] = g->topMargin;
-    }
-    return TRUE;
+  const FormList list = ReadPrintableForms(printer, devmode);
+  const FORM_INFO_1W* form = PrintableFormById(list, id);
+  if (form == nullptr) return FALSE;
+  PRINTABLEFORM result{};
+  result.width = MulDiv(form->Size.cx, 1200, 25400);
+  result.length = MulDiv(form->Size.cy, 1200, 25400);
+  for (int v = 0; v < kPaperVariants; ++v) {
+    const PAPERGEOMETRY* g = PaperGeometryAt(entry->geometry[v]);
+    if (g == nullptr) return FALSE;
+    const bool landscape = (v & 1) != 0;
+    const LONG w = landscape ? result.length : result.width, l = landscape ? result.width : result.length;
+    result.areas[v][0] = static_cast<SHORT>(g->printableWidth + w - g->paperWidth);
+    result.areas[v][1] = static_cast<SHORT>(g->printableLength + l - g->paperLength);
+    result.areas[v][2] = g->leftMargin;
+    result.areas[v][3] = g->topMargin;
   }
-  return FALSE;
+  *out = result;
+  return TRUE;
+}
+
+BOOL GetPrintableFormInfo(HANDLE printer, const DEVMODEW* devmode, WORD id, FORM_INFO_1W* out) {
+  if (out == nullptr || !HasPclDevmodeSize(devmode)) return FALSE;
+  const FormList list = ReadPrintableForms(printer, devmode);
+  const FORM_INFO_1W* form = PrintableFormById(list, id);
+  if (form == nullptr) return FALSE;
+  const size_t chars = form->pName != nullptr ? std::char_traits<char16_t>::length(form->pName) : 0;
+  LPWSTR name = static_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, (chars + 1) * sizeof(WCHAR)));
+  if (name == nullptr) return FALSE;
+  if (chars != 0) memcpy(name, form->pName, chars * sizeof(WCHAR));
+  name[chars] = 0;
+  *out = *form;
+  out->pName = name;
+  return TRUE;
 }
 
 int EnumPrintableForms(HANDLE printer, const DEVMODEW* devmode, HGLOBAL* ids, HGLOBAL* sizes, HGLOBAL* names) {
-  HGLOBAL blocks[3] = {ids ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1024) : nullptr,
-                       sizes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4096) : nullptr,
-                       names ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4096) : nullptr};
-  if ((ids && !blocks[0]) || (sizes && !blocks[1]) || (names && !blocks[2]) || !HasPclDevmodeSize(devmode)) {
-    for (HGLOBAL b : blocks) if (b) GlobalFree(b);
-    if (ids) *ids = nullptr;
-    if (sizes) *sizes = nullptr;
-    if (names) *names = nullptr;
+  PAPERBLOCK idBlock, sizeBlock, nameBlock;
+  bool started = PaperBlockStart(&idBlock, 1024, ids != nullptr);
+  started = PaperBlockStart(&sizeBlock, 4096, sizes != nullptr) && started;
+  started = PaperBlockStart(&nameBlock, 4096, names != nullptr) && started;
+  ClearOuts(ids, sizes, names);
+  if (!started || !HasPclDevmodeSize(devmode)) {
+    PaperBlockDrop(&idBlock);
+    PaperBlockDrop(&sizeBlock);
+    PaperBlockDrop(&nameBlock);
     return 0;
   }
-  DWORD limits[4], count = 0, used[3] = {};
-  ModelLimits(devmode, limits);
-  const std::vector<BYTE> bytes = ReadForms(printer, &count);
-  const FORM_INFO_1W* forms = reinterpret_cast<const FORM_INFO_1W*>(bytes.data());
+  const FormList list = ReadPrintableForms(printer, devmode);
   int found = 0;
-  for (DWORD i = 0; i < count; ++i) {
-    if (!IsPrintableFormSize(forms[i].Flags, forms[i].Size, limits)) continue;
+  for (const FORM_INFO_1W* form : list.printable) {
     const WORD id = static_cast<WORD>(kPaperPrintableFirst + found);
-    const DWORD size[2] = {static_cast<DWORD>(forms[i].Size.cx / 100), static_cast<DWORD>(forms[i].Size.cy / 100)};
-    char name[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, forms[i].pName, -1, name, sizeof name - 1, nullptr, nullptr);
-    if (ids && !Append(&blocks[0], &used[0], &id, sizeof id, 1024)) break;
-    if (sizes && !Append(&blocks[1], &used[1], size, sizeof size, 4096)) break;
-    if (names && !Append(&blocks[2], &used[2], name, lstrlenA(name) + 1, 4096)) break;
+    const DWORD size[2] = {static_cast<DWORD>(form->Size.cx / 100), static_cast<DWORD>(form->Size.cy / 100)};
+    const std::string name = NarrowFormName(form->pName);
+    const DWORD nameBytes = static_cast<DWORD>(name.size()) + 1;
+    // Room for the entry and the end mark in every block before any is written.
+    if (!PaperBlockReserve(&idBlock, 2 * sizeof id) || !PaperBlockReserve(&sizeBlock, 2 * sizeof size) ||
+        !PaperBlockReserve(&nameBlock, nameBytes + 1))
+      break;
+    PaperBlockPut(&idBlock, &id, sizeof id);
+    PaperBlockPut(&sizeBlock, size, sizeof size);
+    PaperBlockPut(&nameBlock, name.c_str(), nameBytes);
     ++found;
   }
-  const DWORD zeros[2] = {};
-  if (ids) { Append(&blocks[0], &used[0], zeros, 2, 1024); *ids = blocks[0]; }
-  if (sizes) { Append(&blocks[1], &used[1], zeros, 8, 4096); *sizes = blocks[1]; }
-  if (names) { Append(&blocks[2], &used[2], zeros, 1, 4096); *names = blocks[2]; }
+  PaperBlockFinish(&idBlock, sizeof(WORD), ids);
+  PaperBlockFinish(&sizeBlock, 2 * sizeof(DWORD), sizes);
+  PaperBlockFinish(&nameBlock, 1, names);
   return found;
 }

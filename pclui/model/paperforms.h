@@ -25,10 +25,19 @@ bool IsPrintableFormSize(DWORD flags, SIZEL size, const DWORD limits[4]);
 // such entry, or the forms cannot be read.
 BOOL GetPrintableForm(HANDLE printer, const DEVMODEW* devmode, WORD id, WORD paperTable, PRINTABLEFORM* out);
 
+// Fills `out` with the forms-database values (FORM_INFO_1W) of printable
+// form `id` (896 + k) of `printer` for the model of the PCLDEVMODE; its
+// pName is a LocalAlloc copy of the name that the caller frees with
+// LocalFree. FALSE (with `out` untouched) when there is no such form, the
+// forms cannot be read or the copy cannot be allocated.
+BOOL GetPrintableFormInfo(HANDLE printer, const DEVMODEW* devmode, WORD id, FORM_INFO_1W* out);
+
 // Counts the printable forms of `printer` and, for each pointer given, hands
 // back a movable GlobalAlloc block that the caller frees: ids (16-bit, from
-// 896, ended by 0), sizes ({32-bit width, 32-bit length} in tenths of a
-// millimetre, ended by a zero pair), names (narrow, each terminated, ended
-// by an empty string). A block that cannot grow ends the lists with what is
-// complete; a failed first allocation gives NULL pointers and 0.
+// 896, ended by 0; 1 KB grown by 1 KB), sizes ({32-bit width, 32-bit length}
+// in tenths of a millimetre, ended by a zero pair; 4 KB grown by 4 KB),
+// names (narrow, each terminated, ended by an empty string; 4 KB grown by
+// 4 KB). A block that cannot grow ends the lists with the forms that are
+// complete in every block; a failed first allocation, or a devmode that is
+// not a whole PCLDEVMODE, gives NULL pointers and 0.
 int EnumPrintableForms(HANDLE printer, const DEVMODEW* devmode, HGLOBAL* ids, HGLOBAL* sizes, HGLOBAL* names);

@@ -1,0 +1,97 @@
+// Fuzzes the readers of a caller's DEVMODE in the PCL UI DLL: the input is
+// taken as a DEVMODE (its own sizes cut to the bytes given) and handed to the
+// validity test, the merge onto a model's defaults, the settings comparison,
+// DrvConvertDevMode in both directions and DrvDeviceCapabilities.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pclui/model/convdm.h"
+#include "pclui/model/devcaps.h"
+#include "pclui/model/devmode.h"
+#include "pclui/model/pclutil.h"
+#include "win/plat.h"
+#include "win/windows.h"
+
+namespace {
+
+HANDLE gPrinter = nullptr;
+PCLDEVMODE gBase;
+std::string gStateDir;
+
+void RemoveFolders() {
+  std::error_code ec;
+  std::filesystem::remove_all(gStateDir, ec);
+  std::filesystem::remove_all(gStateDir + "-drivers", ec);
+}
+
+// This DLL's resources, a printer of a model with custom sizes and its defaults.
+void SetUp() {
+  char stateTemplate[] = "/tmp/fuzz-pcldevmode-XXXXXX";
+  const char* state = mkdtemp(stateTemplate);
+  if (state == nullptr) abort();
+  setenv("TVR_STATE", state, 1);
+  gStateDir = state;
+  atexit(RemoveFolders);
+  PlatResetState();
+  PlatRegAutoSave(FALSE);
+  gPclUiModule = PlatRegisterModule(u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2DA.DLL", _tvr_resources,
+                                    _tvr_resource_count);
+  std::string drivers = std::string(state) + "-drivers";
+  std::filesystem::create_directories(drivers);
+  PlatSetDriverDir(drivers.c_str());
+  DRIVER_INFO_2W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Torvane TL 2400 XL");
+  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) abort();
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(u"Fuzz Devmode");
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  gPrinter = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (gPrinter == nullptr) abort();
+  std::memset(&gBase, 0, sizeof gBase);
+  std::strcpy(gBase.driverNameA, "Torvane TL 2400 XL");
+  SetDefaultPclDevMode(gPclUiModule, &gBase, 0, 0, gPrinter, driver.pName);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (gPrinter == nullptr) SetUp();
+  // The DEVMODE as an application hands it over: aligned, and no larger
+  // than its own sizes say (those are cut to the bytes given).
+  std::vector<BYTE> bytes(size < sizeof(DEVMODEW) ? sizeof(DEVMODEW) : size + 4);
+  if (size > 0) std::memcpy(bytes.data(), data, size);
+  auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
+  if (size < offsetof(DEVMODEW, dmFields)) return 0;
+  if (dm->dmSize > size) dm->dmSize = static_cast<WORD>(size);
+  if (size_t(dm->dmSize) + dm->dmDriverExtra > size) dm->dmDriverExtra = static_cast<WORD>(size - dm->dmSize);
+  IsValidPclDevmodeBytes(data, size);
+  IsDevmodeCrcValid(dm);
+  PCLDEVMODE out;
+  MergePclDevMode(&out, dm, IsDevmodeCrcValid, &gBase, AcceptAnyDevmode, "Fuzz Devmode", gPrinter);
+  AreDevmodeSettingsEqual(&out, &gBase);
+  PCLDEVMODE converted = gBase;
+  LONG room = sizeof converted;
+  DrvConvertDevMode(const_cast<LPWSTR>(u"Fuzz Devmode"), dm, &converted.dmPublic, &room, CDM_CONVERT);
+  std::vector<BYTE> back(size_t(dm->dmSize) + dm->dmDriverExtra + 4);
+  std::memcpy(back.data(), bytes.data(), back.size() - 4);
+  room = static_cast<LONG>(back.size() - 4);
+  DrvConvertDevMode(const_cast<LPWSTR>(u"Fuzz Devmode"), &gBase.dmPublic, reinterpret_cast<DEVMODEW*>(back.data()),
+                    &room, CDM_CONVERT);
+  static const WORD kIndices[] = {DC_FIELDS, DC_ENUMRESOLUTIONS, DC_BINS, DC_PAPERSIZE};
+  const WORD index = kIndices[size % std::size(kIndices)];
+  std::vector<BYTE> caps(64 * 1024);
+  if (DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(u"Fuzz Devmode"), index, nullptr, dm) < 512)
+    DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(u"Fuzz Devmode"), index, caps.data(), dm);
+  return 0;
+}
