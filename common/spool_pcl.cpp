@@ -12,20 +12,6 @@ constexpr DWORD kWait = kSpoolWaitPcl;
 
 #include "common/spool_workers.inc"
 
-BOOL TvrGetPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  return SpoolRepeatWhileFalse(kSpoolRetries, [&] { return TvrGetPrinterW(printer, level, buffer, size, needed); });
-}
-
-BOOL TvrSetPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD command) {
-  return SpoolRepeatWhileFalse(kSpoolRetries, [&] { return TvrSetPrinterW(printer, level, buffer, command); });
-}
-
-DWORD TvrGetPrinterData(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size,
-                        LPDWORD needed) {
-  return SpoolRepeatWhileError(
-      kSpoolRetries, [&] { return TvrGetPrinterDataW(printer, valueName, type, data, size, needed); });
-}
-
 DWORD TvrSetPrinterData(HANDLE printer, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size) {
   return TvrSetPrinterDataW(printer, valueName, type, data, size);
 }

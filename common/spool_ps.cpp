@@ -48,20 +48,6 @@ DWORD TvrDelPrinterDataW(HANDLE printer, LPCWSTR valueName) {
       SpoolErrorSucceeded);
 }
 
-BOOL TvrGetPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  return SpoolRepeatWhileFalse(kSpoolRetries, [&] { return TvrGetPrinterW(printer, level, buffer, size, needed); });
-}
-
-BOOL TvrSetPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD command) {
-  return SpoolRepeatWhileFalse(kSpoolRetries, [&] { return TvrSetPrinterW(printer, level, buffer, command); });
-}
-
-DWORD TvrGetPrinterData(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size,
-                        LPDWORD needed) {
-  return SpoolRepeatWhileError(
-      kSpoolRetries, [&] { return TvrGetPrinterDataW(printer, valueName, type, data, size, needed); });
-}
-
 DWORD TvrSetPrinterData(HANDLE printer, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size) {
   return SpoolRepeatWhileError(kSpoolRetries,
                                [&] { return TvrSetPrinterDataW(printer, valueName, type, data, size); });

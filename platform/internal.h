@@ -21,3 +21,11 @@ __attribute__((weak)) void TvrResetEngine();
 __attribute__((weak)) void TvrResetGdi();
 __attribute__((weak)) void TvrResetCompstui();
 }
+
+namespace tvr {
+
+// Fails the call when failure injection says so: sets the last error and
+// answers true.
+bool InjectedFailure(const char* api);
+
+}  // namespace tvr

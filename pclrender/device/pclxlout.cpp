@@ -43,6 +43,24 @@ void PutWordArray(PCLOUT* out, const T* values, DWORD count) {
   if (used != 0) Put(out, piece, static_cast<SHORT>(used));
 }
 
+// A 16-bit array attribute: the array tag, its length, the values, the id.
+template <typename T>
+void PutWordArrayAttr(PCLOUT* out, BYTE tag, BYTE attribute, const T* values, DWORD count) {
+  PutTag(out, tag);
+  XlPutArrayLength(out, count);
+  PutWordArray(out, values, count);
+  XlPutAttrId(out, attribute);
+}
+
+// A 16-bit box attribute (x1, y1, x2, y2) under `tag`.
+template <typename T>
+void PutBoxAttr(PCLOUT* out, BYTE tag, BYTE attribute, T x1, T y1, T x2, T y2) {
+  PutTag(out, tag);
+  const T box[4] = {x1, y1, x2, y2};
+  PutWordArray(out, box, 4);
+  XlPutAttrId(out, attribute);
+}
+
 }  // namespace
 
 void XlPutUByte(PCLOUT* out, BYTE value) { Put(out, &value, 1); }
@@ -147,38 +165,23 @@ void XlReal32XYAttr(PCLOUT* out, BYTE attribute, const float* x, const float* y)
 }
 
 void XlUInt16BoxAttr(PCLOUT* out, BYTE attribute, WORD x1, WORD y1, WORD x2, WORD y2) {
-  PutTag(out, XLTAG_UInt16Box);
-  const WORD box[4] = {x1, y1, x2, y2};
-  PutWordArray(out, box, 4);
-  XlPutAttrId(out, attribute);
+  PutBoxAttr(out, XLTAG_UInt16Box, attribute, x1, y1, x2, y2);
 }
 
 void XlSInt16BoxAttr(PCLOUT* out, BYTE attribute, SHORT x1, SHORT y1, SHORT x2, SHORT y2) {
-  PutTag(out, XLTAG_SInt16Box);
-  const SHORT box[4] = {x1, y1, x2, y2};
-  PutWordArray(out, box, 4);
-  XlPutAttrId(out, attribute);
+  PutBoxAttr(out, XLTAG_SInt16Box, attribute, x1, y1, x2, y2);
 }
 
 void XlUInt16ArrayAttr(PCLOUT* out, BYTE attribute, const WORD* values, DWORD count) {
-  PutTag(out, XLTAG_UInt16Array);
-  XlPutArrayLength(out, count);
-  PutWordArray(out, values, count);
-  XlPutAttrId(out, attribute);
+  PutWordArrayAttr(out, XLTAG_UInt16Array, attribute, values, count);
 }
 
 void XlUInt16ArrayFromLongs(PCLOUT* out, BYTE attribute, const LONG* values, DWORD count) {
-  PutTag(out, XLTAG_UInt16Array);
-  XlPutArrayLength(out, count);
-  PutWordArray(out, values, count);
-  XlPutAttrId(out, attribute);
+  PutWordArrayAttr(out, XLTAG_UInt16Array, attribute, values, count);
 }
 
 void XlSInt16ArrayAttr(PCLOUT* out, BYTE attribute, const SHORT* values, DWORD count) {
-  PutTag(out, XLTAG_SInt16Array);
-  XlPutArrayLength(out, count);
-  PutWordArray(out, values, count);
-  XlPutAttrId(out, attribute);
+  PutWordArrayAttr(out, XLTAG_SInt16Array, attribute, values, count);
 }
 
 void XlUByteArrayAttr(PCLOUT* out, BYTE attribute, const BYTE* bytes, DWORD count) {

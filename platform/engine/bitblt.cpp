@@ -85,9 +85,8 @@ struct DeviceBlt {
 // The blit drawn on the temporary bitmap of a device surface.
 BOOL BltOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
   DeviceBlt* d = static_cast<DeviceBlt*>(ctx);
-  RECTL r{d->rcl.left + off.x, d->rcl.top + off.y, d->rcl.right + off.x, d->rcl.bottom + off.y};
-  POINTL org = d->brush != nullptr ? *d->brush : POINTL{0, 0};
-  org = POINTL{org.x + off.x, org.y + off.y};
+  RECTL r = EngMovedRect(d->rcl, off);
+  POINTL org = EngMovedOrigin(d->brush, off);
   CLIPOBJ* clip = EngClipOffset(d->pco, off, d->rcl);
   BOOL ok = EngBitBlt(tmp, d->src, d->mask, clip, d->xlo, &r, d->src0, d->mask0, d->pbo, &org, d->rop4);
   PlatClipDelete(clip);

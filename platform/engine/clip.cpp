@@ -132,7 +132,7 @@ std::vector<RECTL> EngClipRects(const CLIPOBJ* pco, const RECTL& bounds) {
 
 CLIPOBJ* EngClipOffset(const CLIPOBJ* pco, POINTL off, const RECTL& bounds) {
   std::vector<RECTL> rects = EngClipRects(pco, bounds);
-  for (RECTL& r : rects) r = RECTL{r.left + off.x, r.top + off.y, r.right + off.x, r.bottom + off.y};
+  for (RECTL& r : rects) r = EngMovedRect(r, off);
   CLIPOBJ* c = PlatClipCreate(rects.data(), static_cast<ULONG>(rects.size()));
   if (rects.size() == 1) c->iDComplexity = DC_RECT;
   return c;

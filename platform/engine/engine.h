@@ -89,6 +89,14 @@ std::vector<RECTL> EngClipRects(const CLIPOBJ* pco, const RECTL& bounds);
 CLIPOBJ* EngClipOffset(const CLIPOBJ* pco, POINTL off, const RECTL& bounds);
 // The surface's rectangle (0, 0, cx, cy).
 RECTL EngSurfRect(const SURFOBJ* pso);
+// A rectangle moved by off.
+inline RECTL EngMovedRect(const RECTL& r, POINTL off) {
+  return RECTL{r.left + off.x, r.top + off.y, r.right + off.x, r.bottom + off.y};
+}
+// A brush or halftone origin (0, 0 for NULL) moved by off.
+inline POINTL EngMovedOrigin(const POINTL* org, POINTL off) {
+  return org != nullptr ? POINTL{org->x + off.x, org->y + off.y} : off;
+}
 
 // Brushes as the engine paints them -----------------------------------------------------
 struct EngPattern {
@@ -145,5 +153,20 @@ std::vector<EngFigure> EngFlattenPath(PATHOBJ* ppo);
 void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& figs, FLONG mode);
 // A copy of the path moved by off pixels; the caller deletes it.
 PATHOBJ* EngPathOffset(PATHOBJ* ppo, POINTL off);
+// Draws a path on a temporary surface at `off`: runs draw(path, clip, &org)
+// with the path, pco's clip within `area` and the brush origin (0, 0 for NULL)
+// moved by `off`, then frees the moved copies. FALSE when the path cannot be
+// copied, else draw's result.
+template <class Draw>
+BOOL EngDrawPathMoved(PATHOBJ* ppo, const CLIPOBJ* pco, const POINTL* org, const RECTL& area, POINTL off,
+                      Draw draw) {
+  PATHOBJ* moved = EngPathOffset(ppo, off);
+  CLIPOBJ* clip = EngClipOffset(pco, off, area);
+  POINTL at = EngMovedOrigin(org, off);
+  BOOL ok = moved != nullptr && draw(moved, clip, &at);
+  PlatClipDelete(clip);
+  EngDeletePath(moved);
+  return ok;
+}
 // The bounds of a path in whole pixels (left/top floor, right/bottom ceiling + 1).
 RECTL EngPathPixelBounds(PATHOBJ* ppo, LONG grow);

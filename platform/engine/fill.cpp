@@ -52,14 +52,9 @@ struct FillDevice {
 
 BOOL FillOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
   FillDevice* d = static_cast<FillDevice*>(ctx);
-  PATHOBJ* moved = EngPathOffset(d->ppo, off);
-  CLIPOBJ* clip = EngClipOffset(d->pco, off, d->area);
-  POINTL org = d->org != nullptr ? *d->org : POINTL{0, 0};
-  org = POINTL{org.x + off.x, org.y + off.y};
-  BOOL ok = moved != nullptr && EngFillPath(tmp, moved, clip, d->pbo, &org, d->mix, d->fl);
-  PlatClipDelete(clip);
-  EngDeletePath(moved);
-  return ok;
+  return EngDrawPathMoved(d->ppo, d->pco, d->org, d->area, off, [&](PATHOBJ* moved, CLIPOBJ* clip, POINTL* org) {
+    return EngFillPath(tmp, moved, clip, d->pbo, org, d->mix, d->fl);
+  });
 }
 
 }  // namespace

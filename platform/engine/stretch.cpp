@@ -128,9 +128,8 @@ struct DeviceStretch {
 
 BOOL StretchOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
   DeviceStretch* d = static_cast<DeviceStretch*>(ctx);
-  RECTL r{d->dst.left + off.x, d->dst.top + off.y, d->dst.right + off.x, d->dst.bottom + off.y};
-  POINTL ht = d->htOrg != nullptr ? *d->htOrg : POINTL{0, 0};
-  ht = POINTL{ht.x + off.x, ht.y + off.y};
+  RECTL r = EngMovedRect(d->dst, off);
+  POINTL ht = EngMovedOrigin(d->htOrg, off);
   CLIPOBJ* clip = EngClipOffset(d->pco, off, d->area);
   BOOL ok = EngStretchBltROP(tmp, d->src, d->mask, clip, d->xlo, nullptr, &ht, &r, &d->srcRect, d->maskAt, d->mode,
                              d->pbo, d->rop4);

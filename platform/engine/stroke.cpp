@@ -256,14 +256,9 @@ struct StrokeDevice {
 
 BOOL StrokeOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
   StrokeDevice* d = static_cast<StrokeDevice*>(ctx);
-  PATHOBJ* moved = EngPathOffset(d->ppo, off);
-  CLIPOBJ* clip = EngClipOffset(d->pco, off, d->area);
-  POINTL org = d->org != nullptr ? *d->org : POINTL{0, 0};
-  org = POINTL{org.x + off.x, org.y + off.y};
-  BOOL ok = moved != nullptr && EngStrokePath(tmp, moved, clip, d->pxo, d->pbo, &org, d->la, d->mix);
-  PlatClipDelete(clip);
-  EngDeletePath(moved);
-  return ok;
+  return EngDrawPathMoved(d->ppo, d->pco, d->org, d->area, off, [&](PATHOBJ* moved, CLIPOBJ* clip, POINTL* org) {
+    return EngStrokePath(tmp, moved, clip, d->pxo, d->pbo, org, d->la, d->mix);
+  });
 }
 
 // The pixels a stroke can reach beyond the path's points.

@@ -11,13 +11,6 @@ namespace {
 constexpr DWORD kMbFlags = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
 constexpr DWORD kWcFlags = WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
 
-bool Injected(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 int Fail(DWORD error) {
   SetLastError(error);
   return 0;
@@ -59,7 +52,7 @@ int DefaultBytes(const tvr::CodePage* table, LPCSTR defaultChar, BYTE out[2]) {
 extern "C" {
 
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst, int dstChars) {
-  if (Injected("MultiByteToWideChar")) return 0;
+  if (tvr::InjectedFailure("MultiByteToWideChar")) return 0;
   if (src == nullptr || srcBytes == 0 || srcBytes < -1 || dstChars < 0 || (dst == nullptr && dstChars > 0)) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
@@ -93,7 +86,7 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBy
 
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, LPSTR dst, int dstBytes,
                                LPCSTR defaultChar, LPBOOL usedDefault) {
-  if (Injected("WideCharToMultiByte")) return 0;
+  if (tvr::InjectedFailure("WideCharToMultiByte")) return 0;
   if (src == nullptr || srcChars == 0 || srcChars < -1 || dstBytes < 0 || (dst == nullptr && dstBytes > 0)) {
     return Fail(ERROR_INVALID_PARAMETER);
   }

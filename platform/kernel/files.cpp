@@ -38,6 +38,26 @@ std::shared_ptr<OpenFileRecord> FileOf(HANDLE handle) {
   return f;
 }
 
+// The open file that ReadFile (write false) or WriteFile is to use, after
+// the checks both make: failure injection under `api`, the handle, no
+// OVERLAPPED, a buffer for a non-zero count, and the access it was opened
+// with. Null with the last error set when a check fails.
+std::shared_ptr<OpenFileRecord> FileForIo(const char* api, HANDLE file, const void* buffer, DWORD count,
+                                          LPOVERLAPPED overlapped, bool write) {
+  if (InjectedFailure(api)) return nullptr;
+  auto f = FileOf(file);
+  if (f == nullptr) return nullptr;
+  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!(write ? f->canWrite : f->canRead)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return f;
+}
+
 // The open(2) flags of a disposition, or -1 for an invalid one.
 int DispositionFlags(DWORD disposition) {
   switch (disposition) {
@@ -167,17 +187,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
 
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped) {
   if (read != nullptr) *read = 0;
-  if (tvr::InjectedFailure("ReadFile")) return FALSE;
-  auto f = tvr::FileOf(file);
+  auto f = tvr::FileForIo("ReadFile", file, buffer, count, overlapped, false);
   if (f == nullptr) return FALSE;
-  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!f->canRead) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   DWORD done = 0;
   while (done < count) {
     ssize_t n = ::read(f->fd, static_cast<BYTE*>(buffer) + done, count - done);
@@ -195,17 +206,8 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD
 
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
   if (written != nullptr) *written = 0;
-  if (tvr::InjectedFailure("WriteFile")) return FALSE;
-  auto f = tvr::FileOf(file);
+  auto f = tvr::FileForIo("WriteFile", file, buffer, count, overlapped, true);
   if (f == nullptr) return FALSE;
-  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!f->canWrite) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   DWORD done = 0;
   while (done < count) {
     ssize_t n = ::write(f->fd, static_cast<const BYTE*>(buffer) + done, count - done);

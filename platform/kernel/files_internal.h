@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "internal.h"
 #include "win/windows.h"
 
 namespace tvr {
@@ -53,10 +54,6 @@ std::string WideToAcp(std::u16string_view text);
 // needed with the NUL (nothing written).
 DWORD CopyPathOut(std::u16string_view text, LPWSTR buffer, DWORD size);
 DWORD CopyPathOutA(std::u16string_view text, LPSTR buffer, DWORD size);
-
-// Fails the call when failure injection says so: sets the last error and
-// answers true.
-bool InjectedFailure(const char* api);
 
 // Opens the host file `host` as CreateFile does with the given access,
 // disposition and flags; INVALID_HANDLE_VALUE with the last error set.

@@ -228,25 +228,23 @@ int Format(Ch* buffer, const Ch* format, va_list* args) {
   return static_cast<int>(out.length);
 }
 
+// Formats from a copy of `args`, which the caller keeps unread.
+template <typename Char>
+int FormatCopy(Char* out, const Char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = Format(out, format, &copy);
+  va_end(copy);
+  return n;
+}
+
 }  // namespace
 
 extern "C" {
 
-int WINAPI wvsprintfA(LPSTR out, LPCSTR format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int n = Format(out, format, &copy);
-  va_end(copy);
-  return n;
-}
+int WINAPI wvsprintfA(LPSTR out, LPCSTR format, va_list args) { return FormatCopy(out, format, args); }
 
-int WINAPI wvsprintfW(LPWSTR out, LPCWSTR format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int n = Format(out, format, &copy);
-  va_end(copy);
-  return n;
-}
+int WINAPI wvsprintfW(LPWSTR out, LPCWSTR format, va_list args) { return FormatCopy(out, format, args); }
 
 int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...) {
   va_list args;

@@ -61,17 +61,21 @@ IniAnswer List(const std::vector<std::u16string>& items) {
   return a;
 }
 
+// The host path of the INI file `name`, or false with the last error when
+// the file cannot be named.
+bool HostPathOf(const std::optional<std::u16string>& name, std::string* host) {
+  DWORD err = IniHostPath(name ? &*name : nullptr, host);
+  if (err != NO_ERROR) SetLastError(err);
+  return err == NO_ERROR;
+}
+
 // The answer of GetPrivateProfileString, or false with the last error when
 // the file cannot be named.
 bool GetString(const std::optional<std::u16string>& section, const std::optional<std::u16string>& key,
                const std::optional<std::u16string>& fallback, const std::optional<std::u16string>& name,
                IniAnswer* out) {
   std::string host;
-  DWORD err = IniHostPath(name ? &*name : nullptr, &host);
-  if (err != NO_ERROR) {
-    SetLastError(err);
-    return false;
-  }
+  if (!HostPathOf(name, &host)) return false;
   std::lock_guard guard(IniLock());
   const IniFile file = IniRead(host);
   if (!section) {
@@ -101,11 +105,7 @@ bool GetString(const std::optional<std::u16string>& section, const std::optional
 // The lines of one section as "key=value" strings.
 bool GetSection(const std::u16string& section, const std::optional<std::u16string>& name, IniAnswer* out) {
   std::string host;
-  DWORD err = IniHostPath(name ? &*name : nullptr, &host);
-  if (err != NO_ERROR) {
-    SetLastError(err);
-    return false;
-  }
+  if (!HostPathOf(name, &host)) return false;
   std::lock_guard guard(IniLock());
   const IniFile file = IniRead(host);
   std::vector<std::u16string> lines;
@@ -120,15 +120,11 @@ bool GetSection(const std::u16string& section, const std::optional<std::u16strin
 template <typename Edit>
 BOOL EditFile(const std::optional<std::u16string>& name, Edit edit) {
   std::string host;
-  DWORD err = IniHostPath(name ? &*name : nullptr, &host);
-  if (err != NO_ERROR) {
-    SetLastError(err);
-    return FALSE;
-  }
+  if (!HostPathOf(name, &host)) return FALSE;
   std::lock_guard guard(IniLock());
   IniFile file = IniRead(host);
   if (!edit(&file)) return TRUE;
-  err = IniWrite(host, file);
+  DWORD err = IniWrite(host, file);
   if (err != NO_ERROR) {
     SetLastError(err);
     return FALSE;
@@ -188,8 +184,59 @@ UINT ParseInt(const std::u16string& text, INT fallback) {
   return negative ? 0u - value : value;
 }
 
-DWORD AnswerW(const IniAnswer& a, LPWSTR buffer, DWORD size) { return CopyAnswer(a.text, a.list, buffer, size); }
-DWORD AnswerA(const IniAnswer& a, LPSTR buffer, DWORD size) { return CopyAnswer(WideToAcp(a.text), a.list, buffer, size); }
+DWORD Answer(const IniAnswer& a, LPWSTR buffer, DWORD size) { return CopyAnswer(a.text, a.list, buffer, size); }
+DWORD Answer(const IniAnswer& a, LPSTR buffer, DWORD size) { return CopyAnswer(WideToAcp(a.text), a.list, buffer, size); }
+
+// The Get and WriteSection calls for either character type; `api` names the
+// call for failure injection.
+template <typename Char>
+DWORD GetStringT(const char* api, const Char* section, const Char* key, const Char* fallback, Char* buffer,
+                 DWORD size, const Char* file) {
+  if (InjectedFailure(api)) return 0;
+  IniAnswer a;
+  if (!GetString(Opt(section), Opt(key), Opt(fallback), Opt(file), &a)) return Answer({}, buffer, size);
+  return Answer(a, buffer, size);
+}
+
+template <typename Char>
+UINT GetIntT(const char* api, const Char* section, const Char* key, INT fallback, const Char* file) {
+  if (InjectedFailure(api)) return static_cast<UINT>(fallback);
+  IniAnswer a;
+  if (section == nullptr || key == nullptr || !GetString(Opt(section), Opt(key), u"", Opt(file), &a)) {
+    return static_cast<UINT>(fallback);
+  }
+  return ParseInt(a.text, fallback);
+}
+
+template <typename Char>
+DWORD GetSectionT(const char* api, const Char* section, Char* buffer, DWORD size, const Char* file) {
+  if (InjectedFailure(api)) return 0;
+  IniAnswer a;
+  a.list = true;
+  if (section != nullptr) GetSection(*Opt(section), Opt(file), &a);
+  return Answer(a, buffer, size);
+}
+
+template <typename Char>
+DWORD GetSectionNamesT(const char* api, Char* buffer, DWORD size, const Char* file) {
+  if (InjectedFailure(api)) return 0;
+  IniAnswer a;
+  a.list = true;
+  GetString(std::nullopt, std::nullopt, std::nullopt, Opt(file), &a);
+  return Answer(a, buffer, size);
+}
+
+template <typename Char>
+BOOL WriteSectionT(const char* api, const Char* section, const Char* lines, const Char* file) {
+  if (InjectedFailure(api)) return FALSE;
+  if (section == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::optional<std::vector<std::u16string>> list;
+  if (lines != nullptr) list = SplitList(lines);
+  return WriteSection(*Opt(section), list, Opt(file));
+}
 
 }  // namespace
 }  // namespace tvr
@@ -198,34 +245,18 @@ using tvr::Opt;
 
 extern "C" DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR buffer,
                                                  DWORD size, LPCWSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileStringW")) return 0;
-  tvr::IniAnswer a;
-  if (!tvr::GetString(Opt(section), Opt(key), Opt(fallback), Opt(file), &a)) return tvr::AnswerW({}, buffer, size);
-  return tvr::AnswerW(a, buffer, size);
+  return tvr::GetStringT("GetPrivateProfileStringW", section, key, fallback, buffer, size, file);
 }
 extern "C" DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer,
                                                  DWORD size, LPCSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileStringA")) return 0;
-  tvr::IniAnswer a;
-  if (!tvr::GetString(Opt(section), Opt(key), Opt(fallback), Opt(file), &a)) return tvr::AnswerA({}, buffer, size);
-  return tvr::AnswerA(a, buffer, size);
+  return tvr::GetStringT("GetPrivateProfileStringA", section, key, fallback, buffer, size, file);
 }
 
 extern "C" UINT WINAPI GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT fallback, LPCWSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileIntW")) return static_cast<UINT>(fallback);
-  tvr::IniAnswer a;
-  if (section == nullptr || key == nullptr || !tvr::GetString(Opt(section), Opt(key), u"", Opt(file), &a)) {
-    return static_cast<UINT>(fallback);
-  }
-  return tvr::ParseInt(a.text, fallback);
+  return tvr::GetIntT("GetPrivateProfileIntW", section, key, fallback, file);
 }
 extern "C" UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileIntA")) return static_cast<UINT>(fallback);
-  tvr::IniAnswer a;
-  if (section == nullptr || key == nullptr || !tvr::GetString(Opt(section), Opt(key), u"", Opt(file), &a)) {
-    return static_cast<UINT>(fallback);
-  }
-  return tvr::ParseInt(a.text, fallback);
+  return tvr::GetIntT("GetPrivateProfileIntA", section, key, fallback, file);
 }
 
 extern "C" BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
@@ -238,54 +269,24 @@ extern "C" BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LP
 }
 
 extern "C" DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileSectionW")) return 0;
-  tvr::IniAnswer a;
-  a.list = true;
-  if (section != nullptr) tvr::GetSection(section, Opt(file), &a);
-  return tvr::AnswerW(a, buffer, size);
+  return tvr::GetSectionT("GetPrivateProfileSectionW", section, buffer, size, file);
 }
 extern "C" DWORD WINAPI GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileSectionA")) return 0;
-  tvr::IniAnswer a;
-  a.list = true;
-  if (section != nullptr) tvr::GetSection(tvr::AcpToWide(section), Opt(file), &a);
-  return tvr::AnswerA(a, buffer, size);
+  return tvr::GetSectionT("GetPrivateProfileSectionA", section, buffer, size, file);
 }
 
 extern "C" DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileSectionNamesW")) return 0;
-  tvr::IniAnswer a;
-  a.list = true;
-  tvr::GetString(std::nullopt, std::nullopt, std::nullopt, Opt(file), &a);
-  return tvr::AnswerW(a, buffer, size);
+  return tvr::GetSectionNamesT("GetPrivateProfileSectionNamesW", buffer, size, file);
 }
 extern "C" DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR file) {
-  if (tvr::InjectedFailure("GetPrivateProfileSectionNamesA")) return 0;
-  tvr::IniAnswer a;
-  a.list = true;
-  tvr::GetString(std::nullopt, std::nullopt, std::nullopt, Opt(file), &a);
-  return tvr::AnswerA(a, buffer, size);
+  return tvr::GetSectionNamesT("GetPrivateProfileSectionNamesA", buffer, size, file);
 }
 
 extern "C" BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
-  if (tvr::InjectedFailure("WritePrivateProfileSectionW")) return FALSE;
-  if (section == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::optional<std::vector<std::u16string>> list;
-  if (lines != nullptr) list = tvr::SplitList(lines);
-  return tvr::WriteSection(section, list, Opt(file));
+  return tvr::WriteSectionT("WritePrivateProfileSectionW", section, lines, file);
 }
 extern "C" BOOL WINAPI WritePrivateProfileSectionA(LPCSTR section, LPCSTR lines, LPCSTR file) {
-  if (tvr::InjectedFailure("WritePrivateProfileSectionA")) return FALSE;
-  if (section == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::optional<std::vector<std::u16string>> list;
-  if (lines != nullptr) list = tvr::SplitList(lines);
-  return tvr::WriteSection(tvr::AcpToWide(section), list, Opt(file));
+  return tvr::WriteSectionT("WritePrivateProfileSectionA", section, lines, file);
 }
 
 extern "C" DWORD WINAPI GetProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR buffer, DWORD size) {

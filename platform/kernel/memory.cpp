@@ -128,16 +128,8 @@ Block* FindBlock(Memory& m, HANDLE h) {
   return nullptr;
 }
 
-// Answers TRUE (with the error set) when an injected failure hits `api`.
-bool Injected(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 HANDLE AllocBlock(const Family& family, UINT rawFlags, SIZE_T bytes) {
-  if (Injected(family.allocName)) return nullptr;
+  if (tvr::InjectedFailure(family.allocName)) return nullptr;
   if ((rawFlags & ~family.validFlags) != 0 || (rawFlags & GMEM_MODIFY) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -224,7 +216,7 @@ bool ResizeData(Block* block, SIZE_T bytes, bool mayMove, bool zero) {
 }
 
 HANDLE ReAllocBlock(const Family& family, HANDLE h, SIZE_T bytes, UINT rawFlags) {
-  if (Injected(family.reallocName)) return nullptr;
+  if (tvr::InjectedFailure(family.reallocName)) return nullptr;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Block* block = FindBlock(m, h);
@@ -281,7 +273,7 @@ HANDLE ReAllocBlock(const Family& family, HANDLE h, SIZE_T bytes, UINT rawFlags)
 }
 
 LPVOID LockBlock(const char* api, HANDLE h) {
-  if (Injected(api)) return nullptr;
+  if (tvr::InjectedFailure(api)) return nullptr;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Block* block = FindBlock(m, h);
@@ -296,7 +288,7 @@ LPVOID LockBlock(const char* api, HANDLE h) {
 }
 
 BOOL UnlockBlock(const char* api, HANDLE h) {
-  if (Injected(api)) return FALSE;
+  if (tvr::InjectedFailure(api)) return FALSE;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Block* block = FindBlock(m, h);
@@ -313,7 +305,7 @@ BOOL UnlockBlock(const char* api, HANDLE h) {
 
 HANDLE FreeBlock(const char* api, HANDLE h) {
   if (h == nullptr) return nullptr;
-  if (Injected(api)) return h;
+  if (tvr::InjectedFailure(api)) return h;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Block* block = FindBlock(m, h);
@@ -328,7 +320,7 @@ HANDLE FreeBlock(const char* api, HANDLE h) {
 }
 
 SIZE_T SizeOfBlock(const char* api, HANDLE h) {
-  if (Injected(api)) return 0;
+  if (tvr::InjectedFailure(api)) return 0;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Block* block = FindBlock(m, h);
@@ -336,7 +328,7 @@ SIZE_T SizeOfBlock(const char* api, HANDLE h) {
 }
 
 UINT FlagsOfBlock(const char* api, HANDLE h, UINT discardableBits, UINT invalid) {
-  if (Injected(api)) return invalid;
+  if (tvr::InjectedFailure(api)) return invalid;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Block* block = FindBlock(m, h);
@@ -348,7 +340,7 @@ UINT FlagsOfBlock(const char* api, HANDLE h, UINT discardableBits, UINT invalid)
 }
 
 HANDLE HandleOfAddress(const char* api, LPCVOID address) {
-  if (Injected(api)) return nullptr;
+  if (tvr::InjectedFailure(api)) return nullptr;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   if (address != nullptr) {
@@ -406,7 +398,7 @@ HLOCAL WINAPI LocalHandle(LPCVOID address) { return HandleOfAddress("LocalHandle
 
 HANDLE WINAPI HeapCreate(DWORD options, SIZE_T initial, SIZE_T maximum) {
   (void)options;
-  if (Injected("HeapCreate")) return nullptr;
+  if (tvr::InjectedFailure("HeapCreate")) return nullptr;
   if (maximum != 0 && initial > maximum) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -420,7 +412,7 @@ HANDLE WINAPI HeapCreate(DWORD options, SIZE_T initial, SIZE_T maximum) {
 }
 
 BOOL WINAPI HeapDestroy(HANDLE heap) {
-  if (Injected("HeapDestroy")) return FALSE;
+  if (tvr::InjectedFailure("HeapDestroy")) return FALSE;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Heap* h = FindHeap(m, heap);
@@ -436,7 +428,7 @@ BOOL WINAPI HeapDestroy(HANDLE heap) {
 }
 
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
-  if (Injected("HeapAlloc")) return nullptr;
+  if (tvr::InjectedFailure("HeapAlloc")) return nullptr;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Heap* h = FindHeap(m, heap);
@@ -452,7 +444,7 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
 }
 
 LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) {
-  if (Injected("HeapReAlloc")) return nullptr;
+  if (tvr::InjectedFailure("HeapReAlloc")) return nullptr;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Heap* h = FindHeap(m, heap);
@@ -494,7 +486,7 @@ LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) 
 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block) {
   (void)flags;
-  if (Injected("HeapFree")) return FALSE;
+  if (tvr::InjectedFailure("HeapFree")) return FALSE;
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Heap* h = FindHeap(m, heap);
@@ -513,7 +505,7 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block) {
 
 SIZE_T WINAPI HeapSize(HANDLE heap, DWORD flags, LPCVOID block) {
   (void)flags;
-  if (Injected("HeapSize")) return static_cast<SIZE_T>(-1);
+  if (tvr::InjectedFailure("HeapSize")) return static_cast<SIZE_T>(-1);
   Memory& m = Mem();
   std::lock_guard guard(m.lock);
   Heap* h = FindHeap(m, heap);

@@ -379,32 +379,32 @@ extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
   return GetModuleHandleW(tvr::AcpToWide(name).c_str());
 }
 
+namespace {
+
+// The path of a loaded module, or false with ERROR_INVALID_HANDLE.
+bool ModulePath(HMODULE module, std::u16string* path) {
+  std::lock_guard guard(tvr::LoaderLock());
+  tvr::PlatModule* m = tvr::ModuleOf(module);
+  if (m == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  *path = m->path;
+  return true;
+}
+
+}  // namespace
+
 extern "C" DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   if (tvr::InjectedFailure("GetModuleFileNameW")) return 0;
   std::u16string path;
-  {
-    std::lock_guard guard(tvr::LoaderLock());
-    tvr::PlatModule* m = tvr::ModuleOf(module);
-    if (m == nullptr) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
-    path = m->path;
-  }
+  if (!ModulePath(module, &path)) return 0;
   return tvr::CopyName(path, buffer, size);
 }
 extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   if (tvr::InjectedFailure("GetModuleFileNameA")) return 0;
   std::u16string path;
-  {
-    std::lock_guard guard(tvr::LoaderLock());
-    tvr::PlatModule* m = tvr::ModuleOf(module);
-    if (m == nullptr) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
-    path = m->path;
-  }
+  if (!ModulePath(module, &path)) return 0;
   return tvr::CopyName(tvr::WideToAcp(path), buffer, size);
 }
 

@@ -112,32 +112,25 @@ DWORD PutValue(const std::basic_string<Char>& value, Char* buffer, DWORD size, b
   return countNul ? needed : needed - 1;
 }
 
-bool Fails(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 }  // namespace
 
 extern "C" BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size) {
-  if (Fails("GetUserNameW")) return FALSE;
+  if (tvr::InjectedFailure("GetUserNameW")) return FALSE;
   return PutName(UserName(), buffer, size, ERROR_INSUFFICIENT_BUFFER, true);
 }
 
 extern "C" BOOL WINAPI GetUserNameA(LPSTR buffer, LPDWORD size) {
-  if (Fails("GetUserNameA")) return FALSE;
+  if (tvr::InjectedFailure("GetUserNameA")) return FALSE;
   return PutName(tvr::WideToAnsi(UserName()), buffer, size, ERROR_INSUFFICIENT_BUFFER, true);
 }
 
 extern "C" BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD size) {
-  if (Fails("GetComputerNameW")) return FALSE;
+  if (tvr::InjectedFailure("GetComputerNameW")) return FALSE;
   return PutName(ComputerName(), buffer, size, ERROR_BUFFER_OVERFLOW, false);
 }
 
 extern "C" BOOL WINAPI GetComputerNameA(LPSTR buffer, LPDWORD size) {
-  if (Fails("GetComputerNameA")) return FALSE;
+  if (tvr::InjectedFailure("GetComputerNameA")) return FALSE;
   return PutName(tvr::WideToAnsi(ComputerName()), buffer, size, ERROR_BUFFER_OVERFLOW, false);
 }
 

@@ -145,40 +145,34 @@ std::u16string ToWide(const BYTE* text, size_t length) {
   return out;
 }
 
+ResKey KeyOf(LPCSTR value) { return KeyOfA(value); }
+
+// FindResourceEx and FindResource for either character type: a null type or
+// name fails with its own error; `api` names the call for failure injection.
+template <typename Char>
+HRSRC FindNamed(const char* api, HMODULE module, const Char* type, const Char* name, WORD language) {
+  if (InjectedFailure(api)) return nullptr;
+  if (type == nullptr || name == nullptr) {
+    SetLastError(type == nullptr ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return FindIn(module, KeyOf(type), KeyOf(name), language);
+}
+
 }  // namespace
 }  // namespace tvr
 
 extern "C" HRSRC WINAPI FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
-  if (tvr::InjectedFailure("FindResourceExW")) return nullptr;
-  if (type == nullptr || name == nullptr) {
-    SetLastError(type == nullptr ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
-  return tvr::FindIn(module, tvr::KeyOf(type), tvr::KeyOf(name), language);
+  return tvr::FindNamed("FindResourceExW", module, type, name, language);
 }
 extern "C" HRSRC WINAPI FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
-  if (tvr::InjectedFailure("FindResourceExA")) return nullptr;
-  if (type == nullptr || name == nullptr) {
-    SetLastError(type == nullptr ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
-  return tvr::FindIn(module, tvr::KeyOfA(type), tvr::KeyOfA(name), language);
+  return tvr::FindNamed("FindResourceExA", module, type, name, language);
 }
 extern "C" HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-  if (tvr::InjectedFailure("FindResourceW")) return nullptr;
-  if (type == nullptr || name == nullptr) {
-    SetLastError(type == nullptr ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
-  return tvr::FindIn(module, tvr::KeyOf(type), tvr::KeyOf(name), 0);
+  return tvr::FindNamed("FindResourceW", module, type, name, 0);
 }
 extern "C" HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-  if (tvr::InjectedFailure("FindResourceA")) return nullptr;
-  if (type == nullptr || name == nullptr) {
-    SetLastError(type == nullptr ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
-  return tvr::FindIn(module, tvr::KeyOfA(type), tvr::KeyOfA(name), 0);
+  return tvr::FindNamed("FindResourceA", module, type, name, 0);
 }
 
 extern "C" HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {

@@ -9,14 +9,6 @@
 
 namespace {
 
-// Whether the service is to fail now (the error then is the last error).
-bool Fails(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
@@ -138,12 +130,34 @@ void SetBit(SECURITY_DESCRIPTOR* sd, WORD bit, BOOL on) {
 
 DWORD Align4(DWORD n) { return (n + 3) & ~3u; }
 
+// SetSecurityDescriptorOwner and Group: stores `sid` in `field` and sets or
+// clears its defaulted bit; `api` names the call for failure injection.
+BOOL SetSidPart(const char* api, PSECURITY_DESCRIPTOR sd, PSID SECURITY_DESCRIPTOR::*field, WORD bit, PSID sid,
+                BOOL defaulted) {
+  if (tvr::InjectedFailure(api)) return FALSE;
+  SECURITY_DESCRIPTOR* header = Writable(sd);
+  if (header == nullptr) return FALSE;
+  header->*field = sid;
+  SetBit(header, bit, defaulted);
+  return TRUE;
+}
+
+// GetSecurityDescriptorOwner and Group: answers `field` and its defaulted bit.
+BOOL GetSidPart(PSECURITY_DESCRIPTOR sd, PSID SdParts::*field, WORD bit, PSID* sid, LPBOOL defaulted) {
+  SdParts parts;
+  if (!ReadParts(sd, &parts)) return Fail(ERROR_UNKNOWN_REVISION);
+  if (sid == nullptr || defaulted == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  *sid = parts.*field;
+  *defaulted = (parts.control & bit) != 0;
+  return TRUE;
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0,
                                                 DWORD sub1, DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5,
                                                 DWORD sub6, DWORD sub7, PSID* sid) {
-  if (Fails("AllocateAndInitializeSid")) return FALSE;
+  if (tvr::InjectedFailure("AllocateAndInitializeSid")) return FALSE;
   if (authority == nullptr || sid == nullptr || count > 8) return Fail(ERROR_INVALID_PARAMETER);
   const DWORD subs[8] = {sub0, sub1, sub2, sub3, sub4, sub5, sub6, sub7};
   BYTE* bytes = static_cast<BYTE*>(std::calloc(1, 8 + 4u * count));
@@ -179,7 +193,7 @@ extern "C" BOOL WINAPI CopySid(DWORD length, PSID destination, PSID source) {
 }
 
 extern "C" BOOL WINAPI InitializeAcl(PACL acl, DWORD length, DWORD revision) {
-  if (Fails("InitializeAcl")) return FALSE;
+  if (tvr::InjectedFailure("InitializeAcl")) return FALSE;
   if (length < sizeof(ACL)) return Fail(ERROR_INSUFFICIENT_BUFFER);
   if (acl == nullptr || length > 0xFFFF || revision < MIN_ACL_REVISION || revision > MAX_ACL_REVISION) {
     return Fail(ERROR_INVALID_PARAMETER);
@@ -191,12 +205,12 @@ extern "C" BOOL WINAPI InitializeAcl(PACL acl, DWORD length, DWORD revision) {
 }
 
 extern "C" BOOL WINAPI AddAccessAllowedAce(PACL acl, DWORD revision, DWORD mask, PSID sid) {
-  if (Fails("AddAccessAllowedAce")) return FALSE;
+  if (tvr::InjectedFailure("AddAccessAllowedAce")) return FALSE;
   return AddAce(acl, revision, ACCESS_ALLOWED_ACE_TYPE, mask, sid);
 }
 
 extern "C" BOOL WINAPI AddAccessDeniedAce(PACL acl, DWORD revision, DWORD mask, PSID sid) {
-  if (Fails("AddAccessDeniedAce")) return FALSE;
+  if (tvr::InjectedFailure("AddAccessDeniedAce")) return FALSE;
   return AddAce(acl, revision, ACCESS_DENIED_ACE_TYPE, mask, sid);
 }
 
@@ -236,7 +250,7 @@ extern "C" BOOL WINAPI GetAclInformation(PACL acl, LPVOID information, DWORD len
 }
 
 extern "C" BOOL WINAPI InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR sd, DWORD revision) {
-  if (Fails("InitializeSecurityDescriptor")) return FALSE;
+  if (tvr::InjectedFailure("InitializeSecurityDescriptor")) return FALSE;
   if (revision != SECURITY_DESCRIPTOR_REVISION) return Fail(ERROR_UNKNOWN_REVISION);
   if (sd == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   SECURITY_DESCRIPTOR empty{};
@@ -246,7 +260,7 @@ extern "C" BOOL WINAPI InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR sd, DWO
 }
 
 extern "C" BOOL WINAPI SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR sd, BOOL present, PACL dacl, BOOL defaulted) {
-  if (Fails("SetSecurityDescriptorDacl")) return FALSE;
+  if (tvr::InjectedFailure("SetSecurityDescriptorDacl")) return FALSE;
   SECURITY_DESCRIPTOR* header = Writable(sd);
   if (header == nullptr) return FALSE;
   SetBit(header, SE_DACL_PRESENT, present);
@@ -269,39 +283,19 @@ extern "C" BOOL WINAPI GetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR sd, LPBOOL
 }
 
 extern "C" BOOL WINAPI SetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR sd, PSID owner, BOOL defaulted) {
-  if (Fails("SetSecurityDescriptorOwner")) return FALSE;
-  SECURITY_DESCRIPTOR* header = Writable(sd);
-  if (header == nullptr) return FALSE;
-  header->Owner = owner;
-  SetBit(header, SE_OWNER_DEFAULTED, defaulted);
-  return TRUE;
+  return SetSidPart("SetSecurityDescriptorOwner", sd, &SECURITY_DESCRIPTOR::Owner, SE_OWNER_DEFAULTED, owner, defaulted);
 }
 
 extern "C" BOOL WINAPI GetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR sd, PSID* owner, LPBOOL defaulted) {
-  SdParts parts;
-  if (!ReadParts(sd, &parts)) return Fail(ERROR_UNKNOWN_REVISION);
-  if (owner == nullptr || defaulted == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  *owner = parts.owner;
-  *defaulted = (parts.control & SE_OWNER_DEFAULTED) != 0;
-  return TRUE;
+  return GetSidPart(sd, &SdParts::owner, SE_OWNER_DEFAULTED, owner, defaulted);
 }
 
 extern "C" BOOL WINAPI SetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR sd, PSID group, BOOL defaulted) {
-  if (Fails("SetSecurityDescriptorGroup")) return FALSE;
-  SECURITY_DESCRIPTOR* header = Writable(sd);
-  if (header == nullptr) return FALSE;
-  header->Group = group;
-  SetBit(header, SE_GROUP_DEFAULTED, defaulted);
-  return TRUE;
+  return SetSidPart("SetSecurityDescriptorGroup", sd, &SECURITY_DESCRIPTOR::Group, SE_GROUP_DEFAULTED, group, defaulted);
 }
 
 extern "C" BOOL WINAPI GetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR sd, PSID* group, LPBOOL defaulted) {
-  SdParts parts;
-  if (!ReadParts(sd, &parts)) return Fail(ERROR_UNKNOWN_REVISION);
-  if (group == nullptr || defaulted == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  *group = parts.group;
-  *defaulted = (parts.control & SE_GROUP_DEFAULTED) != 0;
-  return TRUE;
+  return GetSidPart(sd, &SdParts::group, SE_GROUP_DEFAULTED, group, defaulted);
 }
 
 extern "C" BOOL WINAPI GetSecurityDescriptorControl(PSECURITY_DESCRIPTOR sd, PSECURITY_DESCRIPTOR_CONTROL control,
@@ -333,7 +327,7 @@ extern "C" DWORD WINAPI GetSecurityDescriptorLength(PSECURITY_DESCRIPTOR sd) {
 
 extern "C" BOOL WINAPI MakeSelfRelativeSD(PSECURITY_DESCRIPTOR absolute, PSECURITY_DESCRIPTOR relative,
                                           LPDWORD length) {
-  if (Fails("MakeSelfRelativeSD")) return FALSE;
+  if (tvr::InjectedFailure("MakeSelfRelativeSD")) return FALSE;
   SdParts parts;
   if (!ReadParts(absolute, &parts) || length == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   if ((parts.control & SE_SELF_RELATIVE) != 0) return Fail(ERROR_BAD_DESCRIPTOR_FORMAT);

@@ -97,13 +97,6 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-bool Fails(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 // A new token handle into *token.
 BOOL NewToken(bool thread, PHANDLE token) {
   if (token == nullptr) return Fail(ERROR_INVALID_PARAMETER);
@@ -123,13 +116,13 @@ extern "C" void TvrResetSecurity() {
 }
 
 extern "C" BOOL WINAPI OpenProcessToken(HANDLE process, DWORD, PHANDLE token) {
-  if (Fails("OpenProcessToken")) return FALSE;
+  if (tvr::InjectedFailure("OpenProcessToken")) return FALSE;
   if (process != GetCurrentProcess()) return Fail(ERROR_INVALID_HANDLE);
   return NewToken(false, token);
 }
 
 extern "C" BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD, BOOL, PHANDLE token) {
-  if (Fails("OpenThreadToken")) return FALSE;
+  if (tvr::InjectedFailure("OpenThreadToken")) return FALSE;
   if (thread != GetCurrentThread()) return Fail(ERROR_INVALID_HANDLE);
   if (!tImpersonating) return Fail(ERROR_NO_TOKEN);
   return NewToken(true, token);
@@ -137,7 +130,7 @@ extern "C" BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD, BOOL, PHANDLE token
 
 extern "C" BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass, LPVOID buffer,
                                            DWORD length, PDWORD returned) {
-  if (Fails("GetTokenInformation")) return FALSE;
+  if (tvr::InjectedFailure("GetTokenInformation")) return FALSE;
   if (tvr::HandleGet(token, tvr::HandleKind::Token) == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (returned == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   const User user = CurrentUser();
@@ -165,7 +158,7 @@ extern "C" BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS
 }
 
 extern "C" BOOL WINAPI CheckTokenMembership(HANDLE token, PSID sid, PBOOL isMember) {
-  if (Fails("CheckTokenMembership")) return FALSE;
+  if (tvr::InjectedFailure("CheckTokenMembership")) return FALSE;
   if (token != nullptr && tvr::HandleGet(token, tvr::HandleKind::Token) == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (isMember == nullptr || !IsValidSid(sid)) return Fail(ERROR_INVALID_PARAMETER);
   const User user = CurrentUser();

@@ -98,6 +98,18 @@ LPWSTR CaseW(LPWSTR s, WCHAR (*map)(WCHAR)) {
   return s;
 }
 
+// CharUpperBuff and CharLowerBuff: maps `length` units in place.
+template <typename Char>
+DWORD MapBuffer(Char* s, DWORD length, WCHAR (*map)(WCHAR)) {
+  if (s == nullptr) return 0;
+  if constexpr (sizeof(Char) == 1) {
+    MapAnsi(s, length, false, map);
+  } else {
+    MapWide(s, length, false, map);
+  }
+  return length;
+}
+
 }  // namespace
 
 namespace tvr {
@@ -134,29 +146,10 @@ LPWSTR WINAPI CharUpperW(LPWSTR s) { return CaseW(s, tvr::UpperUnit); }
 LPSTR WINAPI CharLowerA(LPSTR s) { return CaseA(s, tvr::LowerCaseUnit); }
 LPWSTR WINAPI CharLowerW(LPWSTR s) { return CaseW(s, tvr::LowerCaseUnit); }
 
-DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD length) {
-  if (s == nullptr) return 0;
-  MapAnsi(s, length, false, tvr::UpperUnit);
-  return length;
-}
-
-DWORD WINAPI CharUpperBuffW(LPWSTR s, DWORD length) {
-  if (s == nullptr) return 0;
-  MapWide(s, length, false, tvr::UpperUnit);
-  return length;
-}
-
-DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD length) {
-  if (s == nullptr) return 0;
-  MapAnsi(s, length, false, tvr::LowerCaseUnit);
-  return length;
-}
-
-DWORD WINAPI CharLowerBuffW(LPWSTR s, DWORD length) {
-  if (s == nullptr) return 0;
-  MapWide(s, length, false, tvr::LowerCaseUnit);
-  return length;
-}
+DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD length) { return MapBuffer(s, length, tvr::UpperUnit); }
+DWORD WINAPI CharUpperBuffW(LPWSTR s, DWORD length) { return MapBuffer(s, length, tvr::UpperUnit); }
+DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD length) { return MapBuffer(s, length, tvr::LowerCaseUnit); }
+DWORD WINAPI CharLowerBuffW(LPWSTR s, DWORD length) { return MapBuffer(s, length, tvr::LowerCaseUnit); }
 
 LPSTR WINAPI CharNextA(LPCSTR s) {
   if (s == nullptr || *s == '\0') return const_cast<LPSTR>(s);

@@ -124,14 +124,6 @@ BOOL SetEventState(HANDLE handle, bool signalled) {
   return TRUE;
 }
 
-// Whether the service is to fail now (the error then is the last error).
-bool Fails(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 }  // namespace
 }  // namespace tvr
 
@@ -144,7 +136,7 @@ extern "C" void TvrResetSync() {
 }
 
 extern "C" HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES sa, BOOL initialOwner, LPCWSTR name) {
-  if (tvr::Fails("CreateMutexW")) return nullptr;
+  if (tvr::InjectedFailure("CreateMutexW")) return nullptr;
   return tvr::CreateObject(tvr::SyncKind::Mutex, sa, name, [initialOwner](const std::shared_ptr<tvr::SyncObject>& m) {
     if (initialOwner) tvr::SyncOwnLocked(m);
   });
@@ -157,7 +149,7 @@ extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES sa, BOOL initialOwne
 }
 
 extern "C" HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR name) {
-  if (tvr::Fails("OpenMutexW")) return nullptr;
+  if (tvr::InjectedFailure("OpenMutexW")) return nullptr;
   return tvr::OpenObject(tvr::SyncKind::Mutex, name);
 }
 
@@ -168,7 +160,7 @@ extern "C" HANDLE WINAPI OpenMutexA(DWORD access, BOOL inheritHandle, LPCSTR nam
 }
 
 extern "C" BOOL WINAPI ReleaseMutex(HANDLE handle) {
-  if (tvr::Fails("ReleaseMutex")) return FALSE;
+  if (tvr::InjectedFailure("ReleaseMutex")) return FALSE;
   auto mutex = tvr::HandleGetAs<tvr::SyncObject>(handle, tvr::HandleKind::Mutex);
   if (mutex == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -187,7 +179,7 @@ extern "C" BOOL WINAPI ReleaseMutex(HANDLE handle) {
 }
 
 extern "C" HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialState, LPCWSTR name) {
-  if (tvr::Fails("CreateEventW")) return nullptr;
+  if (tvr::InjectedFailure("CreateEventW")) return nullptr;
   return tvr::CreateObject(tvr::SyncKind::Event, sa, name,
                            [manualReset, initialState](const std::shared_ptr<tvr::SyncObject>& e) {
                              e->manualReset = manualReset != FALSE;

@@ -73,12 +73,11 @@ LONG OpenKeyCommon(HKEY key, LPCWSTR subKey, REGSAM access, bool create, PHKEY r
   return ERROR_SUCCESS;
 }
 
-// RegOpenKey and RegCreateKey answer the handle itself for an empty subkey.
-LONG SameKeyForEmpty(HKEY key, LPCWSTR subKey, PHKEY result, bool* done) {
-  *done = false;
+// RegOpenKey and RegCreateKey: as OpenKeyCommon with `access`, but answering
+// the handle itself for an empty subkey.
+LONG OpenKeyOrSame(HKEY key, LPCWSTR subKey, REGSAM access, bool create, PHKEY result) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
-  if (subKey != nullptr && *subKey != u'\0') return ERROR_SUCCESS;
-  *done = true;
+  if (subKey != nullptr && *subKey != u'\0') return OpenKeyCommon(key, subKey, access, create, result, nullptr);
   Registry& reg = RegState();
   std::lock_guard guard(reg.lock);
   Handle handle;
@@ -251,20 +250,13 @@ extern "C" LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, 
 extern "C" LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
   DWORD injected = 0;
   if (PlatCheckFail("RegOpenKeyW", &injected)) return static_cast<LSTATUS>(injected);
-  bool done = false;
-  LONG error = SameKeyForEmpty(key, subKey, result, &done);
-  if (done || error != ERROR_SUCCESS) return error;
-  return OpenKeyCommon(key, subKey, MAXIMUM_ALLOWED, false, result, nullptr);
+  return OpenKeyOrSame(key, subKey, MAXIMUM_ALLOWED, false, result);
 }
 
 extern "C" LSTATUS RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
   DWORD injected = 0;
   if (PlatCheckFail("RegOpenKeyA", &injected)) return static_cast<LSTATUS>(injected);
-  WideArg wide = WidenArg(subKey);
-  bool done = false;
-  LONG error = SameKeyForEmpty(key, wide.get(), result, &done);
-  if (done || error != ERROR_SUCCESS) return error;
-  return OpenKeyCommon(key, wide.get(), MAXIMUM_ALLOWED, false, result, nullptr);
+  return OpenKeyOrSame(key, WidenArg(subKey).get(), MAXIMUM_ALLOWED, false, result);
 }
 
 extern "C" LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM access,
@@ -284,20 +276,13 @@ extern "C" LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD,
 extern "C" LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
   DWORD injected = 0;
   if (PlatCheckFail("RegCreateKeyW", &injected)) return static_cast<LSTATUS>(injected);
-  bool done = false;
-  LONG error = SameKeyForEmpty(key, subKey, result, &done);
-  if (done || error != ERROR_SUCCESS) return error;
-  return OpenKeyCommon(key, subKey, KEY_ALL_ACCESS, true, result, nullptr);
+  return OpenKeyOrSame(key, subKey, KEY_ALL_ACCESS, true, result);
 }
 
 extern "C" LSTATUS RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
   DWORD injected = 0;
   if (PlatCheckFail("RegCreateKeyA", &injected)) return static_cast<LSTATUS>(injected);
-  WideArg wide = WidenArg(subKey);
-  bool done = false;
-  LONG error = SameKeyForEmpty(key, wide.get(), result, &done);
-  if (done || error != ERROR_SUCCESS) return error;
-  return OpenKeyCommon(key, wide.get(), KEY_ALL_ACCESS, true, result, nullptr);
+  return OpenKeyOrSame(key, WidenArg(subKey).get(), KEY_ALL_ACCESS, true, result);
 }
 
 extern "C" LSTATUS RegCloseKey(HKEY key) {

@@ -55,6 +55,17 @@ const Form* Find(const std::vector<Form>& forms, StrView name) {
   return nullptr;
 }
 
+// The form `name` that SetForm and DeleteForm may change, from `forms` (set
+// to all forms); ERROR_INVALID_HANDLE, ERROR_INVALID_FORM_NAME, or
+// ERROR_INVALID_PARAMETER for a built-in form. The caller holds the lock.
+DWORD FindUserForm(HANDLE h, StrView name, std::vector<Form>& forms, const Form** form) {
+  if (FindHandle(h) == nullptr) return ERROR_INVALID_HANDLE;
+  forms = AllForms();
+  *form = Find(forms, name);
+  if (*form == nullptr) return ERROR_INVALID_FORM_NAME;
+  return (*form)->flags == FORM_BUILTIN ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+}
+
 template <class Ch>
 void FillForm(Packer<Ch>& p, BYTE* at, const Form& f) {
   Rec<Ch, FORM_INFO_1A, FORM_INFO_1W> r{};
@@ -152,11 +163,9 @@ BOOL AddFormT(HANDLE h, DWORD level, LPBYTE arg) {
 template <class Ch>
 BOOL SetFormT(HANDLE h, StrView name, DWORD level, LPBYTE arg) {
   std::lock_guard guard(Lock());
-  if (FindHandle(h) == nullptr) return Fail(ERROR_INVALID_HANDLE);
-  std::vector<Form> forms = AllForms();
-  const Form* old = Find(forms, name);
-  if (old == nullptr) return Fail(ERROR_INVALID_FORM_NAME);
-  if (old->flags == FORM_BUILTIN) return Fail(ERROR_INVALID_PARAMETER);
+  std::vector<Form> forms;
+  const Form* old = nullptr;
+  if (DWORD e = FindUserForm(h, name, forms, &old); e != ERROR_SUCCESS) return Fail(e);
   Form f;
   DWORD error = 0;
   if (!ReadFormArg<Ch>(level, arg, f, &error) && error != ERROR_INVALID_FORM_NAME) return Fail(error);
@@ -169,11 +178,9 @@ BOOL SetFormT(HANDLE h, StrView name, DWORD level, LPBYTE arg) {
 
 BOOL DeleteFormT(HANDLE h, StrView name) {
   std::lock_guard guard(Lock());
-  if (FindHandle(h) == nullptr) return Fail(ERROR_INVALID_HANDLE);
-  std::vector<Form> forms = AllForms();
-  const Form* f = Find(forms, name);
-  if (f == nullptr) return Fail(ERROR_INVALID_FORM_NAME);
-  if (f->flags == FORM_BUILTIN) return Fail(ERROR_INVALID_PARAMETER);
+  std::vector<Form> forms;
+  const Form* f = nullptr;
+  if (DWORD e = FindUserForm(h, name, forms, &f); e != ERROR_SUCCESS) return Fail(e);
   Key key;
   LONG rc = OpenKey(FormsPath(), false, key);
   if (rc == ERROR_SUCCESS) rc = RegDeleteValueW(key.h, f->name.c_str());

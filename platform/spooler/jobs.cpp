@@ -131,6 +131,23 @@ DWORD OpenDoc(HANDLE h, Handle** rec, Job** job) {
   return ERROR_SUCCESS;
 }
 
+// The wide argument as an OptStr, keeping NULL apart from "".
+OptStr FromWideOpt(const WCHAR* text) { return OptStr{Str(View(text)), text != nullptr}; }
+
+// Runs work(handle, job) on the open document of h under the spooler lock and
+// returns its result; fails as OpenDoc does, and with ERROR_PRINT_CANCELLED
+// when needJob and the job was cancelled meanwhile.
+template <class Work>
+BOOL WithOpenDoc(HANDLE h, bool needJob, Work work) {
+  std::lock_guard guard(Lock());
+  Handle* rec = nullptr;
+  Job* job = nullptr;
+  DWORD rc = OpenDoc(h, &rec, &job);
+  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (needJob && job == nullptr) return Fail(kPrintCancelled);
+  return work(*rec, job);
+}
+
 template <class Ch>
 void FillJob(Packer<Ch>& p, BYTE* at, DWORD level, const Job& j, DWORD position) {
   if (level == 1) {
@@ -245,6 +262,26 @@ BOOL SetJobT(HANDLE h, DWORD id, DWORD level, const OptStr& document, DWORD prio
   return TRUE;
 }
 
+// SetJob in either form: the document name and priority come from the
+// JOB_INFO_1 or JOB_INFO_2 at pJob (none at level 0), conv turns the record's
+// string into an OptStr, and `api` names the call for failure injection.
+template <class Info1, class Info2, class Conv>
+BOOL SetJobFrom(const char* api, HANDLE h, DWORD id, DWORD level, const BYTE* pJob, DWORD command, Conv conv) {
+  DWORD injected = 0;
+  if (!Enter(api, &injected)) return Fail(injected);
+  if (level != 0 && pJob == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  OptStr document;
+  DWORD priority = 0;
+  auto read = [&](auto info) {
+    std::memcpy(&info, pJob, sizeof info);
+    document = conv(info.pDocument);
+    priority = info.Priority;
+  };
+  if (level == 1) read(Info1{});
+  if (level == 2) read(Info2{});
+  return SetJobT(h, id, level, document, priority, command);
+}
+
 }  // namespace
 
 DWORD JobCount(StrView printer) { return static_cast<DWORD>(JobsOf(printer).size()); }
@@ -299,35 +336,26 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   if (pDocInfo == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), 0;
   DOC_INFO_1W d;
   std::memcpy(&d, pDocInfo, sizeof d);
-  auto opt = [](const WCHAR* s) { return OptStr{Str(View(s)), s != nullptr}; };
-  return StartDocT(hPrinter, Level, opt(d.pDocName), opt(d.pOutputFile), opt(d.pDatatype));
+  return StartDocT(hPrinter, Level, FromWideOpt(d.pDocName), FromWideOpt(d.pOutputFile), FromWideOpt(d.pDatatype));
 }
 
 extern "C" BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
   DWORD injected = 0;
   if (!Enter("StartPagePrinter", &injected)) return Fail(injected);
-  std::lock_guard guard(Lock());
-  Handle* rec = nullptr;
-  Job* job = nullptr;
-  DWORD rc = OpenDoc(hPrinter, &rec, &job);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  if (job == nullptr) return Fail(kPrintCancelled);
-  ++job->pages;
-  job->status = (job->status & ~JOB_STATUS_SPOOLING) | JOB_STATUS_PRINTING;
-  return TRUE;
+  return WithOpenDoc(hPrinter, true, [](Handle&, Job* job) {
+    ++job->pages;
+    job->status = (job->status & ~JOB_STATUS_SPOOLING) | JOB_STATUS_PRINTING;
+    return TRUE;
+  });
 }
 
 extern "C" BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
   DWORD injected = 0;
   if (!Enter("EndPagePrinter", &injected)) return Fail(injected);
-  std::lock_guard guard(Lock());
-  Handle* rec = nullptr;
-  Job* job = nullptr;
-  DWORD rc = OpenDoc(hPrinter, &rec, &job);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  if (job == nullptr) return Fail(kPrintCancelled);
-  if (job->pagesPrinted < job->pages) ++job->pagesPrinted;
-  return TRUE;
+  return WithOpenDoc(hPrinter, true, [](Handle&, Job* job) {
+    if (job->pagesPrinted < job->pages) ++job->pagesPrinted;
+    return TRUE;
+  });
 }
 
 extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
@@ -335,42 +363,32 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   if (!Enter("WritePrinter", &injected)) return Fail(injected);
   if (pcWritten == nullptr || (pBuf == nullptr && cbBuf != 0)) return Fail(ERROR_INVALID_PARAMETER);
   *pcWritten = 0;
-  std::lock_guard guard(Lock());
-  Handle* rec = nullptr;
-  Job* job = nullptr;
-  DWORD rc = OpenDoc(hPrinter, &rec, &job);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  if (job == nullptr) return Fail(kPrintCancelled);
-  size_t written = cbBuf == 0 ? 0 : std::fwrite(pBuf, 1, cbBuf, job->file);
-  std::fflush(job->file);
-  job->size += static_cast<DWORD>(written);
-  *pcWritten = static_cast<DWORD>(written);
-  return written == cbBuf ? TRUE : Fail(ERROR_DISK_FULL);
+  return WithOpenDoc(hPrinter, true, [&](Handle&, Job* job) {
+    size_t written = cbBuf == 0 ? 0 : std::fwrite(pBuf, 1, cbBuf, job->file);
+    std::fflush(job->file);
+    job->size += static_cast<DWORD>(written);
+    *pcWritten = static_cast<DWORD>(written);
+    return written == cbBuf ? TRUE : Fail(ERROR_DISK_FULL);
+  });
 }
 
 extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   DWORD injected = 0;
   if (!Enter("EndDocPrinter", &injected)) return Fail(injected);
-  std::lock_guard guard(Lock());
-  Handle* rec = nullptr;
-  Job* job = nullptr;
-  DWORD rc = OpenDoc(hPrinter, &rec, &job);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  EndDocOfHandle(hPrinter, *rec);
-  return TRUE;
+  return WithOpenDoc(hPrinter, false, [&](Handle& rec, Job*) {
+    EndDocOfHandle(hPrinter, rec);
+    return TRUE;
+  });
 }
 
 extern "C" BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
   DWORD injected = 0;
   if (!Enter("AbortPrinter", &injected)) return Fail(injected);
-  std::lock_guard guard(Lock());
-  Handle* rec = nullptr;
-  Job* job = nullptr;
-  DWORD rc = OpenDoc(hPrinter, &rec, &job);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  RemoveJob(rec->docJob, true);
-  rec->docJob = 0;
-  return TRUE;
+  return WithOpenDoc(hPrinter, false, [](Handle& rec, Job*) {
+    RemoveJob(rec.docJob, true);
+    rec.docJob = 0;
+    return TRUE;
+  });
 }
 
 extern "C" BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
@@ -388,43 +406,11 @@ extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
 }
 
 extern "C" BOOL WINAPI SetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
-  DWORD injected = 0;
-  if (!Enter("SetJobA", &injected)) return Fail(injected);
-  if (Level != 0 && pJob == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  OptStr document;
-  DWORD priority = 0;
-  if (Level == 1) {
-    JOB_INFO_1A j;
-    std::memcpy(&j, pJob, sizeof j);
-    document = FromAnsiOpt(j.pDocument);
-    priority = j.Priority;
-  } else if (Level == 2) {
-    JOB_INFO_2A j;
-    std::memcpy(&j, pJob, sizeof j);
-    document = FromAnsiOpt(j.pDocument);
-    priority = j.Priority;
-  }
-  return SetJobT(hPrinter, JobId, Level, document, priority, Command);
+  return SetJobFrom<JOB_INFO_1A, JOB_INFO_2A>("SetJobA", hPrinter, JobId, Level, pJob, Command, FromAnsiOpt);
 }
 
 extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
-  DWORD injected = 0;
-  if (!Enter("SetJobW", &injected)) return Fail(injected);
-  if (Level != 0 && pJob == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  OptStr document;
-  DWORD priority = 0;
-  if (Level == 1) {
-    JOB_INFO_1W j;
-    std::memcpy(&j, pJob, sizeof j);
-    document = OptStr{Str(View(j.pDocument)), j.pDocument != nullptr};
-    priority = j.Priority;
-  } else if (Level == 2) {
-    JOB_INFO_2W j;
-    std::memcpy(&j, pJob, sizeof j);
-    document = OptStr{Str(View(j.pDocument)), j.pDocument != nullptr};
-    priority = j.Priority;
-  }
-  return SetJobT(hPrinter, JobId, Level, document, priority, Command);
+  return SetJobFrom<JOB_INFO_1W, JOB_INFO_2W>("SetJobW", hPrinter, JobId, Level, pJob, Command, FromWideOpt);
 }
 
 extern "C" BOOL WINAPI EnumJobsA(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob,

@@ -124,13 +124,6 @@ std::unique_ptr<ClassRecord> FromAnsi(const WNDCLASSEXA& wc) {
   return record;
 }
 
-bool Fails(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 // The wide form of a class name argument: atoms pass through unchanged.
 LPCWSTR WideName(LPCSTR name, std::u16string* storage) {
   if (name == nullptr || IS_INTRESOURCE(name)) return reinterpret_cast<LPCWSTR>(name);
@@ -149,38 +142,43 @@ extern "C" void TvrResetUser() {
   tvr::UserResetMessageBoxes();
 }
 
+namespace {
+
+// A RegisterClass record in its Ex form, which adds no small icon.
+template <class Ex, class Class>
+Ex ExOf(const Class& wc) {
+  return Ex{sizeof(Ex),  wc.style,   wc.lpfnWndProc, wc.cbClsExtra,    wc.cbWndExtra,    wc.hInstance,
+            wc.hIcon,    wc.hCursor, wc.hbrBackground, wc.lpszMenuName, wc.lpszClassName, nullptr};
+}
+
+}  // namespace
+
 extern "C" ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
-  if (Fails("RegisterClassExW")) return 0;
+  if (tvr::InjectedFailure("RegisterClassExW")) return 0;
   if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXW)) return FailAtom(ERROR_INVALID_PARAMETER);
   return Register(FromWide(*wc));
 }
 
 extern "C" ATOM WINAPI RegisterClassW(const WNDCLASSW* wc) {
-  if (Fails("RegisterClassW")) return 0;
+  if (tvr::InjectedFailure("RegisterClassW")) return 0;
   if (wc == nullptr) return FailAtom(ERROR_INVALID_PARAMETER);
-  const WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,   wc->lpfnWndProc,   wc->cbClsExtra,    wc->cbWndExtra,
-                       wc->hInstance,       wc->hIcon,   wc->hCursor,       wc->hbrBackground, wc->lpszMenuName,
-                       wc->lpszClassName,   nullptr};
-  return Register(FromWide(ex));
+  return Register(FromWide(ExOf<WNDCLASSEXW>(*wc)));
 }
 
 extern "C" ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
-  if (Fails("RegisterClassExA")) return 0;
+  if (tvr::InjectedFailure("RegisterClassExA")) return 0;
   if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXA)) return FailAtom(ERROR_INVALID_PARAMETER);
   return Register(FromAnsi(*wc));
 }
 
 extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
-  if (Fails("RegisterClassA")) return 0;
+  if (tvr::InjectedFailure("RegisterClassA")) return 0;
   if (wc == nullptr) return FailAtom(ERROR_INVALID_PARAMETER);
-  const WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,   wc->lpfnWndProc,   wc->cbClsExtra,    wc->cbWndExtra,
-                       wc->hInstance,       wc->hIcon,   wc->hCursor,       wc->hbrBackground, wc->lpszMenuName,
-                       wc->lpszClassName,   nullptr};
-  return Register(FromAnsi(ex));
+  return Register(FromAnsi(ExOf<WNDCLASSEXA>(*wc)));
 }
 
 extern "C" BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE instance) {
-  if (Fails("UnregisterClassW")) return FALSE;
+  if (tvr::InjectedFailure("UnregisterClassW")) return FALSE;
   if (name != nullptr) {
     std::lock_guard guard(All().lock);
     auto& list = All().list;

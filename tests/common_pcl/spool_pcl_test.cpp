@@ -8,6 +8,7 @@
 
 #include "common/spoolaccess.h"
 #include "common/uninstlog.h"
+#include "tests/common_ps/spoolfixture.h"
 #include "tests/common_ps/spooltest.h"
 #include "tvrtest.h"
 
@@ -43,20 +44,7 @@ const SpoolCase kPclCases[] = {
 };
 // clang-format on
 
-class SpoolPclTest : public PlatTest {
- protected:
-  void SetUp() override {
-    PlatTest::SetUp();
-    PlatSetCurrentUser(nullptr, TRUE);
-    printer_ = InstallBatteryPrinter();
-    ASSERT_NE(printer_, nullptr);
-  }
-  void TearDown() override {
-    ClosePrinter(printer_);
-    PlatTest::TearDown();
-  }
-  HANDLE printer_ = nullptr;
-};
+class SpoolPclTest : public SpoolBatteryTest {};
 
 TEST_F(SpoolPclTest, MutexStatesFailuresAndRepeats) {
   for (const SpoolCase& row : kPclCases) {
@@ -68,13 +56,7 @@ TEST_F(SpoolPclTest, MutexStatesFailuresAndRepeats) {
 // The PCL DLLs use the names of the PostScript UI DLL, so both drivers
 // serialise against each other, with the same descriptor.
 TEST_F(SpoolPclTest, MutexNamesAndSecurity) {
-  struct Row {
-    const char* name;
-    SpoolOutcome (*run)(HANDLE);
-    const char16_t* mutex;
-    bool created;
-  };
-  const Row rows[] = {
+  const MutexNameRow rows[] = {
       {"GetPrinter level 2", SizeOfPrinter2W, u"Global\\TvrGetPrinterMutex_2", true},
       {"GetPrinterData", ReadPresentW, kGetDataMutex, true},
       {"SetPrinter level 4", Attributes4, u"Global\\TvrSetPrinterMutex_4", true},
@@ -82,21 +64,7 @@ TEST_F(SpoolPclTest, MutexNamesAndSecurity) {
       {"SetPrinterData", WriteValue, u"Global\\TvrSetPrinterDataMutex", true},
       {"GetPrinterDriver level 2", ReadDriver2, u"Global\\TvrGetPrinterDriverMutex_2", true},
   };
-  for (const Row& row : rows) {
-    row.run(printer_);
-    BYTE descriptor[256];
-    BOOL inherit = FALSE;
-    DWORD length = PlatMutexSecurity(row.mutex, descriptor, sizeof descriptor, &inherit);
-    if (!row.created) {
-      EXPECT_EQ(length, 0u) << row.name;
-      continue;
-    }
-    ASSERT_GT(length, 0u) << row.name;
-    ASSERT_LE(length, sizeof descriptor) << row.name;
-    EXPECT_TRUE(inherit) << row.name;
-    SCOPED_TRACE(row.name);
-    ExpectMutexDescriptor(descriptor);
-  }
+  ExpectMutexNames(rows, printer_);
 }
 
 TEST_F(SpoolPclTest, AnsiFormsMatchWideForms) {

@@ -9,6 +9,7 @@
 
 #include "common/spoolmutex.h"
 #include "common/uninstlog.h"
+#include "tests/common_ps/spoolfixture.h"
 #include "tests/common_ps/spooltest.h"
 #include "tvrtest.h"
 
@@ -61,20 +62,7 @@ const SpoolCase kPostScriptCases[] = {
 };
 // clang-format on
 
-class SpoolPsTest : public PlatTest {
- protected:
-  void SetUp() override {
-    PlatTest::SetUp();
-    PlatSetCurrentUser(nullptr, TRUE);
-    printer_ = InstallBatteryPrinter();
-    ASSERT_NE(printer_, nullptr);
-  }
-  void TearDown() override {
-    ClosePrinter(printer_);
-    PlatTest::TearDown();
-  }
-  HANDLE printer_ = nullptr;
-};
+class SpoolPsTest : public SpoolBatteryTest {};
 
 TEST_F(SpoolPsTest, MutexStatesFailuresAndRepeats) {
   for (const SpoolCase& row : kPostScriptCases) {
@@ -86,13 +74,7 @@ TEST_F(SpoolPsTest, MutexStatesFailuresAndRepeats) {
 // Each wrapper creates its operation's mutex under its name, with CreateSA's
 // descriptor; level 7 makes none.
 TEST_F(SpoolPsTest, MutexNamesAndSecurity) {
-  struct Row {
-    const char* name;
-    SpoolOutcome (*run)(HANDLE);
-    const char16_t* mutex;
-    bool created;
-  };
-  const Row rows[] = {
+  const MutexNameRow rows[] = {
       {"GetPrinter level 2", SizeOfPrinter2W, u"Global\\TvrGetPrinterMutex_2", true},
       {"GetPrinterData", ReadPresentW, kGetDataMutex, true},
       {"SetPrinter level 4", Attributes4, u"Global\\TvrSetPrinterMutex_4", true},
@@ -102,21 +84,7 @@ TEST_F(SpoolPsTest, MutexNamesAndSecurity) {
       {"DelPrinterData", DeleteAbsent, u"Global\\TvrDelPrinterDataMutex", true},
       {"GetPrinterDriver level 2", ReadDriver2, u"Global\\TvrGetPrinterDriverMutex_2", true},
   };
-  for (const Row& row : rows) {
-    row.run(printer_);
-    BYTE descriptor[256];
-    BOOL inherit = FALSE;
-    DWORD length = PlatMutexSecurity(row.mutex, descriptor, sizeof descriptor, &inherit);
-    if (!row.created) {
-      EXPECT_EQ(length, 0u) << row.name;
-      continue;
-    }
-    ASSERT_GT(length, 0u) << row.name;
-    ASSERT_LE(length, sizeof descriptor) << row.name;
-    EXPECT_TRUE(inherit) << row.name;
-    SCOPED_TRACE(row.name);
-    ExpectMutexDescriptor(descriptor);
-  }
+  ExpectMutexNames(rows, printer_);
 }
 
 // The ANSI wrappers reach the same printer, values and mutexes as the wide ones.
