@@ -41,7 +41,6 @@ BOOL PclStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LI
                           FLONG) {
   return NotYet();
 }
-BOOL PclRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return NotYet(); }
 BOOL PclStartPage(SURFOBJ*) { return NotYet(); }
 BOOL PclStartDoc(SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
 ULONG PclEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
@@ -94,7 +93,6 @@ LONG WINAPI DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID,
 ULONG WINAPI DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotYet(); }
 BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotYet(); }
 void WINAPI DrvFree(PVOID, ULONG_PTR) {}
-ULONG WINAPI DrvDitherColor(DHPDEV, ULONG, ULONG, ULONG*) { return NotYet(); }
 
 PVOID LoadDeviceFontList(HDEV, LPWSTR, const PCLDEVMODE* devmode, HANDLE, HANDLE) {
   BYTE* list = static_cast<BYTE*>(GlobalAlloc(GPTR, kFontListHead));
