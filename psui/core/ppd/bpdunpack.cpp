@@ -65,9 +65,11 @@ bool Array(UNPACK* u, DWORD off, DWORD count) {
 }
 
 // Turns the offset held at `field` into a pointer (0 stays null).
+// An offset past the block (a field the checks never accepted, met on the
+// way out of a damaged block) becomes null rather than a wild pointer.
 void SetPtr(const UNPACK& u, DWORD field) {
   DWORD off = Get32(u, field);
-  PVOID p = off ? u.base + off : nullptr;
+  PVOID p = off != 0 && off <= u.size ? u.base + off : nullptr;
   memcpy(u.base + field, &p, sizeof(p));
 }
 
