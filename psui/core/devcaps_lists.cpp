@@ -1,0 +1,147 @@
+// The list builders of the device capabilities: paper sources and their
+// names, resolutions, the smallest and largest paper, and the papers loaded
+// in the printer's trays.
+#include <cstring>
+
+#include "common/strcopy.h"
+#include "psui/core/devcaps.h"
+#include "psui/core/ppd/ppdobj.h"
+
+namespace {
+
+constinit TRAYQUERY gTrayQuery = nullptr;
+
+// An option's name for the lists: its translation, or its keyword without one.
+const char* OptionName(const UIOPTION* option) {
+  const char* text = option->translation;
+  return text != nullptr && text[0] != 0 ? text : option->head.keyword;
+}
+
+// The leading decimal number of a keyword; 0 when none.
+LONG LeadingNumber(const char* keyword) {
+  LONG value = 0;
+  for (const char* p = keyword; p != nullptr && *p >= '0' && *p <= '9' && value < 100000; p++)
+    value = value * 10 + (*p - '0');
+  return value;
+}
+
+UIOPTION* FirstOption(const PPDOBJ* ppd, WORD predefined) {
+  return UIGROUP_GetOptions(ppd->predefined[predefined]);
+}
+UIOPTION* NextOption(const UIOPTION* option) { return reinterpret_cast<UIOPTION*>(option->head.link); }
+
+}  // namespace
+
+DWORD PsEnumBinNames(WCHAR (*output)[kBinNameUnits], PPDOBJ* ppd) {
+  if (ppd == nullptr) return 0;
+  DWORD n = 0;
+  for (UIOPTION* option = FirstOption(ppd, UIGRP_INPUTSLOT); option != nullptr; option = NextOption(option), n++)
+    if (output != nullptr) CopyStr2Unicode(output[n], OptionName(option), kBinNameUnits);
+  if (PpdFindManualFeedCode(ppd, TRUE) != nullptr) {
+    if (output != nullptr) CopyStringW(output[n], u"Manual Feed", kBinNameUnits);
+    n++;
+  }
+  return n;
+}
+
+DWORD PsEnumBins(WORD* output, PPDOBJ* ppd, BOOL useWindowsBins) {
+  if (ppd == nullptr) return 0;
+  DWORD n = 0;
+  for (UIOPTION* option = FirstOption(ppd, UIGRP_INPUTSLOT); option != nullptr; option = NextOption(option), n++) {
+    WORD bin = useWindowsBins ? reinterpret_cast<SLOTOPTION*>(option)->binNumber : static_cast<WORD>(255 + n);
+    if (output != nullptr) output[n] = n == 0 ? WORD(15) : bin;
+  }
+  if (PpdFindManualFeedCode(ppd, TRUE) != nullptr) {
+    if (output != nullptr) output[n] = 4;
+    n++;
+  }
+  return n;
+}
+
+DWORD PsEnumResolutions(LONG* output, PPDOBJ* ppd) {
+  if (ppd == nullptr) return 0;
+  DWORD n = 0;
+  for (UIOPTION* option = FirstOption(ppd, UIGRP_RESOLUTION); option != nullptr; option = NextOption(option)) {
+    const char* keyword = option->head.keyword;
+    size_t length = keyword != nullptr ? strlen(keyword) : 0;
+    LONG dpi = LeadingNumber(keyword);
+    if (length == 0 || keyword[length - 1] == '2' || dpi <= 0) continue;
+    if (output != nullptr) output[2 * n] = output[2 * n + 1] = dpi;
+    n++;
+  }
+  if (n == 0) {
+    if (output != nullptr) output[0] = output[1] = LONG(PpdDefaultResolution(ppd));
+    n = 1;
+  }
+  return n;
+}
+
+DWORD PsCalcMinMaxExtent(PVOID, PVOID, PPDOBJ* ppd, FORM_INFO_1W* forms, DWORD formCount, WORD capability,
+                         BOOL margins) {
+  if (ppd == nullptr) return GDI_ERROR;
+  DWORD count = PsEnumPaperSizes(ppd, forms, formCount, nullptr, nullptr, nullptr, nullptr, margins);
+  if (count == 0) return GDI_ERROR;
+  auto* sizes = static_cast<SIZEL*>(GlobalAlloc(GPTR, count * sizeof(SIZEL)));
+  if (sizes == nullptr) return GDI_ERROR;
+  count = PsEnumPaperSizes(ppd, forms, formCount, nullptr, nullptr, sizes, nullptr, margins);
+  bool largest = capability == DC_MAXEXTENT;
+  LONG width = sizes[0].cx;
+  LONG height = sizes[0].cy;
+  for (DWORD i = 1; i < count; i++) {
+    width = largest ? (sizes[i].cx > width ? sizes[i].cx : width) : (sizes[i].cx < width ? sizes[i].cx : width);
+    height = largest ? (sizes[i].cy > height ? sizes[i].cy : height) : (sizes[i].cy < height ? sizes[i].cy : height);
+  }
+  GlobalFree(sizes);
+  DWORD w = width < 0 ? 0 : width > 0x7FFF ? 0x7FFF : DWORD(width);
+  DWORD h = height < 0 ? 0 : height > 0x7FFF ? 0x7FFF : DWORD(height);
+  return w | h << 16;
+}
+
+TRAYQUERY SetTrayQuery(TRAYQUERY query) {
+  TRAYQUERY previous = gTrayQuery;
+  gTrayQuery = query;
+  return previous;
+}
+
+DWORD MediaReadyFromTrays(const BYTE (*trays)[64], DWORD trayCount, PPDOBJ* ppd, WCHAR (*output)[kPaperNameUnits]) {
+  struct CODE {
+    WORD code;
+    const char* keyword;
+  };
+  static constexpr CODE kCodes[] = {
+      {1, "Letter"}, {2, "Tabloid"}, {7, "Legal"},    {9, "Executive"}, {21, "A3"},     {22, "A4"},
+      {23, "A5"},    {52, "B4"},     {53, "B5"},      {83, "ISOB5"},    {84, "C5"},     {88, "DL"},
+      {116, "B4"},   {117, "B5"},    {128, "Monarch"}, {129, "C9"},     {130, "Comm10"}, {224, "A3+"},
+      {230, "Folio"}, {231, "Statement"}, {255, "Other"}};
+  if (ppd == nullptr || trays == nullptr) return 0;
+  DWORD n = 0;
+  BYTE met[256] = {};  // PageSize positions already listed
+  for (DWORD t = 0; t < trayCount; t++) {
+    WORD code = static_cast<WORD>(trays[t][38] | trays[t][39] << 8);
+    const char* keyword = nullptr;
+    for (const CODE& row : kCodes)
+      if (row.code == code) keyword = row.keyword;
+    WORD index = 0xFFFF;
+    UIOPTION* option = keyword != nullptr ? PpdFindUiOptionWithName(FirstOption(ppd, UIGRP_PAGESIZE), keyword, &index)
+                                          : nullptr;
+    if (option == nullptr || index >= 256 || met[index]) continue;
+    met[index] = 1;
+    if (output != nullptr) CopyStr2Unicode(output[n], OptionName(option), kPaperNameUnits);
+    n++;
+  }
+  return n;
+}
+
+DWORD PsEnumMediaReady(HANDLE printer, LPCWSTR deviceName, WCHAR (*output)[kPaperNameUnits], PPDOBJ* ppd) {
+  if (ppd == nullptr) return 0;
+  if (gTrayQuery != nullptr) {
+    constexpr DWORD kMaxTrays = 32;
+    BYTE trays[kMaxTrays][64] = {};
+    LONG count = gTrayQuery(printer, deviceName, trays, kMaxTrays);
+    if (count >= 0) return MediaReadyFromTrays(trays, DWORD(count) < kMaxTrays ? DWORD(count) : kMaxTrays, ppd, output);
+  }
+  DWORD n = 0;
+  for (UIOPTION* option = FirstOption(ppd, UIGRP_PAGESIZE); option != nullptr; option = NextOption(option), n++)
+    if (output != nullptr) CopyStr2Unicode(output[n], OptionName(option), kPaperNameUnits);
+  return n;
+}

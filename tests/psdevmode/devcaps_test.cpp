@@ -1,0 +1,220 @@
+// Tests of the device capabilities: every DC_ query against the fixture PPD
+// with its size query, the list builders' edge cases, and one real PPD of
+// the corpus (skipped when the corpus has not been extracted).
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "dmtest.h"
+#include "psui/core/devcaps.h"
+#include "psui/core/devmode.h"
+#include "psui/core/ppd/ppdobj.h"
+
+namespace {
+
+class DevCapsTest : public DmTest {
+ protected:
+  DWORD Cap(WORD capability, PVOID output = nullptr, DEVMODEW* dm = nullptr) {
+    return DrvDeviceCapabilities(printer_, const_cast<LPWSTR>(kPrinterName), capability, output, dm);
+  }
+  std::string Name(const WCHAR* text, size_t units) { return WideAt(text, 0, units); }
+};
+
+TEST_F(DevCapsTest, NumbersOfTheFixture) {
+  InstallWith("");
+  struct Row {
+    const char* name;
+    WORD capability;
+    DWORD answer;
+  } rows[] = {
+      {"fields", DC_FIELDS, 0x181DF13},
+      {"min extent", DC_MINEXTENT, 2099u | 2794u << 16},  // A4 width, Letter height (tenths of a mm)
+      {"max extent", DC_MAXEXTENT, 2159u | 7055u << 16},  // Letter width, Banner height (705.56 mm cut)
+      {"duplex: the PPD declares manual duplex", DC_DUPLEX, 1},
+      {"size", DC_SIZE, 220},
+      {"extra", DC_EXTRA, 1584},
+      {"version", DC_VERSION, 0x0401},
+      {"driver", DC_DRIVER, 0x0100},
+      {"file dependencies", DC_FILEDEPENDENCIES, 0},
+      {"TrueType", DC_TRUETYPE, 6},
+      {"orientation: Minus90", DC_ORIENTATION, 270},
+      {"copies", DC_COPIES, 9999},
+      {"collate", DC_COLLATE, 1},
+      {"personality", DC_PERSONALITY, 1},
+      {"print rate", DC_PRINTRATE, 40},
+      {"print rate ppm", DC_PRINTRATEPPM, 40},
+      {"print rate unit", DC_PRINTRATEUNIT, 1},
+      {"printer memory: 64MB option, VMOption 4194304", DC_PRINTERMEM, 4096},
+      {"staple: no StapleLocation group", DC_STAPLE, 0},
+      {"colour device", DC_COLORDEVICE, 1},
+      {"n-up", DC_NUP, 8},
+      {"unknown 19", 19, GDI_ERROR},
+      {"unknown 99", 99, GDI_ERROR},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Cap(row.capability), row.answer) << row.name;
+}
+
+TEST_F(DevCapsTest, ListsOfTheFixture) {
+  InstallWith("");
+  ASSERT_EQ(Cap(DC_PAPERS), 3u);
+  WORD papers[3] = {};
+  EXPECT_EQ(Cap(DC_PAPERS, papers), 3u);
+  EXPECT_EQ(std::vector<WORD>(papers, papers + 3), (std::vector<WORD>{1, 9, 260}));
+  POINT sizes[3] = {};
+  EXPECT_EQ(Cap(DC_PAPERSIZE, sizes), 3u);
+  EXPECT_EQ(sizes[0].x, 2159);
+  EXPECT_EQ(sizes[0].y, 2794);
+  EXPECT_EQ(sizes[1].x, 2099);
+  EXPECT_EQ(sizes[1].y, 2970);
+  WCHAR names[3][64] = {};
+  EXPECT_EQ(Cap(DC_PAPERNAMES, names), 3u);
+  EXPECT_EQ(Name(names[0], 64), "US Letter");
+  EXPECT_EQ(Name(names[2], 64), "Banner");
+
+  // Tray1, Tray2, Manual, then the manual-feed invocation.
+  EXPECT_EQ(Cap(DC_BINS), 4u);
+  WORD bins[4] = {};
+  EXPECT_EQ(Cap(DC_BINS, bins), 4u);
+  EXPECT_EQ(std::vector<WORD>(bins, bins + 4), (std::vector<WORD>{15, 256, 257, 4}));
+  WCHAR binNames[4][24] = {};
+  EXPECT_EQ(Cap(DC_BINNAMES, binNames), 4u);
+  EXPECT_EQ(Name(binNames[0], 24), "Tray 1");
+  EXPECT_EQ(Name(binNames[2], 24), "Manual Feed");
+  EXPECT_EQ(Name(binNames[3], 24), "Manual Feed");
+
+  // 600dpi2 ends in 2 and is left out.
+  EXPECT_EQ(Cap(DC_ENUMRESOLUTIONS), 2u);
+  LONG res[4] = {};
+  EXPECT_EQ(Cap(DC_ENUMRESOLUTIONS, res), 2u);
+  EXPECT_EQ(std::vector<LONG>(res, res + 4), (std::vector<LONG>{600, 600, 1200, 1200}));
+
+  WCHAR ready[3][64] = {};
+  EXPECT_EQ(Cap(DC_MEDIAREADY, ready), 3u);  // no tray query: every PageSize option
+  EXPECT_EQ(Name(ready[1], 64), "A4");
+
+  WCHAR personality[32] = {};
+  EXPECT_EQ(Cap(DC_PERSONALITY, personality), 1u);
+  EXPECT_EQ(Name(personality, 32), "Postscript");
+  DWORD nup[8] = {};
+  EXPECT_EQ(Cap(DC_NUP, nup), 8u);
+  EXPECT_EQ(std::vector<DWORD>(nup, nup + 8), (std::vector<DWORD>{1, 2, 3, 4, 6, 9, 12, 16}));
+  WCHAR deps[4] = {u'x', u'x'};
+  EXPECT_EQ(Cap(DC_FILEDEPENDENCIES, deps), 0u);
+  EXPECT_EQ(deps[0], 0);
+}
+
+TEST_F(DevCapsTest, FourSlotsAndManualFeedGiveFiveBins) {
+  std::string text = FixturePpdText();
+  size_t at = text.find("*InputSlot Manual/");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, "*InputSlot Tray3/Tray 3: \"<</MediaPosition 3>> setpagedevice\"\n");
+  InstallWith(text);
+  WORD bins[5] = {};
+  EXPECT_EQ(Cap(DC_BINS, bins), 5u);
+  EXPECT_EQ(std::vector<WORD>(bins, bins + 5), (std::vector<WORD>{15, 256, 257, 258, 4}));
+}
+
+TEST_F(DevCapsTest, AnswersFollowTheCallersRecord) {
+  InstallWith("");
+  PSDEVMODE dm;
+  SetDefaultDevMode(&dm, kPrinterName, ppd_, FALSE);
+  dm.flags2 |= PSDM2_WIN_BIN_INDEX;
+  dm.flags1 &= ~PSDM1_LANDSCAPE_MINUS90;
+  WORD bins[4] = {};
+  EXPECT_EQ(Cap(DC_BINS, bins, &dm.dm), 4u);
+  EXPECT_EQ(bins[0], 15);
+  EXPECT_NE(bins[1], 256);  // the Windows bin number of Tray2
+  EXPECT_EQ(Cap(DC_ORIENTATION, nullptr, &dm.dm), 90u);
+}
+
+TEST_F(DevCapsTest, FailsWithoutPpdOrName) {
+  InstallWith("");
+  EXPECT_EQ(DrvDeviceCapabilities(nullptr, const_cast<LPWSTR>(kPrinterName), DC_SIZE, nullptr, nullptr), GDI_ERROR);
+  EXPECT_EQ(DrvDeviceCapabilities(printer_, nullptr, DC_SIZE, nullptr, nullptr), GDI_ERROR);
+}
+
+// Tray records of a query stand-in: codes 22 (A4), 22 again, 1 (Letter), 99.
+LONG FourTrays(HANDLE, LPCWSTR, BYTE (*trays)[64], DWORD capacity) {
+  const WORD codes[] = {22, 22, 1, 99};
+  for (DWORD i = 0; i < 4 && i < capacity; i++) trays[i][38] = BYTE(codes[i]), trays[i][39] = 0;
+  return 4;
+}
+LONG NoPrinter(HANDLE, LPCWSTR, BYTE (*)[64], DWORD) { return -1; }
+
+TEST_F(DevCapsTest, MediaReadyFromTheTrays) {
+  InstallWith("");
+  TRAYQUERY previous = SetTrayQuery(FourTrays);
+  WCHAR ready[3][64] = {};
+  EXPECT_EQ(Cap(DC_MEDIAREADY, ready), 2u);
+  EXPECT_EQ(Name(ready[0], 64), "A4");
+  EXPECT_EQ(Name(ready[1], 64), "US Letter");
+  SetTrayQuery(NoPrinter);
+  EXPECT_EQ(Cap(DC_MEDIAREADY), 3u);
+  SetTrayQuery(previous);
+}
+
+TEST_F(DevCapsTest, DuplexUnitAndStaple) {
+  std::string text = FixturePpdText();
+  for (const char* cut : {"*QKManualDuplexFront", "*QKManualDuplexBack"}) {
+    size_t at = text.find(cut);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) - at + 1);
+  }
+  size_t at = text.find("*CloseGroup: InstallableOptions");
+  text.insert(at,
+              "*OpenUI *Duplexer/Duplex Unit: Boolean\n*DefaultDuplexer: True\n*Duplexer True/Installed: \"\"\n"
+              "*Duplexer False/Not Installed: \"\"\n*CloseUI: *Duplexer\n");
+  at = text.find("*OpenUI *MediaType");
+  text.insert(at,
+              "*OpenUI *StapleLocation/Staple: PickOne\n*DefaultStapleLocation: None\n"
+              "*StapleLocation None/Off: \"\"\n*StapleLocation Top/Top: \"\"\n*CloseUI: *StapleLocation\n");
+  text += "*UIConstraints: *Duplexer True *StapleLocation None\n";
+  InstallWith(text);
+  EXPECT_EQ(Cap(DC_DUPLEX), 1u);    // the Duplexer option is installed
+  EXPECT_EQ(Cap(DC_STAPLE), 0u);    // its current choice is in conflict
+}
+
+// The real PPD: its counts taken from the text by simple means.
+TEST_F(DevCapsTest, OneRealPpd) {
+  const std::string dir = TVR_PPD_CORPUS_DIR;
+  const std::string file = dir + "/postscript-hp/ppd/hplip/HP/hp-color_laserjet_mfp_e77428-ps.ppd";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) GTEST_SKIP() << "the PPD corpus is not extracted in " << dir << " (run the ppd_corpus_extract test)";
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  InstallWith(text);
+  auto count = [&](const std::string& prefix) {
+    size_t n = 0;
+    for (size_t at = text.find("\n" + prefix); at != std::string::npos; at = text.find("\n" + prefix, at + 1)) n++;
+    return n;
+  };
+  auto has = [&](const char* entry) { return text.find(entry) != std::string::npos; };
+  auto number = [&](const char* key) {  // the quoted number after a main keyword
+    size_t at = text.find(key);
+    return at == std::string::npos ? 0ul : std::stoul(text.substr(text.find('"', at) + 1));
+  };
+  size_t resolutions = count("*Resolution ");
+  EXPECT_EQ(Cap(DC_BINS), count("*InputSlot ") + (has("\n*ManualFeed True") ? 1 : 0));
+  EXPECT_EQ(Cap(DC_BINNAMES), Cap(DC_BINS));
+  EXPECT_EQ(Cap(DC_PAPERS), count("*PageSize "));  // the default forms database has no user forms
+  EXPECT_EQ(Cap(DC_PAPERNAMES), Cap(DC_PAPERS));
+  EXPECT_EQ(Cap(DC_PAPERSIZE), Cap(DC_PAPERS));
+  EXPECT_EQ(Cap(DC_MEDIAREADY), Cap(DC_PAPERS));
+  EXPECT_EQ(Cap(DC_ENUMRESOLUTIONS), resolutions > 0 ? resolutions : 1);  // none: the default once
+  EXPECT_EQ(Cap(DC_COLORDEVICE), has("*ColorDevice: True") ? 1u : 0u);
+  EXPECT_EQ(Cap(DC_COLLATE), has("\n*Collate True") ? 1u : 0u);
+  EXPECT_EQ(Cap(DC_ORIENTATION), has("*LandscapeOrientation: Minus90") ? 270u : 90u);
+  EXPECT_EQ(Cap(DC_PRINTRATE), number("*Throughput:"));
+  EXPECT_EQ(Cap(DC_SIZE), 220u);
+  EXPECT_EQ(Cap(DC_EXTRA), 1584u);
+  EXPECT_EQ(Cap(DC_NUP), 8u);
+  EXPECT_EQ(Cap(DC_PERSONALITY), 1u);
+  EXPECT_NE(Cap(DC_MAXEXTENT), GDI_ERROR);
+  EXPECT_NE(Cap(DC_MINEXTENT), GDI_ERROR);
+  DWORD fields = Cap(DC_FIELDS);
+  EXPECT_EQ(fields & 0x14713, 0x14713u);
+  EXPECT_EQ((fields & DM_DUPLEX) != 0, has("*OpenUI *Duplex/"));
+}
+
+}  // namespace

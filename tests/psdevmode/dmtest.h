@@ -1,0 +1,39 @@
+// The fixture of the DEVMODE tests: a printer installed over a driver folder
+// of the test's own that holds the fixture PPD (or another PPD text), the
+// PPD loaded as the driver loads it, the PPD-cache lock, and small helpers
+// to read fields of a record at their documented offsets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "propstest.h"
+#include "psui/core/psdevmode.h"
+#include "tvrtest.h"
+
+class DmTest : public PlatTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Installs the printer with `ppdText` as its PPD (the fixture when empty);
+  // loads the PPD into ppd_. The test fails when either step fails.
+  void InstallWith(const std::string& ppdText);
+
+  std::string folder_;
+  HANDLE printer_ = nullptr;
+  PPDOBJ* ppd_ = nullptr;
+};
+
+// The fixture PPD's text; empty when it cannot be read.
+std::string FixturePpdText();
+// Little-endian reads at an offset of a record.
+inline DWORD Le16(const void* record, size_t at) {
+  const BYTE* b = static_cast<const BYTE*>(record) + at;
+  return DWORD(b[0]) | DWORD(b[1]) << 8;
+}
+inline DWORD Le32(const void* record, size_t at) {
+  const BYTE* b = static_cast<const BYTE*>(record) + at;
+  return DWORD(b[0]) | DWORD(b[1]) << 8 | DWORD(b[2]) << 16 | DWORD(b[3]) << 24;
+}
+// A wide string of a record as ASCII, at most `units` units.
+std::string WideAt(const void* record, size_t at, size_t units);
