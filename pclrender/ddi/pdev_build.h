@@ -5,21 +5,6 @@
 
 #include "pclrender/ddi/pdev.h"
 
-// DEVMODE values of the public part.
-#ifndef DMORIENT_LANDSCAPE
-#define DMORIENT_PORTRAIT 1
-#define DMORIENT_LANDSCAPE 2
-#endif
-#ifndef DMCOLOR_COLOR
-#define DMCOLOR_MONOCHROME 1
-#define DMCOLOR_COLOR 2
-#endif
-#ifndef DMDUP_SIMPLEX
-#define DMDUP_SIMPLEX 1
-#define DMDUP_VERTICAL 2
-#define DMDUP_HORIZONTAL 3
-#endif
-
 // dmTTOption values.
 inline constexpr WORD DMTT_BITMAP = 1;
 inline constexpr WORD DMTT_DOWNLOAD = 2;

@@ -5,12 +5,6 @@
 
 #include "win/windows.h"
 
-#ifndef CDM_CONVERT
-#define CDM_CONVERT 0x01
-#define CDM_CONVERT351 0x02
-#define CDM_DRIVER_DEFAULT 0x04
-#endif
-
 // One row of a driver's conversion table: driver version and private size.
 typedef struct _DRIVER_VERSION_ENTRY {
   WORD driverVersion;

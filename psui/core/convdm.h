@@ -5,12 +5,6 @@
 
 #include "win/windows.h"
 
-#ifndef CDM_CONVERT
-#define CDM_CONVERT 0x01
-#define CDM_CONVERT351 0x02
-#define CDM_DRIVER_DEFAULT 0x04
-#endif
-
 // One row of the driver version table: a driver version and the size of
 // its private part.
 struct DRVVERSION {

@@ -9,17 +9,6 @@
 #include "psui/core/psdevmode.h"
 #include "win/windows.h"
 
-// Modes of the DEVMODE calls.
-#ifndef DM_IN_BUFFER
-#define DM_UPDATE 1
-#define DM_COPY 2
-#define DM_PROMPT 4
-#define DM_MODIFY 8
-#define DM_IN_BUFFER DM_MODIFY
-#define DM_IN_PROMPT DM_PROMPT
-#define DM_OUT_BUFFER DM_COPY
-#endif
-
 // What SaveEnvironment writes.
 inline constexpr DWORD SAVE_PRINTERDATA = 1;
 inline constexpr DWORD SAVE_PSDEVMODE = 2;

@@ -15,3 +15,4 @@
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "win/user.h"
+#include "win/drvui.h"
