@@ -1,0 +1,343 @@
+// Tests of the job header and the trailer: the stream for each language, the
+// header switches, the conditional SET lines as a table, print-and-hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "bytes_text.h"
+#include "decode_pcl.h"
+#include "decode_xl.h"
+#include "tests/pclrender_pjl/pjlrig.h"
+
+namespace {
+
+DWORD Capture(void* context, const BYTE* bytes, DWORD count) {
+  auto* sink = static_cast<std::vector<BYTE>*>(context);
+  sink->insert(sink->end(), bytes, bytes + count);
+  return count;
+}
+
+std::vector<BYTE> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The lines every monochrome PCL 5 header of the rig carries before the
+// resolution, as text.
+constexpr const char* kMonoLines =
+    "ESC%-12345X"
+    "\"@PJL COMMENT VJKEW2DD Version 1.0.0.0 for Windows 2000\\n\""
+    "\"@PJL COMMENT Torvane Test\\n\""
+    "\"@PJL SET PAGEPROTECT = OFF\\n\""
+    "\"@PJL SET TLINEDETAIL = OFF\\n\""
+    "\"@PJL SET TIMAGEBRIGHTNESS = 0\\n\""
+    "\"@PJL SET TIMAGECONTRAST = 0\\n\""
+    "\"@PJL SET LPARM : PCL TFONTCOMPATIBILITY = PCL5\\n\""
+    "\"@PJL SET RESOLUTION = 600\\n\""
+    "\"@PJL SET TIMEOUT=0\\n\"";
+
+}  // namespace
+
+PjlRig::PjlRig() {
+  std::memset(pdev.get(), 0, sizeof(PDEV));
+  pdev->wValid = kPdevValidPortrait;
+  pdev->wResolution = 600;
+  pdev->bPdl = kPdlPcl5Raster;
+  pdev->wCopies = 1;
+  pdev->bPagesPerSheet = 1;
+  pdev->pfPage.printableWidth = 4800;
+  pdev->pfPage.printableLength = 6400;
+  pdev->wCellWidth = 4800;
+  pdev->wCellHeight = 6400;
+  std::memcpy(pdev->wszDriver, u"Torvane Test", 26);
+  OutInitStore(&out, store.get(), FALSE, Capture, &spooled);
+}
+
+std::vector<BYTE> PjlRig::Header() {
+  WritePjlJobHeader(pdev.get(), &out);
+  return spooled;
+}
+
+std::vector<std::string> PjlLines(const std::vector<BYTE>& stream) {
+  std::vector<std::string> lines;
+  for (const PclItem& item : DecodePcl(stream).items) {
+    if (item.kind == PclKind::Pjl) lines.push_back(item.text);
+  }
+  return lines;
+}
+
+class PjlHeaderTest : public PlatTest {};
+
+TEST_F(PjlHeaderTest, Pcl5HeaderIsExact) {
+  PjlRig rig;
+  EXPECT_EQ(rig.Header(), PclBytes(std::string(kMonoLines) + "\"@PJL ENTER LANGUAGE=PCL\\n\" ESCE ESC&u600D ESC*t600R"));
+  EXPECT_EQ(rig.pdev->bChange & kChangeJobHeaderSent, kChangeJobHeaderSent);
+  EXPECT_EQ(rig.store->cbMain, 0u) << "the header ends with a flush";
+}
+
+TEST_F(PjlHeaderTest, PclXlHeaderHasStreamHeaderAndSession) {
+  PjlRig rig;
+  rig.pdev->bPdl = kPdlPclXl;
+  const std::vector<BYTE> stream = rig.Header();
+  const std::vector<BYTE> expected = Concat(
+      Concat(PclBytes(std::string(kMonoLines) + "\"@PJL ENTER LANGUAGE=PCLXL\\n\""),
+             PclBytes("\") HP-PCL XL;1;1;Comment Torvane Emulation, NT 4.0 Driver\" <NUL> <LF>")),
+      XlBytes("uint16_xy(600,600) UnitsPerMeasure ubyte(0) Measure ubyte(3) ErrorReport BeginSession "
+              "ubyte(0) SourceType ubyte(1) DataOrg OpenDataSource "
+              "ubyte_array(\"Torvane Enhanced XL=1.0\") CommentData Comment"));
+  EXPECT_EQ(stream, expected);
+  const PclDecoded decoded = DecodePcl(stream);
+  ASSERT_NE(decoded.xlOffset, 0u);
+  const XlDecoded xl = DecodeXl(std::span(stream).subspan(decoded.xlOffset));
+  EXPECT_TRUE(xl.faults.empty());
+  ASSERT_EQ(xl.ops.size(), 3u);
+  EXPECT_EQ(xl.ops[0].op, 0x41);
+}
+
+TEST_F(PjlHeaderTest, HeaderSwitches) {
+  struct Row {
+    const char* name;
+    WORD dm456;
+    BYTE pdl;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"no PJL: UEL and the prologue only", kJobNoPjl, kPdlPcl5Raster, "ESC%-12345X ESC[K <x03><NUL><NUL>1<x02>"},
+      {"no PJL, PCL XL: no stream header", kJobNoPjl, kPdlPclXl, "ESC%-12345X ESC[K <x03><NUL><NUL>1<x02>"},
+      {"no PJL and no UEL: the prologue", kJobNoPjl | kJobNoUelSettings, kPdlPcl5Raster,
+       "ESC[K <x03><NUL><NUL>1<x02>"},
+      {"no UEL or settings: starts with RESOLUTION", kJobNoUelSettings, kPdlPcl5Raster,
+       "\"@PJL SET RESOLUTION = 600\\n\" \"@PJL SET TIMEOUT=0\\n\" \"@PJL ENTER LANGUAGE=PCL\\n\" ESCE ESC&u600D "
+       "ESC*t600R"},
+  };
+  for (const Row& row : rows) {
+    PjlRig rig;
+    rig.pdev->dm456 = row.dm456;
+    rig.pdev->bPdl = row.pdl;
+    EXPECT_EQ(rig.Header(), PclBytes(row.expected)) << row.name;
+  }
+}
+
+TEST_F(PjlHeaderTest, HeaderGoesOutOncePerJob) {
+  PjlRig rig;
+  const size_t first = rig.Header().size();
+  EXPECT_EQ(rig.Header().size(), first);
+}
+
+TEST_F(PjlHeaderTest, ConditionalLines) {
+  struct Row {
+    const char* name;
+    std::function<void(PDEV*)> set;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Row rows[] = {
+      {"mono model", [](PDEV*) {}, {"@PJL SET PAGEPROTECT = OFF"}, {"@PJL SET TCOLORMODEL = RGB", "@PJL SET RET = OFF"}},
+      {"protect table of flag bit 8", [](PDEV* p) { p->wColorFlags = 0x100, p->dm224 = 1; },
+       {"@PJL SET PAGEPROTECT = ON"}, {}},
+      {"RET of a mono model", [](PDEV* p) { p->dm233 = 2; }, {"@PJL SET RET = ON"}, {}},
+      {"RET empty entry", [](PDEV* p) { p->dm233 = 0; }, {}, {"@PJL SET RET = "}},
+      {"image step", [](PDEV* p) { p->wColorFlags = 0x1000, p->dm653 = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
+      {"image enhance", [](PDEV* p) { p->wColorFlags = 1, p->bColorMode = 1; }, {"@PJL SET TIMAGEENHANCE = ON"}, {}},
+      {"enhance type 4", [](PDEV* p) { p->wColourVariant = 7; }, {"@PJL SET TIMAGEENHANCETYPE = 4"}, {}},
+      {"colour extensions", [](PDEV* p) { p->wColorFlags = 0x40, p->bColorMode = 1; },
+       {"@PJL SET LPARM : PCL TCOLOREXTENSIONS = ON"}, {}},
+      {"density and economy", [](PDEV* p) { p->dm231 = 3, p->dm234 = 2; },
+       {"@PJL SET DENSITY = 3", "@PJL SET ECONOMODE = TONERSAVER"}, {}},
+      {"colour economy", [](PDEV* p) { p->wColorFlags = 8, p->dm235 = 2, p->dm231 = 3; },
+       {"@PJL SET ECONOMODE = ON", "@PJL SET TCOLORMODEL = RGB"}, {"@PJL SET DENSITY = 3"}},
+      {"tray paper types",
+       [](PDEV* p) {
+         const BYTE entries[] = {1, 0, 0, 3, 1, 0, 6, 1, 0, 0, 1, 1, 2, 0, 4, 5};
+         std::memcpy(p->dm606_649, entries, sizeof entries);
+       },
+       {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS"},
+       {"@PJL SET TTRAY2PAPERTYPE = NORMAL"}},
+      {"collation", [](PDEV* p) { p->wFinishCaps = 4, p->dm1104 = 1, p->bCollate = 1; },
+       {"@PJL SET TCOLLATION = ON"}, {}},
+      {"registration and finish", [](PDEV* p) { p->wColorFlags = 0x80, p->dm656 = 2, p->dm657 = 3, p->dm669 = 1; },
+       {"@PJL SET TCOLORREGISTRATION = HIGHQUALITY", "@PJL SET TFINISHQUALITY = LOWGLOSS",
+        "@PJL SET TSCREENING = CONTONE"},
+       {}},
+      {"colour model forced black", [](PDEV* p) { p->wColorFlags = 0x4008, p->fForcedColour = 1, p->fColour = 1; },
+       {"@PJL SET TCOLORMODEL = BLACK"}, {}},
+      {"manual colour", [](PDEV* p) { p->wColorFlags = 8, p->dm655 = 5, p->dm1230 = 2, p->dm1232 = 5; },
+       {"@PJL SET TCOLORCORRECTION = MANUAL", "@PJL SET TMANUALCOLORRGBTEXT = VIVID",
+        "@PJL SET TMANUALCOLORRGBIMAGE = DISPLAYREALBLACK"},
+       {"@PJL SET TMANUALCOLORRGBGRAPHICS = "}},
+      {"colour balance -3", [](PDEV* p) { p->dm1243_1248[0] = 1, p->dm1243_1248[1] = static_cast<BYTE>(-3); },
+       {"@PJL SET TCOLORBALANCECYAN = -3", "@PJL SET TCOLORBALANCEBLACK = 0"}, {}},
+      {"screening images only", [](PDEV* p) { p->wColorFlags = 8, p->dm670 = 1, p->dm661_668[4] = 2; },
+       {"@PJL SET TSCREENING = IMAGESONLY"}, {}},
+      {"screening IET", [](PDEV* p) { p->wColorFlags = 8, p->dm670 = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
+      {"numbered output bin", [](PDEV* p) { p->wFinishCaps = 0xA0, p->dm448 = 3; },
+       {"@PJL SET OUTBIN = OPTIONALOUTBIN2"}, {}},
+      {"output bin", [](PDEV* p) { p->wFinishCaps = 0x20, p->dm448 = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
+      {"staple needs the page format", [](PDEV* p) { p->wFinishCaps = 0x10, p->dm449 = 2; }, {},
+       {"@PJL SET TSTAPLE = 1"}},
+      {"staple", [](PDEV* p) { p->wFinishCaps = 0x10, p->dm449 = 2, p->pfPage.flags = 2; },
+       {"@PJL SET TSTAPLE = 1"}, {}},
+      {"long staple table", [](PDEV* p) { p->wFinishCaps = 0x10, p->wPaperCaps = 1, p->dm449 = 7, p->pfPage.flags = 8; },
+       {"@PJL SET TSTAPLE = DUAL"}, {}},
+      {"hole punch 3 holes", [](PDEV* p) { p->wFinishCaps = 0x2000, p->dm450 = 4; },
+       {"@PJL SET TPUNCH = ON", "@PJL SET THOLEPUNCHMODE = 3HOLE"}, {}},
+      {"job offset", [](PDEV* p) { p->wPaperCaps = 2, p->dm1228 = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
+      {"multi-page print off", [](PDEV* p) { p->wFinishCaps = 0x400; }, {"@PJL SET TMULTIPAGEPRINT = OFF"}, {}},
+      {"brightness and contrast",
+       [](PDEV* p) { p->dm1240_1242[0] = static_cast<BYTE>(-6), p->dm1240_1242[1] = 5; },
+       {"@PJL SET TIMAGEBRIGHTNESS = -6", "@PJL SET TIMAGECONTRAST = 5"}, {}},
+      {"saturation and colour saver", [](PDEV* p) { p->wColorFlags = 8, p->dm1240_1242[2] = 4, p->dm1243_1248[5] = 2; },
+       {"@PJL SET TIMAGESATURATION = 4", "@PJL SET TCOLORSAVER = ON"}, {}},
+      {"no saturation by DM 394 bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->dm1243_1248[5] = 2; },
+       {}, {"@PJL SET TIMAGESATURATION = 0", "@PJL SET TCOLORSAVER = ON"}},
+      {"blank pages", [](PDEV* p) { p->wFinishCaps = 0x800, p->dwManualDuplex = 1; },
+       {"@PJL SET TBLANKPAGES = PRINT"}, {}},
+      {"page mode of PDL 5", [](PDEV* p) { p->bPdl = kPdlColorRaster; }, {"@PJL SET TPAGEMODE = NORMAL"}, {}},
+  };
+  for (const Row& row : rows) {
+    PjlRig rig;
+    row.set(rig.pdev.get());
+    const std::vector<std::string> lines = PjlLines(rig.Header());
+    for (const std::string& line : row.present) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << row.name << ": " << line;
+    }
+    for (const std::string& line : row.absent) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << row.name << ": " << line;
+    }
+  }
+}
+
+TEST_F(PjlHeaderTest, ColourModelPclXlWithColourOffIsBlack) {
+  PjlRig rig;
+  rig.pdev->wColorFlags = 8;
+  rig.pdev->bPdl = kPdlPclXl;
+  const std::vector<std::string> lines = PjlLines(rig.Header());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "@PJL SET TCOLORMODEL = BLACK"), lines.end());
+}
+
+TEST_F(PjlHeaderTest, Pcl5ColourEntry) {
+  struct Row {
+    const char* name;
+    WORD flags;
+    BYTE colour, forced, pages;
+    std::string tail;
+  };
+  const Row rows[] = {
+      {"colour model, colour off", 8, 0, 0, 1, "ESCE ESC&u600D ESC*t600R ESC&b1M"},
+      {"colour model, colour on", 8, 1, 0, 1, "ESCE ESC&u600D ESC*t600R ESC&b0M"},
+      {"colour forced", 0x4008, 1, 1, 1, "ESCE ESC&u600D ESC*t600R ESC&b0M ESC&b1M"},
+      {"colour n-up with flag bit 5", 0x28, 1, 0, 2, "ESCE ESC&u600D ESC*t600R ESC&b0M ESC*l1R"},
+  };
+  for (const Row& row : rows) {
+    PjlRig rig;
+    rig.pdev->wColorFlags = row.flags;
+    rig.pdev->fColour = row.colour;
+    rig.pdev->fForcedColour = row.forced;
+    rig.pdev->bPagesPerSheet = row.pages;
+    const std::vector<BYTE> stream = rig.Header();
+    const std::vector<uint8_t> tail = PclBytes(row.tail);
+    ASSERT_GE(stream.size(), tail.size()) << row.name;
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), stream.end() - static_cast<long>(tail.size()))) << row.name;
+  }
+}
+
+TEST_F(PjlHeaderTest, ConfidentialHoldJob) {
+  PjlRig rig;
+  PDEV* p = rig.pdev.get();
+  p->wColorFlags = 1u << 13;
+  p->dm650 = 2;
+  p->wCopies = 3;
+  std::strcpy(p->szHoldUser, "Ann \"X\"\n@PJL");
+  std::strcpy(p->szHoldPin, "1234");
+  WCHAR doc[] = u"Report";
+  p->pwszDocName = doc;
+  const std::vector<std::string> lines = PjlLines(rig.Header());
+  const std::vector<std::string> expected = {
+      "@PJL SET QTY = 3", "@PJL SET HOLD = ON", "@PJL SET HOLDTYPE = PRIVATE", "@PJL SET HOLDKEY = \"1234\"",
+      "@PJL SET TDUPLICATEHELDJOBS = DELETE", "@PJL SET USERNAME = \"Ann *X**@PJL\"",
+      "@PJL SET JOBNAME = \"Report\""};
+  auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
+  EXPECT_NE(at, lines.end());
+}
+
+TEST_F(PjlHeaderTest, HoldModes) {
+  struct Row {
+    const char* name;
+    BYTE mode;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"verify", 1, {"@PJL SET HOLD = PROOF", "@PJL SET TDUPLICATEHELDJOBS = SAVE", "@PJL SET USERNAME = \"\""}},
+      {"reserve", 3, {"@PJL SET HOLD = STORE", "@PJL SET TDUPLICATEHELDJOBS = SAVE", "@PJL SET USERNAME = \"\""}},
+      {"repeat", 4,
+       {"@PJL SET HOLD = ON", "@PJL SET HOLDTYPE = PUBLIC", "@PJL SET TDUPLICATEHELDJOBS = SAVE",
+        "@PJL SET USERNAME = \"\""}},
+  };
+  for (const Row& row : rows) {
+    PjlRig rig;
+    rig.pdev->wColorFlags = 1u << 10;
+    rig.pdev->dm650 = row.mode;
+    rig.pdev->dm651 = 1;
+    const std::vector<std::string> lines = PjlLines(rig.Header());
+    EXPECT_NE(std::search(lines.begin(), lines.end(), row.lines.begin(), row.lines.end()), lines.end()) << row.name;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("JOBNAME") != l.npos; }),
+              0)
+        << row.name;
+  }
+}
+
+TEST_F(PjlHeaderTest, JobInformation) {
+  struct Row {
+    const char* name;
+    BYTE accounting;
+    const char* user;
+    const char* host;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"user and host", 0, "ann", "pc1", "@PJL TJOBINFO USERID = \"ann\" HOSTID = \"pc1\""},
+      {"accounting", 1, "ann", "", "@PJL TJOBINFO ACCOUNTNUMBER = \"42\" USERID = \"ann\" HOSTID = \"\""},
+      {"quote in the host", 0, "", "a\"b", "@PJL TJOBINFO USERID = \"\" HOSTID = \"a*b\""},
+      {"none", 0, "", "", nullptr},
+  };
+  for (const Row& row : rows) {
+    PjlRig rig;
+    PCLDEVMODE dm{};
+    dm.jobAccounting = row.accounting;
+    std::strcpy(dm.accountNumber, "42");
+    std::strcpy(dm.jobUserId, row.user);
+    std::strcpy(dm.jobHostId, row.host);
+    rig.pdev->pDevmode = &dm;
+    const std::vector<std::string> lines = PjlLines(rig.Header());
+    const long found = std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("@PJL TJOBINFO", 0) == 0; });
+    if (row.line == nullptr) {
+      EXPECT_EQ(found, 0) << row.name;
+    } else {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), row.line), 1) << row.name;
+    }
+  }
+}
+
+TEST_F(PjlHeaderTest, Trailer) {
+  struct Row {
+    const char* name;
+    WORD jobCaps;
+    WORD dm456;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"plain", 0, 0, "ESC%-12345X"},
+      {"port rotation", 2, 0, "ESC%-12345X \"@PJL TPORTROTATE\\n\" ESC%-12345X"},
+      {"also without a UEL in the header", 0, kJobNoUelSettings, "ESC%-12345X"},
+  };
+  for (const Row& row : rows) {
+    PjlRig rig;
+    rig.pdev->wJobCaps = row.jobCaps;
+    rig.pdev->dm456 = row.dm456;
+    WriteJobTrailerTo(rig.pdev.get(), &rig.out);
+    EXPECT_EQ(rig.spooled, PclBytes(row.expected)) << row.name;
+  }
+}
