@@ -34,17 +34,13 @@ BOOL PclCopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) { ret
 BOOL PclTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
   return NotYet();
 }
-BOOL PclSendPage(SURFOBJ*) { return NotYet(); }
 BOOL PclStrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) { return NotYet(); }
 BOOL PclFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) { return NotYet(); }
 BOOL PclStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX,
                           FLONG) {
   return NotYet();
 }
-BOOL PclStartPage(SURFOBJ*) { return NotYet(); }
-BOOL PclStartDoc(SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
 ULONG PclEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
-BOOL PclEndDoc(SURFOBJ*, FLONG) { return NotYet(); }
 
 BOOL TemfResetPDEV(PDEV*, PDEV*) { return NotYet(); }
 BOOL TemfBitBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
@@ -132,4 +128,3 @@ int GetNextBand(PDEV*, POINTL* origin) {
   origin->y = -1;
   return 0;
 }
-void FinishPage(PDEV*) {}
