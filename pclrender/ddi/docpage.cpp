@@ -16,7 +16,6 @@
 namespace {
 
 constexpr WORD kFinNoTrayTypes = 0x0008;  // DM 396 bit 3: ESC&l7H for the manual feed
-constexpr WORD kFinHandDuplex = 0x1800;   // DM 396 bits 11-12
 constexpr WORD kFinRealPapers = 0x8000;   // DM 396 bit 15
 constexpr BYTE kSourceCustom = 0x10;      // bit 4 of the page format's last flag byte
 constexpr BYTE kFormFeed = 0x0C;
