@@ -37,7 +37,7 @@ BOOL IsDevmodeCrcValid(const DEVMODEW* devmode);
 BOOL AcceptAnyDevmode(const DEVMODEW* devmode);
 typedef BOOL (*PCLDEVMODECHECK)(const DEVMODEW* devmode);
 
-// The specification version of a public part: 0x0400 for dmSize 212, 0x0401
+// The dmSpecVersion of a public part: 0x0400 for dmSize 212, 0x0401
 // for 220, else dmSpecVersion; 0 for NULL.
 WORD CheckDevmodeVersion(const DEVMODEW* devmode);
 

@@ -14,7 +14,7 @@ constexpr size_t kMaxChars = 1023;  // 1024 with the terminator
 
 enum class Size { kDefault, kShort, kLong, kI64 };
 
-struct Spec {
+struct Directive {
   bool left = false;
   bool alt = false;
   bool zero = false;
@@ -36,53 +36,53 @@ struct Out {
 // Reads flags, width, precision and size at `f` (just after the "%"); leaves
 // `f` at the type character.
 template <typename Ch>
-Spec ParseSpec(const Ch*& f) {
-  Spec spec;
+Directive ParseDirective(const Ch*& f) {
+  Directive dir;
   for (;; ++f) {
     if (*f == '-') {
-      spec.left = true;
+      dir.left = true;
     } else if (*f == '#') {
-      spec.alt = true;
+      dir.alt = true;
     } else if (*f == '0') {
-      spec.zero = true;
+      dir.zero = true;
     } else {
       break;
     }
   }
-  for (; *f >= '0' && *f <= '9'; ++f) spec.width = spec.width * 10 + static_cast<size_t>(*f - '0');
+  for (; *f >= '0' && *f <= '9'; ++f) dir.width = dir.width * 10 + static_cast<size_t>(*f - '0');
   if (*f == '.') {
-    spec.precision = 0;
-    for (++f; *f >= '0' && *f <= '9'; ++f) spec.precision = spec.precision * 10 + (*f - '0');
+    dir.precision = 0;
+    for (++f; *f >= '0' && *f <= '9'; ++f) dir.precision = dir.precision * 10 + (*f - '0');
   }
   if (*f == 'l') {
-    spec.size = Size::kLong;
+    dir.size = Size::kLong;
     ++f;
   } else if (*f == 'h') {
-    spec.size = Size::kShort;
+    dir.size = Size::kShort;
     ++f;
   } else if (f[0] == 'I' && f[1] == '6' && f[2] == '4') {
-    spec.size = Size::kI64;
+    dir.size = Size::kI64;
     f += 3;
   }
-  spec.type = *f < 0x80 ? static_cast<char>(*f) : '\0';
-  return spec;
+  dir.type = *f < 0x80 ? static_cast<char>(*f) : '\0';
+  return dir;
 }
 
 // Writes `body` padded to the width: spaces (zeros with "0") before it, or
 // spaces after it when left-aligned. `prefix` (sign, "0x") precedes the zeros.
 template <typename Ch>
-void PutPadded(Out<Ch>& out, const Spec& spec, std::basic_string_view<Ch> prefix, std::basic_string_view<Ch> body) {
+void PutPadded(Out<Ch>& out, const Directive& dir, std::basic_string_view<Ch> prefix, std::basic_string_view<Ch> body) {
   size_t used = prefix.size() + body.size();
-  size_t pad = spec.width > used ? spec.width - used : 0;
-  if (!spec.left && !spec.zero) {
+  size_t pad = dir.width > used ? dir.width - used : 0;
+  if (!dir.left && !dir.zero) {
     for (size_t i = 0; i < pad; ++i) out.Put(' ');
   }
   for (Ch c : prefix) out.Put(c);
-  if (!spec.left && spec.zero) {
+  if (!dir.left && dir.zero) {
     for (size_t i = 0; i < pad; ++i) out.Put('0');
   }
   for (Ch c : body) out.Put(c);
-  if (spec.left) {
+  if (dir.left) {
     for (size_t i = 0; i < pad; ++i) out.Put(' ');
   }
 }
@@ -90,10 +90,10 @@ void PutPadded(Out<Ch>& out, const Spec& spec, std::basic_string_view<Ch> prefix
 // Whether a %c or %s directive takes a wide argument: h forces narrow, l wide,
 // otherwise the lower-case type has the output's width and the capital the other.
 template <typename Ch>
-bool WideArgument(const Spec& spec) {
-  if (spec.size == Size::kShort) return false;
-  if (spec.size == Size::kLong) return true;
-  bool lower = spec.type == 'c' || spec.type == 's';
+bool WideArgument(const Directive& dir) {
+  if (dir.size == Size::kShort) return false;
+  if (dir.size == Size::kLong) return true;
+  bool lower = dir.type == 'c' || dir.type == 's';
   return lower == (sizeof(Ch) == sizeof(WCHAR));
 }
 
@@ -117,10 +117,10 @@ std::basic_string<Ch> FromWide(std::u16string_view s) {
 }
 
 template <typename Ch>
-void PutString(Out<Ch>& out, const Spec& spec, va_list* args) {
+void PutString(Out<Ch>& out, const Directive& dir, va_list* args) {
   std::basic_string<Ch> text;
-  size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
-  if (WideArgument<Ch>(spec)) {
+  size_t limit = dir.precision >= 0 ? static_cast<size_t>(dir.precision) : SIZE_MAX;
+  if (WideArgument<Ch>(dir)) {
     const WCHAR* s = va_arg(*args, const WCHAR*);
     std::u16string_view view = s != nullptr ? std::u16string_view(s) : std::u16string_view(u"(null)");
     text = FromWide<Ch>(view.substr(0, limit));
@@ -129,21 +129,21 @@ void PutString(Out<Ch>& out, const Spec& spec, va_list* args) {
     std::string_view view = s != nullptr ? std::string_view(s) : std::string_view("(null)");
     text = FromNarrow<Ch>(view.substr(0, limit));
   }
-  PutPadded<Ch>(out, spec, {}, text);
+  PutPadded<Ch>(out, dir, {}, text);
 }
 
 template <typename Ch>
-void PutChar(Out<Ch>& out, const Spec& spec, va_list* args) {
+void PutChar(Out<Ch>& out, const Directive& dir, va_list* args) {
   int value = va_arg(*args, int);
   std::basic_string<Ch> text;
-  if (WideArgument<Ch>(spec)) {
+  if (WideArgument<Ch>(dir)) {
     WCHAR c = static_cast<WCHAR>(value);
     text = FromWide<Ch>(std::u16string_view(&c, 1));
   } else {
     char c = static_cast<char>(value);
     text = FromNarrow<Ch>(std::string_view(&c, 1));
   }
-  PutPadded<Ch>(out, spec, {}, text);
+  PutPadded<Ch>(out, dir, {}, text);
 }
 
 // The digits of `value` in base 10 or 16, at least `precision` of them.
@@ -158,35 +158,35 @@ std::basic_string<Ch> Digits(uint64_t value, unsigned base, bool upper, int prec
 }
 
 template <typename Ch>
-void PutNumber(Out<Ch>& out, Spec spec, va_list* args) {
-  bool isSigned = spec.type == 'd' || spec.type == 'i';
+void PutNumber(Out<Ch>& out, Directive dir, va_list* args) {
+  bool isSigned = dir.type == 'd' || dir.type == 'i';
   uint64_t magnitude = 0;
   bool negative = false;
-  if (spec.type == 'p') {
+  if (dir.type == 'p') {
     magnitude = reinterpret_cast<uintptr_t>(va_arg(*args, void*));
-    spec.precision = 8;
-    spec.type = 'X';
-  } else if (spec.size == Size::kI64) {
+    dir.precision = 8;
+    dir.type = 'X';
+  } else if (dir.size == Size::kI64) {
     int64_t v = va_arg(*args, long long);
     negative = isSigned && v < 0;
     magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   } else {
     unsigned int raw = va_arg(*args, unsigned int);
     int64_t v = isSigned ? static_cast<int64_t>(static_cast<int>(raw)) : static_cast<int64_t>(raw);
-    if (spec.size == Size::kShort) v = isSigned ? static_cast<short>(raw) : static_cast<unsigned short>(raw);
+    if (dir.size == Size::kShort) v = isSigned ? static_cast<short>(raw) : static_cast<unsigned short>(raw);
     negative = v < 0;
     magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   }
-  bool hex = spec.type == 'x' || spec.type == 'X';
-  std::basic_string<Ch> body = Digits<Ch>(magnitude, hex ? 16 : 10, spec.type == 'X', spec.precision);
+  bool hex = dir.type == 'x' || dir.type == 'X';
+  std::basic_string<Ch> body = Digits<Ch>(magnitude, hex ? 16 : 10, dir.type == 'X', dir.precision);
   std::basic_string<Ch> prefix;
   if (negative) prefix.push_back('-');
-  if (hex && spec.alt && magnitude != 0) {
+  if (hex && dir.alt && magnitude != 0) {
     prefix.push_back('0');
-    prefix.push_back(static_cast<Ch>(spec.type));
+    prefix.push_back(static_cast<Ch>(dir.type));
   }
-  if (spec.precision >= 0) spec.zero = false;
-  PutPadded<Ch>(out, spec, prefix, body);
+  if (dir.precision >= 0) dir.zero = false;
+  PutPadded<Ch>(out, dir, prefix, body);
 }
 
 template <typename Ch>
@@ -200,16 +200,16 @@ int Format(Ch* buffer, const Ch* format, va_list* args) {
     }
     ++f;
     if (*f == 0) break;
-    Spec spec = ParseSpec(f);
+    Directive dir = ParseDirective(f);
     if (*f == 0) break;
-    switch (spec.type) {
+    switch (dir.type) {
       case 'c':
       case 'C':
-        PutChar(out, spec, args);
+        PutChar(out, dir, args);
         break;
       case 's':
       case 'S':
-        PutString(out, spec, args);
+        PutString(out, dir, args);
         break;
       case 'd':
       case 'i':
@@ -217,7 +217,7 @@ int Format(Ch* buffer, const Ch* format, va_list* args) {
       case 'x':
       case 'X':
       case 'p':
-        PutNumber(out, spec, args);
+        PutNumber(out, dir, args);
         break;
       default:
         out.Put(*f);

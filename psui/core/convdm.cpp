@@ -115,9 +115,9 @@ BOOL ConvertDevmodeOut(const DEVMODEW* working, const DEVMODEW* callerIn, DEVMOD
   bool inPrivateSmaller = callerIn->dmDriverExtra < working->dmDriverExtra;
   DRVVERSION version{inPrivateSmaller ? callerIn->dmDriverVersion : working->dmDriverVersion,
                      inPrivateSmaller ? callerIn->dmDriverExtra : working->dmDriverExtra};
-  WORD spec = SpecVersionOfSize(publicSize);
+  WORD specVersion = SpecVersionOfSize(publicSize);
   callerOut->dmSize = publicSize;
-  callerOut->dmSpecVersion = spec != 0 ? spec : working->dmSpecVersion;
+  callerOut->dmSpecVersion = specVersion != 0 ? specVersion : working->dmSpecVersion;
   callerOut->dmDriverVersion = version.driverVersion;
   callerOut->dmDriverExtra = version.driverExtra;
   return ConvertDevmode(working, callerOut) > 0;

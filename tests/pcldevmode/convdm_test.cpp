@@ -13,11 +13,11 @@ using ConvertTest = PrinterTest;
 
 // A DEVMODE of `size` public and `extra` private bytes: public bytes 0x11,
 // private bytes 0x22, with its header.
-std::vector<BYTE> Layout(WORD size, WORD extra, WORD spec) {
+std::vector<BYTE> Layout(WORD size, WORD extra, WORD specVersion) {
   std::vector<BYTE> bytes(size + extra, 0x11);
   std::memset(bytes.data() + size, 0x22, extra);
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
-  dm->dmSpecVersion = spec;
+  dm->dmSpecVersion = specVersion;
   dm->dmDriverVersion = 0x0100;
   dm->dmSize = size;
   dm->dmDriverExtra = extra;
@@ -52,7 +52,7 @@ TEST_F(ConvertTest, ConvertBetweenLayouts) {
   struct Row {
     const char* name;
     WORD inSize, inExtra, outSize, outExtra;
-    WORD spec;  // expected dmSpecVersion of the output
+    WORD specVersion;  // expected dmSpecVersion of the output
   };
   const Row rows[] = {
       {"PCLDEVMODE into public only", 220, 1036, 220, 0, 0x0401},
@@ -73,7 +73,7 @@ TEST_F(ConvertTest, ConvertBetweenLayouts) {
     EXPECT_EQ(dm->dmSize, row.outSize) << row.name;
     EXPECT_EQ(dm->dmDriverExtra, row.outExtra) << row.name;
     EXPECT_EQ(dm->dmDriverVersion, 0x1400) << row.name;
-    EXPECT_EQ(dm->dmSpecVersion, row.spec) << row.name;
+    EXPECT_EQ(dm->dmSpecVersion, row.specVersion) << row.name;
     const WORD pub = row.inSize < row.outSize ? row.inSize : row.outSize;
     const WORD priv = row.inExtra < row.outExtra ? row.inExtra : row.outExtra;
     EXPECT_EQ(out[72], 0x11) << row.name;

@@ -179,7 +179,7 @@ TEST_F(DevmodeTest, ValidityTest) {
   };
   const Row rows[] = {
       {"as built", 0, 0, 0, true},
-      {"spec version", 64, 2, 0x0400, false},
+      {"dmSpecVersion", 64, 2, 0x0400, false},
       {"driver version not tested", 66, 2, 0x1234, true},
       {"public size", 68, 2, 212, false},
       {"private size", 70, 2, 1035, false},

@@ -11,11 +11,11 @@ namespace {
 
 // A record of `publicSize` + `extra` bytes with the given header, public
 // bytes set to 0x11 and private bytes to 0x22.
-std::vector<BYTE> Record(WORD publicSize, WORD extra, WORD driverVersion, WORD spec = 0) {
+std::vector<BYTE> Record(WORD publicSize, WORD extra, WORD driverVersion, WORD specVersion = 0) {
   std::vector<BYTE> bytes(publicSize + extra < 220 ? 220 : publicSize + extra, 0x11);
   std::fill(bytes.begin() + publicSize, bytes.begin() + publicSize + extra, BYTE(0x22));
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
-  dm->dmSpecVersion = spec;
+  dm->dmSpecVersion = specVersion;
   dm->dmDriverVersion = driverVersion;
   dm->dmSize = publicSize;
   dm->dmDriverExtra = extra;
