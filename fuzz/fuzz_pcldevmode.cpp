@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "pclui/model/convdm.h"
 #include "pclui/model/devcaps.h"
 #include "pclui/model/devmode.h"
 #include "pclui/model/pclutil.h"
+#include "fuzz/fuzzprinter.h"
 #include "win/plat.h"
 #include "win/windows.h"
 
@@ -20,47 +19,16 @@ namespace {
 
 HANDLE gPrinter = nullptr;
 PCLDEVMODE gBase;
-std::string gStateDir;
-
-void RemoveFolders() {
-  std::error_code ec;
-  std::filesystem::remove_all(gStateDir, ec);
-  std::filesystem::remove_all(gStateDir + "-drivers", ec);
-}
 
 // This DLL's resources, a printer of a model with custom sizes and its defaults.
 void SetUp() {
-  char stateTemplate[] = "/tmp/fuzz-pcldevmode-XXXXXX";
-  const char* state = mkdtemp(stateTemplate);
-  if (state == nullptr) abort();
-  setenv("TVR_STATE", state, 1);
-  gStateDir = state;
-  atexit(RemoveFolders);
-  PlatResetState();
-  PlatRegAutoSave(FALSE);
+  gPrinter = FuzzInstallPrinter("pcldevmode", {u"Fuzz Devmode", u"Torvane TL 2400 XL", u"VJKEW2DD.DLL",
+                                                 u"VJKEW2DA.DLL", u"VJKEW2DA.DLL"});
   gPclUiModule = PlatRegisterModule(u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2DA.DLL", _tvr_resources,
                                     _tvr_resource_count);
-  std::string drivers = std::string(state) + "-drivers";
-  std::filesystem::create_directories(drivers);
-  PlatSetDriverDir(drivers.c_str());
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane TL 2400 XL");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) abort();
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(u"Fuzz Devmode");
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  gPrinter = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  if (gPrinter == nullptr) abort();
   std::memset(&gBase, 0, sizeof gBase);
   std::strcpy(gBase.driverNameA, "Torvane TL 2400 XL");
-  SetDefaultPclDevMode(gPclUiModule, &gBase, 0, 0, gPrinter, driver.pName);
+  SetDefaultPclDevMode(gPclUiModule, &gBase, 0, 0, gPrinter, u"Torvane TL 2400 XL");
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 // and as the content of the soft-font and cartridge list files.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "pclui/model/fontfiles.h"
 #include "pclui/model/lists.h"
 #include "pclui/model/reclistname.h"
+#include "fuzz/fuzzprinter.h"
 #include "win/plat.h"
 #include "win/windows.h"
 
@@ -17,44 +16,11 @@ namespace {
 
 constexpr char kPrinter[] = "Fuzz Stores";
 HANDLE gPrinter = nullptr;
-std::string gStateDir;
-
-// Removes the private folders when the fuzzer ends.
-void RemoveFolders() {
-  std::error_code ec;
-  std::filesystem::remove_all(gStateDir, ec);
-  std::filesystem::remove_all(gStateDir + "-drivers", ec);
-}
 
 // A printer of our driver over private state and driver folders.
 void SetUpPrinter() {
-  char stateTemplate[] = "/tmp/fuzz-pclstores-XXXXXX";
-  const char* state = mkdtemp(stateTemplate);
-  if (state == nullptr) abort();
-  setenv("TVR_STATE", state, 1);
-  gStateDir = state;
-  atexit(RemoveFolders);
-  PlatResetState();
-  // Every input rewrites printer data: keep the registry in memory only.
-  PlatRegAutoSave(FALSE);
-  std::string drivers = std::string(state) + "-drivers";
-  std::filesystem::create_directories(drivers);
-  PlatSetDriverDir(drivers.c_str());
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane PCL Driver");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"TVRTEST.PPD");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) abort();
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(u"Fuzz Stores");
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  gPrinter = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  if (gPrinter == nullptr) abort();
+  gPrinter = FuzzInstallPrinter("pclstores", {u"Fuzz Stores", u"Torvane PCL Driver", u"VJKEW2DD.DLL",
+                                               u"TVRTEST.PPD", u"VJKEW2DA.DLL"});
 }
 
 // Walks a list in memory, reading every key of every record.

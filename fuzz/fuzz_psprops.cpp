@@ -8,6 +8,7 @@
 
 #include "psui/core/prtdata.h"
 #include "psui/core/stamp.h"
+#include "fuzz/fuzzprinter.h"
 #include "win/plat.h"
 
 namespace {
@@ -16,22 +17,8 @@ constexpr char16_t kPrinter[] = u"Fuzz PS";
 
 // Installs the printer once per process.
 HANDLE Printer() {
-  static HANDLE printer = [] {
-    DRIVER_INFO_2W driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<LPWSTR>(u"Torvane PS Fuzz");
-    driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW1DD.DLL");
-    driver.pDataFile = const_cast<LPWSTR>(u"FUZZ.PPD");
-    driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW1DA.DLL");
-    AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver));
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = const_cast<LPWSTR>(kPrinter);
-    info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-    info.pDriverName = driver.pName;
-    info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-    info.pDatatype = const_cast<LPWSTR>(u"RAW");
-    return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  }();
+  static HANDLE printer = FuzzInstallPrinter("psprops", {kPrinter, u"Torvane PS Fuzz", u"VJKEW1DD.DLL", u"FUZZ.PPD",
+                                                          u"VJKEW1DA.DLL"});
   return printer;
 }
 
