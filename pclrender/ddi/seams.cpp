@@ -19,28 +19,9 @@ constexpr DWORD kFontListHead = 1280;
 
 }  // namespace
 
-BOOL PclBitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
-  return NotYet();
-}
-BOOL PclStretchBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
-                   POINTL*, ULONG) {
-  return NotYet();
-}
-BOOL PclStretchBltROP(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
-                      POINTL*, ULONG, BRUSHOBJ*, DWORD) {
-  return NotYet();
-}
-BOOL PclCopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) { return NotYet(); }
 BOOL PclTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
   return NotYet();
 }
-BOOL PclStrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) { return NotYet(); }
-BOOL PclFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) { return NotYet(); }
-BOOL PclStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX,
-                          FLONG) {
-  return NotYet();
-}
-ULONG PclEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
 
 BOOL TemfResetPDEV(PDEV*, PDEV*) { return NotYet(); }
 BOOL TemfBitBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
@@ -107,12 +88,6 @@ void FreeDeviceFontList(PDEV* pdev) {
   pdev->pFontList = nullptr;
 }
 
-BOOL BuildNupLayout(PDEV* pdev, const PAGEFORMAT*, BYTE* mark) {
-  *mark = 0;
-  const DWORD cells = pdev->bPagesPerSheet > 0 ? pdev->bPagesPerSheet : 1;
-  pdev->pNupCells = GlobalAlloc(GPTR, cells * 16);
-  return pdev->pNupCells != nullptr;
-}
 void FreeDownloadFontTable(PDEV* pdev) {
   if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
   pdev->pSlotTable = nullptr;
@@ -122,9 +97,3 @@ void FreeTextRecordLists(PDEV* pdev) {
   pdev->pTextRecords2 = nullptr;
 }
 
-void SendBand(PDEV*) {}
-int GetNextBand(PDEV*, POINTL* origin) {
-  origin->x = -1;
-  origin->y = -1;
-  return 0;
-}
