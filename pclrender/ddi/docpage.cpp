@@ -177,6 +177,22 @@ void SendCopies(PDEV* pdev, PCLOUT* out) {
   pdev->bChange &= static_cast<BYTE>(~kChangeCopies);
 }
 
+void FillBandWhite(PDEV* pdev) {
+  if (!Pcl5Like(pdev) || pdev->psoBand == nullptr || pdev->psoBand->pvBits == nullptr) return;
+  std::memset(pdev->psoBand->pvBits, 0xFF, pdev->psoBand->cjBits);
+}
+
+PDEV* SurfacePdev(SURFOBJ* pso) {
+  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
+  if (!IsValidPdev(pdev)) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return pdev;
+}
+
+}  // namespace
+
 // The per-page header; the first page carries the job header.
 void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   pdev->bBandPending = 1;
@@ -207,22 +223,6 @@ void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   FlushSpoolBuffer(out);
   if (Pcl5Like(pdev)) WriteSpoolBuffer(out, kGl2Marker, static_cast<SHORT>(sizeof kGl2Marker - 1));
 }
-
-void FillBandWhite(PDEV* pdev) {
-  if (!Pcl5Like(pdev) || pdev->psoBand == nullptr || pdev->psoBand->pvBits == nullptr) return;
-  std::memset(pdev->psoBand->pvBits, 0xFF, pdev->psoBand->cjBits);
-}
-
-PDEV* SurfacePdev(SURFOBJ* pso) {
-  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
-  if (!IsValidPdev(pdev)) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return pdev;
-}
-
-}  // namespace
 
 BYTE SelectPaperSize(PDEV* pdev, PCLOUT* out) {
   const PAGEFORMAT& pf = pdev->pfPage;

@@ -31,6 +31,10 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out);
 BOOL DocSendPage(PDEV* pdev, PCLOUT* out);
 BOOL DocEndDoc(PDEV* pdev, PCLOUT* out);
 
+// The page header: page state reset, the job header on the first page, then
+// the page set-up that changed (PCL 5 commands or PCL XL BeginPage).
+void WriteJobHeader(PDEV* pdev, PCLOUT* out);
+
 // PCL 5 page size: the custom size ESC&f#g#F when the paper asks for it, then
 // ESC&l#A. Returns 1 for envelope papers, else 0.
 BYTE SelectPaperSize(PDEV* pdev, PCLOUT* out);
