@@ -4,15 +4,28 @@
 #include "decode_pcl.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// Positions are kept in 1/7200 inch, a multiple of every unit of measure
+// and raster resolution in use (75 to 7200 per inch).
+constexpr long kPlaceUnits = 7200;
 
 struct RasterState {
   long mode = 0;
   long widthPixels = 0;
   unsigned bpp = 1;
   Bytes seed;
+  long units = 300;       // ESC&u#D
+  long resolution = 75;   // ESC*t#R
+  long cursorX = 0;       // 1/7200 inch
+  long cursorY = 0;
+  long rasterLeft = 0;    // left edge of the rows of the current raster
+  bool inRaster = false;
+  size_t page = 0;
+  bool pageMarked = false;
 };
 
 struct Walker {
@@ -50,25 +63,86 @@ void AddItem(Walker& w, PclKind kind, std::string text, size_t at) {
   w.out.items.push_back(PclItem{kind, std::move(text), {}, {}, at});
 }
 
+// A cursor value in 1/7200 inch: `value` in units of `per` an inch, relative
+// to `from` when written with a sign.
+long CursorValue(const std::string& value, long per, long from) {
+  double v = std::strtod(value.c_str(), nullptr);
+  long at = per > 0 ? std::lround(v * kPlaceUnits / per) : 0;
+  bool relative = !value.empty() && (value[0] == '+' || value[0] == '-');
+  return relative ? from + at : at;
+}
+
+void StartPage(RasterState& r) {
+  ++r.page;
+  r.pageMarked = false;
+  r.cursorX = r.cursorY = 0;
+  r.inRaster = false;
+}
+
+// Applies the cursor and page commands: unit of measure, cursor by units and
+// by decipoints, page eject.
+void TrackCursor(RasterState& r, char group, char param, char term, const std::string& value) {
+  if (group == '&' && param == 'u' && term == 'D') {
+    long v = std::strtol(value.c_str(), nullptr, 10);
+    if (v > 0) r.units = v;
+  }
+  if (group == '*' && param == 'p' && term == 'X') r.cursorX = CursorValue(value, r.units, r.cursorX);
+  if (group == '*' && param == 'p' && term == 'Y') r.cursorY = CursorValue(value, r.units, r.cursorY);
+  if (group == '&' && param == 'a' && term == 'H') r.cursorX = CursorValue(value, 720, r.cursorX);
+  if (group == '&' && param == 'a' && term == 'V') r.cursorY = CursorValue(value, 720, r.cursorY);
+  if (group == '&' && param == 'l' && term == 'H' && std::strtol(value.c_str(), nullptr, 10) == 0) StartPage(r);
+}
+
+// Places the rows a transfer added: each at the current raster line, which
+// then moves down one row (tiles of mode 1009 carry their own place).
+void PlaceRows(Walker& w, size_t firstRow) {
+  RasterState& r = w.raster;
+  if (!r.inRaster) {
+    r.inRaster = true;
+    r.rasterLeft = 0;
+  }
+  for (size_t k = firstRow; k < w.out.rows.size(); ++k) {
+    w.out.places.push_back(PclRowPlace{r.page, r.rasterLeft, r.cursorY, r.resolution});
+    if (r.mode != 1009 && r.resolution > 0) r.cursorY += kPlaceUnits / r.resolution;
+    r.pageMarked = true;
+  }
+}
+
 // Applies what the decoder tracks of a finished escape: raster mode, width,
-// start and end, pixel depth, and raster data transfers.
+// resolution, start, Y offset and end, pixel depth, raster data transfers
+// and the cursor.
 void TrackEscape(Walker& w, char group, char param, const PclParam& p, const Bytes& data) {
   long v = std::strtol(p.value.c_str(), nullptr, 10);
   char term = static_cast<char>(std::toupper(static_cast<unsigned char>(p.term)));
-  if (group == '*' && param == 'b' && term == 'M') w.raster.mode = v;
-  if (group == '*' && param == 'r' && term == 'S') w.raster.widthPixels = v;
-  if (group == '*' && param == 'r' && (term == 'A' || term == 'B' || term == 'C')) w.raster.seed.clear();
+  RasterState& r = w.raster;
+  TrackCursor(r, group, param, term, p.value);
+  if (group == '*' && param == 'b' && term == 'M') r.mode = v;
+  if (group == '*' && param == 'r' && term == 'S') r.widthPixels = v;
+  if (group == '*' && param == 't' && term == 'R' && v > 0) r.resolution = v;
+  if (group == '*' && param == 'r' && term == 'A') {
+    r.inRaster = true;
+    r.rasterLeft = (v == 1 || v == 3) ? r.cursorX : 0;
+  }
+  if (group == '*' && param == 'r' && (term == 'B' || term == 'C')) r.inRaster = false;
+  // The resetting end of raster graphics also returns to unencoded rows.
+  if (group == '*' && param == 'r' && term == 'C') r.mode = 0;
+  if (group == '*' && param == 'r' && (term == 'A' || term == 'B' || term == 'C')) r.seed.clear();
+  // A Y offset skips raster lines and, like a row of zeros, clears the seed.
+  if (group == '*' && param == 'b' && term == 'Y') {
+    if (r.resolution > 0) r.cursorY += v * (kPlaceUnits / r.resolution);
+    r.seed.clear();
+  }
   if (group == '*' && param == 'v' && term == 'W' && data.size() >= 6) {
-    w.raster.bpp = data[1] >= 2 ? data[3] + data[4] + data[5] : data[2];
+    r.bpp = data[1] >= 2 ? data[3] + data[4] + data[5] : data[2];
   }
   if (group == '*' && param == 'b' && term == 'W') {
-    size_t rowBytes = w.raster.widthPixels > 0 ? (w.raster.widthPixels * w.raster.bpp + 7) / 8 : 0;
-    if (w.raster.mode == 1009) rowBytes = 0;
-    PclRasterBlock block{w.raster.mode, data.size(), {}, w.out.rows.size(), 0};
-    std::string fault =
-        DecodeRasterTransfer(w.raster.mode, data, rowBytes, w.raster.seed, w.out.rows, &block.records);
+    size_t rowBytes = r.widthPixels > 0 ? (r.widthPixels * r.bpp + 7) / 8 : 0;
+    if (r.mode == 1009) rowBytes = 0;
+    PclRasterBlock block{r.mode, data.size(), {}, w.out.rows.size(), 0};
+    std::string fault = DecodeRasterTransfer(r.mode, data, rowBytes, r.seed, w.out.rows, &block.records);
     if (!fault.empty()) w.out.faults.push_back(fault);
     block.rowCount = w.out.rows.size() - block.firstRow;
+    PlaceRows(w, block.firstRow);
     w.out.blocks.push_back(std::move(block));
   }
 }
@@ -134,6 +208,17 @@ void ParseEscape(Walker& w) {
     return;
   }
   ++w.i;
+  if (c == 'E') {
+    // A reset ends a page that has marks and restores the defaults.
+    if (w.raster.pageMarked) StartPage(w.raster);
+    w.raster.cursorX = w.raster.cursorY = 0;
+    w.raster.units = 300;
+    w.raster.resolution = 75;
+    w.raster.mode = 0;
+    w.raster.widthPixels = 0;
+    w.raster.inRaster = false;
+    w.raster.seed.clear();
+  }
   AddItem(w, PclKind::Escape, "ESC" + std::string(1, static_cast<char>(c)), start);
 }
 
@@ -143,6 +228,8 @@ bool ParsePjlLine(Walker& w) {
   while (w.i < w.s.size() && w.s[w.i] != '\n') ++w.i;
   std::string line(w.s.begin() + static_cast<long>(start), w.s.begin() + static_cast<long>(w.i));
   if (w.i < w.s.size()) ++w.i;
+  // A PJL line may end with CR LF as well as LF.
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   AddItem(w, PclKind::Pjl, line, start);
   if (line.find("ENTER LANGUAGE") != std::string::npos) {
     w.pjl = false;
@@ -189,7 +276,10 @@ void ParseHpgl(Walker& w) {
 
 void ParseText(Walker& w) {
   size_t start = w.i;
-  while (w.i < w.s.size() && w.s[w.i] != 0x1B) ++w.i;
+  while (w.i < w.s.size() && w.s[w.i] != 0x1B) {
+    if (w.s[w.i] == 0x0C) StartPage(w.raster);
+    ++w.i;
+  }
   AddItem(w, PclKind::Text, Printable(w.s.subspan(start, w.i - start)), start);
 }
 

@@ -1,7 +1,8 @@
 // Test-tree decoder of a PCL print stream: UEL and PJL lines, PCL 5 escape
 // sequences (two-character, parameterised and combined, with their data),
-// raster transfers decoded into rows, HP-GL/2 commands at the command level,
-// and the offset where a PCL XL stream begins after ENTER LANGUAGE=PCLXL.
+// raster transfers decoded into rows and placed on their page, HP-GL/2
+// commands at the command level, and the offset where a PCL XL stream begins
+// after ENTER LANGUAGE=PCLXL.
 #pragma once
 
 #include <span>
@@ -43,10 +44,24 @@ struct PclRasterBlock {
   size_t rowCount;
 };
 
+// Where a raster row lands: its page (from 0; a form feed or ESC&l0H starts
+// the next, ESC E too when the page has rows), its left edge and top in
+// 1/7200 inch from the cursor origin (the logical page's top-left corner, as
+// placed by ESC*p, ESC&a, ESC*r#A, ESC*b#Y and the rows before it), and the
+// raster resolution (ESC*t#R) that sizes its pixels. Registration offsets
+// (ESC&l#U, ESC&l#Z) move the whole page on paper and are not applied.
+struct PclRowPlace {
+  size_t page;
+  long x;
+  long y;
+  long resolution;
+};
+
 struct PclDecoded {
   std::vector<PclItem> items;
   std::vector<PclRasterBlock> blocks;  // one per ESC*b#W
   std::vector<Bytes> rows;             // every decoded raster row, in order (1009: one per tile)
+  std::vector<PclRowPlace> places;     // one per row
   std::vector<std::string> faults;     // malformed input found
   size_t xlOffset = 0;                 // start of the PCL XL stream, 0 when none
 };
@@ -63,3 +78,16 @@ PclDecoded DecodePcl(std::span<const uint8_t> stream, PclDecodeOptions options =
 std::vector<std::string> PclTexts(const PclDecoded& decoded);
 // The readable text of the escape sequences only (no PJL, text or HP-GL/2).
 std::vector<std::string> PclEscapes(const PclDecoded& decoded);
+
+// The name of a PCL 5 command, "" when the table does not know it: `group`
+// and `param` are the characters after ESC (0 where the sequence has none),
+// `term` the terminator in upper case. ESC E is (0, 0, 'E'); ESC&l2A is
+// ('&', 'l', 'A'); ESC(8U is ('(', 0, 'U').
+std::string PclCommandName(char group, char param, char term);
+// The command word of a PJL line ("SET" for "@PJL SET X = Y", "" for the
+// bare "@PJL" line), or "?" when the line is not a PJL command that the
+// table knows.
+std::string PjlCommandOf(const std::string& line);
+// The escapes of `decoded` that hold a command the table does not know,
+// each as "ESC&l5Q (Q)" naming the unknown terminator.
+std::vector<std::string> PclUnknownEscapes(const PclDecoded& decoded);

@@ -148,4 +148,69 @@ TEST(BytesText, XlNamesAreUniqueAcrossOperatorsAndAttributes) {
   }
 }
 
+TEST(DecodePcl, PjlLinesMayEndWithCrLf) {
+  PclDecoded d = DecodePcl(PclBytes("ESC%-12345X \"@PJL\r\n@PJL ENTER LANGUAGE = PCL\r\n\" ESCE"));
+  std::vector<std::string> want = {"ESC%-12345X", "@PJL", "@PJL ENTER LANGUAGE = PCL", "ESCE"};
+  EXPECT_EQ(PclTexts(d), want);
+}
+
+TEST(DecodePcl, RowsArePlacedByCursorRasterStartAndYOffset) {
+  // 600 units an inch, raster at 300 dpi: one row is 24/7200 inch.
+  Bytes stream = PclBytes(
+      "ESC&u600D ESC*t300R ESC*p100x+200Y ESC*r1A ESC*b1W <x80> ESC*b2Y ESC*b1W <x40> ESC*rB <FF>"
+      "ESC&a720V ESC*r0A ESC*b1W <x01> ESCE ESC*b1W <x02>");
+  PclDecoded d = DecodePcl(stream);
+  EXPECT_TRUE(d.faults.empty());
+  struct Want {
+    size_t page;
+    long x, y, resolution;
+  };
+  const Want want[] = {{0, 1200, 2400, 300}, {0, 1200, 2472, 300}, {1, 0, 7200, 300}, {2, 0, 0, 75}};
+  ASSERT_EQ(d.places.size(), std::size(want));
+  for (size_t k = 0; k < std::size(want); ++k) {
+    EXPECT_EQ(d.places[k].page, want[k].page) << "row " << k;
+    EXPECT_EQ(d.places[k].x, want[k].x) << "row " << k;
+    EXPECT_EQ(d.places[k].y, want[k].y) << "row " << k;
+    EXPECT_EQ(d.places[k].resolution, want[k].resolution) << "row " << k;
+  }
+}
+
+TEST(DecodePcl, RasterYOffsetClearsTheSeedRow) {
+  // Mode 3: the first row sets FF; after the Y offset an empty delta row
+  // repeats a seed of zeros.
+  PclDecoded d = DecodePcl(PclBytes("ESC*r8S ESC*r1A ESC*b3M ESC*b2W <x00> <xFF> ESC*b1Y ESC*b0W ESC*rB"));
+  EXPECT_TRUE(d.faults.empty());
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.rows[0], B({0xFF}));
+  EXPECT_EQ(d.rows[1], B({0x00}));
+}
+
+TEST(DecodePcl, ResettingRasterEndReturnsToUnencodedRows) {
+  PclDecoded d = DecodePcl(PclBytes("ESC*r8S ESC*r1A ESC*b2M ESC*b2W <x00> <x0F> ESC*rC ESC*r1A ESC*b1W <x81> ESC*rB"));
+  EXPECT_TRUE(d.faults.empty());
+  ASSERT_EQ(d.blocks.size(), 2u);
+  EXPECT_EQ(d.blocks[1].mode, 0);
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.rows[1], B({0x81}));
+}
+
+TEST(DecodePcl, PjlCommandWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"@PJL", ""},           {"@PJL SET RESOLUTION=600", "SET"}, {"@PJL  enter language = PCL", "ENTER"},
+      {"@PJL COMMENT x", "COMMENT"}, {"@PJL FROB X", "?"},        {"@PJLSET", "?"},
+      {"PJL SET", "?"},       {"@PJL ", ""},
+  };
+  for (const auto& [line, word] : cases) EXPECT_EQ(PjlCommandOf(line), word) << line;
+}
+
+TEST(DecodePcl, CommandTableTellsUnknownEscapes) {
+  PclDecoded d = DecodePcl(
+      PclBytes("ESCE ESC&l2a1S ESC(8U ESC(s0p12h10V ESC&l5Q ESC*p0x0Y ESC*r1Q ESC9 ESC%-1B ESC*b0M ESC*b0W"));
+  std::vector<std::string> want = {"ESC&l5Q (Q)", "ESC*r1Q (Q)"};
+  EXPECT_EQ(PclUnknownEscapes(d), want);
+  EXPECT_EQ(PclCommandName('&', 'l', 'A'), "Page size");
+  EXPECT_EQ(PclCommandName(0, 0, 'E'), "Printer reset");
+  EXPECT_EQ(PclCommandName('*', 'b', 'Q'), "");
+}
+
 }  // namespace
