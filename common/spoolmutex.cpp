@@ -10,6 +10,15 @@ namespace {
 // The descriptor shared by every wrapper of this DLL, made on first use.
 constinit std::atomic<PSECURITY_DESCRIPTOR> gMutexDescriptor{nullptr};
 
+// The descriptor is freed when the DLL that made it is unloaded, so that a
+// program loading and freeing the driver job after job keeps no block behind.
+struct DescriptorRelease {
+  ~DescriptorRelease() {
+    if (PSECURITY_DESCRIPTOR descriptor = gMutexDescriptor.exchange(nullptr)) LocalFree(descriptor);
+  }
+};
+DescriptorRelease gDescriptorRelease;
+
 // Builds the descriptor: Everyone may wait on and release, nothing more.
 // Returns the LocalAlloc block, or null with the last error set.
 PSECURITY_DESCRIPTOR BuildMutexDescriptor() {

@@ -194,7 +194,7 @@ typedef struct _PCLDEVMODE {
   BYTE nupOrder;                // 602
   BYTE nupBorders;              // 603
   BYTE item20021;               // 604
-  BYTE pagesPerSheetIndex;      // 605 1, 2, 3, 4, 6, 9, 12, 16
+  BYTE pagesPerSheetIndex;      // 605 n-up code 0..7: 1, 2, 3, 4, 6, 9, 12, 16 pages
   SHORT trayIds[kPclTraySlots]; // 606 negated when not installed
   BYTE trayMedia[kPclTraySlots];      // 628
   BYTE trayMediaAttr[kPclTraySlots];  // 639

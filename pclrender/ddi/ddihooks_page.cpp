@@ -1,5 +1,6 @@
 // The page, document, escape and band hooks of the hook layer, and the reset
 // and spool-type hooks: the same PDEV checks as the drawing hooks.
+#include "pclrender/ddi/band.h"
 #include "pclrender/ddi/bodies.h"
 
 namespace {
@@ -67,7 +68,7 @@ BOOL WINAPI DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
   if (pdev == nullptr || pdev->sOutputState <= 0 || pptl == nullptr) return FALSE;
   pptl->x = 0;
   pptl->y = 0;
-  pdev->wBand = 1;
+  StartBandWalk(pdev);
   return TRUE;
 }
 

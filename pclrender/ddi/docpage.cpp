@@ -1,93 +1,69 @@
-// Document and page control of direct mode: StartDoc checks and counters,
-// the per-page header in PCL 5 (ESC&l set-up commands) and PCL XL (BeginPage
-// with its media attributes), the end of a page or sheet, and the end of the job.
+// Document and page control of direct mode: StartDoc checks, font reserve and
+// counters; the per-page header (page state, job header, set-up, PCL XL page
+// origin and scale, copies, HP-GL/2 picture frame, overlays); the end of a
+// page or n-up sheet with its frame; the blank back side and the job's end.
 #include "pclrender/ddi/docpage.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "pclrender/ddi/bodies.h"
+#include "pclrender/ddi/gstate.h"
 #include "pclrender/device/pcl5cmd.h"
 #include "pclrender/device/pclxl.h"
 #include "pclrender/device/pclxlout.h"
 
 namespace {
 
-constexpr WORD kFinNoTrayTypes = 0x0008;  // DM 396 bit 3: ESC&l7H for the manual feed
-constexpr WORD kFinRealPapers = 0x8000;   // DM 396 bit 15
-constexpr BYTE kSourceCustom = 0x10;      // bit 4 of the page format's last flag byte
+constexpr WORD kFinRealPapers = 0x8000;  // DM 396 bit 15
 constexpr BYTE kFormFeed = 0x0C;
+constexpr ULONG kRopPaint = 252;
+constexpr WORD kUnknownValue = 0xFFFF;
 // The system error of a StartDoc on a device whose job still runs.
 constexpr DWORD kErrorNoSpoolSpace = ERROR_NO_SPOOL_SPACE;
 constexpr char kGl2Marker[] = "\x1B%1BCO\"Torvane Enhanced GL/2\";\x1B%0A";
 
-struct IdMap {
-  SHORT key;
-  BYTE value;
-};
-constexpr std::array<IdMap, 18> kXlMediaSize{{{1, 0},    {5, 1},   {9, 2},   {7, 3},   {3, 4},   {8, 5},
-                                              {258, 254}, {19, 255}, {20, 6},  {37, 7},  {28, 8},  {27, 9},
-                                              {12, 10},  {13, 11},  {34, 12},  {11, 16},  {14, 17},  {6, 19}}};
-constexpr std::array<IdMap, 16> kPclPaperCode{{{3, 6},   {5, 3},   {6, 15},  {7, 1},   {8, 27},  {9, 26},
-                                               {11, 13}, {12, 46}, {13, 12}, {14, 4},  {19, 89}, {20, 81},
-                                               {27, 90}, {28, 91}, {34, 100}, {37, 80}}};
+// Device-font list: the record count at 4, 192-byte records from 1280.
+constexpr size_t kFontListCount = 4;
+constexpr size_t kFontListRecords = 1280;
+constexpr size_t kFontRecordSize = 192;
+constexpr size_t kRecDownloadName = 28;
+constexpr size_t kRecAge = 64;
+constexpr size_t kRecMemory = 68;
+constexpr size_t kRecSideBuffer = 76;
+constexpr size_t kRecUsed = 80;
+constexpr DWORD kAbsent = 0xFFFF;
 
-int Lookup(const IdMap* table, size_t count, SHORT key, int otherwise) {
-  for (size_t i = 0; i < count; ++i) {
-    if (table[i].key == key) return table[i].value;
-  }
-  return otherwise;
-}
-
-BOOL IsHoldJob(const PDEV* pdev) { return (pdev->wColorFlags & 0x2400) != 0 && pdev->dm650 != 0; }
-BOOL IsEnvelope(SHORT id) { return id == 19 || id == 20 || id == 27 || id == 28 || id == 34 || id == 37; }
 BOOL Flowing(const PDEV* pdev) { return pdev->sOutputState > 0; }
 BOOL Pcl5Like(const PDEV* pdev) { return pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster; }
 WORD PagesPerSheet(const PDEV* pdev) { return pdev->bPagesPerSheet > 0 ? pdev->bPagesPerSheet : 1; }
-
-// Orientation code of PCL XL and PCL 5 from word 26 of the page format.
-BYTE OrientationCode(const PDEV* pdev) {
-  switch (pdev->pfPage.usedOrientation) {
-    case -2: return 3;
-    case -1: return 2;
-    case 2: return 1;
-    default: return 0;
-  }
-}
-
+LONG Dpi(const PDEV* pdev) { return pdev->wResolution > 0 ? pdev->wResolution : 1; }
 BOOL DuplexAllowed(const PDEV* pdev) { return (pdev->pfPage.flags & 1) != 0 && pdev->bDuplex != 1; }
 
-WORD PclSourceCode(const PDEV* pdev) {
-  switch (pdev->wDefaultSource) {
-    case 7: return (pdev->wFinishCaps & kFinNoTrayTypes) != 0 ? 7 : 0;
-    case 2: return 4;
-    case 3: return 5;
-    case 4: return 2;
-    case 5: return 6;
-    case 6: return 3;
-    case 14: return 8;
-    case 256: return 62;
-    case 257: return 20;
-    case 258: return 21;
-    default: return 1;
-  }
+void PutByte(PCLOUT* out, BYTE value) { WriteSpoolBuffer(out, &value, 1); }
+void PutText(PCLOUT* out, const char* text, int length) {
+  if (length > 0) WriteSpoolBuffer(out, text, static_cast<SHORT>(length));
 }
 
-BYTE XlSourceCode(const PDEV* pdev) {
-  switch (pdev->wDefaultSource) {
-    case 2: return 5;
-    case 3: return 253;
-    case 4:
-    case 6: return 2;
-    case 5: return (pdev->dm462 & 0x10) != 0 ? 6 : 2;
-    case 7: return 1;
-    case 14: return 3;
-    case 257: return 254;
-    case 258: return 255;
-    default: return 4;
-  }
+// Each record of the device-font list, by its byte address.
+template <typename Fn>
+void ForEachFontRecord(PDEV* pdev, Fn fn) {
+  BYTE* list = static_cast<BYTE*>(pdev->pFontList);
+  if (list == nullptr) return;
+  WORD count;
+  std::memcpy(&count, list + kFontListCount, sizeof count);
+  for (WORD i = 0; i < count; ++i) fn(list + kFontListRecords + static_cast<size_t>(i) * kFontRecordSize);
+}
+
+template <typename T>
+T RecordField(const BYTE* record, size_t offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
+template <typename T>
+void SetRecordField(BYTE* record, size_t offset, T value) {
+  std::memcpy(record + offset, &value, sizeof value);
 }
 
 // Ends a PCL XL page that is open: PageCopies and EndPage.
@@ -97,77 +73,19 @@ void XlEndPage(PDEV* pdev, PCLOUT* out) {
   XlPageOpen(pdev) = 0;
 }
 
-// The PCL 5 duplex command of page 1, or simplex when the paper allows none.
-void SendPcl5Duplex(PDEV* pdev, PCLOUT* out) {
-  if (DuplexAllowed(pdev)) {
-    if (pdev->wPageCount == 1) PclCmd(out, '&', 'l', pdev->bDuplex == 3 ? 2 : 1, 'S');
-  } else {
-    pdev->bDuplex = 1;
-  }
-}
-
-void SendPcl5Setup(PDEV* pdev, PCLOUT* out) {
-  const BOOL backSide = (pdev->bChange & kChangeBackSide) != 0 && pdev->bDuplex != 1;
-  if (backSide && (pdev->bChange & kChangeSetup) == 0) {
-    SendOrientationCmd(pdev, out);
-    return;
-  }
-  if ((pdev->bChange & kChangePaper) != 0) (void)SelectPaperSize(pdev, out);
-  if ((pdev->bChange & kChangeOrientation) != 0) SendOrientationCmd(pdev, out);
-  if ((pdev->bChange & kChangeSource) != 0) PclCmd(out, '&', 'l', PclSourceCode(pdev), 'H');
-  SendPcl5Duplex(pdev, out);
-}
-
-void SendXlMedia(PDEV* pdev, PCLOUT* out) {
-  XlUByteAttr(out, XLATTR_Orientation, OrientationCode(pdev));
-  const PAGEFORMAT& pf = pdev->pfPage;
-  const int size = Lookup(kXlMediaSize.data(), kXlMediaSize.size(), pf.usedPaperId, -1);
-  if (size >= 0) {
-    XlUByteAttr(out, XLATTR_MediaSize, static_cast<BYTE>(size));
-  } else {
-    const BOOL upright = pf.usedOrientation == 1 || pf.usedOrientation == -1;
-    const float dpi = pdev->wResolution > 0 ? pdev->wResolution : 1;
-    float x = pf.usedPaperWidth / dpi;
-    float y = pf.usedPaperLength / dpi;
-    if (!upright) std::swap(x, y);
-    XlReal32XYAttr(out, XLATTR_CustomMediaSize, &x, &y);
-    XlUByteAttr(out, XLATTR_CustomMediaSizeUnits, 0);
-  }
-  XlUByteAttr(out, XLATTR_MediaSource, XlSourceCode(pdev));
-  if (DuplexAllowed(pdev)) {
-    XlUByteAttr(out, XLATTR_DuplexPageMode, pdev->bDuplex == 3 ? 1 : 0);
-  } else {
-    XlUByteAttr(out, XLATTR_SimplexPageMode, 0);
-  }
-  if (IsHoldJob(pdev) && pdev->wCopies > 1 && pdev->wPageCount == 1) XlUInt16Attr(out, 0xFF, pdev->wCopies);
-}
-
-void XlBeginPage(PDEV* pdev, PCLOUT* out) {
-  SendXlMedia(pdev, out);
-  XlOperator(out, XLOP_BeginPage);
-  XlPageOpen(pdev) = 1;
-  if (pdev->fColour == 0) {
-    XlUByteAttr(out, XLATTR_ColorSpace, 1);
-    XlOperator(out, XLOP_SetColorSpace);
-  }
-  XlUByteAttr(out, XLATTR_ClipMode, 1);
-  XlOperator(out, XLOP_SetClipMode);
-  XlSInt16XYAttr(out, XLATTR_PageOrigin, pdev->pfPage.usedLeftMargin, pdev->pfPage.usedTopMargin);
-  XlOperator(out, XLOP_SetPageOrigin);
-}
-
-// Ends a partly filled n-up sheet before a set-up change.
+// Ends a partly filled n-up sheet before a set-up change; the page being
+// started then opens the next sheet.
 void EndPartSheet(PDEV* pdev, PCLOUT* out) {
-  if (PagesPerSheet(pdev) <= 1) return;
+  if (NupCellIndex(pdev) <= 1) return;
   if (pdev->bPdl == kPdlPclXl) {
-    if (XlPageOpen(pdev) != 0) XlEndPage(pdev, out);
+    if (XlPageOpen(pdev) == 0) return;
+    XlEndPage(pdev, out);
   } else {
-    BYTE ff = kFormFeed;
-    WriteSpoolBuffer(out, &ff, 1);
+    PutByte(out, kFormFeed);
   }
   FlushSpoolBuffer(out);
   pdev->bChange ^= kChangeBackSide;
-  pdev->wKept292 = 1;
+  NupCellIndex(pdev) = 1;
 }
 
 void SendCopies(PDEV* pdev, PCLOUT* out) {
@@ -175,6 +93,145 @@ void SendCopies(PDEV* pdev, PCLOUT* out) {
   PclCmd(out, '&', 'l', IsHoldJob(pdev) ? 1 : pdev->wCopies, 'X');
   if (IsHoldJob(pdev) && pdev->wCopies > 1 && pdev->wPageCount == 1) PclCmd(out, '&', 'd', pdev->wCopies, 'A');
   pdev->bChange &= static_cast<BYTE>(~kChangeCopies);
+}
+
+// Step 5 of the page header: the set-up of the page, when it is due.
+void SendPageSetup(PDEV* pdev, PCLOUT* out) {
+  const BOOL setup = pdev->wPageCount == 1 || pdev->fSetupChanged != 0;
+  if (setup) {
+    if (pdev->wPageCount == 1) {
+      pdev->bChange |= kChangeOrientation | kChangePaper | kChangeSource;
+      pdev->bChange2 |= kChange2Duplex;
+    }
+    if (PagesPerSheet(pdev) > 1 || (pdev->bChange2 & kChange2PagesPerSheet) != 0) EndPartSheet(pdev, out);
+  }
+  if (pdev->bPdl == kPdlPclXl) {
+    if (XlPageOpen(pdev) == 0) SendXlBeginPage(pdev, out);
+  } else if (setup || (PagesPerSheet(pdev) > 1 && NupCellIndex(pdev) == 1)) {
+    SendPcl5PageSetup(pdev, out);
+  }
+  if (setup) {
+    pdev->bChange &= static_cast<BYTE>(~(kChangeSetup | kChangeOrientation | kChangePaper | kChangeSource));
+    pdev->bChange2 &= static_cast<BYTE>(~(kChange2Duplex | kChange2PagesPerSheet));
+    pdev->fSetupChanged = 0;
+  }
+}
+
+BOOL IsCellScaled(const PDEV* pdev) {
+  return PagesPerSheet(pdev) > 1 || pdev->wCellWidth != static_cast<WORD>(pdev->pfPage.printableWidth) ||
+         pdev->wCellHeight != static_cast<WORD>(pdev->pfPage.printableLength);
+}
+
+// Step 6: the page origin of the cell and its scale. With n-up each page of
+// the sheet saves the graphics state first (the origin and scale commands
+// are relative), and its end restores it.
+void SendXlPageOrigin(PDEV* pdev, PCLOUT* out) {
+  const PAGEFORMAT& pf = pdev->pfPage;
+  const BOOL nup = PagesPerSheet(pdev) > 1;
+  const NUPCELL cell = CurrentNupCell(pdev);
+  if (nup) XlOperator(out, XLOP_PushGS);
+  const LONG x = pf.usedLeftMargin + (nup ? cell.left : 0);
+  const LONG y = pf.usedTopMargin + (nup ? cell.top : 0);
+  XlSInt16XYAttr(out, XLATTR_PageOrigin, static_cast<SHORT>(x), static_cast<SHORT>(y));
+  XlOperator(out, XLOP_SetPageOrigin);
+  if (IsCellScaled(pdev) && pf.printableWidth > 0 && pf.printableLength > 0) {
+    const float sx = static_cast<float>(pdev->wCellWidth) / static_cast<float>(pf.printableWidth);
+    const float sy = static_cast<float>(pdev->wCellHeight) / static_cast<float>(pf.printableLength);
+    XlReal32XYAttr(out, XLATTR_PageScale, &sx, &sy);
+    XlOperator(out, XLOP_SetPageScale);
+  }
+  if (!HasXlMediaSize(pf.usedPaperId) && (pdev->wFinishCaps & kFinRealPapers) == 0) SetXlPageOriginForPaper(pdev, out);
+  ResetXlGraphicsState(pdev);
+}
+
+// Inches with four decimals, each part written by FormatInt16.
+int FormatInches(LONG pixels, LONG dpi, char* text) {
+  const LONG tenThousandths = static_cast<LONG>(static_cast<long long>(pixels) * 10000 / dpi);
+  int n = FormatInt16(static_cast<SHORT>(tenThousandths / 10000), text);
+  text[n++] = '.';
+  LONG fraction = tenThousandths % 10000;
+  for (LONG unit = 1000; unit >= 1; unit /= 10) {
+    n += FormatInt16(static_cast<SHORT>(fraction / unit), text + n);
+    fraction %= unit;
+  }
+  return n;
+}
+
+// Step 8, PDL 1: the HP-GL/2 picture frame of the page or of its cell.
+void SendPictureFrame(PDEV* pdev, PCLOUT* out) {
+  const PAGEFORMAT& pf = pdev->pfPage;
+  char text[96];
+  if (!IsCellScaled(pdev)) {
+    PutText(out, text,
+            std::snprintf(text, sizeof text, "\x1B*p0x0Y\x1B*c%dx%dY\x1B*c0T", pf.printableWidth720,
+                          pf.printableLength720));
+  } else {
+    const NUPCELL cell = CurrentNupCell(pdev);
+    const LONG dpi = Dpi(pdev);
+    PutText(out, text,
+            std::snprintf(text, sizeof text, "\x1B*p%ldx%ldY\x1B*c%dx%dY\x1B*c0T", static_cast<long>(cell.left),
+                          static_cast<long>(cell.top), MulDiv(pdev->wCellWidth, 720, dpi) + 1,
+                          MulDiv(pdev->wCellHeight, 720, dpi) + 1));
+    char width[24];
+    char height[24];
+    FormatInches(pf.printableWidth, dpi, width);
+    FormatInches(pf.printableLength, dpi, height);
+    PutText(out, text, std::snprintf(text, sizeof text, "\x1B*c%sk%sL", width, height));
+  }
+  EnterHpgl(pdev, out, TRUE);
+  EnterHpgl(pdev, out, FALSE);
+}
+
+// The frame width of an n-up cell: 2, 4 or 6 pixels at 300, 600, 1200 dpi.
+LONG FrameWidth(const PDEV* pdev) {
+  switch (pdev->wResolution) {
+    case 600: return 4;
+    case 1200: return 6;
+    default: return 2;
+  }
+}
+
+void PclFillRect(PCLOUT* out, LONG x, LONG y, LONG width, LONG height) {
+  const PCLPARAM at[] = {{x, 'x', FALSE}, {y, 'Y', FALSE}};
+  PclCmdGroup(out, '*', 'p', at);
+  PclCmd(out, '*', 'c', width, 'A');
+  PclCmd(out, '*', 'c', height, 'B');
+  PclCmd(out, '*', 'c', 0, 'P');
+}
+
+// The frame around the current n-up cell (DM 603), drawn inside the cell.
+void SendNupFrame(PDEV* pdev, PCLOUT* out) {
+  const NUPCELL c = CurrentNupCell(pdev);
+  const LONG f = FrameWidth(pdev);
+  if (pdev->bPdl == kPdlPclXl) {
+    const SHORT x = pdev->pfPage.usedLeftMargin;
+    const SHORT y = pdev->pfPage.usedTopMargin;
+    XlOperator(out, XLOP_PushGS);
+    XlUByteAttr(out, XLATTR_GrayLevel, 0);
+    XlOperator(out, XLOP_SetPenSource);
+    XlUByteAttr(out, XLATTR_NullBrush, 0);
+    XlOperator(out, XLOP_SetBrushSource);
+    XlUInt16Attr(out, XLATTR_PenWidth, static_cast<WORD>(f));
+    XlOperator(out, XLOP_SetPenWidth);
+    XlSInt16BoxAttr(out, XLATTR_BoundingBox, static_cast<SHORT>(x + c.left), static_cast<SHORT>(y + c.top),
+                    static_cast<SHORT>(x + c.right), static_cast<SHORT>(y + c.bottom));
+    XlOperator(out, XLOP_Rectangle);
+    XlOperator(out, XLOP_PopGS);
+    return;
+  }
+  ExitHpgl(pdev, out, FALSE);
+  if (pdev->fColour != 0) {
+    PclCmd(out, '*', 'p', 0, 'P');
+    PclCmd(out, '*', 'r', 1, 'U');
+    PclCmd(out, '*', 'v', 1, 'S');
+  }
+  const LONG width = c.right - c.left;
+  const LONG height = c.bottom - c.top;
+  PclFillRect(out, c.left, c.top, width, f);
+  PclFillRect(out, c.left, c.bottom - f, width, f);
+  PclFillRect(out, c.left, c.top, f, height);
+  PclFillRect(out, c.right - f, c.top, f, height);
+  if (pdev->fColour != 0) PclCmd(out, '*', 'p', 1, 'P');
 }
 
 void FillBandWhite(PDEV* pdev) {
@@ -193,63 +250,84 @@ PDEV* SurfacePdev(SURFOBJ* pso) {
 
 }  // namespace
 
+NUPCELL CurrentNupCell(const PDEV* pdev) {
+  NUPCELL cell{0, 0, 0, 0};
+  const auto* table = static_cast<const DWORD*>(pdev->pNupCells);
+  if (table == nullptr) return cell;
+  const WORD pages = PagesPerSheet(pdev);
+  WORD index = pages == 1 ? 1 : pdev->wKept292;
+  if (index < 1 || index > pages) index = 1;
+  const DWORD* entry = table + static_cast<size_t>(index - 1) * 4;
+  cell.left = static_cast<SHORT>(entry[0] & 0xFFFF);
+  cell.top = static_cast<SHORT>(entry[1] & 0xFFFF);
+  cell.right = static_cast<SHORT>(entry[2] & 0xFFFF);
+  cell.bottom = static_cast<SHORT>(entry[3] & 0xFFFF);
+  return cell;
+}
+
+void ResetFontDownloadState(PDEV* pdev) {
+  ForEachFontRecord(pdev, [](BYTE* record) {
+    SetRecordField<WORD>(record, kRecAge, 0xFFFF);
+    record[kRecUsed] = 0;
+    HGLOBAL side = RecordField<HGLOBAL>(record, kRecSideBuffer);
+    if (side != nullptr) GlobalFree(side);
+    SetRecordField<HGLOBAL>(record, kRecSideBuffer, nullptr);
+  });
+  PageFontCount(pdev) = 0;
+  PageDownloadFlag(pdev) = 0;
+}
+
+LONG ComputeFontMemoryReserve(PDEV* pdev) {
+  LONG sum = 0;
+  ForEachFontRecord(pdev, [&](BYTE* record) {
+    const DWORD size = RecordField<DWORD>(record, kRecMemory);
+    const BOOL noDownload = RecordField<DWORD>(record, kRecDownloadName) == kAbsent;
+    const BOOL used = RecordField<WORD>(record, kRecAge) != 0xFFFF;
+    if (size == 0 || (!noDownload && !used)) return;
+    sum += static_cast<LONG>(size);
+    record[kRecUsed] = 0;
+    ++PageFontCount(pdev);
+  });
+  return pdev->dm452 != 0 ? kFontReserve + sum : 0;
+}
+
+void StartPageFontCheck(PDEV* pdev) {
+  ForEachFontRecord(pdev, [](BYTE* record) { record[kRecUsed] = 0; });
+  PageFontCount(pdev) = 0;
+}
+
 // The per-page header; the first page carries the job header.
 void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
+  pdev->wBandsWanted = 1;
   pdev->bBandPending = 1;
   pdev->wDrawState = 0;
-  if (pdev->wKept292 > PagesPerSheet(pdev)) pdev->wKept292 = 1;
-  WritePjlJobHeader(pdev, out);
-  const BOOL setup = pdev->wPageCount == 1 || pdev->fSetupChanged != 0;
-  if (setup) {
-    if (pdev->wPageCount == 1) {
-      pdev->bChange |= kChangeOrientation | kChangePaper | kChangeSource;
-      pdev->bChange2 |= kChange2Duplex;
-    } else {
-      EndPartSheet(pdev, out);
-    }
+  pdev->wCursorX = kUnknownValue;
+  pdev->wCursorY = kUnknownValue;
+  pdev->wCurDevFont = kUnknownValue;
+  pdev->reserved7C8 = kUnknownValue;
+  StartPageFontCheck(pdev);
+  if (NupCellIndex(pdev) > PagesPerSheet(pdev)) NupCellIndex(pdev) = 1;
+  if ((pdev->bChange & kChangeJobHeaderSent) == 0) {
+    WritePjlJobHeader(pdev, out);
+  } else if (pdev->bPdl == kPdlHpgl) {
+    ExitHpgl(pdev, out, TRUE);
   }
-  const BOOL firstCell = PagesPerSheet(pdev) == 1 || pdev->wKept292 == 1;
+  SendPageSetup(pdev, out);
   if (pdev->bPdl == kPdlPclXl) {
-    if (XlPageOpen(pdev) == 0) XlBeginPage(pdev, out);
-  } else if (setup || firstCell) {
-    if (setup) SendPcl5Setup(pdev, out);
+    SendXlPageOrigin(pdev, out);
+  } else {
     SendCopies(pdev, out);
   }
-  if (setup) {
-    pdev->bChange &= static_cast<BYTE>(~(kChangeSetup | kChangeOrientation | kChangePaper | kChangeSource));
-    pdev->bChange2 &= static_cast<BYTE>(~kChange2Duplex);
-    pdev->fSetupChanged = 0;
-  }
   FlushSpoolBuffer(out);
-  if (Pcl5Like(pdev)) WriteSpoolBuffer(out, kGl2Marker, static_cast<SHORT>(sizeof kGl2Marker - 1));
-}
-
-BYTE SelectPaperSize(PDEV* pdev, PCLOUT* out) {
-  const PAGEFORMAT& pf = pdev->pfPage;
-  const SHORT id = pf.usedPaperId;
-  const BOOL real = (pdev->wFinishCaps & kFinRealPapers) != 0;
-  const BOOL custom = (id >= 512 && ((pf.flags >> 8) & kSourceCustom) != 0 && !real) ||
-                      (id == 257 && pdev->bPdl == kPdlColorRaster) || (id >= 259 && id <= 262 && real);
-  const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 1;
-  if (custom) {
-    const PCLPARAM size[] = {{(pf.usedPaperWidth * 720 + dpi / 2) / dpi, 'g', FALSE},
-                             {(pf.usedPaperLength * 720 + dpi / 2) / dpi, 'F', FALSE}};
-    PclCmdGroup(out, '&', 'f', size);
+  if (pdev->bPdl == kPdlHpgl) SendPictureFrame(pdev, out);
+  if (Pcl5Like(pdev)) {
+    WriteSpoolBuffer(out, kGl2Marker, static_cast<SHORT>(sizeof kGl2Marker - 1));
+    if (pdev->fColour != 0 && pdev->bPdl == kPdlColorRaster) {
+      SelectPalette(pdev, out, PALETTE_HostRaster, nullptr, 0, FALSE, FALSE, 0);
+    }
   }
-  int code = Lookup(kPclPaperCode.data(), kPclPaperCode.size(), id, 2);
-  if (id == 257 || (id >= 259 && id <= 262) || id == 768) code = 101;
-  if (id == 258) code = 227;
-  PclCmd(out, '&', 'l', code, 'A');
-  return IsEnvelope(id) ? 1 : 0;
-}
-
-void SendOrientationCmd(PDEV* pdev, PCLOUT* out) {
-  const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 1;
-  char text[64];
-  const char* format = 4800 / dpi < 10 ? "\x1B&l%do%ld.0%ldc%de%dF" : "\x1B&l%do%ld.%ldc%de%dF";
-  const int length = std::snprintf(text, sizeof text, format, OrientationCode(pdev), 48 / dpi, 4800 / dpi,
-                                   pdev->pfPage.usedTopMargin, pdev->pfPage.usedPrintableLength);
-  if (length > 0) WriteSpoolBuffer(out, text, static_cast<SHORT>(length));
+  CallPclOverlay(pdev, out, 1);
+  CallXlOverlay(pdev, out, 1, pdev->pfPage.paperId);
 }
 
 BOOL DocStartDoc(PDEV* pdev, LPCWSTR docName) {
@@ -257,14 +335,15 @@ BOOL DocStartDoc(PDEV* pdev, LPCWSTR docName) {
     EngSetLastError(kErrorNoSpoolSpace);
     return FALSE;
   }
-  const LONG reserve = pdev->dm452 != 0 ? kFontReserve : 0;
-  pdev->lMemLeft = pdev->lMemBudget - reserve;
+  ResetFontDownloadState(pdev);
+  pdev->lMemLeft = pdev->lMemBudget - ComputeFontMemoryReserve(pdev);
   pdev->wPageCount = 0;
-  pdev->wKept2AC = 0;
-  pdev->wKept292 = 0;
+  PagesFinished(pdev) = 0;
+  NupCellIndex(pdev) = 0;
   pdev->bChange = 0;
   pdev->bChange2 = 0;
   XlPageOpen(pdev) = 0;
+  if (pdev->fColour != 0) ClearPaletteCache(pdev);
   if (pdev->lMemLeft < kMinJobMemory) {
     EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
@@ -286,7 +365,7 @@ BOOL DocStartPage(PDEV* pdev, PCLOUT* out) {
   if (pdev->sOutputState <= 0) return FALSE;
   if ((pdev->sOutputState & kOutputPageOpen) != 0) return TRUE;
   ++pdev->wPageCount;
-  ++pdev->wKept292;
+  ++NupCellIndex(pdev);
   WriteJobHeader(pdev, out);
   if (pdev->sOutputState > 0) pdev->sOutputState |= kOutputPageOpen;
   return TRUE;
@@ -294,26 +373,36 @@ BOOL DocStartPage(PDEV* pdev, PCLOUT* out) {
 
 void DocFinishPage(PDEV* pdev, PCLOUT* out) {
   pdev->bBandPending = 1;
-  if (Pcl5Like(pdev)) FlushAllSpoolBuffers(out);
   const WORD perSheet = PagesPerSheet(pdev);
-  if (perSheet == 1 || pdev->wKept292 == perSheet) {
+  if (perSheet > 1 && pdev->bPdl == kPdlPclXl && XlPageOpen(pdev) != 0) XlOperator(out, XLOP_PopGS);
+  if (perSheet > 1 && pdev->bFrame != 0) SendNupFrame(pdev, out);
+  if (Pcl5Like(pdev)) {
+    FlushAllSpoolBuffers(out);
+    SelectPclRop(pdev, out, kRopPaint);
+  } else if (pdev->bPdl == kPdlHpgl) {
+    EnterHpgl(pdev, out, FALSE);
+  }
+  CallPclOverlay(pdev, out, 0);
+  CallXlOverlay(pdev, out, 0, pdev->pfPage.paperId);
+  if (pdev->bPdl == kPdlHpgl) ExitHpgl(pdev, out, TRUE);
+  ForgetForegroundColor(pdev);
+  if (perSheet == 1 || NupCellIndex(pdev) == perSheet) {
     if (pdev->bPdl == kPdlPclXl) {
       if (XlPageOpen(pdev) != 0) XlEndPage(pdev, out);
     } else {
-      BYTE ff = kFormFeed;
-      WriteSpoolBuffer(out, &ff, 1);
+      PutByte(out, kFormFeed);
     }
     FlushSpoolBuffer(out);
     pdev->bChange ^= kChangeBackSide;
   }
-  pdev->wKept2AC = pdev->wPageCount;
+  PagesFinished(pdev) = pdev->wPageCount;
 }
 
 BOOL DocSendPage(PDEV* pdev, PCLOUT* out) {
   if (pdev->sOutputState <= 0) return FALSE;
   if ((pdev->sOutputState & kOutputPageOpen) == 0) {
     ++pdev->wPageCount;
-    ++pdev->wKept292;
+    ++NupCellIndex(pdev);
   }
   SendBand(pdev);
   DocFinishPage(pdev, out);
@@ -328,16 +417,16 @@ BOOL DocEndDoc(PDEV* pdev, PCLOUT* out) {
   const WORD perSheet = PagesPerSheet(pdev);
   if (pdev->bPdl == kPdlPclXl) {
     if (XlPageOpen(pdev) != 0) XlEndPage(pdev, out);
-  } else if (perSheet > 1 && pdev->wKept292 != 1) {
-    BYTE ff = kFormFeed;
-    WriteSpoolBuffer(out, &ff, 1);
+  } else if (perSheet > 1 && NupCellIndex(pdev) != 0 && NupCellIndex(pdev) != perSheet) {
+    // The last sheet was not completed by its last page.
+    PutByte(out, kFormFeed);
   }
   FlushSpoolBuffer(out);
-  const DWORD sides = (static_cast<DWORD>(pdev->wKept2AC) + perSheet - 1) / perSheet;
+  const DWORD sides = (static_cast<DWORD>(PagesFinished(pdev)) + perSheet - 1) / perSheet;
   if (pdev->bDuplexPerm != 0 && DuplexAllowed(pdev) && (sides & 1) != 0 && Flowing(pdev) &&
       pdev->bPdl != kPdlPclXl) {
     (void)SelectPaperSize(pdev, out);
-    pdev->wKept2AC = pdev->wPageCount;
+    PagesFinished(pdev) = pdev->wPageCount;
     ++pdev->wPageCount;
     FlushSpoolBuffer(out);
   }

@@ -39,3 +39,36 @@ void ClearFillPaletteMarks(PDEV* pdev);
 // Forgets the PCL XL state the printer holds (ROP, sources, colour space,
 // palette), so that the next drawing sends it again.
 void ResetXlGraphicsState(PDEV* pdev);
+
+// Additions of this module.
+
+// The ROP3 of a GDI mix code: R (1 to 16) gives 0x50 x ((R - 1) / 4) +
+// 5 x ((R - 1) mod 4); 0 and codes above 16 give 0.
+ULONG MixToRop3(ULONG mix);
+// The colour treatment of the palette just defined, from one of the three
+// setting groups (DM 661 .. 664, DM 665 .. 668, DM 654 and 658 .. 660): gamma
+// ESC*t#I, lightness and saturation ESC*o3W, render algorithm ESC*t#J.
+void SendColorTreatment1(PDEV* pdev, PCLOUT* out);
+void SendColorTreatment2(PDEV* pdev, PCLOUT* out);
+void SendColorTreatment3(PDEV* pdev, PCLOUT* out);
+// Forgets every PCL 5 palette: clears the colour-cache block (when there is
+// one), the 21 slot marks and the 21 ages. Called at the start of a job.
+void ClearPaletteCache(PDEV* pdev);
+// After an overlay (macro or stream) ran on the printer, forgets what the
+// printer may hold differently now: the raster operation and pattern caches,
+// the palette selection and, in PCL XL, the cached graphics state.
+void RestoreGraphicsStateAfterOverlay(PDEV* pdev, PCLOUT* out);
+// The page end forgets that the PCL 5 foreground colour was set (nothing sent).
+void ForgetForegroundColor(PDEV* pdev);
+// The end-of-flush resets of the palette marks (AdvancePaletteMarks, then
+// ClearFillPaletteMarks) as a PFNOUTFLUSHED whose context is the PDEV.
+void RunFlushResets(void* pdev);
+
+// Cached values of the state (for callers that test it): the HP-GL/2 and
+// PCL 5 raster operation (PDEV 0x608), the PCL XL ROP3 (0x688), the PCL XL
+// colour space (0x68A) and the PCL 5 pattern transparency (0x640).
+WORD CachedRop(const PDEV* pdev);
+WORD CachedXlRop(const PDEV* pdev);
+BYTE CachedXlColorSpace(const PDEV* pdev);
+WORD CachedTransparency(const PDEV* pdev);
+void SetCachedTransparency(PDEV* pdev, WORD value);

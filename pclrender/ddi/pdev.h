@@ -71,18 +71,20 @@ typedef struct _PDEV {
   HPALETTE hpalDefault;      // 0x02C
   DWORD cPaletteColors;      // 0x030 2 or 0x1000000
   PVOID pvBlock44;           // 0x034 44 zeroed bytes of the private heap
-  BYTE reserved038[0x20];
+  WORD wCursorX;             // 0x038 last horizontal cursor position sent (0xFFFF unknown)
+  WORD wCursorY;             // 0x03A last vertical cursor position sent
+  BYTE reserved03C[0x1C];
   PAGEFORMAT pfPage;         // 0x058 DM 854
   PAGEFORMAT pfSheet;        // 0x08E DM 962
   WORD wValid;               // 0x0C4
   WORD wDrawState;           // 0x0C6
-  WORD reserved0C8;
+  WORD wBandHeight;          // 0x0C8 rows of the band bitmap
   WORD wBand;                // 0x0CA current band, from 1
   BYTE bBandPending;         // 0x0CC
   BYTE fBanding;             // 0x0CD
-  WORD reserved0CE;
+  WORD wBandTop;             // 0x0CE top row of the current band
   SHORT sOutputState;        // 0x0D0 > 0 while output flows; bit 1 page open
-  WORD reserved0D2;
+  WORD wBandsWanted;         // 0x0D2 1 at the page header, + 1 for each band sent
   DWORD cbMain;              // 0x0D4
   DWORD cbText;              // 0x0D8
   WORD wCurDevFont;          // 0x0DC current device-font record
@@ -158,7 +160,7 @@ typedef struct _PDEV {
   WORD dm462;                // 0x2A2
   WORD dm356;                // 0x2A4
   BYTE dm238;                // 0x2A6
-  BYTE reserved2A7;
+  BYTE bSkipPage;            // 0x2A7 the page-parity skip of DM 238
   BYTE bChange;              // 0x2A8 page set-up change bits
   BYTE bChange2;             // 0x2A9
   WORD wPageCount;           // 0x2AA
@@ -274,13 +276,18 @@ TVR_PDEV_AT(pvBandBits, 0x028);
 TVR_PDEV_AT(hpalDefault, 0x02C);
 TVR_PDEV_AT(cPaletteColors, 0x030);
 TVR_PDEV_AT(pvBlock44, 0x034);
+TVR_PDEV_AT(wCursorX, 0x038);
+TVR_PDEV_AT(wCursorY, 0x03A);
 TVR_PDEV_AT(pfPage, 0x058);
 TVR_PDEV_AT(pfSheet, 0x08E);
 TVR_PDEV_AT(wValid, 0x0C4);
 TVR_PDEV_AT(wDrawState, 0x0C6);
+TVR_PDEV_AT(wBandHeight, 0x0C8);
 TVR_PDEV_AT(wBand, 0x0CA);
 TVR_PDEV_AT(fBanding, 0x0CD);
+TVR_PDEV_AT(wBandTop, 0x0CE);
 TVR_PDEV_AT(sOutputState, 0x0D0);
+TVR_PDEV_AT(wBandsWanted, 0x0D2);
 TVR_PDEV_AT(cbMain, 0x0D4);
 TVR_PDEV_AT(cbText, 0x0D8);
 TVR_PDEV_AT(wCurDevFont, 0x0DC);
@@ -351,6 +358,7 @@ TVR_PDEV_AT(bDuplexPerm, 0x2A1);
 TVR_PDEV_AT(dm462, 0x2A2);
 TVR_PDEV_AT(dm356, 0x2A4);
 TVR_PDEV_AT(dm238, 0x2A6);
+TVR_PDEV_AT(bSkipPage, 0x2A7);
 TVR_PDEV_AT(bChange, 0x2A8);
 TVR_PDEV_AT(bChange2, 0x2A9);
 TVR_PDEV_AT(wPageCount, 0x2AA);

@@ -20,6 +20,12 @@ int DevmodeResolution(const PCLDEVMODE* devmode);
 // the per-program choice 6 whose resolved value (DM 432, else DM 430) does.
 BOOL HasKnownLanguage(const PCLDEVMODE* devmode);
 
+// The caller's DEVMODE as a PCLDEVMODE when DrvEnablePDEV takes it: a header
+// that covers the 1256 bytes read, the private marker, a known language and
+// positive divisors (resolution, printable size); else NULL. The 1256 bytes
+// must be readable.
+const PCLDEVMODE* CheckPclDevmode(const DEVMODEW* pdm);
+
 // Steps 3 to 18: the job's settings, language, page geometry, duplex, n-up,
 // overlays and fallbacks from `devmode` (which takes the resolved language
 // and TrueType option) into the zeroed PDEV whose heap, printer and module

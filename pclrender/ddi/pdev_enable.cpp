@@ -149,6 +149,8 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
 
 }  // namespace
 
+const PCLDEVMODE* CheckPclDevmode(const DEVMODEW* pdm) { return CheckedDevmode(pdm); }
+
 DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps,
                             ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, LPWSTR pwszDeviceName,
                             HANDLE hDriver) {

@@ -46,6 +46,8 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   // value (0x71400) is the one every worked example uses.
   pdev->lMemBudget = static_cast<LONG>(dm->installedMemory) * 921600 - 463872;
   pdev->lMemLeft = pdev->lMemBudget;
+  // The memory the document events found free: the band bitmap's limit.
+  pdev->cbBandMemory = dm->availableMemory;
   pdev->wSelSoftFont = pdev->wLastFontIdD = pdev->wTextSoftFont = 0xFFFF;
   pdev->wNextSoftFontId = kFirstSoftFontId;
   pdev->wLruHead = pdev->wLruTail = 0xFFFF;

@@ -2,33 +2,15 @@
 // surface for the raster languages in direct mode, with the fall-back to
 // HP-GL/2 when no band fits) and DrvDisableSurface; and the band surface.
 #include <algorithm>
+#include <cstring>
 
+#include "pclrender/ddi/band.h"
 #include "pclrender/ddi/bodies.h"
 
 namespace {
 
-// Memory a band may always take in PCL 5 raster.
-constexpr DWORD kRasterBandMemory = 1000000;
-// Rows of one colour host raster tile: portrait and the other orientations.
-constexpr LONG kTileRowsPortrait = 512;
-constexpr LONG kTileRowsOther = 128;
-
 bool IsRasterDirect(const PDEV* pdev) {
   return (pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster) && pdev->bOutputMode != kOutputRecorded;
-}
-
-// Bytes of one row of `width` pixels at `bits` per pixel, in whole double words.
-LONG RowStride(LONG width, LONG bits) { return ((width * bits + 31) / 8) & ~3L; }
-
-LONG TileRows(const PDEV* pdev) {
-  return pdev->pfPage.usedOrientation == 2 ? kTileRowsPortrait : kTileRowsOther;
-}
-
-// The memory one band needs at least: 1,000,000 bytes in PCL 5 raster, one
-// tile of 24-bit rows in colour host raster.
-DWORD BandMemoryNeed(const PDEV* pdev, LONG width) {
-  if (pdev->bPdl == kPdlPcl5Raster) return kRasterBandMemory;
-  return static_cast<DWORD>(TileRows(pdev) * RowStride(width, 24));
 }
 
 // Releases what one attempt at a band size made.
@@ -51,6 +33,8 @@ bool MakeBand(PDEV* pdev, LONG width, LONG bandHeight) {
   pdev->psoBand = EngLockSurface(reinterpret_cast<HSURF>(pdev->hbmBand));
   if (pdev->psoBand != nullptr) {
     pdev->pvBandBits = pdev->psoBand->pvBits;
+    // The engine's bits start as zeros, which are black: the band starts white.
+    if (pdev->pvBandBits != nullptr) std::memset(pdev->pvBandBits, 0xFF, pdev->psoBand->cjBits);
     pdev->hsurf = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), SIZEL{width, bandHeight}, format);
   }
   if (pdev->hsurf != nullptr) return true;
@@ -66,17 +50,16 @@ int CreateBandSurface(PDEV* pdev) {
   const LONG height = pdev->wPageHeight;
   const LONG stride = RowStride(width, pdev->fColour != 0 ? 24 : 1);
   DWORD limit = std::max(pdev->cbBandMemory, BandMemoryNeed(pdev, width));
+  // After a reset that gave up banding, the page is drawn as one band.
   if (pdev->fReset != 0 && pdev->fBanding == 0) limit = 0xFFFFFFFF;
   for (LONG i = 1; i <= height / 128 + 1; ++i) {
-    LONG bandHeight = height / i;
-    if (pdev->bPdl == kPdlColorRaster) {
-      const LONG tile = TileRows(pdev);
-      bandHeight = std::max(tile, bandHeight - bandHeight % tile);
-    }
-    if (bandHeight <= 0) break;
+    const LONG bandHeight = AlignBandHeight(pdev, height / i);
+    if (bandHeight <= 0 || bandHeight > 0xFFFF) continue;
     if (static_cast<unsigned long long>(stride) * static_cast<unsigned long long>(bandHeight) > limit) continue;
-    if (!MakeBand(pdev, width, bandHeight)) continue;
-    pdev->wBandCount = static_cast<WORD>((height + bandHeight - 1) / bandHeight);
+    const LONG count = ComputeBandCount(pdev, height, bandHeight);
+    if (count <= 0 || count > 0xFFFF || !MakeBand(pdev, width, bandHeight)) continue;
+    pdev->wBandHeight = static_cast<WORD>(bandHeight);
+    pdev->wBandCount = static_cast<WORD>(count);
     return 0;
   }
   return -5;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "pclrender/ddi/gstate.h"
 #include "pclrender/ddi/pjl.h"
 #include "pclrender/device/pcl5cmd.h"
 #include "pclrender/device/pclxlout.h"
@@ -363,7 +364,7 @@ BOOL IsPageScaled(const PDEV* pdev) {
          pdev->wCellHeight != static_cast<WORD>(pdev->pfPage.printableLength);
 }
 
-void EnterPcl5(const PDEV* pdev, PCLOUT* out) {
+void EnterPcl5(PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->wColorFlags;
   const SHORT dpi = static_cast<SHORT>(pdev->wResolution);
   PjlLine(out, "@PJL ENTER LANGUAGE=PCL\n");
@@ -372,6 +373,9 @@ void EnterPcl5(const PDEV* pdev, PCLOUT* out) {
   PclCmd(out, '*', 't', dpi, 'R');
   if (Has(flags, kFlagColourModel)) PclCmd(out, '&', 'b', pdev->fColour != 0 ? 0 : 1, 'M');
   if (Has(flags, kFlagForcedColour) && pdev->fForcedColour != 0) PclCmd(out, '&', 'b', 1, 'M');
+  if (pdev->fColour != 0 && pdev->bPdl == kPdlPcl5Raster) {
+    SelectPalette(pdev, out, PALETTE_DirectRgb, nullptr, 0, FALSE, FALSE, 0);
+  }
   const BOOL raster = pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster;
   if (raster && pdev->fColour != 0 && Has(flags, kFlagScaledColourRop) && IsPageScaled(pdev)) {
     PclCmd(out, '*', 'l', 1, 'R');

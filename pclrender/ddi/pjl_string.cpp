@@ -3,6 +3,7 @@
 // buffers, and the job trailer.
 #include <cstring>
 
+#include "pclrender/ddi/gstate.h"
 #include "pclrender/ddi/pjl.h"
 #include "win/strings.h"
 
@@ -99,6 +100,8 @@ void BindPdevOutput(PDEV* pdev, PCLOUT* out) {
   out->pcbRecorded = &pdev->cbStream;
   out->pfnWrite = WritePdevPrinter;
   out->pvWriteContext = pdev->hPrinter;
+  out->pfnFlushed = RunFlushResets;
+  out->pvFlushedContext = pdev;
 }
 
 void WriteJobTrailerTo(const PDEV* pdev, PCLOUT* out) {

@@ -3,7 +3,12 @@
 // and repeated rows, and the row preparation of 1-bit and RGB rows.
 #include "pclrender/device/compress_adaptive.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "pclrender/device/compress_pcl.h"
 
@@ -21,6 +26,22 @@ void PutBigEndian16(BYTE* at, WORD value) {
   at[0] = static_cast<BYTE>(value >> 8);
   at[1] = static_cast<BYTE>(value & 0xFF);
 }
+
+#if defined(__i386__) || defined(__x86_64__)
+// Inverts `blocks` 16-byte blocks of the row; returns the end of the last
+// block that held a byte other than 0xFF (0 when none did).
+__attribute__((target("sse2"))) DWORD InvertBlocksSse2(BYTE* row, DWORD blocks) {
+  const __m128i white = _mm_set1_epi32(-1);
+  DWORD last = 0;
+  for (DWORD k = 0; k < blocks; ++k) {
+    __m128i* at = reinterpret_cast<__m128i*>(row + 16 * k);
+    const __m128i v = _mm_loadu_si128(at);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, white)) != 0xFFFF) last = 16 * (k + 1);
+    _mm_storeu_si128(at, _mm_xor_si128(v, white));
+  }
+  return last;
+}
+#endif
 
 // Writes the count of the pending run into its record.
 void EndRun(PCLOUT* out, ADAPTIVEBLOCK* block) {
@@ -126,7 +147,9 @@ BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row,
   DWORD length = static_cast<DWORD>(row.size());
   BOOL wide = rows->bPackMethod == ADAPTIVE_PackBits16;
   if (trimmed > length) trimmed = length;
-  if (!rows->fStarted && trimmed == 0) trimmed = length;
+  // A first 1-bit row that is all white still goes out whole; an RGB row keeps
+  // its trimmed length, since its PackBits record covers the whole row anyway.
+  if (!rows->fStarted && trimmed == 0 && !rows->fPackFullRow) trimmed = length;
   if (wide && (trimmed & 1) != 0 && trimmed < length) ++trimmed;
   DWORD packed = rows->fPackFullRow ? length : trimmed;
   DWORD prev = rows->cbPrevTrim;
@@ -139,6 +162,12 @@ BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row,
   ADAPTIVEROOM room = ReserveRowRecord(out, &rows->block, AdaptiveRecordRoom(span));
   if (room == ADAPTIVE_NoRoom) return FALSE;
   if (room == ADAPTIVE_NewBlock) return SendPackBitsRow(out, rows, row, packed);
+  // Identical rows (the common case on text pages) need no delta pass.
+  if (std::memcmp(row.data(), seed.data(), span) == 0) {
+    AddRepeatRow(out, &rows->block, ADAPTIVE_RepeatRows);
+    rows->fNoDeltaNext = TRUE;
+    return TRUE;
+  }
   std::span<BYTE> data(AdaptiveRecordData(out, &rows->block), AdaptiveRecordRoom(span));
   DWORD n = DeltaRowEncode(row.first(span), seed.first(span), data);
   if (n == kCompressNoRoom) return SendPackBitsRow(out, rows, row, packed);
@@ -154,12 +183,31 @@ BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row,
 void EndAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows) { CloseAdaptiveBlock(out, &rows->block); }
 
 DWORD InvertMonoRow(BYTE* row, DWORD length) {
+  // Whole blocks first (16 bytes with SSE2, else 4); the last block that
+  // was not all white is searched for its last such byte afterwards.
+  DWORD i = 0;
+  DWORD lastBlock = 0;
+#if defined(__i386__) || defined(__x86_64__)
+  if (__builtin_cpu_supports("sse2")) {
+    lastBlock = InvertBlocksSse2(row, length / 16);
+    i = length / 16 * 16;
+  }
+#endif
+  for (; i + 4 <= length; i += 4) {
+    uint32_t word;
+    std::memcpy(&word, row + i, 4);
+    if (word != 0xFFFFFFFFu) lastBlock = i + 4;
+    word = ~word;
+    std::memcpy(row + i, &word, 4);
+  }
   DWORD last = 0;
-  for (DWORD i = 0; i < length; ++i) {
+  for (; i < length; ++i) {
     if (row[i] != 0xFF) last = i + 1;
     row[i] = static_cast<BYTE>(~row[i]);
   }
-  return last;
+  if (last != 0) return last;
+  while (lastBlock > 0 && row[lastBlock - 1] == 0) --lastBlock;
+  return lastBlock;
 }
 
 DWORD TrimRgbRow(const BYTE* row, DWORD length) {

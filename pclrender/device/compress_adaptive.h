@@ -83,7 +83,7 @@ void StartAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows, BYTE packMethod, BOOL pa
 // and every row after a new block are PackBits; later rows are delta rows
 // over max(previous trimmed, trimmed) or, when identical there, one more
 // repeated row. In the 16-bit mode a row after a PackBits record or a run is
-// PackBits. An all-white first row keeps the whole length; in the 16-bit mode
+// PackBits. An all-white first 1-bit row keeps the whole length; in the 16-bit mode
 // the trimmed length is rounded up to even. FALSE when the row could not be
 // placed (output stopped, or a row too long for one buffer).
 BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row, std::span<const BYTE> seed,

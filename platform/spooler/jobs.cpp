@@ -28,15 +28,37 @@ struct Job {
   std::vector<BYTE> devMode;
 };
 
+// The write limit of PlatSpoolerLimitWrite: after `skip` calls, `count`
+// calls (-1: all) take at most `maxBytes` bytes.
+struct WriteLimit {
+  DWORD maxBytes = 0;
+  int count = 0;
+  int skip = 0;
+};
+
 struct Queue {
   std::map<DWORD, Job> jobs;
   std::map<DWORD, std::string> files;  // every job's file since the reset
   DWORD nextId = 1;
+  WriteLimit limit;
+  std::vector<DWORD> writeSizes;  // the count asked by every WritePrinter call
 };
 
 Queue& Q() {
   static Queue queue;
   return queue;
+}
+
+// The bytes this WritePrinter call may take under the write limit.
+DWORD LimitedWrite(DWORD asked) {
+  WriteLimit& l = Q().limit;
+  if (l.count == 0) return asked;
+  if (l.skip > 0) {
+    --l.skip;
+    return asked;
+  }
+  if (l.count > 0) --l.count;
+  return asked < l.maxBytes ? asked : l.maxBytes;
 }
 
 Job* FindJob(StrView printer, DWORD id) {
@@ -364,11 +386,13 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   if (pcWritten == nullptr || (pBuf == nullptr && cbBuf != 0)) return Fail(ERROR_INVALID_PARAMETER);
   *pcWritten = 0;
   return WithOpenDoc(hPrinter, true, [&](Handle&, Job* job) {
-    size_t written = cbBuf == 0 ? 0 : std::fwrite(pBuf, 1, cbBuf, job->file);
+    Q().writeSizes.push_back(cbBuf);
+    const DWORD allowed = LimitedWrite(cbBuf);
+    size_t written = allowed == 0 ? 0 : std::fwrite(pBuf, 1, allowed, job->file);
     std::fflush(job->file);
     job->size += static_cast<DWORD>(written);
     *pcWritten = static_cast<DWORD>(written);
-    return written == cbBuf ? TRUE : Fail(ERROR_DISK_FULL);
+    return written == allowed ? TRUE : Fail(ERROR_DISK_FULL);
   });
 }
 
@@ -425,6 +449,18 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
   DWORD injected = 0;
   if (!Enter("EnumJobsW", &injected)) return Fail(injected);
   return EnumJobsT<char16_t>(hPrinter, FirstJob, NoJobs, Level, pJob, cbBuf, pcbNeeded, pcReturned);
+}
+
+extern "C" void PlatSpoolerLimitWrite(DWORD maxBytes, int count, int skip) {
+  std::lock_guard guard(Lock());
+  Q().limit = WriteLimit{maxBytes, count, skip < 0 ? 0 : skip};
+}
+
+extern "C" DWORD PlatSpoolerWriteSizes(DWORD* sizes, DWORD max) {
+  std::lock_guard guard(Lock());
+  const std::vector<DWORD>& log = Q().writeSizes;
+  for (DWORD i = 0; sizes != nullptr && i < max && i < log.size(); ++i) sizes[i] = log[i];
+  return static_cast<DWORD>(log.size());
 }
 
 extern "C" const char* PlatJobFile(DWORD jobId) {

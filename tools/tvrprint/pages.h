@@ -17,8 +17,9 @@ using TvrPageList = std::vector<std::shared_ptr<const TvrPage>>;
 // Reads a page description file. FALSE with "FILE:LINE: reason" in `error`.
 bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& error);
 // The built-in sample pages: `count` drawn pages (monochrome content when
-// `colour` is false).
-TvrPageList SamplePages(int count, bool colour);
+// `colour` is false), laid out on a letter or A4 page at `dpi` (300 when not
+// given): coordinates and pen widths scale with the resolution.
+TvrPageList SamplePages(int count, bool colour, int dpi = 300);
 // A page with no drawing.
 TvrPageList BlankPages(int count);
 

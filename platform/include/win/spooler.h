@@ -607,6 +607,15 @@ PLATAPI void PlatSpoolerDenyAccess(LPCWSTR printerName, DWORD mask);
 // such as "GetPrinterW" or "SetPrinterDataW") throw a PlatSpoolerException
 // before it does anything; one throw per call of this control.
 PLATAPI void PlatSpoolerThrowOn(const char* api);
+// Short writes: after `skip` WritePrinter calls that pass, the next `count`
+// calls (-1: every call from then on) write at most `maxBytes` bytes each and
+// answer TRUE with that count in *pcWritten (0 bytes: nothing is written).
+// A count of 0 lifts the limit; PlatResetState forgets it.
+PLATAPI void PlatSpoolerLimitWrite(DWORD maxBytes, int count, int skip);
+// The byte counts asked of every WritePrinter call since the last reset, in
+// order: copies up to `max` of them into `sizes` (may be NULL) and answers
+// how many calls there were.
+PLATAPI DWORD PlatSpoolerWriteSizes(DWORD* sizes, DWORD max);
 // The host path of the file that takes the bytes of job `jobId` (also after
 // the job has left the queue), or NULL for a job never started. The string
 // lives until PlatResetState.

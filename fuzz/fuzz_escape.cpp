@@ -1,0 +1,180 @@
+// Fuzzes the renderer's escape body in direct mode: each input enables a PDEV
+// (language and job settings from its first byte) in a spool job, then sends
+// escape records to DrvEscape, each with its own code, sizes and input bytes.
+// Record: code (4 bytes), input size (2), output size (2), flags (1), input.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/fuzzprinter.h"
+#include "pclrender/ddi/ddihooks.h"
+#include "pclrender/ddi/pdev_build.h"
+#include "win/plat.h"
+#include "win/windows.h"
+
+namespace {
+
+// Flags of a record.
+constexpr uint8_t kNullInput = 0x01;      // the input pointer is NULL (its size stays)
+constexpr uint8_t kNullOutput = 0x02;     // the output pointer is NULL
+constexpr uint8_t kDevmodeInput = 0x04;   // the input is a valid DEVMODE with the bytes laid over its private part
+constexpr uint8_t kStartPage = 0x08;      // DrvStartPage first
+constexpr uint8_t kSendPage = 0x10;       // DrvSendPage afterwards
+constexpr uint8_t kLaterBand = 0x20;      // a later band of a banded page
+constexpr size_t kRecordHead = 9;
+
+// One spool job serves this many inputs before it is thrown away and another
+// started, so neither its file nor the spooler's job records keep growing.
+constexpr int kInputsPerJob = 512;
+
+HANDLE gPrinter = nullptr;
+PCLDEVMODE gBase;
+DWORD gJob = 0;
+int gJobInputs = 0;
+
+// A valid PCLDEVMODE of the first model: Letter portrait at 600 dpi, printable
+// 4800 x 6400 from (150, 100), direct output.
+void MakeBaseDevmode(PCLDEVMODE* dm) {
+  std::memset(dm, 0, sizeof *dm);
+  std::memcpy(dm->dmPublic.dmDeviceName, u"Fuzz Escape", 24);
+  dm->dmPublic.dmSpecVersion = kPclSpecVersion;
+  dm->dmPublic.dmDriverVersion = kPclDriverVersion;
+  dm->dmPublic.dmSize = kPclPublicSize;
+  dm->dmPublic.dmDriverExtra = kPclDriverExtra;
+  dm->dmPublic.dmOrientation = DMORIENT_PORTRAIT;
+  dm->dmPublic.dmPaperSize = 1;
+  dm->dmPublic.dmCopies = 1;
+  dm->dmPublic.dmDefaultSource = 7;
+  dm->dmPublic.dmPrintQuality = 600;
+  dm->dmPublic.dmColor = DMCOLOR_MONOCHROME;
+  dm->dmPublic.dmDuplex = DMDUP_SIMPLEX;
+  dm->dmPublic.dmTTOption = DMTT_DOWNLOAD;
+  dm->signature = dm->signature2 = dm->signature3 = kPclSignature;
+  dm->privateMarker = kPclPrivateMarker;
+  dm->spoolModeResolved = 0xFF;
+  dm->graphicsModeResolved = 0xFF;
+  std::strcpy(dm->modelName, "Torvane TL 1200");
+  dm->modelRecord.standardMemory = 4;
+  dm->modelRecord.renderLimits[0] = dm->modelRecord.renderLimits[1] = 0x7FFF;
+  dm->modelRecord.fontCaps = 1;
+  dm->modelRecord.colorCaps = 4;
+  dm->modelRecord.screenSet = 1;
+  dm->installedMemory = 4;
+  dm->resolutions[0] = 300, dm->resolutions[1] = 600, dm->resolutions[2] = 600, dm->resolutions[3] = 1200;
+  dm->charSetMask1 = 1;
+  for (PAGEFORMAT& pf : dm->pageFormats) {
+    pf.paperId = 1, pf.orientation = 1;
+    pf.paperWidth = 5100, pf.paperLength = 6600, pf.printableWidth = 4800, pf.printableLength = 6400;
+    pf.leftMargin = 150, pf.topMargin = 100, pf.logicalWidth = 5100, pf.logicalLength = 6600;
+    pf.usedPaperId = 1, pf.usedOrientation = 2, pf.usedPaperWidth = 5100, pf.usedPaperLength = 6600;
+    pf.usedPrintableWidth = 4800, pf.usedPrintableLength = 6400, pf.usedLeftMargin = 150, pf.usedTopMargin = 100;
+    pf.usedLogicalWidth = 5100, pf.usedLogicalLength = 6600, pf.flags = 1;
+  }
+  dm->availableMemory = 4000000;
+  dm->jobOrigin = 1;
+}
+
+// The printer, and the driver file as a module of this program: an empty file
+// at the driver path, so the loader finds it, registered with no resources.
+void SetUp() {
+  gPrinter = FuzzInstallPrinter("escape", {u"Fuzz Escape", u"Torvane TL 1200", u"VJKEW2DD.DLL", u"VJKEW2DA.DLL",
+                                            u"VJKEW2DA.DLL"});
+  DWORD needed = 0;
+  GetPrinterDriverW(gPrinter, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (needed == 0 || !GetPrinterDriverW(gPrinter, nullptr, 2, info.data(), needed, &needed)) abort();
+  LPCWSTR path = reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDriverPath;
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) abort();
+  CloseHandle(file);
+  if (PlatRegisterModule(path, nullptr, 0) == nullptr) abort();
+  MakeBaseDevmode(&gBase);
+}
+
+// The spool job the input's bytes go to.
+DWORD CurrentJob() {
+  if (gJob != 0 && ++gJobInputs >= kInputsPerJob) {
+    AbortPrinter(gPrinter);
+    gJob = 0;
+  }
+  if (gJob == 0) {
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Fuzz"), nullptr, nullptr};
+    gJob = StartDocPrinterW(gPrinter, 1, reinterpret_cast<LPBYTE>(&doc));
+    gJobInputs = 0;
+  }
+  return gJob;
+}
+
+// The job settings of the first byte: language, watermark layer, follow-up
+// pass, an associated form, and whether the document is started.
+void ApplyConfig(uint8_t config, PCLDEVMODE* dm) {
+  static constexpr BYTE kPdls[] = {0, 1, 2, 5};
+  dm->graphicsMode = kPdls[config & 3];
+  dm->watermarkOptions[0] = (config >> 2) & 1;
+  dm->watermarkOptions[1] = (config >> 3) & 3;
+  dm->watermarkOptions[2] = 3;
+  dm->watermarkOptions[3] = 4;
+  if ((config & 0x20) != 0) dm->jobOrigin = 0x80;
+  if ((config & 0x40) != 0) {
+    dm->pageFormats[0].paperId = 650;
+    dm->formWatermarkId1 = 5, dm->formWatermarkId2 = 6;
+    dm->formWatermarkOption1 = 2, dm->formWatermarkOption2 = 2;
+  }
+}
+
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// One escape record at `data`; answers the bytes it took.
+size_t SendRecord(SURFOBJ* so, const uint8_t* data, size_t size) {
+  const ULONG code = Get32(data);
+  const size_t given = Get16(data + 4);
+  const ULONG cjOut = Get16(data + 6);
+  const uint8_t flags = data[8];
+  const size_t take = given < size - kRecordHead ? given : size - kRecordHead;
+  std::vector<BYTE> in(data + kRecordHead, data + kRecordHead + take);
+  if ((flags & kDevmodeInput) != 0) {
+    std::vector<BYTE> dm(sizeof(PCLDEVMODE));
+    std::memcpy(dm.data(), &gBase, dm.size());
+    std::copy_n(in.begin(), std::min(in.size(), dm.size() - kPclPublicSize), dm.begin() + kPclPublicSize);
+    in.swap(dm);
+  }
+  std::vector<BYTE> out(cjOut);
+  PDEV* pdev = reinterpret_cast<PDEV*>(so->dhpdev);
+  if ((flags & kStartPage) != 0) DrvStartPage(so);
+  pdev->wBandCount = (flags & kLaterBand) != 0 ? 2 : 1;
+  pdev->wBand = (flags & kLaterBand) != 0 ? 2 : 1;
+  DrvEscape(so, code, static_cast<ULONG>(in.size()),
+            (flags & kNullInput) != 0 || in.empty() ? nullptr : in.data(), cjOut,
+            (flags & kNullOutput) != 0 || out.empty() ? nullptr : out.data());
+  if ((flags & kSendPage) != 0) DrvSendPage(so);
+  return kRecordHead + take;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (gPrinter == nullptr) SetUp();
+  if (size < 1) return 0;
+  PCLDEVMODE dm = gBase;
+  ApplyConfig(data[0], &dm);
+  const DWORD job = CurrentJob();
+  GDIINFO gdi{};
+  DEVINFO devinfo{};
+  WCHAR port[] = u"LPT1:";
+  WCHAR device[] = u"Fuzz Escape";
+  PDEV* pdev = reinterpret_cast<PDEV*>(DrvEnablePDEV(&dm.dmPublic, port, 0, nullptr, sizeof gdi,
+                                                     reinterpret_cast<ULONG*>(&gdi), sizeof devinfo, &devinfo,
+                                                     nullptr, device, gPrinter));
+  if (pdev == nullptr) abort();  // the base DEVMODE is valid in every configuration
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  so.iType = STYPE_DEVICE;
+  if ((data[0] & 0x80) == 0) DrvStartDoc(&so, const_cast<LPWSTR>(u"Fuzz"), job);
+  for (size_t at = 1; size - at >= kRecordHead;) at += SendRecord(&so, data + at, size - at);
+  DrvEndDoc(&so, 0);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  return 0;
+}

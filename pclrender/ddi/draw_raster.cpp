@@ -1,0 +1,179 @@
+// The drawing bodies of the raster languages: paths and blits are handed back
+// to the engine to draw into the band bitmap (and the band is marked as
+// holding drawing), with a PCL 5 rectangle fill for grey rectangles on a
+// monochrome page. The vector languages have no bodies here yet.
+#include <algorithm>
+
+#include "pclrender/ddi/band.h"
+#include "pclrender/ddi/bodies.h"
+#include "pclrender/ddi/pjl.h"
+#include "pclrender/device/brush.h"
+#include "pclrender/device/pcl5cmd.h"
+
+namespace {
+
+// PATCOPY with a transparent background is still PATCOPY: the ROP4 of a plain
+// brush fill.
+constexpr ROP4 kRopPatCopy = 0xF0F0;
+constexpr ULONG kUserPatternBase = 512;
+constexpr ULONG kWhite24 = 0xFFFFFF;
+constexpr ULONG kWhite1 = 1;
+
+// The body's PDEV, or NULL with ERROR_INVALID_PARAMETER.
+PDEV* BodyPdev(SURFOBJ* pso) {
+  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
+  if (IsValidPdev(pdev)) return pdev;
+  EngSetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+BOOL IsRasterPdl(const PDEV* pdev) { return pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster; }
+
+// The vector languages' answer for now, and any other language's.
+BOOL NotRaster(const PDEV* pdev) {
+  if (pdev->bPdl == kPdlHpgl || pdev->bPdl == kPdlPclXl) EngSetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+// The band the engine draws into, marked as holding drawing; NULL when the
+// PDEV has no band bitmap (ERROR_INVALID_PARAMETER).
+SURFOBJ* InkBand(PDEV* pdev) {
+  if (pdev->psoBand == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  pdev->wDrawState |= kDrawBandInked;
+  return pdev->psoBand;
+}
+
+// The grey (1 .. 254) of a solid realized brush, else -1.
+LONG SolidGrey(BRUSHOBJ* pbo) {
+  if (pbo == nullptr) return -1;
+  void* realized = pbo->pvRbrush;
+  if (realized == nullptr && pbo->iSolidColor == 0xFFFFFFFF) realized = BRUSHOBJ_pvGetRbrush(pbo);
+  if (realized == nullptr) return -1;
+  const REALBRUSH* brush = static_cast<const REALBRUSH*>(realized);
+  if (brush->bKind != kBrushKindSolid || brush->wValue == 0 || brush->wValue >= 255) return -1;
+  return brush->wValue;
+}
+
+// A grey rectangle on a monochrome page is filled by the printer with the
+// grey's user pattern instead of being dithered into the band. The rectangle
+// is cut to the band and to a rectangular clip; a complex clip cannot be
+// expressed, so such fills are drawn into the band.
+BOOL FillGreyRectangle(PDEV* pdev, CLIPOBJ* pco, const RECTL* target, LONG grey) {
+  RECTL rect = *target;
+  const RECTL band{0, 0, pdev->psoBand->sizlBitmap.cx, pdev->psoBand->sizlBitmap.cy};
+  IntersectRectInPlace(&rect, &band);
+  if (pco != nullptr && pco->iDComplexity == DC_RECT) IntersectRectInPlace(&rect, &pco->rclBounds);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return TRUE;
+  PCLOUT out;
+  BindPdevOutput(pdev, &out);
+  PclCmd(&out, '*', 'c', grey + static_cast<LONG>(kUserPatternBase), 'G');
+  MoveCursorXUnscaled(&out, &pdev->wCursorX, static_cast<SHORT>(rect.left));
+  MoveCursorYUnscaled(&out, &pdev->wCursorY, static_cast<SHORT>(pdev->wBandTop + rect.top));
+  PclCmd(&out, '*', 'c', rect.right - rect.left, 'A');
+  PclCmd(&out, '*', 'c', rect.bottom - rect.top, 'B');
+  PclCmd(&out, '*', 'c', 5, 'P');
+  return TRUE;
+}
+
+BOOL TakesGreyShortcut(const PDEV* pdev, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, ROP4 rop4) {
+  return pdev->cPaletteColors == 2 && psoSrc == nullptr && psoMask == nullptr && rop4 == kRopPatCopy &&
+         (pco == nullptr || pco->iDComplexity != DC_COMPLEX);
+}
+
+// The source rectangle of the target's size at the source point.
+RECTL SourceOfTargetSize(const RECTL* target, const POINTL* source) {
+  const POINTL at = source != nullptr ? *source : POINTL{0, 0};
+  return RECTL{at.x, at.y, at.x + (target->right - target->left), at.y + (target->bottom - target->top)};
+}
+
+}  // namespace
+
+BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                   LINEATTRS* plineattrs, MIX mix) {
+  PDEV* pdev = BodyPdev(pso);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  return band != nullptr && EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+}
+
+BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                 FLONG flOptions) {
+  PDEV* pdev = BodyPdev(pso);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  return band != nullptr && EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
+}
+
+BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                          FLONG flOptions) {
+  PDEV* pdev = BodyPdev(pso);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  return band != nullptr && EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
+                                                 pptlBrushOrg, mixFill, flOptions);
+}
+
+BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+               POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+  PDEV* pdev = BodyPdev(psoTrg);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
+    const LONG grey = SolidGrey(pbo);
+    if (grey > 0) return FillGreyRectangle(pdev, pco, prclTrg, grey);
+  }
+  SURFOBJ* band = InkBand(pdev);
+  return band != nullptr && EngBitBlt(band, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                                      rop4);
+}
+
+BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                 POINTL* pptlSrc) {
+  PDEV* pdev = BodyPdev(psoDest);
+  if (pdev == nullptr) return FALSE;
+  if (psoDest->iType != STYPE_DEVICE || prclDest == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  if (band == nullptr) return FALSE;
+  if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) {
+    return EngEraseSurface(band, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
+  }
+  const BOOL colourCopy = pdev->fColour != 0 && !(pdev->bPdl == kPdlColorRaster && (pdev->wColorFlags & 0x8000) != 0);
+  if (colourCopy) return EngCopyBits(band, psoSrc, pco, pxlo, prclDest, pptlSrc);
+  RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
+  return EngStretchBlt(band, psoSrc, nullptr, pco, pxlo, nullptr, nullptr, prclDest, &source, nullptr, HALFTONE);
+}
+
+BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                   ULONG iMode) {
+  PDEV* pdev = BodyPdev(psoDest);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
+  return band != nullptr &&
+         EngStretchBlt(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, mode);
+}
+
+BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                      ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
+  PDEV* pdev = BodyPdev(psoDest);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
+  return band != nullptr && EngStretchBltROP(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
+                                             pptlMask, mode, pbo, rop4);
+}

@@ -1,0 +1,163 @@
+// The raster drawing bodies through the hook layer: fills and blits drawn
+// into the band (which is then marked as holding drawing), the grey
+// rectangle fill of monochrome pages, CopyBits' checks, and the answers of
+// the vector languages, which have no bodies here.
+#include <cstring>
+#include <string>
+
+#include "bandtest.h"
+#include "pclrender/ddi/band.h"
+#include "pclrender/ddi/bodies.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += item + " ";
+  return text;
+}
+
+bool AnyBlack(const SURFOBJ* so) {
+  const BYTE* bits = static_cast<const BYTE*>(so->pvBits);
+  for (ULONG i = 0; i < so->cjBits; ++i) {
+    if (bits[i] != 0xFF) return true;
+  }
+  return false;
+}
+
+class RasterBodies : public BandTest {
+ protected:
+  void SetUp() override {
+    BandTest::SetUp();
+    dm_ = MakeTestDevmode(kTestModels[0], kPdlPcl5Raster);
+    Open(&dm_, 0);
+    StartBandWalk(pdev_);
+  }
+  PCLDEVMODE dm_{};
+};
+
+TEST_F(RasterBodies, GreyRectangleIsAPclFillWithItsUserPattern) {
+  // Band 2 of 1650-row bands: the top is added to the band's rows.
+  pdev_->wBand = 2;
+  pdev_->wBandTop = 1650;
+  BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x808080);
+  RECTL rect{100, 200, 400, 260};
+  POINTL origin{0, 0};
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, &origin,
+                            0xF0F0));
+  PlatBrushDelete(grey);
+  EXPECT_EQ(pdev_->wDrawState & kDrawBandInked, 0) << "nothing was drawn into the band";
+  EXPECT_FALSE(AnyBlack(pdev_->psoBand));
+  std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
+  EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c640G", "ESC*p100X", "ESC*p1850Y", "ESC*c300A", "ESC*c60B",
+                                                "ESC*c5P"}))
+      << Joined(escapes);
+}
+
+TEST_F(RasterBodies, GreyRectangleIsCutToTheBandAndARectangularClip) {
+  BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x404040);
+  RECTL rect{-50, 1600, 300, 1800};
+  RECTL clipRect{0, 0, 200, 1650};
+  CLIPOBJ* clip = PlatClipCreate(&clipRect, 1);
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, clip, nullptr, &rect, nullptr, nullptr, grey, nullptr,
+                            0xF0F0));
+  PlatClipDelete(clip);
+  PlatBrushDelete(grey);
+  std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
+  // Grey 64: pattern 576; left 0, top 1600, 200 wide, 50 rows to the band's end.
+  EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c576G", "ESC*p0X", "ESC*p1600Y", "ESC*c200A", "ESC*c50B",
+                                                "ESC*c5P"}))
+      << Joined(escapes);
+}
+
+TEST_F(RasterBodies, GreyUnderAComplexClipIsDrawnIntoTheBand) {
+  // The engine paints a grey below 128 black.
+  BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x404040);
+  RECTL rect{0, 0, 64, 64};
+  const RECTL parts[] = {{0, 0, 16, 16}, {32, 32, 48, 48}};
+  CLIPOBJ* clip = PlatClipCreate(parts, 2);
+  ASSERT_EQ(clip->iDComplexity, DC_COMPLEX);
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, clip, nullptr, &rect, nullptr, nullptr, grey, nullptr,
+                            0xF0F0));
+  PlatClipDelete(clip);
+  PlatBrushDelete(grey);
+  EXPECT_NE(pdev_->wDrawState & kDrawBandInked, 0);
+  const BYTE* bits = static_cast<const BYTE*>(pdev_->psoBand->pvScan0);
+  const LONG delta = pdev_->psoBand->lDelta;
+  EXPECT_EQ(bits[5 * delta + 0], 0x00) << "inside the clip";
+  EXPECT_EQ(bits[5 * delta + 2], 0xFF) << "outside the clip";
+  EXPECT_EQ(bits[40 * delta + 4], 0x00) << "inside the second rectangle";
+  EXPECT_EQ(bits[20 * delta + 0], 0xFF) << "outside the clip";
+  EXPECT_TRUE(PclEscapes(DecodePcl(Finish())).empty());
+}
+
+TEST_F(RasterBodies, BlackFillsAndPathsGoIntoTheBand) {
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0);
+  RECTL rect{8, 2, 16, 4};
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, black, nullptr,
+                            0xF0F0));
+  EXPECT_NE(pdev_->wDrawState & kDrawBandInked, 0);
+  const BYTE* bits = static_cast<const BYTE*>(pdev_->psoBand->pvScan0);
+  EXPECT_EQ(bits[2 * pdev_->psoBand->lDelta + 1], 0x00);
+  EXPECT_EQ(bits[4 * pdev_->psoBand->lDelta + 1], 0xFF);
+  pdev_->wDrawState = 0;
+  PATHOBJ* path = EngCreatePath();
+  POINTFIX corners[] = {{64 * 16, 10 * 16}, {64 * 16, 20 * 16}, {32 * 16, 20 * 16}};
+  PATHOBJ_bMoveTo(path, POINTFIX{32 * 16, 10 * 16});
+  PATHOBJ_bPolyLineTo(path, corners, 3);
+  PATHOBJ_bCloseFigure(path);
+  ASSERT_TRUE(PlatDrvFillPath(surface_, path, nullptr, black, nullptr, 0x0D0D, FP_WINDINGMODE));
+  EngDeletePath(path);
+  PlatBrushDelete(black);
+  EXPECT_NE(pdev_->wDrawState & kDrawBandInked, 0);
+  EXPECT_EQ(bits[15 * pdev_->psoBand->lDelta + 5], 0x00);
+}
+
+TEST_F(RasterBodies, CopyBitsChecksItsSurfaces) {
+  TestBitmap source(16, 16, BMF_1BPP);
+  std::memset(source.so->pvBits, 0, source.so->cjBits);
+  RECTL rect{0, 0, 16, 16};
+  POINTL at{0, 0};
+  EngSetLastError(0);
+  EXPECT_FALSE(PclCopyBits(source.so, source.so, nullptr, nullptr, &rect, &at)) << "a target that is no device";
+  EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+  ASSERT_TRUE(PclCopyBits(surface_, source.so, nullptr, nullptr, &rect, &at));
+  const BYTE* bits = static_cast<const BYTE*>(pdev_->psoBand->pvScan0);
+  EXPECT_EQ(bits[0], 0x00) << "the black source is copied";
+  EXPECT_EQ(bits[2], 0xFF);
+  ASSERT_TRUE(PclCopyBits(surface_, surface_, nullptr, nullptr, &rect, &at));
+  EXPECT_EQ(bits[0], 0xFF) << "a source that is no bitmap erases the target to white";
+}
+
+TEST_F(RasterBodies, VectorLanguagesHaveNoBodiesHere) {
+  RECTL rect{0, 0, 8, 8};
+  POINTL at{0, 0};
+  BYTE saved = pdev_->bPdl;
+  for (BYTE pdl : {kPdlHpgl, kPdlPclXl}) {
+    pdev_->bPdl = pdl;
+    EngSetLastError(0);
+    EXPECT_FALSE(PclBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr,
+                           0x0000));
+    EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << int{pdl};
+    EngSetLastError(0);
+    EXPECT_FALSE(PclFillPath(surface_, nullptr, nullptr, nullptr, nullptr, 0x0D0D, 0));
+    EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << int{pdl};
+    EngSetLastError(0);
+    EXPECT_FALSE(PclStrokePath(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+    EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << int{pdl};
+    EXPECT_FALSE(PclStrokeAndFillPath(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      0x0D0D, 0));
+    EXPECT_FALSE(PclCopyBits(surface_, nullptr, nullptr, nullptr, &rect, &at));
+    EXPECT_FALSE(PclStretchBlt(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect,
+                               nullptr, COLORONCOLOR));
+    EXPECT_FALSE(PclStretchBltROP(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect,
+                                  nullptr, COLORONCOLOR, nullptr, 0xCCCC));
+  }
+  pdev_->bPdl = 3;
+  EngSetLastError(0);
+  EXPECT_FALSE(PclFillPath(surface_, nullptr, nullptr, nullptr, nullptr, 0x0D0D, 0));
+  EXPECT_EQ(EngGetLastError(), 0u) << "another language value: FALSE alone";
+  pdev_->bPdl = saved;
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// Tests of the print host: whole jobs through PrintJob over the built DLLs,
+// with the print file decoded (PJL header and trailer, page set-up, blank
+// back side), the spooler's chunks and refused or short writes, and the
+// errors of bad options, models and files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "decode_pcl.h"
+#include "tools/tvrprint/host.h"
+#include "tvrtest.h"
+#include "win/spooler.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class HostTest : public PlatTest {
+ protected:
+  void SetUp() override {
+    PlatTest::SetUp();
+    out_ = std::string(PlatStateDir()) + "-out";
+    std::filesystem::create_directories(out_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(out_, ec);
+    PlatTest::TearDown();
+  }
+  // Prints the job into a file of the test's folder; answers its bytes.
+  // The pages are blank unless `drawn`: these tests are about the job's
+  // framing, not the drawing.
+  std::vector<uint8_t> Print(JobOptions o, int expectRc = kExitOk, bool drawn = false) {
+    o.blank = !drawn;
+    o.output = out_ + "/job.prn";
+    JobResult result;
+    std::string error;
+    rc_ = PrintJob(o, result, error);
+    EXPECT_EQ(rc_, expectRc) << error;
+    error_ = error;
+    result_ = result;
+    return rc_ == kExitOk ? ReadFile(o.output) : std::vector<uint8_t>{};
+  }
+  std::string out_, error_;
+  int rc_ = 0;
+  JobResult result_;
+};
+
+std::vector<std::string> Texts(const std::vector<uint8_t>& bytes) { return PclTexts(DecodePcl(bytes)); }
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+size_t Count(const std::vector<std::string>& texts, const std::string& text) {
+  return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST_F(HostTest, SampleJobHasPjlHeaderAndTrailer) {
+  const std::vector<uint8_t> bytes = Print({});
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(result_.pages, 2);
+  EXPECT_EQ(result_.bytes, bytes.size());
+  EXPECT_EQ(result_.model, "Torvane TL 1200");
+  const std::vector<std::string> t = Texts(bytes);
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_EQ(t[0], "ESC%-12345X");
+  EXPECT_EQ(t[1], "@PJL COMMENT VJKEW2DD Version 1.0.0.0 for Windows 2000");
+  EXPECT_EQ(t[2], "@PJL COMMENT Torvane TL 1200");
+  EXPECT_TRUE(Has(t, "@PJL SET RESOLUTION = 600") || Has(t, "@PJL SET RESOLUTION = 300"));
+  EXPECT_TRUE(Has(t, "@PJL SET TIMEOUT=0"));
+  EXPECT_TRUE(Has(t, "@PJL ENTER LANGUAGE=PCL"));
+  EXPECT_EQ(t.back(), "ESC%-12345X");
+  EXPECT_EQ(t[t.size() - 2], "ESCE");
+  EXPECT_EQ(DecodePcl(bytes).faults.size(), 0u);
+}
+
+TEST_F(HostTest, SamplePagesPrint) {
+  JobOptions o;
+  Print(o, kExitOk, true);
+  EXPECT_EQ(result_.pages, 2);
+}
+
+TEST_F(HostTest, RunsTwiceOverTheSameState) {
+  const std::vector<uint8_t> first = Print({});
+  const std::vector<uint8_t> second = Print({});
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(HostTest, PclXlJobEntersPclXl) {
+  JobOptions o;
+  o.model = "torvane tl 2400 xl";
+  o.language = "pclxl";
+  const std::vector<uint8_t> bytes = Print(o);
+  const std::vector<std::string> t = Texts(bytes);
+  EXPECT_TRUE(Has(t, "@PJL ENTER LANGUAGE=PCLXL"));
+  EXPECT_GT(DecodePcl(bytes).xlOffset, 0u);
+  EXPECT_EQ(result_.language, "PCL XL");
+}
+
+TEST_F(HostTest, PjlSwitches) {
+  JobOptions noSettings;
+  noSettings.editDevmode = [](PCLDEVMODE& dm) { dm.option456 |= 0x40; };
+  const std::vector<uint8_t> plain = Print(noSettings);
+  const std::string head = "@PJL SET RESOLUTION = 600\n@PJL SET TIMEOUT=0\n@PJL ENTER LANGUAGE=PCL\n\x1B" "E";
+  ASSERT_GE(plain.size(), head.size());
+  EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(head.size())), head);
+  std::vector<std::string> t = Texts(plain);
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t.back(), "ESC%-12345X");
+
+  JobOptions noPjl;
+  noPjl.editDevmode = [](PCLDEVMODE& dm) { dm.option456 |= 0x02; };
+  const std::vector<uint8_t> bytes = Print(noPjl);
+  const std::vector<uint8_t> prologue = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X',
+                                         0x1B, 0x5B, 0x4B, 0x03, 0x00, 0x00, 0x31, 0x02};
+  ASSERT_GE(bytes.size(), prologue.size());
+  EXPECT_TRUE(std::equal(prologue.begin(), prologue.end(), bytes.begin()));
+  t = Texts(bytes);
+  EXPECT_FALSE(Has(t, "@PJL ENTER LANGUAGE=PCL"));
+}
+
+TEST_F(HostTest, ConfidentialHeldJob) {
+  JobOptions o;
+  o.copies = 3;
+  o.editDevmode = [](PCLDEVMODE& dm) {
+    dm.modelRecord.colorCaps |= 0x0400;  // print-and-hold allowed
+    dm.holdType = 2;                     // CONFIDENTIAL
+    std::strcpy(dm.holdPin, "1234");
+    std::strcpy(dm.holdJobName, "Ann \"A\"");
+  };
+  const std::vector<std::string> t = Texts(Print(o));
+  EXPECT_TRUE(Has(t, "@PJL SET QTY = 3"));
+  EXPECT_TRUE(Has(t, "@PJL SET HOLD = ON"));
+  EXPECT_TRUE(Has(t, "@PJL SET HOLDTYPE = PRIVATE"));
+  EXPECT_TRUE(Has(t, "@PJL SET HOLDKEY = \"1234\""));
+  EXPECT_TRUE(Has(t, "@PJL SET TDUPLICATEHELDJOBS = DELETE"));
+  EXPECT_TRUE(Has(t, "@PJL SET USERNAME = \"Ann *A*\""));
+  EXPECT_TRUE(Has(t, "@PJL SET JOBNAME = \"sample-job\""));
+  // A held job prints one copy a sheet; the printer makes the others.
+  EXPECT_TRUE(Has(t, "ESC&l1X"));
+  EXPECT_TRUE(Has(t, "ESC&d3A"));
+}
+
+TEST_F(HostTest, PageSetUpCommands) {
+  struct Row {
+    const char* name;
+    JobOptions options;
+    std::vector<std::string> expected;
+  };
+  auto with = [](auto edit) {
+    JobOptions o;
+    edit(o);
+    return o;
+  };
+  const Row rows[] = {
+      {"letter portrait", {}, {"ESC&l2A", "ESC&l0H", "ESC&l1X"}},
+      {"legal", with([](JobOptions& o) { o.paper = "legal"; }), {"ESC&l3A"}},
+      {"A4", with([](JobOptions& o) { o.paper = "A4"; }), {"ESC&l26A"}},
+      {"executive", with([](JobOptions& o) { o.paper = "Executive"; }), {"ESC&l1A"}},
+      {"envelope DL", with([](JobOptions& o) { o.paper = "Envelope DL"; }), {"ESC&l90A"}},
+      {"copies", with([](JobOptions& o) { o.copies = 4; }), {"ESC&l4X"}},
+      {"manual feed", with([](JobOptions& o) { o.editDevmode = [](PCLDEVMODE& d) { d.dmPublic.dmDefaultSource = 4; }; }),
+       {"ESC&l2H"}},
+      {"lower tray", with([](JobOptions& o) { o.editDevmode = [](PCLDEVMODE& d) { d.dmPublic.dmDefaultSource = 2; }; }),
+       {"ESC&l4H"}},
+      {"long-edge duplex", with([](JobOptions& o) { o.duplex = "long"; o.model = "Torvane TL 2400 XL"; o.language = "pcl5"; }), {"ESC&l1S"}},
+      {"short-edge duplex", with([](JobOptions& o) { o.duplex = "short"; o.model = "Torvane TL 2400 XL"; o.language = "pcl5"; }),
+       {"ESC&l2S"}},
+      {"two pages a sheet", with([](JobOptions& o) { o.editDevmode = [](PCLDEVMODE& d) { d.pagesPerSheetIndex = 2; }; }),
+       {"ESC&l2A"}},
+  };
+  for (const Row& row : rows) {
+    const std::vector<std::string> t = Texts(Print(row.options));
+    for (const std::string& e : row.expected) EXPECT_TRUE(Has(t, e)) << row.name << ": " << e;
+  }
+}
+
+TEST_F(HostTest, LandscapeSendsOrientation) {
+  JobOptions o;
+  o.orientation = "landscape";
+  const std::vector<std::string> t = Texts(Print(o));
+  bool found = false;
+  for (const std::string& s : t) found = found || s.rfind("ESC&l1o", 0) == 0;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(HostTest, FourPagesASheetEndsThePartSheet) {
+  JobOptions o;
+  o.pages = 5;
+  o.editDevmode = [](PCLDEVMODE& d) { d.pagesPerSheetIndex = 3; };  // code 3: four pages a sheet
+  const std::vector<std::string> t = Texts(Print(o));
+  // Five pages four a sheet: two sheets, the second one partly filled.
+  EXPECT_EQ(Count(t, "<FF>"), 2u);
+}
+
+TEST_F(HostTest, OddDuplexJobGetsBlankBackSide) {
+  struct Row {
+    int pages;
+    size_t paperCommands;  // the page size command of the first page, plus one for a blank side
+  };
+  for (const Row& row : {Row{3, 2}, Row{2, 1}, Row{1, 2}}) {
+    JobOptions o;
+    o.model = "Torvane TL 2400 XL";
+    o.language = "pcl5";
+    o.duplex = "long";
+    o.pages = row.pages;
+    const std::vector<std::string> t = Texts(Print(o));
+    EXPECT_EQ(Count(t, "ESC&l2A"), row.paperCommands) << row.pages << " pages";
+  }
+}
+
+TEST_F(HostTest, WritesInChunksOfAtMost2048Bytes) {
+  const std::vector<uint8_t> bytes = Print({});
+  std::vector<DWORD> sizes(PlatSpoolerWriteSizes(nullptr, 0));
+  ASSERT_FALSE(sizes.empty());
+  PlatSpoolerWriteSizes(sizes.data(), static_cast<DWORD>(sizes.size()));
+  unsigned long long total = 0;
+  for (DWORD s : sizes) {
+    EXPECT_LE(s, 2048u);
+    EXPECT_GT(s, 0u);
+    total += s;
+  }
+  EXPECT_EQ(total, bytes.size());
+}
+
+TEST_F(HostTest, RefusedWriteEndsTheOutput) {
+  PlatFailCall("WritePrinter", ERROR_DISK_FULL, -1, 2);
+  JobOptions blank;
+  blank.blank = true;
+  Print(blank, kExitPrintFailed);
+  // Two chunks went out, the third was refused and nothing more was offered;
+  // the job stops at the end of the page with the call and the page named.
+  EXPECT_EQ(PlatCallCount("WritePrinter"), 3);
+  EXPECT_EQ(PlatSpoolerWriteSizes(nullptr, 0), 2u);
+  EXPECT_NE(error_.find("DrvSendPage failed on page 1"), std::string::npos) << error_;
+}
+
+TEST_F(HostTest, ShortWriteIsWrittenAgain) {
+  const std::vector<uint8_t> whole = Print({});
+  PlatResetState();
+  PlatSpoolerLimitWrite(1000, 1, 1);
+  const std::vector<uint8_t> again = Print({});
+  EXPECT_EQ(again, whole);
+}
+
+TEST_F(HostTest, WriteOfNothingEndsTheOutput) {
+  PlatSpoolerLimitWrite(0, 1, 3);
+  JobOptions blank;
+  blank.blank = true;
+  Print(blank, kExitPrintFailed);
+  EXPECT_EQ(PlatSpoolerWriteSizes(nullptr, 0), 4u);
+  EXPECT_NE(error_.find("on page 1"), std::string::npos) << error_;
+}
+
+TEST_F(HostTest, BadValuesGiveClearErrors) {
+  struct Row {
+    const char* name;
+    JobOptions options;
+    int rc;
+    const char* says;
+  };
+  auto with = [](auto edit) {
+    JobOptions o;
+    edit(o);
+    return o;
+  };
+  const Row rows[] = {
+      {"unknown model", with([](JobOptions& o) { o.model = "Torvane X"; }), kExitUsage, "Torvane TC 3500"},
+      {"paper not offered", with([](JobOptions& o) { o.paper = "Tabloid"; }), kExitUsage, "Letter"},
+      {"resolution not offered", with([](JobOptions& o) { o.resolution = 333; }), kExitUsage, "333 dpi"},
+      {"colour on a mono model", with([](JobOptions& o) { o.colour = true; }), kExitUsage, "not a colour model"},
+      {"missing page file", with([](JobOptions& o) { o.pageFile = "/nonexistent/pages.txt"; }), kExitFile,
+       "/nonexistent/pages.txt"},
+  };
+  for (const Row& row : rows) {
+    Print(row.options, row.rc);
+    EXPECT_NE(error_.find(row.says), std::string::npos) << row.name << ": " << error_;
+  }
+}
+
+TEST_F(HostTest, BadOutputFileIsAFileError) {
+  JobOptions o;
+  JobResult result;
+  std::string error;
+  o.output = "/nonexistent/dir/job.prn";
+  EXPECT_EQ(PrintJob(o, result, error), kExitFile);
+  EXPECT_NE(error.find("/nonexistent/dir/job.prn"), std::string::npos);
+}
+
+TEST_F(HostTest, CommandLine) {
+  struct Row {
+    std::vector<const char*> args;
+    int rc;
+    const char* says;
+  };
+  const Row rows[] = {
+      {{"tvrprint", "--help"}, kExitOk, "usage"},
+      {{"tvrprint", "--list-models"}, kExitOk, "Torvane TL 1600 CS"},
+      {{"tvrprint", "--bogus"}, kExitUsage, "unknown option --bogus"},
+      {{"tvrprint", "--copies", "0"}, kExitUsage, "--copies"},
+      {{"tvrprint", "--copies", "x2"}, kExitUsage, "--copies"},
+      {{"tvrprint", "--duplex", "both"}, kExitUsage, "--duplex"},
+      {{"tvrprint", "--orientation", "up"}, kExitUsage, "--orientation"},
+      {{"tvrprint", "--language", "ps"}, kExitUsage, "--language"},
+      {{"tvrprint", "--model"}, kExitUsage, "needs a value"},
+      {{"tvrprint", "--pages", "2", "--page-file", "x"}, kExitUsage, "together"},
+      {{"tvrprint", "--paper=A4", "--copies", "2", "-o", "x.prn"}, -1, ""},
+  };
+  for (const Row& row : rows) {
+    JobOptions o;
+    std::string text, error;
+    EXPECT_EQ(ParseArguments(static_cast<int>(row.args.size()), row.args.data(), o, text, error), row.rc) << row.args[1];
+    if (row.rc != -1) {
+      EXPECT_NE((text + error).find(row.says), std::string::npos) << row.args[1] << ": " << text << error;
+    }
+  }
+  JobOptions o;
+  std::string text, error;
+  const char* args[] = {"tvrprint", "--paper=A4", "--copies", "2", "-o", "x.prn", "--color"};
+  ASSERT_EQ(ParseArguments(7, args, o, text, error), -1);
+  EXPECT_EQ(o.paper, "A4");
+  EXPECT_EQ(o.copies, 2);
+  EXPECT_EQ(o.output, "x.prn");
+  EXPECT_TRUE(o.colour);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The preview PNG read back through libpng (size, format and hand-checked
+// pixels) and images of a page description read from PNG files.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/tvrtest.h"
+#include "tests/tvrprint_pages/pages_testutil.h"
+
+namespace {
+
+using PagesPreview = PlatTest;
+
+struct Png {
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colourType = -1;
+  std::vector<BYTE> pixels;  // read as 8-bit RGB
+  BYTE Channel(png_uint_32 x, png_uint_32 y, int c) const { return pixels[(y * width + x) * 3 + static_cast<size_t>(c)]; }
+};
+
+// The header of the file (bytes 16..25 of a PNG: width, height, depth, type)
+// and its pixels as RGB through libpng's simplified reader.
+Png ReadBack(const std::string& path) {
+  Png png;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 26) {
+    ADD_FAILURE() << path << " is too short";
+    return png;
+  }
+  auto be32 = [&](size_t at) {
+    return (png_uint_32{bytes[at]} << 24) | (png_uint_32{bytes[at + 1]} << 16) | (png_uint_32{bytes[at + 2]} << 8) |
+           bytes[at + 3];
+  };
+  png.width = be32(16);
+  png.height = be32(20);
+  png.bitDepth = bytes[24];
+  png.colourType = bytes[25];
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()));
+  img.format = PNG_FORMAT_RGB;
+  png.pixels.resize(PNG_IMAGE_SIZE(img));
+  EXPECT_TRUE(png_image_finish_read(&img, nullptr, png.pixels.data(), 0, nullptr)) << img.message;
+  return png;
+}
+
+// Writes a small RGB (or grey + alpha) PNG with libpng's simplified writer.
+void WriteTestPng(const std::string& path, png_uint_32 w, png_uint_32 h, png_uint_32 format,
+                  const std::vector<BYTE>& pixels) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = w;
+  img.height = h;
+  img.format = format;
+  ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, pixels.data(), 0, nullptr)) << img.message;
+}
+
+TEST_F(PagesPreview, MonochromePreviewIsAOneBitGreyPng) {
+  std::filesystem::path dir = FreshTempDir("mono");
+  TvrPageList pages = ParseOk("fillrect 10 10 30 20\nline 0 40 50 40\nbrush solid 128\nfillrect 40 0 48 8\n");
+  std::string path = (dir / "p.png").string(), error;
+  ASSERT_TRUE(WritePreview(*pages[0], 61, 47, false, path, error)) << error;
+  Png png = ReadBack(path);
+  EXPECT_EQ(png.width, 61u);
+  EXPECT_EQ(png.height, 47u);
+  EXPECT_EQ(png.bitDepth, 1);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_GRAY);
+  ASSERT_EQ(png.pixels.size(), 61u * 47u * 3u);
+  EXPECT_EQ(png.Channel(10, 10, 0), 0);  // the rectangle's inside
+  EXPECT_EQ(png.Channel(29, 19, 0), 0);
+  EXPECT_EQ(png.Channel(30, 19, 0), 255);  // and just outside it
+  EXPECT_EQ(png.Channel(9, 15, 0), 255);
+  EXPECT_EQ(png.Channel(20, 20, 0), 255);
+  EXPECT_EQ(png.Channel(0, 40, 0), 0);  // the line's pixels
+  EXPECT_EQ(png.Channel(49, 40, 0), 0);
+  EXPECT_EQ(png.Channel(50, 40, 0), 255);
+  EXPECT_EQ(png.Channel(25, 39, 0), 255);
+  EXPECT_EQ(png.Channel(60, 46, 0), 255);  // untouched paper is white
+  int white = 0;
+  for (png_uint_32 y = 0; y < 8; ++y)
+    for (png_uint_32 x = 40; x < 48; ++x) white += png.Channel(x, y, 0) == 255;
+  EXPECT_EQ(white, 32);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PagesPreview, ColourPreviewIsAnEightBitRgbPng) {
+  std::filesystem::path dir = FreshTempDir("colour");
+  TvrPageList pages = ParseOk("brush solid 255,0,0\nfillrect 2 2 8 6\npen 1 0,0,255\nline 0 9 10 9\n");
+  std::string path = (dir / "c.png").string(), error;
+  ASSERT_TRUE(WritePreview(*pages[0], 12, 11, true, path, error)) << error;
+  Png png = ReadBack(path);
+  EXPECT_EQ(png.width, 12u);
+  EXPECT_EQ(png.height, 11u);
+  EXPECT_EQ(png.bitDepth, 8);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
+  struct Px {
+    png_uint_32 x, y;
+    BYTE r, g, b;
+  };
+  for (Px p : {Px{2, 2, 255, 0, 0}, Px{7, 5, 255, 0, 0}, Px{8, 5, 255, 255, 255}, Px{1, 2, 255, 255, 255},
+               Px{0, 9, 0, 0, 255}, Px{9, 9, 0, 0, 255}, Px{10, 9, 255, 255, 255}, Px{5, 8, 255, 255, 255}}) {
+    EXPECT_EQ(png.Channel(p.x, p.y, 0), p.r) << p.x << "," << p.y;
+    EXPECT_EQ(png.Channel(p.x, p.y, 1), p.g) << p.x << "," << p.y;
+    EXPECT_EQ(png.Channel(p.x, p.y, 2), p.b) << p.x << "," << p.y;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PagesPreview, ReportsBadSizesAndUnwritablePaths) {
+  TvrPageList pages = BlankPages(1);
+  std::string error;
+  EXPECT_FALSE(WritePreview(*pages[0], 0, 10, false, "/tmp/never.png", error));
+  EXPECT_FALSE(WritePreview(*pages[0], 10, 10, false, "/nonexistent-dir/p.png", error));
+  EXPECT_EQ(error, "/nonexistent-dir/p.png: cannot create the file");
+}
+
+// A 3 x 2 image: red, green, blue / black, white, grey 128.
+const std::vector<BYTE> kPicture = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 128, 128, 128};
+
+TEST_F(PagesPreview, ImagesComeFromPngFiles) {
+  std::filesystem::path dir = FreshTempDir("image");
+  WriteTestPng((dir / "pic.png").string(), 3, 2, PNG_FORMAT_RGB, kPicture);
+  TvrPageList pages = ParseOk("image 1 1 3 2 pic.png\nimage 0 4 6 4 pic.png\n", dir.string());
+  ASSERT_EQ(pages.size(), 1u);
+  TestBitmap bm(8, 8, BMF_24BPP);
+  std::string error;
+  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{8, 8}, error)) << error;
+  const ULONG want[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x000000, 0xFFFFFF, 0x808080}};
+  for (LONG y = 0; y < 2; ++y) {
+    for (LONG x = 0; x < 3; ++x) {
+      EXPECT_EQ(bm.Pixel(1 + x, 1 + y), want[y][x]) << "copied " << x << "," << y;
+      for (LONG k = 0; k < 4; ++k)  // stretched twice in each direction
+        EXPECT_EQ(bm.Pixel(2 * x + k % 2, 4 + 2 * y + k / 2), want[y][x]) << "stretched " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(bm.Pixel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(bm.Pixel(4, 1), 0xFFFFFFu);
+  // On one bit the image is halftoned: black stays black, white stays white.
+  TestBitmap mono(8, 8, BMF_1BPP);
+  ASSERT_TRUE(PlayPage(*pages[0], mono.so, POINTL{0, 0}, SIZEL{8, 8}, error)) << error;
+  EXPECT_EQ(mono.Pixel(1, 2), 0u);
+  EXPECT_EQ(mono.Pixel(2, 2), 1u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PagesPreview, TransparentPixelsOfAnImageAreWhite) {
+  std::filesystem::path dir = FreshTempDir("alpha");
+  WriteTestPng((dir / "ga.png").string(), 2, 1, PNG_FORMAT_GA, {0, 255, 0, 0});  // black opaque, black clear
+  TvrImage img;
+  std::string error;
+  ASSERT_TRUE(ReadPngRgb((dir / "ga.png").string(), img, error)) << error;
+  EXPECT_EQ(img.cx, 2);
+  EXPECT_EQ(img.cy, 1);
+  EXPECT_EQ(img.rgb, (std::vector<BYTE>{0, 0, 0, 255, 255, 255}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PagesPreview, MissingOrBrokenPngsAreErrorsOfTheirLine) {
+  std::filesystem::path dir = FreshTempDir("badpng");
+  std::ofstream(dir / "junk.png") << "this is not a PNG file at all";
+  WriteTestPng((dir / "ok.png").string(), 3, 2, PNG_FORMAT_RGB, kPicture);
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* prefix;
+  };
+  const Row rows[] = {
+      {"missing", "line 0 0 1 1\nimage 0 0 5 5 none.png\n", "t.txt:2: cannot read PNG 'none.png': "},
+      {"not a PNG", "image 0 0 5 5 junk.png\n", "t.txt:1: cannot read PNG 'junk.png': "},
+      {"a folder", "image 0 0 5 5 .\n", "t.txt:1: cannot read PNG '.': "},
+  };
+  for (const Row& row : rows) {
+    TvrPageList pages;
+    std::string error;
+    EXPECT_FALSE(ParsePageText(row.text, "t.txt", dir.string(), pages, error)) << row.name;
+    EXPECT_EQ(error.rfind(row.prefix, 0), 0u) << row.name << ": " << error;
+    EXPECT_GT(error.size(), std::string(row.prefix).size()) << row.name;  // with libpng's reason
+  }
+  // An absolute path ignores the folder of the description.
+  TvrPageList pages;
+  std::string error;
+  EXPECT_TRUE(ParsePageText("image 0 0 3 2 " + (dir / "ok.png").string() + "\n", "t.txt", "/nowhere", pages, error))
+      << error;
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PagesPreview, PreviewMatchesTheBandedPlayOfASamplePage) {
+  std::filesystem::path dir = FreshTempDir("sample");
+  TvrPageList pages = SamplePages(2, false);
+  std::string path = (dir / "s.png").string(), error;
+  ASSERT_TRUE(WritePreview(*pages[1], 2400, 3200, false, path, error)) << error;
+  Png png = ReadBack(path);
+  ASSERT_EQ(png.width, 2400u);
+  ASSERT_EQ(png.height, 3200u);
+  TestBitmap band(2400, 250, BMF_1BPP);
+  ASSERT_TRUE(PlayPage(*pages[1], band.so, POINTL{0, 100}, SIZEL{2400, 250}, error)) << error;
+  for (LONG y = 0; y < 250; ++y)
+    for (LONG x = 0; x < 2400; ++x)
+      if ((png.Channel(static_cast<png_uint_32>(x), static_cast<png_uint_32>(100 + y), 0) != 0) != (band.Pixel(x, y) != 0))
+        FAIL() << "pixel " << x << "," << 100 + y;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The print host's job: GDI's side of a whole print job on VJKEW2DD (enable,
+// document, pages with banding, disable), the spooler's job and the copy of
+// its bytes into the output file.
+#include "tools/tvrprint/host.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/procaddr.h"
+#include "tools/tvrprint/pages.h"
+#include "tools/tvrprint/setup.h"
+#include "win/ddi.h"
+#include "win/ddi_driver.h"
+#include "win/ddi_eng.h"
+
+namespace {
+
+using EnableDriverFn = BOOL(WINAPI*)(ULONG, ULONG, DRVENABLEDATA*);
+using DisableDriverFn = void(WINAPI*)();
+using EnablePdevFn = DHPDEV(WINAPI*)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV, LPWSTR,
+                                     HANDLE);
+using CompletePdevFn = void(WINAPI*)(DHPDEV, HDEV);
+using DisablePdevFn = void(WINAPI*)(DHPDEV);
+using EnableSurfaceFn = HSURF(WINAPI*)(DHPDEV);
+using DisableSurfaceFn = void(WINAPI*)(DHPDEV);
+using StartDocFn = BOOL(WINAPI*)(SURFOBJ*, LPWSTR, DWORD);
+using EndDocFn = BOOL(WINAPI*)(SURFOBJ*, FLONG);
+using SurfaceFn = BOOL(WINAPI*)(SURFOBJ*);
+using BandFn = BOOL(WINAPI*)(SURFOBJ*, POINTL*);
+
+constexpr ULONG kEngineVersion = 0x00030000;
+// A page never has more bands than this; more means the driver lost its way.
+constexpr int kMostBands = 100000;
+
+// The driver's hooks by index, from its DRVENABLEDATA.
+struct Hooks {
+  DRVENABLEDATA data{};
+  template <class Fn>
+  Fn Get(ULONG index) const {
+    for (ULONG i = 0; i < data.c; ++i) {
+      if (data.pdrvfn[i].iFunc == index) return reinterpret_cast<Fn>(data.pdrvfn[i].pfn);
+    }
+    return nullptr;
+  }
+};
+
+// One job's GDI state: what was enabled, released in the reverse order.
+struct Device {
+  Hooks hooks;
+  HDEV hdev = nullptr;
+  DHPDEV pdev = nullptr;
+  HSURF surface = nullptr;
+  SURFOBJ* pso = nullptr;
+  bool banding = false;
+  ~Device() {
+    if (pso != nullptr) EngUnlockSurface(pso);
+    if (surface != nullptr) {
+      if (auto fn = hooks.Get<DisableSurfaceFn>(INDEX_DrvDisableSurface)) fn(pdev);
+    }
+    if (pdev != nullptr) {
+      if (auto fn = hooks.Get<DisablePdevFn>(INDEX_DrvDisablePDEV)) fn(pdev);
+    }
+    if (hdev != nullptr) PlatDevDelete(hdev);
+  }
+};
+
+std::string Failed(const char* call, int page) {
+  std::string text = std::string(call) + " failed";
+  if (page > 0) text += " on page " + std::to_string(page);
+  return text + " (error " + std::to_string(GetLastError()) + ")";
+}
+
+bool EnableDevice(Device& dev, PCLDEVMODE& dm, HostPrinter& printer, std::string& error) {
+  auto pdevEnable = dev.hooks.Get<EnablePdevFn>(INDEX_DrvEnablePDEV);
+  auto complete = dev.hooks.Get<CompletePdevFn>(INDEX_DrvCompletePDEV);
+  auto surface = dev.hooks.Get<EnableSurfaceFn>(INDEX_DrvEnableSurface);
+  if (pdevEnable == nullptr || complete == nullptr || surface == nullptr) {
+    error = "DrvEnableDriver gave no DrvEnablePDEV, DrvCompletePDEV or DrvEnableSurface";
+    return false;
+  }
+  GDIINFO gdi{};
+  DEVINFO info{};
+  WCHAR port[] = u"LPT1:";
+  dev.pdev = pdevEnable(&dm.dmPublic, port, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof info,
+                        &info, nullptr, const_cast<LPWSTR>(printer.name.c_str()), printer.handle);
+  if (dev.pdev == nullptr) return error = Failed("DrvEnablePDEV", 0), false;
+  dev.hdev = PlatDevCreate(&dev.hooks.data, printer.handle);
+  if (dev.hdev == nullptr) return error = "PlatDevCreate failed", false;
+  PlatDevSetPdev(dev.hdev, dev.pdev);
+  complete(dev.pdev, dev.hdev);
+  dev.surface = surface(dev.pdev);
+  if (dev.surface == nullptr) return error = Failed("DrvEnableSurface", 0), false;
+  dev.pso = EngLockSurface(dev.surface);
+  if (dev.pso == nullptr) return error = "EngLockSurface of the device surface failed", false;
+  dev.banding = PlatSurfaceIsBanding(dev.surface) != FALSE;
+  return true;
+}
+
+// One page: the drawing once, or once per band on a banding surface.
+bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& error) {
+  const SIZEL whole = dev.pso->sizlBitmap;
+  std::string why;
+  if (!dev.banding) {
+    if (!PlayPage(page, dev.pso, POINTL{0, 0}, whole, why)) return error = why + " on page " + std::to_string(number), false;
+    auto send = dev.hooks.Get<SurfaceFn>(INDEX_DrvSendPage);
+    if (send == nullptr || !send(dev.pso)) return error = Failed("DrvSendPage", number), false;
+    return true;
+  }
+  auto start = dev.hooks.Get<BandFn>(INDEX_DrvStartBanding);
+  auto next = dev.hooks.Get<BandFn>(INDEX_DrvNextBand);
+  POINTL origin{0, 0};
+  if (start == nullptr || !start(dev.pso, &origin)) return error = Failed("DrvStartBanding", number), false;
+  for (int band = 0; origin.x != -1 || origin.y != -1; ++band) {
+    if (band == kMostBands) return error = "DrvNextBand never ended page " + std::to_string(number), false;
+    if (!PlayPage(page, dev.pso, origin, whole, why)) return error = why + " on page " + std::to_string(number), false;
+    if (next == nullptr || !next(dev.pso, &origin)) return error = Failed("DrvNextBand", number), false;
+  }
+  return true;
+}
+
+std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
+  BYTE pdl = dm.graphicsMode;
+  if (pdl == 6) pdl = dm.graphicsModeResolved != 0xFF ? dm.graphicsModeResolved : static_cast<BYTE>(dm.graphicsModeSecond);
+  switch (pdl) {
+    case 1: return "HP-GL/2";
+    case 2: return colour ? "PCL XL colour" : "PCL XL";
+    case 5: return "PCL 5 colour";
+    default: return colour ? "PCL 5 colour" : "PCL 5";
+  }
+}
+
+// Each page drawn by the engine alone at the size of the device page (the
+// printable width by the page's length, as the device surface has it).
+bool WritePreviews(const TvrPageList& pages, const PCLDEVMODE& dm, const JobOptions& o, std::string& error) {
+  if (o.previewPrefix.empty()) return true;
+  const SIZEL size{dm.pageFormats[0].printableWidth, dm.pageFormats[0].paperLength};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string path = o.previewPrefix + "-" + std::to_string(i + 1) + ".png";
+    std::string why;
+    if (!WritePreview(*pages[i], size.cx, size.cy, o.colour, path, why)) return error = why, false;
+  }
+  return true;
+}
+
+// The document on the spooler and the driver: StartDoc to EndDoc.
+int PrintDocument(Device& dev, HostPrinter& printer, const TvrPageList& pages, const JobOptions& o,
+                  const std::u16string& docName, JobResult& result, std::string& error) {
+  auto startDoc = dev.hooks.Get<StartDocFn>(INDEX_DrvStartDoc);
+  auto startPage = dev.hooks.Get<SurfaceFn>(INDEX_DrvStartPage);
+  auto endDoc = dev.hooks.Get<EndDocFn>(INDEX_DrvEndDoc);
+  DOC_INFO_1W doc{const_cast<LPWSTR>(docName.c_str()), nullptr, const_cast<LPWSTR>(u"RAW")};
+  result.jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+  if (result.jobId == 0) return error = Failed("StartDocPrinter", 0), kExitPrintFailed;
+  if (startDoc == nullptr || !startDoc(dev.pso, const_cast<LPWSTR>(docName.c_str()), result.jobId)) {
+    error = Failed("DrvStartDoc", 0);
+    AbortPrinter(printer.handle);
+    return kExitPrintFailed;
+  }
+  const int count = static_cast<int>(pages.size());
+  for (int i = 0; i < count; ++i) {
+    StartPagePrinter(printer.handle);
+    bool ok = startPage != nullptr && startPage(dev.pso);
+    if (!ok) error = Failed("DrvStartPage", i + 1);
+    ok = ok && PlayOnePage(dev, *pages[static_cast<size_t>(i)], i + 1, error);
+    EndPagePrinter(printer.handle);
+    if (!ok) {
+      if (endDoc != nullptr) endDoc(dev.pso, 0);
+      AbortPrinter(printer.handle);
+      return kExitPrintFailed;
+    }
+    if (o.progress) o.progress(i + 1, count);
+  }
+  if (endDoc == nullptr || !endDoc(dev.pso, 0)) {
+    error = Failed("DrvEndDoc", 0);
+    AbortPrinter(printer.handle);
+    return kExitPrintFailed;
+  }
+  if (!EndDocPrinter(printer.handle)) return error = Failed("EndDocPrinter", 0), kExitPrintFailed;
+  result.pages = count;
+  return kExitOk;
+}
+
+int CopyJobFile(DWORD jobId, const std::string& output, JobResult& result, std::string& error) {
+  namespace fs = std::filesystem;
+  const char* spooled = PlatJobFile(jobId);
+  if (spooled == nullptr) return error = "the spooler kept no file of job " + std::to_string(jobId), kExitPrintFailed;
+  std::error_code ec;
+  fs::copy_file(spooled, output, fs::copy_options::overwrite_existing, ec);
+  if (ec) return error = output + ": " + ec.message(), kExitFile;
+  result.bytes = fs::file_size(output, ec);
+  result.output = fs::absolute(output, ec).lexically_normal().string();
+  fs::remove(spooled, ec);
+  return kExitOk;
+}
+
+// The job's pages; the sample pages are laid out for the job's resolution.
+int LoadPages(const JobOptions& o, int dpi, TvrPageList& pages, std::string& error) {
+  if (!o.pageFile.empty()) {
+    if (!LoadPageFile(o.pageFile, pages, error)) return kExitFile;
+    if (pages.empty()) return error = o.pageFile + ": no pages", kExitFile;
+    return kExitOk;
+  }
+  const int count = o.pages > 0 ? o.pages : 2;
+  pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, dpi);
+  return kExitOk;
+}
+
+std::string JobName(const JobOptions& o) {
+  if (o.pageFile.empty()) return "sample-job";
+  return std::filesystem::path(o.pageFile).stem().string();
+}
+
+// The model by the name asked (any case), or the first.
+int ChooseModel(const std::string& asked, std::string& model, std::string& error) {
+  std::vector<std::string> models;
+  if (!ListModels(models, error)) return kExitPrintFailed;
+  if (models.empty()) return error = "the PCL UI DLL lists no model", kExitPrintFailed;
+  if (asked.empty()) return model = models[0], kExitOk;
+  for (const std::string& m : models) {
+    if (EqualNoCase(m, asked)) return model = m, kExitOk;
+  }
+  error = "unknown model \"" + asked + "\"; the models are:";
+  for (const std::string& m : models) error += "\n  " + m;
+  return kExitUsage;
+}
+
+int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
+  TvrPageList pages;
+  // A page file is read first, so that its errors come before any set-up.
+  int rc = o.pageFile.empty() ? kExitOk : LoadPages(o, 0, pages, error);
+  if (rc != kExitOk) return rc;
+  std::string model;
+  if ((rc = ChooseModel(o.model, model, error)) != kExitOk) return rc;
+  HostPrinter printer;
+  if (!InstallPrinter(model, printer, error)) return kExitPrintFailed;
+  result.model = model;
+  result.printer = model;
+  PCLDEVMODE dm{};
+  if ((rc = BuildJobDevmode(printer, o, dm, error)) != kExitOk) return rc;
+  if (o.pageFile.empty() && (rc = LoadPages(o, dm.dmPublic.dmPrintQuality, pages, error)) != kExitOk) return rc;
+  result.language = LanguageName(dm, o.colour);
+  HostModule driver;
+  driver.handle = LoadLibraryW(DriverFilePath(u"VJKEW2DD.DLL").c_str());
+  if (driver.handle == nullptr) return error = Failed("LoadLibrary of VJKEW2DD", 0), kExitPrintFailed;
+  auto enable = GetProcAs<EnableDriverFn>(driver.handle, "DrvEnableDriver");
+  auto disable = GetProcAs<DisableDriverFn>(driver.handle, "DrvDisableDriver");
+  if (enable == nullptr) return error = "VJKEW2DD has no DrvEnableDriver", kExitPrintFailed;
+  {
+    Device dev;
+    if (!enable(kEngineVersion, sizeof dev.hooks.data, &dev.hooks.data)) {
+      return error = Failed("DrvEnableDriver", 0), kExitPrintFailed;
+    }
+    rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
+    if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
+    if (rc == kExitOk && !WritePreviews(pages, dm, o, error)) rc = kExitFile;
+  }
+  if (disable != nullptr) disable();
+  if (rc != kExitOk) return rc;
+  return CopyJobFile(result.jobId, o.output.empty() ? JobName(o) + ".prn" : o.output, result, error);
+}
+
+}  // namespace
+
+bool ListModels(std::vector<std::string>& models, std::string& error) {
+  if (!PrepareDriverFolder(error)) return false;
+  HostModule ui;
+  if (!LoadUiDll(ui, error)) return false;
+  models.clear();
+  // The model names are the UI DLL's strings 10000, 10001, ... until one is missing.
+  for (UINT id = 10000;; ++id) {
+    WCHAR name[64] = {};
+    if (LoadStringW(ui.handle, id, name, 64) <= 0) break;
+    models.push_back(HostNarrow(name));
+  }
+  return true;
+}
+
+bool ListPapers(const std::string& model, std::vector<std::string>& papers, std::string& error) {
+  std::string exact;
+  if (ChooseModel(model, exact, error) != kExitOk) return false;
+  HostPrinter printer;
+  if (!InstallPrinter(exact, printer, error)) return false;
+  std::vector<WORD> ids;
+  return PrinterPapers(printer, papers, ids, error);
+}
+
+int PrintJob(const JobOptions& options, JobResult& result, std::string& error) {
+  const auto begin = std::chrono::steady_clock::now();
+  result = JobResult{};
+  const int rc = RunJob(options, result, error);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  return rc;
+}

@@ -1,0 +1,144 @@
+// The command line of tvrprint: options into a JobOptions, with a clear
+// reason for every option or value it refuses.
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+
+#include "tools/tvrprint/host.h"
+
+namespace {
+
+// A whole positive decimal number of at most 6 digits.
+bool ParseCount(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 6) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value > 0;
+}
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+  for (const char* a : allowed) {
+    if (value == a) return true;
+  }
+  return false;
+}
+
+// The value of `name` taken from argv[i + 1] (or after '=').
+struct Args {
+  int argc;
+  const char* const* argv;
+  int i = 1;
+  std::string inlineValue;
+  bool hasInline = false;
+  bool Value(const std::string& name, std::string& out, std::string& error) {
+    if (hasInline) return out = inlineValue, true;
+    if (i + 1 >= argc) return error = name + " needs a value", false;
+    out = argv[++i];
+    return true;
+  }
+};
+
+int Bad(std::string& error, const std::string& text) {
+  error = text + " (tvrprint --help lists the options)";
+  return kExitUsage;
+}
+
+// One option with a value; answers -1 when it was taken.
+int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
+  static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
+                                                  "--orientation", "--duplex", "--language", "--copies",
+                                                  "--resolution", "--pages"};
+  if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
+    return Bad(error, "unknown option " + name);
+  }
+  std::string v;
+  if (!args.Value(name, v, error)) return Bad(error, error);
+  int n = 0;
+  if (name == "--model") o.model = v;
+  else if (name == "--paper") o.paper = v;
+  else if (name == "--page-file") o.pageFile = v;
+  else if (name == "--preview") o.previewPrefix = v;
+  else if (name == "-o" || name == "--output") o.output = v;
+  else if (name == "--orientation") {
+    if (!OneOf(v, {"portrait", "landscape"})) return Bad(error, "--orientation takes portrait or landscape, not \"" + v + "\"");
+    o.orientation = v;
+  } else if (name == "--duplex") {
+    if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not \"" + v + "\"");
+    o.duplex = v;
+  } else if (name == "--language") {
+    if (!OneOf(v, {"pcl5", "pclxl"})) return Bad(error, "--language takes pcl5 or pclxl, not \"" + v + "\"");
+    o.language = v;
+  } else if (name == "--copies" || name == "--resolution" || name == "--pages") {
+    if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not \"" + v + "\"");
+    (name == "--copies" ? o.copies : name == "--resolution" ? o.resolution : o.pages) = n;
+  } else {
+    return Bad(error, "unknown option " + name);
+  }
+  return -1;
+}
+
+std::string ModelList() {
+  std::vector<std::string> models;
+  std::string error;
+  if (!ListModels(models, error)) return error + "\n";
+  std::string text;
+  for (const std::string& m : models) text += m + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: tvrprint [OPTIONS]\n"
+         "Prints a job through the PCL driver (VJKEW2DD) into a print file.\n"
+         "  --list-models            the models the driver offers\n"
+         "  --model NAME             the printer model (default: the first)\n"
+         "  --paper NAME             a paper of the model, as the driver names it\n"
+         "  --orientation portrait|landscape\n"
+         "  --copies N\n"
+         "  --duplex none|long|short\n"
+         "  --language pcl5|pclxl\n"
+         "  --resolution DPI         one the model offers\n"
+         "  --pages N                pages of the sample job (default 2)\n"
+         "  --page-file FILE         the pages of a page description\n"
+         "  --preview PREFIX         also write each page as PREFIX-N.png\n"
+         "  --color                  an RGB job (colour models)\n"
+         "  -o FILE                  the print file (default: the job's name + .prn)\n"
+         "  --help\n";
+}
+
+int ParseArguments(int argc, const char* const* argv, JobOptions& o, std::string& text, std::string& error) {
+  Args args{argc, argv, 1, {}, false};
+  bool listModels = false;
+  for (; args.i < argc; ++args.i) {
+    std::string name = argv[args.i];
+    args.hasInline = false;
+    if (name.rfind("--", 0) == 0 && name.find('=') != std::string::npos) {
+      args.inlineValue = name.substr(name.find('=') + 1);
+      args.hasInline = true;
+      name = name.substr(0, name.find('='));
+    }
+    if (name == "--help" || name == "-h") {
+      text = UsageText();
+      return kExitOk;
+    }
+    if (name == "--list-models") {
+      listModels = true;
+    } else if (name == "--color" || name == "--colour") {
+      o.colour = true;
+    } else {
+      const int rc = TakeValueOption(name, args, o, error);
+      if (rc != -1) return rc;
+    }
+  }
+  if (o.pages > 0 && !o.pageFile.empty()) return Bad(error, "--pages and --page-file cannot be used together");
+  if (listModels) {
+    text = ModelList();
+    return kExitOk;
+  }
+  return -1;
+}

@@ -1,0 +1,90 @@
+// Inside the pages of tvrprint: the recorded drawing calls of a page, the
+// reader of the text page description, PNG reading and writing, and the
+// colour rules shared by the banded play and the preview.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/tvrprint/pages.h"
+
+// The drawing calls of a page description.
+enum class TvrOp {
+  kRect,         // outline of a rectangle with the pen
+  kFillRect,     // rectangle painted with the brush (a pattern blit)
+  kLine,         // one line with the pen
+  kPolyline,     // open figure with the pen
+  kPolygon,      // closed figure with the pen
+  kFillPolygon,  // closed figure filled with the brush in the fill mode
+  kBezier,       // open Bezier figure with the pen
+  kFillBezier,   // closed Bezier figure filled with the brush
+  kEllipse,      // ellipse in a box, with the pen
+  kFillEllipse,  // ellipse in a box, filled with the brush
+  kImage,        // an RGB image stretched into a rectangle
+};
+
+// A colour as the page gives it: 0x00BBGGRR.
+typedef ULONG TvrRgb;
+constexpr TvrRgb kTvrBlack = 0x000000;
+constexpr TvrRgb kTvrWhite = 0xFFFFFF;
+
+enum class TvrBrushKind { kSolid, kHatch, kPattern };
+struct TvrBrushSpec {
+  TvrBrushKind kind = TvrBrushKind::kSolid;
+  TvrRgb rgb = kTvrBlack;  // solid colour, hatch lines, pattern's set bits
+  ULONG hatch = 0;         // HS_*
+  BYTE rows[8] = {};       // pattern: a row a byte, leftmost pixel in the high bit
+};
+struct TvrPenSpec {
+  LONG width = 1;  // pixels; 0 and 1 are one-pixel (cosmetic) lines
+  TvrRgb rgb = kTvrBlack;
+};
+
+// An image: cx x cy pixels of red, green, blue bytes, top row first.
+struct TvrImage {
+  LONG cx = 0, cy = 0;
+  std::vector<BYTE> rgb;
+};
+
+struct TvrCall {
+  TvrOp op;
+  int line;                  // line of the description (0 for built-in pages)
+  std::vector<POINTL> pts;   // page pixels; rectangles, ellipses, images: two corners
+  TvrPenSpec pen;
+  TvrBrushSpec brush;
+  FLONG fillMode;            // FP_ALTERNATEMODE or FP_WINDINGMODE
+  std::shared_ptr<const TvrImage> image;
+};
+
+struct TvrPage {
+  std::vector<TvrCall> calls;
+};
+
+// Coordinates and sizes of a description lie within +-kTvrCoordLimit pixels,
+// so that every 28.4 value and every stroke outline stays far from overflow.
+constexpr LONG kTvrCoordLimit = 65536;
+// Pen widths lie in 0 .. kTvrPenLimit pixels.
+constexpr LONG kTvrPenLimit = 1000;
+
+// Reads a page description from memory. `name` is the file name for the
+// messages, `baseDir` the folder that relative PNG paths start from. FALSE
+// with "NAME:LINE: reason" in `error`; `pages` is then left as it was.
+bool ParsePageText(std::string_view text, const std::string& name, const std::string& baseDir, TvrPageList& pages,
+                   std::string& error);
+
+// Reads a PNG file as RGB (any bit depth, palette, grey or alpha: alpha is
+// composed over white). FALSE with the reason in `error`.
+bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error);
+// Writes a 1 bpp (set bit white, leftmost pixel in the high bit) or 24 bpp
+// (red, green, blue bytes) top-down bitmap as a 1-bit greyscale or 8-bit RGB PNG.
+bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& error);
+
+// The grey (0 black .. 255 white) of a colour, with the engine's weights.
+inline ULONG TvrGrey(TvrRgb rgb) {
+  return ((rgb & 0xFF) * 5 + ((rgb >> 8) & 0xFF) * 9 + ((rgb >> 16) & 0xFF) * 2) >> 4;
+}
+// The 8 x 8 one-bit cell (set bit white) with which a grey is dithered onto a
+// one-bit device: the first `level` thresholds of an ordered matrix are white.
+void TvrDitherRows(ULONG grey, BYTE rows[8]);

@@ -1,0 +1,100 @@
+// The preview of a page: the page drawn by the engine alone into one bitmap,
+// written as a 1-bit greyscale or 8-bit RGB PNG through libpng; and the PNG
+// reader for the images of a page description.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "tools/tvrprint/pages_impl.h"
+
+namespace {
+
+// Images larger than this many pixels are refused rather than allocated.
+constexpr png_uint_32 kMaxImagePixels = 64u * 1024u * 1024u;
+
+// Writes the rows of pso into the opened file; FALSE when libpng fails. Kept
+// apart from objects with destructors because libpng leaves by longjmp.
+bool WriteRows(FILE* f, png_structp png, png_infop info, const SURFOBJ* pso) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  bool mono = pso->iBitmapFormat == BMF_1BPP;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pso->sizlBitmap.cx), static_cast<png_uint_32>(pso->sizlBitmap.cy),
+               mono ? 1 : 8, mono ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (LONG y = 0; y < pso->sizlBitmap.cy; ++y)
+    png_write_row(png, static_cast<png_const_bytep>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta);
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    error = img.message;
+    png_image_free(&img);
+    return false;
+  }
+  if (img.width == 0 || img.height == 0 || img.width > kMaxImagePixels / img.height) {
+    error = "image of " + std::to_string(img.width) + " x " + std::to_string(img.height) + " pixels is too large";
+    png_image_free(&img);
+    return false;
+  }
+  img.format = PNG_FORMAT_RGB;
+  std::vector<BYTE> rgb(PNG_IMAGE_SIZE(img));
+  png_color white{255, 255, 255};
+  if (!png_image_finish_read(&img, &white, rgb.data(), 0, nullptr)) {
+    error = img.message;
+    png_image_free(&img);
+    return false;
+  }
+  image.cx = static_cast<LONG>(img.width);
+  image.cy = static_cast<LONG>(img.height);
+  image.rgb = std::move(rgb);
+  return true;
+}
+
+bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& error) {
+  if (pso == nullptr || (pso->iBitmapFormat != BMF_1BPP && pso->iBitmapFormat != BMF_24BPP)) {
+    error = path + ": only 1 and 24 bpp bitmaps are written";
+    return false;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    error = path + ": cannot create the file";
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr && WriteRows(f, png, info, pso);
+  png_destroy_write_struct(&png, &info);
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) error = path + ": writing the PNG failed";
+  return ok;
+}
+
+bool WritePreview(const TvrPage& page, LONG width, LONG height, bool colour, const std::string& pngPath,
+                  std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = pngPath + ": empty page size";
+    return false;
+  }
+  HSURF h = reinterpret_cast<HSURF>(
+      EngCreateBitmap(SIZEL{width, height}, 0, colour ? BMF_24BPP : BMF_1BPP, BMF_TOPDOWN, nullptr));
+  SURFOBJ* pso = h != nullptr ? EngLockSurface(h) : nullptr;
+  if (pso == nullptr) {
+    if (h != nullptr) EngDeleteSurface(h);
+    error = pngPath + ": cannot make a bitmap of " + std::to_string(width) + " x " + std::to_string(height);
+    return false;
+  }
+  RECTL all{0, 0, width, height};
+  bool ok = EngEraseSurface(pso, &all, colour ? kTvrWhite : 1u) &&
+            PlayPage(page, pso, POINTL{0, 0}, SIZEL{width, height}, error) && WritePngRows(pngPath, pso, error);
+  EngUnlockSurface(pso);
+  EngDeleteSurface(h);
+  return ok;
+}

@@ -1,0 +1,54 @@
+// Inside the print host: the platform and printer set-up, the UI DLL's
+// answers and the job's PCLDEVMODE built from the options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/tvrprint/host.h"
+#include "win/windows.h"
+
+// A module freed when it goes.
+struct HostModule {
+  HMODULE handle = nullptr;
+  HostModule() = default;
+  HostModule(const HostModule&) = delete;
+  HostModule& operator=(const HostModule&) = delete;
+  ~HostModule() {
+    if (handle != nullptr) FreeLibrary(handle);
+  }
+};
+
+// The printer of one job: its name, the open handle and the UI DLL loaded.
+struct HostPrinter {
+  std::u16string name;
+  std::string model;
+  HANDLE handle = nullptr;
+  HostModule ui;
+  HostPrinter() = default;
+  HostPrinter(const HostPrinter&) = delete;
+  HostPrinter& operator=(const HostPrinter&) = delete;
+  ~HostPrinter() {
+    if (handle != nullptr) ClosePrinter(handle);
+  }
+};
+
+std::u16string HostWide(const std::string& text);
+std::string HostNarrow(const char16_t* text);
+bool EqualNoCase(const std::string& a, const std::string& b);
+
+// The Windows path of a file of the spooler's driver folder.
+std::u16string DriverFilePath(const char16_t* file);
+// Mounts the driver folder and answers FALSE with a reason when it is missing.
+bool PrepareDriverFolder(std::string& error);
+// Loads the UI DLL of the driver folder into `module`.
+bool LoadUiDll(HostModule& module, std::string& error);
+// Installs (again, when it exists) the printer of model `model` (the exact
+// name) and opens it with full access; loads the UI DLL.
+bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string& error);
+// Builds the job's PCLDEVMODE: the driver default, the options as the UI sets
+// them, the caller's edit, the job fields and the page formats. Answers an
+// exit code.
+int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE& dm, std::string& error);
+// The paper names and ids of the printer's model.
+bool PrinterPapers(HostPrinter& printer, std::vector<std::string>& names, std::vector<WORD>& ids, std::string& error);
