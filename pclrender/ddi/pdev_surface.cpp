@@ -52,10 +52,17 @@ int CreateBandSurface(PDEV* pdev) {
   DWORD limit = std::max(pdev->cbBandMemory, BandMemoryNeed(pdev, width));
   // After a reset that gave up banding, the page is drawn as one band.
   if (pdev->fReset != 0 && pdev->fBanding == 0) limit = 0xFFFFFFFF;
-  for (LONG i = 1; i <= height / 128 + 1; ++i) {
+  // Band heights of page height / i, i = 1, 2, ...: those over the limit are
+  // passed over, and up to height / 128 + 1 of those that fit are tried. A
+  // 24-bit page needs bands far thinner than 128 rows to fit 1,000,000
+  // bytes, so the walk goes on until the first fitting height rather than
+  // stopping after height / 128 + 1 heights and giving the page up.
+  const LONG tries = height / 128 + 1;
+  for (LONG i = 1, tried = 0; i <= height && tried < tries; ++i) {
     const LONG bandHeight = AlignBandHeight(pdev, height / i);
     if (bandHeight <= 0 || bandHeight > 0xFFFF) continue;
     if (static_cast<unsigned long long>(stride) * static_cast<unsigned long long>(bandHeight) > limit) continue;
+    ++tried;
     const LONG count = ComputeBandCount(pdev, height, bandHeight);
     if (count <= 0 || count > 0xFFFF || !MakeBand(pdev, width, bandHeight)) continue;
     pdev->wBandHeight = static_cast<WORD>(bandHeight);

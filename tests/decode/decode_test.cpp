@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes_text.h"
+#include "decode_page.h"
 #include "decode_pcl.h"
 #include "decode_xl.h"
 
@@ -211,6 +212,45 @@ TEST(DecodePcl, CommandTableTellsUnknownEscapes) {
   EXPECT_EQ(PclCommandName('&', 'l', 'A'), "Page size");
   EXPECT_EQ(PclCommandName(0, 0, 'E'), "Printer reset");
   EXPECT_EQ(PclCommandName('*', 'b', 'Q'), "");
+}
+
+TEST(DecodePage, RowsAreDrawnAtTheirPlaceAndDifferencesNamed) {
+  // One 1-bit row at (9, 1) of a 12 x 3 page at 300 dpi: pixels 9 and 10 black.
+  PclDecoded d = DecodePcl(PclBytes("ESC&u300D ESC*t300R ESC*p9X ESC*p1Y ESC*r1A ESC*b1W <xC0> ESC*rB"));
+  ASSERT_TRUE(d.faults.empty());
+  EXPECT_EQ(PclPageCount(d), 1u);
+  std::vector<std::string> problems;
+  PclPageImage got = ComposePclPage(d, 0, 12, 3, 300, 1, problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(got.rows[1], B({0x00, 0x60}));
+  const std::vector<std::string> want = {"row 1: 2 pixels differ, the first at x 9 (expected white)"};
+  EXPECT_EQ(DiffPclPages(BlankPclPage(12, 3, 1), got), want);
+  EXPECT_EQ(DiffPclPages(got, got), std::vector<std::string>{});
+  // At x 11 the second black pixel lies off the page; at 600 dpi the row is at another resolution.
+  ComposePclPage(DecodePcl(PclBytes("ESC&u300D ESC*t300R ESC*p11X ESC*r1A ESC*b1W <xC0>")), 0, 12, 3, 300, 1, problems);
+  ComposePclPage(d, 0, 12, 3, 600, 1, problems);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("off the page"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("at 300 dpi"), std::string::npos) << problems[1];
+}
+
+TEST(DecodePage, RgbRowsReplaceTheirPixels) {
+  // Direct-by-pixel 24-bit rows three pixels wide at x 1: red, black, and a
+  // third left out of the transfer, which the row's width fills with zeros.
+  PclDecoded d = DecodePcl(PclBytes("ESC*t300R ESC*v6W <x00> <x03> <x08> <x08> <x08> <x08> ESC*r3S ESC*p1X ESC*r1A "
+                                    "ESC*b6W <xFF> <x00> <x00> <x00> <x00> <x00> ESC*rB"),
+                           PclDecodeOptions{24});
+  ASSERT_TRUE(d.faults.empty()) << d.faults[0];
+  std::vector<std::string> problems;
+  PclPageImage got = ComposePclPage(d, 0, 4, 1, 300, 24, problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(PclPagePixel(got, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(PclPagePixel(got, 1, 0), 0xFF0000u);
+  EXPECT_EQ(PclPagePixel(got, 2, 0), 0x000000u);
+  EXPECT_EQ(PclPagePixel(got, 3, 0), 0x000000u);
+  const std::vector<std::string> want = {"row 0: 3 pixels differ, the first at x 1 (expected FFFFFF, got FF0000)"};
+  EXPECT_EQ(DiffPclPages(BlankPclPage(4, 1, 24), got), want);
+  EXPECT_EQ(DiffPclPages(BlankPclPage(4, 2, 24), got).size(), 1u) << "pages of different sizes";
 }
 
 }  // namespace

@@ -95,21 +95,38 @@ TEST_F(BandGeometry, NothingToDoOutsideTheRasterLanguagesOrWithABand) {
   EXPECT_EQ(twice.pdev->psoBand, first) << "an existing band is kept";
 }
 
-TEST_F(BandGeometry, NoBandFitsLeavesNothingBehind) {
-  // 24-bit rows of 15,360 bytes: even the last try, 6600 / 52 = 126 rows,
-  // needs 1,935,360 bytes of a 1,000,000-byte limit.
+TEST_F(BandGeometry, ThinColourBandsFitTheMemoryLimit) {
+  // 24-bit rows of 15,360 bytes: 1,000,000 bytes hold 65 rows (998,400), so
+  // the page takes 6600 / 101 = 65 rows a band, 102 bands; heights of
+  // 128 rows and more never fit.
   GeometryRig rig;
   rig.pdev->fColour = 1;
+  ASSERT_EQ(CreateBandSurface(rig.pdev.get()), 0);
+  EXPECT_EQ(rig.pdev->psoBand->iBitmapFormat, static_cast<ULONG>(BMF_24BPP));
+  EXPECT_EQ(rig.pdev->wBandHeight, 65);
+  EXPECT_EQ(rig.pdev->wBandCount, 102);
+  GeometryRig more;
+  more.pdev->fColour = 1;
+  more.pdev->cbBandMemory = 4000000;
+  ASSERT_EQ(CreateBandSurface(more.pdev.get()), 0);
+  // 6600 / 26 = 253 rows of 15,360 bytes: 3,886,080.
+  EXPECT_EQ(more.pdev->wBandHeight, 253);
+  EXPECT_EQ(more.pdev->wBandCount, 27);
+}
+
+TEST_F(BandGeometry, NoBandFitsLeavesNothingBehind) {
+  // Every bitmap is refused: 6600 / 128 + 1 = 52 fitting heights are tried,
+  // then the page is given up with nothing left behind.
+  GeometryRig rig;
+  PlatFailCall("EngCreateBitmap", ERROR_NOT_ENOUGH_MEMORY, -1, 0);
   EXPECT_EQ(CreateBandSurface(rig.pdev.get()), -5);
+  EXPECT_EQ(PlatCallCount("EngCreateBitmap"), 52);
   EXPECT_EQ(rig.pdev->psoBand, nullptr);
   EXPECT_EQ(rig.pdev->hbmBand, nullptr);
   EXPECT_EQ(rig.pdev->hsurf, nullptr);
-  rig.pdev->cbBandMemory = 4000000;
+  PlatClearFailures();
   ASSERT_EQ(CreateBandSurface(rig.pdev.get()), 0);
-  EXPECT_EQ(rig.pdev->psoBand->iBitmapFormat, static_cast<ULONG>(BMF_24BPP));
-  // 6600 / 26 = 253 rows of 15,360 bytes: 3,886,080.
-  EXPECT_EQ(rig.pdev->wBandHeight, 253);
-  EXPECT_EQ(rig.pdev->wBandCount, 27);
+  EXPECT_EQ(rig.pdev->wBandHeight, 1320);
 }
 
 TEST_F(BandGeometry, ColourHostRasterBandsHoldWholeTiles) {
