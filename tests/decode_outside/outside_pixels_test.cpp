@@ -7,11 +7,18 @@
 #include <algorithm>
 #include <set>
 
+#include "decode_page.h"
 #include "outside_tools.h"
 
 namespace {
 
-constexpr long kPlaceUnits = 7200;  // PclRowPlace positions are in 1/7200 inch
+PclPageImage AsPage(const Bitmap& b) {
+  PclPageImage p;
+  p.width = b.width;
+  p.height = b.height;
+  p.rows = b.rows;
+  return p;
+}
 
 // Draws the rows of `page` at the places the stream gave them, at
 // `resolution` dots an inch, on a blank page of the given size. Rows at
@@ -20,54 +27,13 @@ constexpr long kPlaceUnits = 7200;  // PclRowPlace positions are in 1/7200 inch
 Bitmap ComposePage(const PclDecoded& d, size_t page, long width, long height, long resolution,
                    std::vector<std::string>& problems) {
   Bitmap b = BlankBitmap(width, height);
-  for (size_t k = 0; k < d.rows.size() && k < d.places.size(); ++k) {
-    const PclRowPlace& place = d.places[k];
-    if (place.page != page) continue;
-    std::string row = "decoded row " + std::to_string(k);
-    if (place.resolution != resolution) {
-      problems.push_back(row + " is at " + std::to_string(place.resolution) + " dpi");
-      continue;
-    }
-    if (place.x * resolution % kPlaceUnits != 0 || place.y * resolution % kPlaceUnits != 0) {
-      problems.push_back(row + " is placed between pixels");
-      continue;
-    }
-    long x0 = place.x * resolution / kPlaceUnits, y = place.y * resolution / kPlaceUnits;
-    const Bytes& bits = d.rows[k];
-    for (long i = 0; i < static_cast<long>(bits.size()) * 8; ++i) {
-      if ((bits[static_cast<size_t>(i / 8)] >> (7 - i % 8) & 1) == 0) continue;
-      long x = x0 + i;
-      if (x < 0 || x >= width || y < 0 || y >= height) {
-        problems.push_back(row + " has black pixels off the page (x " + std::to_string(x) + ", y " +
-                           std::to_string(y) + ")");
-        break;
-      }
-      b.rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
+  b.rows = ComposePclPage(d, page, width, height, resolution, 1, problems).rows;
   return b;
 }
 
 // One line for each row that differs (at most `limit`, then a count).
 std::vector<std::string> DiffRows(const Bitmap& want, const Bitmap& got, size_t limit = 12) {
-  std::vector<std::string> lines;
-  size_t differing = 0;
-  for (long y = 0; y < want.height; ++y) {
-    long count = 0, first = -1;
-    for (long x = 0; x < want.width; ++x) {
-      if (BitmapPixel(want, x, y) != BitmapPixel(got, x, y)) {
-        if (first < 0) first = x;
-        ++count;
-      }
-    }
-    if (count == 0) continue;
-    if (++differing <= limit) {
-      lines.push_back("row " + std::to_string(y) + ": " + std::to_string(count) + " pixels differ, the first at x " +
-                      std::to_string(first) + " (expected " + (BitmapPixel(want, first, y) ? "black" : "white") + ")");
-    }
-  }
-  if (differing > limit) lines.push_back(std::to_string(differing - limit) + " more rows differ");
-  return lines;
+  return DiffPclPages(AsPage(want), AsPage(got), limit);
 }
 
 std::set<long> ModesUsed(const PclDecoded& d) {
