@@ -43,6 +43,34 @@ __attribute__((target("sse2"))) DWORD InvertBlocksSse2(BYTE* row, DWORD blocks) 
 }
 #endif
 
+#if defined(__i386__) || defined(__x86_64__)
+// InvertBlocksSse2 that also adds up the bytes of the inverted blocks equal
+// to those of `seed` into *same (byte counters summed before they overflow).
+__attribute__((target("sse2"))) DWORD InvertCompareBlocksSse2(BYTE* row, const BYTE* seed, DWORD blocks,
+                                                              DWORD* same) {
+  const __m128i white = _mm_set1_epi32(-1);
+  const __m128i zero = _mm_setzero_si128();
+  DWORD last = 0;
+  DWORD total = 0;
+  for (DWORD k = 0; k < blocks;) {
+    __m128i lanes = zero;
+    const DWORD stop = k + (blocks - k < 255 ? blocks - k : 255);
+    for (; k < stop; ++k) {
+      __m128i* at = reinterpret_cast<__m128i*>(row + 16 * k);
+      const __m128i v = _mm_xor_si128(_mm_loadu_si128(at), white);
+      _mm_storeu_si128(at, v);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0xFFFF) last = 16 * (k + 1);
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + 16 * k));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, s));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    total += static_cast<DWORD>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+  *same = total;
+  return last;
+}
+#endif
+
 // Writes the count of the pending run into its record.
 void EndRun(PCLOUT* out, ADAPTIVEBLOCK* block) {
   if (block->bRunKind == 0) return;
@@ -62,6 +90,53 @@ void ReopenBlock(PCLOUT* out, ADAPTIVEBLOCK* block) {
   OpenAdaptiveBlock(out, block);
 }
 
+// The smallest and the largest PackBits record of `length` bytes of a row in
+// the transfer's PackBits method.
+DWORD PackedBestCase(const ADAPTIVEROWS* rows, DWORD length) {
+  return rows->bPackMethod == ADAPTIVE_PackBits16 ? PackBits16BestCase(length / 2) : PackBitsBestCase(length);
+}
+
+DWORD PackedWorstCase(const ADAPTIVEROWS* rows, DWORD length) {
+  return rows->bPackMethod == ADAPTIVE_PackBits16 ? PackBits16WorstCase(length / 2) : PackBitsWorstCase(length);
+}
+
+// What is known of the size of a row's PackBits record without making it: a
+// lower bound, first the one of its length alone, then the one of its
+// stretches of equal bytes (counted as far as asked for, or all of them).
+struct PACKBOUND {
+  const ADAPTIVEROWS* rows;
+  std::span<const BYTE> row;
+  DWORD least;
+  BOOL fStretchesDone;  // all stretches counted, or not to be counted
+};
+
+// TRUE when the PackBits record of the row is smaller than `bound` bytes.
+// The cheap lower bounds settle most rows; the record is counted (as far as
+// `bound`) only where they do not, or made in `output` (which then holds the
+// record of *size bytes when TRUE) when one is given.
+BOOL PacksSmaller(PACKBOUND* pack, DWORD bound, std::span<BYTE> output = {}, DWORD* size = nullptr) {
+  const BOOL wide = pack->rows->bPackMethod == ADAPTIVE_PackBits16;
+  if (pack->least >= bound) return FALSE;
+  if (!pack->fStretchesDone) {
+    const DWORD stretches = wide ? PackBits16LeastSize(pack->row, bound) : PackBitsLeastSize(pack->row, bound);
+    pack->fStretchesDone = stretches < bound;  // all of them
+    if (stretches > pack->least) pack->least = stretches;
+    if (pack->least >= bound) return FALSE;
+  }
+  DWORD n;
+  if (output.empty()) {
+    n = wide ? PackBits16Size(pack->row, bound) : PackBitsSize(pack->row, bound);
+  } else {
+    n = wide ? PackBitsEncode16(pack->row, output, bound) : PackBitsEncode(pack->row, output, bound);
+  }
+  if (n >= bound) {
+    pack->least = bound;
+    return FALSE;
+  }
+  if (size != nullptr) *size = n;
+  return TRUE;
+}
+
 // Writes one PackBits record of the row's first `length` bytes.
 BOOL SendPackBitsRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row, DWORD length) {
   if (ReserveRowRecord(out, &rows->block, AdaptiveRecordRoom(length)) == ADAPTIVE_NoRoom) return FALSE;
@@ -72,6 +147,40 @@ BOOL SendPackBitsRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row,
   rows->fNoDeltaNext = TRUE;
   return TRUE;
 }
+
+// Sends a row that differs from the seed in `changed` bytes of `delta` (its
+// part compared with `seed`), into the record reserved for its delta row:
+// the delta row unless its PackBits record (of `packed`) is smaller.
+BOOL SendChangedRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> packed, std::span<const BYTE> delta,
+                    std::span<const BYTE> seed, DWORD changed) {
+  // A delta row larger than the PackBits record goes out as PackBits: dithered
+  // fills change every byte against the row above but pack into a few runs.
+  // The changed bytes bound the delta row from below: PackBits is weighed
+  // first against that bound, then against the delta row once it is made.
+  const DWORD length = static_cast<DWORD>(packed.size());
+  const DWORD deltaLeast = DeltaRowBestCase(changed);
+  if (deltaLeast > PackedWorstCase(rows, length)) return SendPackBitsRow(out, rows, packed, length);
+  // The stretches only pay where the delta row is small against the row
+  // (text); where most bytes changed (dither, images) PackBits is made at once.
+  PACKBOUND pack{rows, packed, PackedBestCase(rows, length), deltaLeast > length / 2};
+  std::span<BYTE> data(AdaptiveRecordData(out, &rows->block), AdaptiveRecordRoom(static_cast<DWORD>(delta.size())));
+  // Where the reserved record holds it, PackBits is made in place, so a row
+  // that it wins is done at once.
+  const BOOL packInPlace = PackedWorstCase(rows, length) <= data.size();
+  DWORD packedSize = 0;
+  if (PacksSmaller(&pack, deltaLeast, packInPlace ? data : std::span<BYTE>(), &packedSize)) {
+    if (!packInPlace) return SendPackBitsRow(out, rows, packed, length);
+    CommitRowRecord(out, &rows->block, rows->bPackMethod, static_cast<WORD>(packedSize));
+    rows->fNoDeltaNext = TRUE;
+    return TRUE;
+  }
+  DWORD n = DeltaRowEncode(delta, seed, data);
+  if (n == kCompressNoRoom || PacksSmaller(&pack, n)) return SendPackBitsRow(out, rows, packed, length);
+  CommitRowRecord(out, &rows->block, ADAPTIVE_DeltaRow, static_cast<WORD>(n));
+  rows->fNoDeltaNext = FALSE;
+  return TRUE;
+}
+
 
 }  // namespace
 
@@ -143,7 +252,7 @@ void StartAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows, BYTE packMethod, BOOL pa
 }
 
 BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row, std::span<const BYTE> seed,
-                     DWORD trimmed) {
+                     DWORD trimmed, DWORD changedBytes) {
   DWORD length = static_cast<DWORD>(row.size());
   BOOL wide = rows->bPackMethod == ADAPTIVE_PackBits16;
   if (trimmed > length) trimmed = length;
@@ -163,21 +272,14 @@ BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row,
   if (room == ADAPTIVE_NoRoom) return FALSE;
   if (room == ADAPTIVE_NewBlock) return SendPackBitsRow(out, rows, row, packed);
   // Identical rows (the common case on text pages) need no delta pass.
-  if (std::memcmp(row.data(), seed.data(), span) == 0) {
+  const DWORD changed =
+      changedBytes != kAdaptiveChangedUnknown ? changedBytes : CountChangedBytes(row.first(span), seed.first(span));
+  if (changed == 0) {
     AddRepeatRow(out, &rows->block, ADAPTIVE_RepeatRows);
     rows->fNoDeltaNext = TRUE;
     return TRUE;
   }
-  std::span<BYTE> data(AdaptiveRecordData(out, &rows->block), AdaptiveRecordRoom(span));
-  DWORD n = DeltaRowEncode(row.first(span), seed.first(span), data);
-  if (n == kCompressNoRoom) return SendPackBitsRow(out, rows, row, packed);
-  if (n == 0) {
-    AddRepeatRow(out, &rows->block, ADAPTIVE_RepeatRows);
-  } else {
-    CommitRowRecord(out, &rows->block, ADAPTIVE_DeltaRow, static_cast<WORD>(n));
-  }
-  rows->fNoDeltaNext = n == 0;
-  return TRUE;
+  return SendChangedRow(out, rows, row.first(packed), row.first(span), seed.first(span), changed);
 }
 
 void EndAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows) { CloseAdaptiveBlock(out, &rows->block); }
@@ -205,6 +307,28 @@ DWORD InvertMonoRow(BYTE* row, DWORD length) {
     if (row[i] != 0xFF) last = i + 1;
     row[i] = static_cast<BYTE>(~row[i]);
   }
+  if (last != 0) return last;
+  while (lastBlock > 0 && row[lastBlock - 1] == 0) --lastBlock;
+  return lastBlock;
+}
+
+DWORD InvertMonoRowAgainst(BYTE* row, const BYTE* seed, DWORD length, DWORD* changed) {
+  DWORD i = 0;
+  DWORD lastBlock = 0;
+  DWORD same = 0;
+#if defined(__i386__) || defined(__x86_64__)
+  if (__builtin_cpu_supports("sse2")) {
+    lastBlock = InvertCompareBlocksSse2(row, seed, length / 16, &same);
+    i = length / 16 * 16;
+  }
+#endif
+  DWORD last = 0;
+  for (; i < length; ++i) {
+    row[i] = static_cast<BYTE>(~row[i]);
+    if (row[i] != 0) last = i + 1;
+    same += row[i] == seed[i] ? 1 : 0;
+  }
+  *changed = length - same;
   if (last != 0) return last;
   while (lastBlock > 0 && row[lastBlock - 1] == 0) --lastBlock;
   return lastBlock;

@@ -64,6 +64,9 @@ void CommitRowRecord(PCLOUT* out, ADAPTIVEBLOCK* block, BYTE method, WORD length
 // started (in a new block when they do not fit), and its count raised.
 void AddRepeatRow(PCLOUT* out, ADAPTIVEBLOCK* block, BYTE kind);
 
+// SendAdaptiveRow without a count of changed bytes from its caller.
+constexpr DWORD kAdaptiveChangedUnknown = 0xFFFFFFFF;
+
 // The choice of method per row over one raster transfer.
 struct ADAPTIVEROWS {
   ADAPTIVEBLOCK block;
@@ -82,12 +85,17 @@ void StartAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows, BYTE packMethod, BOOL pa
 // for the first), `trimmed` its length without trailing white. The first row
 // and every row after a new block are PackBits; later rows are delta rows
 // over max(previous trimmed, trimmed) or, when identical there, one more
-// repeated row. In the 16-bit mode a row after a PackBits record or a run is
-// PackBits. An all-white first 1-bit row keeps the whole length; in the 16-bit mode
-// the trimmed length is rounded up to even. FALSE when the row could not be
-// placed (output stopped, or a row too long for one buffer).
+// repeated row; a row whose delta row would be larger than its PackBits
+// record is PackBits instead (the seed of the next row is this row either
+// way). In the 16-bit mode a row after a PackBits record or a run is
+// PackBits. An all-white first 1-bit row keeps the whole length; in the
+// 16-bit mode the trimmed length is rounded up to even. FALSE when the row
+// could not be placed (output stopped, or a row too long for one buffer).
+// `changedBytes` is the number of bytes in which row and seed differ when the
+// caller has counted them (InvertMonoRowAgainst); the row counts them itself
+// when it is kAdaptiveChangedUnknown.
 BOOL SendAdaptiveRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row, std::span<const BYTE> seed,
-                     DWORD trimmed);
+                     DWORD trimmed, DWORD changedBytes = kAdaptiveChangedUnknown);
 // Ends the transfer: closes the block.
 void EndAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows);
 
@@ -95,6 +103,12 @@ void EndAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows);
 // returns the 1-based position of the last byte that was not 0xFF, 0 for an
 // all-white row.
 DWORD InvertMonoRow(BYTE* row, DWORD length);
+// InvertMonoRow of a row after the first, with the previous row `seed` (of
+// the same length, inverted already) beside it: *changed receives the number
+// of bytes in which the inverted row differs from it, counted in the same
+// pass. Bytes past both trimmed lengths are 0 in both rows, so this is also
+// the count over the part SendAdaptiveRow compares.
+DWORD InvertMonoRowAgainst(BYTE* row, const BYTE* seed, DWORD length, DWORD* changed);
 // The row's length without trailing white pixels (3-byte groups FF FF FF), 0
 // for an all-white row; a partial last group counts as not white.
 DWORD TrimRgbRow(const BYTE* row, DWORD length);

@@ -55,10 +55,14 @@ BOOL SendMonoRows(PCLOUT* out, BYTE* scan0, LONG delta, DWORD rowBytes, DWORD ro
   BYTE* previous = nullptr;
   for (DWORD r = 0; r < rows && ok; ++r) {
     BYTE* row = scan0 + static_cast<ptrdiff_t>(r) * delta;
-    const DWORD trimmed = InvertMonoRow(row, rowBytes);
+    // After the first row, the inversion also counts the bytes changed
+    // against the row above, which the choice of method needs.
+    DWORD changed = kAdaptiveChangedUnknown;
+    const DWORD trimmed =
+        previous != nullptr ? InvertMonoRowAgainst(row, previous, rowBytes, &changed) : InvertMonoRow(row, rowBytes);
     std::span<const BYTE> seed = previous != nullptr ? std::span<const BYTE>(previous, rowBytes)
                                                      : std::span<const BYTE>();
-    ok = SendAdaptiveRow(out, &state, std::span<const BYTE>(row, rowBytes), seed, trimmed);
+    ok = SendAdaptiveRow(out, &state, std::span<const BYTE>(row, rowBytes), seed, trimmed, changed);
     previous = row;
   }
   EndAdaptiveRows(out, &state);

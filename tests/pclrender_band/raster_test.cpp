@@ -156,12 +156,14 @@ TEST_F(BandRaster, BlocksCloseAtTheLimitWithTheirLengthAndRestartWithPackBits) {
 TEST_F(BandRaster, RgbRowsAreDeltaEncodedOverTheLongerTrimmedLength) {
   pdev_->fColour = 1;
   TestBitmap band(30, 3, BMF_24BPP);
-  // Row 0: 20 grey pixels, 10 white. Row 1: pixels 10 to 19 white as well, so
-  // its trimmed length (30 bytes) is shorter than the seed's (60 bytes). Row 2
-  // equals row 1.
-  for (LONG y = 0; y < 3; ++y) {
-    for (LONG x = 0; x < (y == 0 ? 20 : 10); ++x) std::memset(band.Row(y) + 3 * x, 0x40 + y, 3);
+  // Row 0: 20 pixels whose bytes run 10, 11, .. 4B, then 10 white. Row 1: the
+  // same with byte 0 at 0F and pixels 18 and 19 white as well, so its trimmed
+  // length (54 bytes) is shorter than the seed's (60 bytes). Row 2 equals
+  // row 1.
+  for (LONG y = 0; y < 2; ++y) {
+    for (LONG i = 0; i < (y == 0 ? 60 : 54); ++i) band.Row(y)[i] = static_cast<BYTE>(0x10 + i);
   }
+  band.Row(1)[0] = 0x0F;
   std::memcpy(band.Row(2), band.Row(1), 90);
   PageOf(3);
   SendRgbBand(pdev_, band.so);
@@ -177,10 +179,11 @@ TEST_F(BandRaster, RgbRowsAreDeltaEncodedOverTheLongerTrimmedLength) {
   for (LONG y = 0; y < 3; ++y) {
     EXPECT_EQ(PadRow(d.rows[static_cast<size_t>(y)], 90, 0xFF), Bytes(band.Row(y), band.Row(y) + 90)) << y;
   }
-  // The delta row replaces pixels 0..9 (one byte each changes: 0x40 to 0x41)
-  // and pixels 10..19 with white: 60 bytes in commands of 8, nothing past them.
+  // The delta row replaces byte 0 (00 0F) and bytes 54..59 with white at
+  // offset 53 (BF 16 and six FF), nothing past them: 10 bytes, against 57
+  // for PackBits of the whole row (a literal of 54 bytes and a run of 36).
   const AdaptiveRecord& delta = d.blocks[0].records[1];
-  EXPECT_EQ(delta.value, 60 + 8) << "8 command bytes for 60 replaced bytes";
+  EXPECT_EQ(delta.value, 10);
 }
 
 TEST_F(BandRaster, PrinterScaledRgbIsPackBitsAndRepeatsTheLastRow) {

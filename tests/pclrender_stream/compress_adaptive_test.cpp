@@ -1,6 +1,7 @@
 // Adaptive compression framing: blocks and their five-digit lengths, the
 // per-row choice of method, runs of repeated rows, the block limit, the 16-bit
 // mode and the row preparation, each checked by decoding the transfer.
+#include <algorithm>
 #include <random>
 
 #include "bytes_text.h"
@@ -72,16 +73,75 @@ TEST(CompressAdaptive, FirstAllWhiteRowKeepsItsLength) {
 TEST(CompressAdaptive, ChangingRowsAreDeltaRowsOverBothTrimmedLengths) {
   StreamRig rig;
   Bytes a(32, 0xFF), b(32, 0xFF), c(32, 0xFF);
-  for (int i = 0; i < 20; ++i) a[i] = static_cast<BYTE>(i);
+  for (int i = 0; i < 30; ++i) a[i] = static_cast<BYTE>(i);  // inverted: 30 bytes without repeats
   b = a;
   b[5] = 0x55;
-  for (int i = 6; i < 20; ++i) b[i] = 0xFF;  // shorter after trimming: delta still clears 6..19
+  b[28] = b[29] = 0xFF;  // shorter after trimming: delta still clears 28 and 29
   c = b;
   c[0] = 0x80;
   PclDecoded d = SendMono(rig, {a, b, c, c});
   EXPECT_EQ(Methods(d.blocks[0]),
             (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_DeltaRow, ADAPTIVE_DeltaRow, ADAPTIVE_RepeatRows}));
+  // Row b: byte 5 (command 0x05 and 0xAA), then bytes 28 and 29 cleared at
+  // offset 22 (0x36 and two 0 bytes): 5 bytes, against 29 for PackBits of its
+  // 28 bytes. Row c: byte 0 alone, 2 bytes.
+  EXPECT_EQ(d.blocks[0].records[1].value, 5);
+  EXPECT_EQ(d.blocks[0].records[2].value, 2);
   EXPECT_EQ(d.rows, (std::vector<Bytes>{Inverted(a), Inverted(b), Inverted(c), Inverted(c)}));
+}
+
+TEST(CompressAdaptive, ADeltaRowLargerThanPackBitsIsSentAsPackBits) {
+  // A 50 % dither: every byte changes against the row above (delta row 32
+  // bytes in 4 commands, 36 bytes), but a row is one repeated byte (PackBits
+  // 0xE1 and the byte, 2 bytes).
+  StreamRig rig;
+  Bytes even(32, 0xAA), odd(32, 0x55), dot = odd;
+  dot[10] = 0xFF;  // inverted 0x00: one changed byte against `odd`
+  PclDecoded d = SendMono(rig, {even, odd, odd, dot});
+  ASSERT_EQ(d.blocks.size(), 1u);
+  EXPECT_EQ(Methods(d.blocks[0]),
+            (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_PackBits, ADAPTIVE_RepeatRows, ADAPTIVE_DeltaRow}));
+  EXPECT_EQ(d.blocks[0].records[1].value, 2) << "0xE1 0xAA";
+  EXPECT_EQ(d.blocks[0].records[2].value, 1);
+  // The seed after the PackBits row is that row: the last row is one delta
+  // command (offset 10, 1 byte) instead of PackBits 0xF7 0xAA, 0x00 0x00,
+  // 0xEC 0xAA (6 bytes).
+  EXPECT_EQ(d.blocks[0].records[3].value, 2);
+  EXPECT_EQ(d.rows, (std::vector<Bytes>{Inverted(even), Inverted(odd), Inverted(odd), Inverted(dot)}));
+}
+
+TEST(CompressAdaptive, ADeltaRowAsLargeAsPackBitsStaysADeltaRow) {
+  // Inverted rows 07 07 07 06 and 07 07 07 07: delta row 0x03 0x07 and
+  // PackBits 0xFD 0x07 are both 2 bytes.
+  StreamRig rig;
+  Bytes seed = {0xF8, 0xF8, 0xF8, 0xF9}, row = {0xF8, 0xF8, 0xF8, 0xF8};
+  PclDecoded d = SendMono(rig, {seed, row});
+  EXPECT_EQ(Methods(d.blocks[0]), (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_DeltaRow}));
+  EXPECT_EQ(d.blocks[0].records[1].value, 2);
+  EXPECT_EQ(d.rows, (std::vector<Bytes>{Inverted(seed), Inverted(row)}));
+}
+
+TEST(CompressAdaptive, RgbRowsSmallerAsPackBitsArePackBits) {
+  // Row a: 20 pixels of 40 40 40 and 10 white; row b: 10 pixels of 41 41 41
+  // and 20 white. The delta row over 60 bytes replaces all of them (60 bytes
+  // and 8 commands); PackBits of the whole row b is E3 41 C5 FF, 4 bytes.
+  StreamRig rig;
+  const DWORD length = 90;
+  Bytes a(length, 0xFF), b(length, 0xFF);
+  std::fill(a.begin(), a.begin() + 60, 0x40);
+  std::fill(b.begin(), b.begin() + 30, 0x41);
+  PclCmd(&rig.out, '*', 'r', 30, 'S');
+  PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
+  ADAPTIVEROWS state;
+  StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, TRUE, FALSE);
+  EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, a, {}, TrimRgbRow(a.data(), length)));
+  EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, b, a, TrimRgbRow(b.data(), length)));
+  EndAdaptiveRows(&rig.out, &state);
+  PclDecoded d = DecodePcl(rig.Flushed(), {24});
+  EXPECT_TRUE(d.faults.empty());
+  EXPECT_EQ(Methods(d.blocks[0]), (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_PackBits}));
+  EXPECT_EQ(d.blocks[0].records[1].value, 4);
+  EXPECT_EQ(d.rows, (std::vector<Bytes>{a, b}));
 }
 
 TEST(CompressAdaptive, SixteenBitModeOnlyWithTheFlagAndAnEvenRow) {
@@ -248,6 +308,52 @@ TEST(CompressAdaptive, RowPreparation) {
              {"one grey channel", {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}, 6},
              {"partial pixel", {0xFF, 0xFF, 0xFF, 0xFF}, 4}};
   for (const auto& c : rgb) EXPECT_EQ(TrimRgbRow(c.row.data(), static_cast<DWORD>(c.row.size())), c.length) << c.name;
+}
+
+TEST(CompressAdaptive, InvertingAgainstTheRowAboveCountsItsChanges) {
+  std::mt19937 random(4108004);  // recorded seed
+  for (DWORD length = 0; length <= 70; ++length) {
+    for (int k = 0; k < 20; ++k) {
+      Bytes above(length), row(length);
+      for (DWORD i = 0; i < length; ++i) {
+        above[i] = random() % 3 == 0 ? 0 : static_cast<BYTE>(random());
+        row[i] = random() % 2 == 0 ? static_cast<BYTE>(~above[i]) : static_cast<BYTE>(random());
+        if (i >= length / 2 && k % 4 == 0) row[i] = 0xFF;  // white tail
+      }
+      Bytes alone = row;
+      const DWORD trimmed = InvertMonoRow(alone.data(), length);
+      DWORD changed = 0;
+      for (DWORD i = 0; i < length; ++i) changed += alone[i] != above[i] ? 1 : 0;
+      DWORD counted = 0xDEAD;
+      ASSERT_EQ(InvertMonoRowAgainst(row.data(), above.data(), length, &counted), trimmed) << length << "/" << k;
+      ASSERT_EQ(row, alone) << length << "/" << k;
+      ASSERT_EQ(counted, changed) << length << "/" << k;
+    }
+  }
+}
+
+TEST(CompressAdaptive, ACountOfChangesFromTheCallerIsUsed) {
+  // The same rows with and without the count give the same records.
+  for (BOOL counted : {FALSE, TRUE}) {
+    StreamRig rig;
+    Bytes a(32, 0x55), b(32, 0xAA), c = b;
+    c[3] = 0x00;
+    ADAPTIVEROWS state;
+    PclCmd(&rig.out, '*', 'r', 256, 'S');
+    PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
+    StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, FALSE, FALSE);
+    EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, a, {}, 32));
+    EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, b, a, 32, counted ? 32 : kAdaptiveChangedUnknown));
+    EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, c, b, 32, counted ? 1 : kAdaptiveChangedUnknown));
+    EXPECT_TRUE(SendAdaptiveRow(&rig.out, &state, c, c, 32, counted ? 0 : kAdaptiveChangedUnknown));
+    EndAdaptiveRows(&rig.out, &state);
+    PclDecoded d = DecodePcl(rig.Flushed());
+    ASSERT_EQ(d.blocks.size(), 1u);
+    EXPECT_EQ(Methods(d.blocks[0]),
+              (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_PackBits, ADAPTIVE_DeltaRow, ADAPTIVE_RepeatRows}))
+        << (counted ? "counted" : "not counted");
+    EXPECT_EQ(d.rows, (std::vector<Bytes>{a, b, c, c}));
+  }
 }
 
 TEST(CompressAdaptive, RecordRoomCoversEveryMethod) {

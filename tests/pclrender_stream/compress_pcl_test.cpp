@@ -1,5 +1,6 @@
 // PackBits, 16-bit PackBits and delta row: round trips through the test
 // decoders, the exact bytes at the run-length edges, and the worst cases.
+#include <algorithm>
 #include <random>
 
 #include "decode_raster.h"
@@ -171,6 +172,167 @@ TEST(CompressPcl, WorstCasesHoldAndAreReached) {
     ASSERT_EQ(ApplyDeltaRow(Delta(noisy, seed), back), "");
     EXPECT_EQ(back, noisy) << n;
   }
+}
+
+// Straightforward encoders of the same rules, one unit at a time, to hold the
+// fast encoders to: PackBits where a literal run ends only at three equal
+// units and two equal units are a repeat only where no literal is open, and
+// delta row commands of up to 8 changed bytes.
+Bytes ReferencePack(const Bytes& row, size_t unit) {
+  const size_t count = row.size() / unit;
+  auto same = [&](size_t a, size_t b) { return std::equal(&row[a * unit], &row[a * unit] + unit, &row[b * unit]); };
+  Bytes out;
+  auto literal = [&](size_t from, size_t end) {
+    for (; from < end;) {
+      const size_t len = std::min<size_t>(end - from, 128);
+      out.push_back(static_cast<BYTE>(len - 1));
+      out.insert(out.end(), row.begin() + static_cast<long>(from * unit),
+                 row.begin() + static_cast<long>((from + len) * unit));
+      from += len;
+    }
+  };
+  if (count < 3) {
+    literal(0, count);
+    return out;
+  }
+  size_t open = 0, i = 0;
+  while (i < count) {
+    size_t run = 1;
+    while (i + run < count && run < 128 && same(i, i + run)) ++run;
+    if (run >= 3 || (run == 2 && open == i)) {
+      literal(open, i);
+      out.push_back(static_cast<BYTE>(257 - run));
+      out.insert(out.end(), row.begin() + static_cast<long>(i * unit), row.begin() + static_cast<long>((i + 1) * unit));
+      i += run;
+      open = i;
+    } else {
+      i += run;
+    }
+  }
+  literal(open, count);
+  return out;
+}
+
+Bytes ReferenceDelta(const Bytes& row, const Bytes& seed) {
+  Bytes out;
+  size_t last = 0;
+  for (size_t i = 0; i < row.size();) {
+    if (row[i] == seed[i]) {
+      ++i;
+      continue;
+    }
+    size_t count = 0;
+    while (count < 8 && i + count < row.size() && row[i + count] != seed[i + count]) ++count;
+    const size_t offset = i - last;
+    out.push_back(static_cast<BYTE>((count - 1) << 5 | std::min<size_t>(offset, 31)));
+    if (offset >= 31) {
+      size_t rest = offset - 31;
+      for (; rest >= 255; rest -= 255) out.push_back(255);
+      out.push_back(static_cast<BYTE>(rest));
+    }
+    out.insert(out.end(), row.begin() + static_cast<long>(i), row.begin() + static_cast<long>(i + count));
+    i += count;
+    last = i;
+  }
+  return out;
+}
+
+// A row of the kinds raster pages hold: runs of one byte (white, rules,
+// ordered dither), short literals (glyph edges) and noise, cut at any length.
+Bytes MixedRow(std::mt19937& random, size_t n) {
+  Bytes row;
+  while (row.size() < n) {
+    const size_t len = 1 + random() % 70;
+    switch (random() % 4) {
+      case 0: row.insert(row.end(), len, 0); break;
+      case 1: row.insert(row.end(), len, static_cast<BYTE>(random())); break;
+      case 2:
+        for (size_t k = 0; k < len; ++k) row.push_back(static_cast<BYTE>(random() % 3));
+        break;
+      default:
+        for (size_t k = 0; k < len; ++k) row.push_back(static_cast<BYTE>(random()));
+        break;
+    }
+  }
+  row.resize(n);
+  return row;
+}
+
+// A row that differs from `seed` in scattered stretches of 1 to 20 bytes.
+Bytes Changed(std::mt19937& random, const Bytes& seed) {
+  Bytes row = seed;
+  const size_t stretches = seed.empty() ? 0 : random() % 12;
+  for (size_t k = 0; k < stretches; ++k) {
+    const size_t at = random() % seed.size(), len = 1 + random() % 20;
+    for (size_t i = at; i < std::min(seed.size(), at + len); ++i) row[i] = static_cast<BYTE>(row[i] + 1 + random() % 255);
+  }
+  return row;
+}
+
+TEST(CompressPcl, EncodersAgreeWithTheRulesOnMixedRows) {
+  std::mt19937 random(4108002);  // recorded seed
+  for (int k = 0; k < 3000; ++k) {
+    const size_t n = random() % 700;
+    const Bytes seed = MixedRow(random, n);
+    const Bytes row = k % 3 == 0 ? MixedRow(random, n) : Changed(random, seed);
+    ASSERT_EQ(Pack(row), ReferencePack(row, 1)) << "row " << k << ", " << n << " bytes";
+    ASSERT_EQ(Pack16(row), ReferencePack(row, 2)) << "row " << k << ", " << n << " bytes";
+    ASSERT_EQ(Delta(row, seed), ReferenceDelta(row, seed)) << "row " << k << ", " << n << " bytes";
+  }
+}
+
+TEST(CompressPcl, SizesAndBoundsWithoutEncoding) {
+  std::mt19937 random(4108003);  // recorded seed
+  for (int k = 0; k < 1500; ++k) {
+    const size_t n = random() % 600;
+    const Bytes seed = MixedRow(random, n);
+    const Bytes row = k % 2 == 0 ? MixedRow(random, n) : Changed(random, seed);
+    const DWORD packed = static_cast<DWORD>(Pack(row).size()), packed16 = static_cast<DWORD>(Pack16(row).size());
+    ASSERT_EQ(PackBitsSize(row), packed) << k;
+    ASSERT_EQ(PackBits16Size(row), packed16) << k;
+    const DWORD limit = static_cast<DWORD>(random() % 700);
+    ASSERT_EQ(PackBitsSize(row, limit), std::min(packed, limit)) << k << " limit " << limit;
+    Bytes out(PackBitsWorstCase(static_cast<DWORD>(n)));
+    ASSERT_EQ(PackBitsEncode(row, out, limit), std::min(packed, limit)) << k << " limit " << limit;
+    // The lower bounds hold, and are whole below their limit.
+    const DWORD least = PackBitsLeastSize(row), least16 = PackBits16LeastSize(row);
+    ASSERT_LE(least, packed) << k;
+    ASSERT_LE(least16, packed16) << k;
+    ASSERT_LE(PackBitsBestCase(static_cast<DWORD>(n)), packed) << k;
+    ASSERT_LE(PackBits16BestCase(static_cast<DWORD>(n / 2)), packed16) << k;
+    const DWORD cut = PackBitsLeastSize(row, limit);
+    ASSERT_TRUE(cut == least || (cut >= limit && cut <= least)) << k << " limit " << limit;
+    size_t changed = 0;
+    for (size_t i = 0; i < n; ++i) changed += row[i] != seed[i] ? 1 : 0;
+    ASSERT_EQ(CountChangedBytes(row, seed), changed) << k;
+    ASSERT_LE(DeltaRowBestCase(static_cast<DWORD>(changed)), Delta(row, seed).size()) << k;
+  }
+}
+
+TEST(CompressPcl, LowerBoundsAtTheirEdges) {
+  const struct {
+    const char* name;
+    Bytes row;
+    DWORD least, least16;
+  } cases[] = {
+      {"empty row", {}, 0, 0},
+      {"one byte", {9}, 1, 0},
+      {"one stretch", Repeat(300, 0), 1, 2},
+      {"every byte its own stretch", Ramp(40), 40, 40},
+      {"bytes equal but units not", Units({0x0101, 0x0102, 0x0101}), 3, 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PackBitsLeastSize(c.row), c.least) << c.name;
+    EXPECT_EQ(PackBits16LeastSize(c.row), c.least16) << c.name;
+  }
+  EXPECT_EQ(PackBitsBestCase(0), 0u);
+  EXPECT_EQ(PackBitsBestCase(128), 2u);
+  EXPECT_EQ(PackBitsBestCase(129), 4u);
+  EXPECT_EQ(PackBits16BestCase(129), 6u);
+  EXPECT_EQ(DeltaRowBestCase(8), 9u);
+  EXPECT_EQ(DeltaRowBestCase(9), 11u);
+  EXPECT_EQ(CountChangedBytes(Ramp(40), Ramp(40, 1)), 40u);
+  EXPECT_EQ(CountChangedBytes(Ramp(40), Ramp(39)), 0u) << "over the shorter of the two";
 }
 
 TEST(CompressPcl, TooSmallOutputIsRefused) {
