@@ -44,14 +44,25 @@ __attribute__((target("sse2"))) DWORD InvertBlocksSse2(BYTE* row, DWORD blocks) 
 #endif
 
 #if defined(__i386__) || defined(__x86_64__)
-// InvertBlocksSse2 that also adds up the bytes of the inverted blocks equal
-// to those of `seed` into *same (byte counters summed before they overflow).
-__attribute__((target("sse2"))) DWORD InvertCompareBlocksSse2(BYTE* row, const BYTE* seed, DWORD blocks,
-                                                              DWORD* same) {
+// Loaded at kTailLanes + t: 0xFF in the last t lanes, the bytes of a short
+// last block that the whole blocks before it did not cover.
+constexpr BYTE kTailLanes[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                             0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// InvertMonoRowAgainst for rows of 16 bytes or more, in 16-byte blocks; a
+// short last block is the 16 bytes that end the row, inverted only in its
+// tail lanes. The bytes equal to those of `seed` are added up in byte
+// counters summed before they overflow; the end of the last block with ink
+// (one value, so kept without a branch) and that block's mask of inked
+// bytes give the trimmed length without a search.
+__attribute__((target("sse2"))) DWORD InvertCompareRowSse2(BYTE* row, const BYTE* seed, DWORD length,
+                                                           DWORD* changed) {
   const __m128i white = _mm_set1_epi32(-1);
   const __m128i zero = _mm_setzero_si128();
-  DWORD last = 0;
-  DWORD total = 0;
+  const DWORD blocks = length / 16;
+  DWORD lastEnd = 0;
+  DWORD same = 0;
   for (DWORD k = 0; k < blocks;) {
     __m128i lanes = zero;
     const DWORD stop = k + (blocks - k < 255 ? blocks - k : 255);
@@ -59,15 +70,38 @@ __attribute__((target("sse2"))) DWORD InvertCompareBlocksSse2(BYTE* row, const B
       __m128i* at = reinterpret_cast<__m128i*>(row + 16 * k);
       const __m128i v = _mm_xor_si128(_mm_loadu_si128(at), white);
       _mm_storeu_si128(at, v);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0xFFFF) last = 16 * (k + 1);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0xFFFF) lastEnd = 16 * (k + 1);
       const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + 16 * k));
       lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, s));
     }
     const __m128i sums = _mm_sad_epu8(lanes, zero);
-    total += static_cast<DWORD>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    same += static_cast<DWORD>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
-  *same = total;
-  return last;
+  DWORD lastAt = lastEnd - 16;
+  unsigned lastInk = 0;
+  if (lastEnd != 0) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + lastAt));
+    lastInk = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) ^ 0xFFFF;
+  }
+  if (const DWORD tail = length % 16; tail != 0) {
+    const DWORD end = length - 16;
+    __m128i* at = reinterpret_cast<__m128i*>(row + end);
+    const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailLanes + tail));
+    const unsigned inTail = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+    const __m128i v = _mm_xor_si128(_mm_loadu_si128(at), lanes);
+    _mm_storeu_si128(at, v);
+    const unsigned ink = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & inTail;
+    if (ink != 0) {
+      lastAt = end;
+      lastInk = ink;
+    }
+    const __m128i equal = _mm_cmpeq_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + end)));
+    const __m128i ones = _mm_sub_epi8(zero, _mm_and_si128(equal, lanes));  // 1 per equal byte
+    const __m128i sums = _mm_sad_epu8(ones, zero);
+    same += static_cast<DWORD>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+  *changed = length - same;
+  return lastInk != 0 ? lastAt + 32 - static_cast<DWORD>(__builtin_clz(lastInk)) : 0;
 }
 #endif
 
@@ -313,25 +347,22 @@ DWORD InvertMonoRow(BYTE* row, DWORD length) {
 }
 
 DWORD InvertMonoRowAgainst(BYTE* row, const BYTE* seed, DWORD length, DWORD* changed) {
-  DWORD i = 0;
-  DWORD lastBlock = 0;
-  DWORD same = 0;
 #if defined(__i386__) || defined(__x86_64__)
-  if (__builtin_cpu_supports("sse2")) {
-    lastBlock = InvertCompareBlocksSse2(row, seed, length / 16, &same);
-    i = length / 16 * 16;
-  }
+  if (length >= 16 && __builtin_cpu_supports("sse2")) return InvertCompareRowSse2(row, seed, length, changed);
 #endif
+  return InvertMonoRowAgainstPlain(row, seed, length, changed);
+}
+
+DWORD InvertMonoRowAgainstPlain(BYTE* row, const BYTE* seed, DWORD length, DWORD* changed) {
   DWORD last = 0;
-  for (; i < length; ++i) {
+  DWORD same = 0;
+  for (DWORD i = 0; i < length; ++i) {
     row[i] = static_cast<BYTE>(~row[i]);
     if (row[i] != 0) last = i + 1;
     same += row[i] == seed[i] ? 1 : 0;
   }
   *changed = length - same;
-  if (last != 0) return last;
-  while (lastBlock > 0 && row[lastBlock - 1] == 0) --lastBlock;
-  return lastBlock;
+  return last;
 }
 
 DWORD TrimRgbRow(const BYTE* row, DWORD length) {

@@ -109,6 +109,8 @@ DWORD InvertMonoRow(BYTE* row, DWORD length);
 // pass. Bytes past both trimmed lengths are 0 in both rows, so this is also
 // the count over the part SendAdaptiveRow compares.
 DWORD InvertMonoRowAgainst(BYTE* row, const BYTE* seed, DWORD length, DWORD* changed);
+// InvertMonoRowAgainst a byte at a time, as on processors without SSE2.
+DWORD InvertMonoRowAgainstPlain(BYTE* row, const BYTE* seed, DWORD length, DWORD* changed);
 // The row's length without trailing white pixels (3-byte groups FF FF FF), 0
 // for an all-white row; a partial last group counts as not white.
 DWORD TrimRgbRow(const BYTE* row, DWORD length);

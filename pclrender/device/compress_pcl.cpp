@@ -13,8 +13,10 @@
 namespace {
 
 constexpr DWORD kMaxRun = 128;
-constexpr DWORD kBlock = 16;  // bytes compared at a time by the SSE2 scans
-constexpr DWORD kMaskBytes = 32;  // bytes of one mask of changed bytes
+constexpr DWORD kBlock = 16;  // bytes compared at a time, and bytes of one mask of changed bytes
+// Blocks whose masks of changed bytes the delta row collects before it walks
+// them: enough for a 600 dpi A4 row in one go, small enough for the stack.
+constexpr DWORD kChunkBlocks = 64;
 
 DWORD Smaller(DWORD a, DWORD b) { return a < b ? a : b; }
 DWORD LowestBit(unsigned mask) { return static_cast<DWORD>(__builtin_ctz(mask)); }
@@ -31,7 +33,7 @@ BOOL SameUnit(const BYTE* row, DWORD a, DWORD b) {
 // The searches the encoders are built on, one byte or unit at a time.
 struct ScalarScan {
   // Bit k set when byte at + k of row and seed differ, for `count` (1 to
-  // 32) bytes.
+  // 16) bytes.
   static unsigned ChangeMask(const BYTE* row, const BYTE* seed, DWORD at, DWORD count) {
     unsigned mask = 0;
     for (DWORD k = 0; k < count; ++k) mask |= row[at + k] != seed[at + k] ? 1u << k : 0;
@@ -73,31 +75,39 @@ TVR_SSE2 unsigned SameMask(__m128i a, __m128i b) {
 // The same searches over 16-byte blocks, the rest as ScalarScan.
 struct Sse2Scan {
   TVR_SSE2 static unsigned ChangeMask(const BYTE* row, const BYTE* seed, DWORD at, DWORD count) {
-    if (count == kMaskBytes) return ~(SameMask<1>(Load(row + at), Load(seed + at)) |
-                                      SameMask<1>(Load(row + at + kBlock), Load(seed + at + kBlock)) << 16);
-    if (at + count < kMaskBytes) return ScalarScan::ChangeMask(row, seed, at, count);
-    // A short last mask: the 32 bytes that end with it, shifted down.
-    return ChangeMask(row, seed, at + count - kMaskBytes, kMaskBytes) >> (kMaskBytes - count);
+    if (count == kBlock) return ~SameMask<1>(Load(row + at), Load(seed + at)) & 0xFFFF;
+    if (at + count < kBlock) return ScalarScan::ChangeMask(row, seed, at, count);
+    // A short last mask: the 16 bytes that end with it, shifted down.
+    return ChangeMask(row, seed, at + count - kBlock, kBlock) >> (kBlock - count);
   }
   template <DWORD Unit>
   TVR_SSE2 static DWORD RunLength(const BYTE* row, DWORD at, DWORD limit) {
     // Most runs end at once (literal bytes, the edges of marks).
     if (limit < 2 || !SameUnit<Unit>(row, at, at + 1)) return 1;
-    __m128i unit;
+    // The unit is spread over a register from a general one: _mm_set1_epi8
+    // goes through a byte stored to memory and read back wider, which stalls.
+    uint32_t value;
     if constexpr (Unit == 1) {
-      unit = _mm_set1_epi8(static_cast<char>(row[at]));
+      value = row[at] * 0x01010101u;
     } else {
-      uint16_t value;
-      std::memcpy(&value, row + at * 2, 2);
-      unit = _mm_set1_epi16(static_cast<short>(value));
+      uint16_t pair;
+      std::memcpy(&pair, row + at * 2, 2);
+      value = pair * 0x00010001u;
     }
+    const __m128i unit = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(value)), 0);
     constexpr DWORD kUnits = kBlock / Unit;
     DWORD k = 2;
     for (; k + kUnits <= limit; k += kUnits) {
       const unsigned differ = ~SameMask<Unit>(Load(row + (at + k) * Unit), unit) & 0xFFFF;
       if (differ != 0) return k + LowestBit(differ) / Unit;
     }
-    return ScalarScan::RunLength<Unit>(row, at, limit, k);
+    if (k == limit) return k;
+    if (limit < kUnits) return ScalarScan::RunLength<Unit>(row, at, limit, k);
+    // The rest is the block that ends at `limit`: its units before k are
+    // known to be equal, so its first other unit is at k or later.
+    const DWORD last = limit - kUnits;
+    const unsigned differ = ~SameMask<Unit>(Load(row + (at + last) * Unit), unit) & 0xFFFF;
+    return differ != 0 ? last + LowestBit(differ) / Unit : limit;
   }
   template <DWORD Unit>
   TVR_SSE2 static DWORD NextRunOfThree(const BYTE* row, DWORD from, DWORD count) {
@@ -108,7 +118,14 @@ struct Sse2Scan {
           SameMask<Unit>(Load(row + from * Unit), next) & SameMask<Unit>(next, Load(row + (from + 2) * Unit));
       if (three != 0) return from + LowestBit(three) / Unit;
     }
-    return ScalarScan::NextRunOfThree<Unit>(row, from, count);
+    // The rest is the block of starts that ends at the last one, count - 3;
+    // the starts in it before `from` are left out.
+    if (count < kUnits + 2 || from + 2 >= count) return ScalarScan::NextRunOfThree<Unit>(row, from, count);
+    const DWORD last = count - 2 - kUnits;
+    const __m128i next = Load(row + (last + 1) * Unit);
+    const unsigned three = SameMask<Unit>(Load(row + last * Unit), next) &
+                           SameMask<Unit>(next, Load(row + (last + 2) * Unit)) & (~0u << ((from - last) * Unit));
+    return three != 0 ? last + LowestBit(three) / Unit : count;
   }
 };
 
@@ -245,7 +262,15 @@ class DeltaWriter {
       const DWORD offset = from - last_;
       const DWORD count = Smaller(end - from, 8);
       out_[n_++] = static_cast<BYTE>(((count - 1) << 5) | (offset < 31 ? offset : 31));
-      if (offset >= 31) n_ += PutOffsetTail(out_ + n_, offset - 31);
+      if (offset < 31 + 255) {
+        // Without a branch on the offset, which varies from stretch to
+        // stretch: the continuation byte is written either way and counts
+        // only when due; else the data that follows overwrites it.
+        out_[n_] = static_cast<BYTE>(offset - 31);
+        n_ += offset >= 31 ? 1 : 0;
+      } else {
+        n_ += PutOffsetTail(out_ + n_, offset - 31);
+      }
       // Eight bytes are copied where row and output have them (one move
       // instead of a copy of varying length); only `count` of them count.
       if (from + 8 <= length_ && n_ + 8 <= room_) {
@@ -268,36 +293,70 @@ class DeltaWriter {
   DWORD last_ = 0;  // end of the last replacement
 };
 
+// Collects the masks of changed bytes of the 16-byte blocks from `from` (a
+// multiple of 16) for kChunkBlocks blocks or to `length`, keeping only the
+// masks that are not empty, with the block starts in `at`. Returns their
+// count. No branch depends on the bytes: a page of text has short stretches
+// of changes scattered over long unchanged ones.
+template <class Scan>
+__attribute__((always_inline)) inline DWORD CollectChangedBlocks(const BYTE* row, const BYTE* seed, DWORD from,
+                                                                 DWORD length, DWORD* at, unsigned* masks) {
+  const DWORD stop = Smaller(length, from + kChunkBlocks * kBlock);
+  DWORD n = 0;
+  DWORD p = from;
+  for (; p + kBlock <= stop; p += kBlock) {
+    const unsigned mask = Scan::ChangeMask(row, seed, p, kBlock);
+    at[n] = p;
+    masks[n] = mask;
+    n += mask != 0 ? 1 : 0;
+  }
+  if (p < stop) {
+    at[n] = p;
+    masks[n] = Scan::ChangeMask(row, seed, p, stop - p);
+    n += masks[n] != 0 ? 1 : 0;
+  }
+  return n;
+}
+
 // Delta row of `length` bytes into `out` (which holds the worst case), from
-// the masks of changed bytes of 32-byte steps: the starts and the ends of
+// the masks of the blocks that hold changed bytes: the starts and the ends of
 // the stretches of changed bytes are masks too, so each stretch costs one
-// turn of a loop. Inlined as PackUnits is.
+// turn of a loop and unchanged blocks cost nothing after the collection.
+// Inlined as PackUnits is.
 template <class Scan>
 __attribute__((always_inline)) inline DWORD DeltaRows(const BYTE* row, const BYTE* seed, DWORD length, BYTE* out) {
   constexpr DWORD kNone = 0xFFFFFFFF;
   DeltaWriter writer(row, length, out, DeltaRowWorstCase(length));
-  DWORD open = kNone;   // start of the stretch of changed bytes not yet written
-  unsigned carry = 0;   // 1 when the byte before the step changed
-  for (DWORD at = 0; at < length; at += kMaskBytes) {
-    const DWORD count = Smaller(length - at, kMaskBytes);
-    const unsigned changed = Scan::ChangeMask(row, seed, at, count);
-    if ((changed | carry) == 0) continue;
-    const unsigned before = changed << 1 | carry;  // bit k: byte k - 1 changed
-    const unsigned inStep = count < kMaskBytes ? (1u << count) - 1 : ~0u;
-    unsigned starts = changed & ~before;
-    unsigned ends = ~changed & before & inStep;  // bit k: a stretch ends before byte k
-    carry = changed >> (kMaskBytes - 1);
-    for (; ends != 0; ends &= ends - 1) {
-      if (open == kNone) {
-        open = at + LowestBit(starts);
-        starts &= starts - 1;
+  DWORD open = kNone;  // start of the stretch of changed bytes not yet written
+  DWORD openEnd = 0;   // when open: the end of the block the stretch reaches
+  DWORD at[kChunkBlocks];
+  unsigned masks[kChunkBlocks];
+  for (DWORD from = 0; from < length; from += kChunkBlocks * kBlock) {
+    const DWORD blocks = CollectChangedBlocks<Scan>(row, seed, from, length, at, masks);
+    for (DWORD k = 0; k < blocks; ++k) {
+      // An open stretch goes on only into the block right after it.
+      if (open != kNone && at[k] != openEnd) {
+        writer.Replace(open, openEnd);
+        open = kNone;
       }
-      writer.Replace(open, at + LowestBit(ends));
-      open = kNone;
+      const unsigned changed = masks[k];
+      const unsigned before = changed << 1 | (open != kNone ? 1 : 0);  // bit j: byte j - 1 changed
+      unsigned starts = changed & ~before;
+      unsigned ends = ~changed & before & 0xFFFF;  // bit j: a stretch ends before byte j
+      for (; ends != 0; ends &= ends - 1) {
+        // Only the first end can close a stretch from an earlier block; the
+        // choice is made without a branch (bit 16 keeps the search defined).
+        const BOOL carried = open != kNone;
+        const DWORD start = carried ? open : at[k] + LowestBit(starts | 1u << 16);
+        starts = carried ? starts : starts & (starts - 1);
+        writer.Replace(start, at[k] + LowestBit(ends));
+        open = kNone;
+      }
+      if (starts != 0) open = at[k] + LowestBit(starts);  // runs on to the end of the block
+      openEnd = at[k] + kBlock;
     }
-    if (starts != 0) open = at + LowestBit(starts);  // runs on into the next step
   }
-  if (open != kNone) writer.Replace(open, length);
+  if (open != kNone) writer.Replace(open, openEnd);
   return writer.Size();
 }
 
@@ -369,6 +428,12 @@ DWORD DeltaRowEncode(std::span<const BYTE> row, std::span<const BYTE> seed, std:
 #if defined(TVR_SSE2)
   if (HaveSse2()) return DeltaRowsSse2(row.data(), seed.data(), length, output.data());
 #endif
+  return DeltaRowsScalar(row.data(), seed.data(), length, output.data());
+}
+
+DWORD DeltaRowEncodePlain(std::span<const BYTE> row, std::span<const BYTE> seed, std::span<BYTE> output) {
+  DWORD length = static_cast<DWORD>(row.size());
+  if (seed.size() < row.size() || output.size() < DeltaRowWorstCase(length)) return kCompressNoRoom;
   return DeltaRowsScalar(row.data(), seed.data(), length, output.data());
 }
 

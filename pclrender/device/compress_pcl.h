@@ -59,6 +59,8 @@ DWORD PackBits16LeastSize(std::span<const BYTE> row, DWORD limit = kCompressNoLi
 // 255 and read on". Returns 0 for identical rows, the byte count otherwise;
 // kCompressNoRoom when `output` is below DeltaRowWorstCase or the seed short.
 DWORD DeltaRowEncode(std::span<const BYTE> row, std::span<const BYTE> seed, std::span<BYTE> output);
+// DeltaRowEncode with the byte-at-a-time searches of processors without SSE2.
+DWORD DeltaRowEncodePlain(std::span<const BYTE> row, std::span<const BYTE> seed, std::span<BYTE> output);
 
 // Delta row of n changed bytes makes at least n + ceil(n / 8) bytes: one
 // command byte per 8 of them.

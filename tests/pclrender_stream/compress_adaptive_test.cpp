@@ -324,9 +324,15 @@ TEST(CompressAdaptive, InvertingAgainstTheRowAboveCountsItsChanges) {
       const DWORD trimmed = InvertMonoRow(alone.data(), length);
       DWORD changed = 0;
       for (DWORD i = 0; i < length; ++i) changed += alone[i] != above[i] ? 1 : 0;
+      Bytes plain = row;
       DWORD counted = 0xDEAD;
       ASSERT_EQ(InvertMonoRowAgainst(row.data(), above.data(), length, &counted), trimmed) << length << "/" << k;
       ASSERT_EQ(row, alone) << length << "/" << k;
+      ASSERT_EQ(counted, changed) << length << "/" << k;
+      // The byte-at-a-time path, which processors without SSE2 take.
+      counted = 0xDEAD;
+      ASSERT_EQ(InvertMonoRowAgainstPlain(plain.data(), above.data(), length, &counted), trimmed) << length;
+      ASSERT_EQ(plain, alone) << length << "/" << k;
       ASSERT_EQ(counted, changed) << length << "/" << k;
     }
   }

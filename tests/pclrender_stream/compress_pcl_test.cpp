@@ -44,6 +44,13 @@ Bytes Delta(const Bytes& row, const Bytes& seed) {
   return out;
 }
 
+Bytes DeltaPlain(const Bytes& row, const Bytes& seed) {
+  Bytes out(DeltaRowWorstCase(static_cast<DWORD>(row.size())));
+  DWORD n = DeltaRowEncodePlain(row, seed, out);
+  out.resize(n);
+  return out;
+}
+
 struct PackCase {
   const char* name;
   Bytes row;
@@ -278,6 +285,7 @@ TEST(CompressPcl, EncodersAgreeWithTheRulesOnMixedRows) {
     ASSERT_EQ(Pack(row), ReferencePack(row, 1)) << "row " << k << ", " << n << " bytes";
     ASSERT_EQ(Pack16(row), ReferencePack(row, 2)) << "row " << k << ", " << n << " bytes";
     ASSERT_EQ(Delta(row, seed), ReferenceDelta(row, seed)) << "row " << k << ", " << n << " bytes";
+    ASSERT_EQ(DeltaPlain(row, seed), ReferenceDelta(row, seed)) << "row " << k << ", " << n << " bytes";
   }
 }
 
@@ -344,6 +352,7 @@ TEST(CompressPcl, TooSmallOutputIsRefused) {
   EXPECT_EQ(DeltaRowEncode(row, seed, outDelta), kCompressNoRoom) << "a seed shorter than the row";
   Bytes fullSeed(100), smallDelta(DeltaRowWorstCase(100) - 1);
   EXPECT_EQ(DeltaRowEncode(row, fullSeed, smallDelta), kCompressNoRoom);
+  EXPECT_EQ(DeltaRowEncodePlain(row, fullSeed, smallDelta), kCompressNoRoom);
 }
 
 }  // namespace
