@@ -3,17 +3,12 @@
 #include "pclrender/ddi/band.h"
 #include "pclrender/ddi/bodies.h"
 
-namespace {
-
-// The valid PDEV of a surface, or NULL with ERROR_INVALID_PARAMETER.
 PDEV* CheckedPdev(SURFOBJ* pso) {
   PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
   if (IsValidPdev(pdev)) return pdev;
   EngSetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;
 }
-
-}  // namespace
 
 BOOL WINAPI DrvSendPage(SURFOBJ* pso) {
   PDEV* pdev = CheckedPdev(pso);

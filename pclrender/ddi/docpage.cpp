@@ -34,9 +34,6 @@ constexpr size_t kRecSideBuffer = 76;
 constexpr size_t kRecUsed = 80;
 constexpr DWORD kAbsent = 0xFFFF;
 
-BOOL Flowing(const PDEV* pdev) { return pdev->sOutputState > 0; }
-BOOL Pcl5Like(const PDEV* pdev) { return pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster; }
-WORD PagesPerSheet(const PDEV* pdev) { return pdev->bPagesPerSheet > 0 ? pdev->bPagesPerSheet : 1; }
 LONG Dpi(const PDEV* pdev) { return pdev->wResolution > 0 ? pdev->wResolution : 1; }
 BOOL DuplexAllowed(const PDEV* pdev) { return (pdev->pfPage.flags & 1) != 0 && pdev->bDuplex != 1; }
 
@@ -235,17 +232,8 @@ void SendNupFrame(PDEV* pdev, PCLOUT* out) {
 }
 
 void FillBandWhite(PDEV* pdev) {
-  if (!Pcl5Like(pdev) || pdev->psoBand == nullptr || pdev->psoBand->pvBits == nullptr) return;
+  if (!IsRasterPdl(pdev) || pdev->psoBand == nullptr || pdev->psoBand->pvBits == nullptr) return;
   std::memset(pdev->psoBand->pvBits, 0xFF, pdev->psoBand->cjBits);
-}
-
-PDEV* SurfacePdev(SURFOBJ* pso) {
-  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
-  if (!IsValidPdev(pdev)) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return pdev;
 }
 
 }  // namespace
@@ -320,7 +308,7 @@ void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   }
   FlushSpoolBuffer(out);
   if (pdev->bPdl == kPdlHpgl) SendPictureFrame(pdev, out);
-  if (Pcl5Like(pdev)) {
+  if (IsRasterPdl(pdev)) {
     WriteSpoolBuffer(out, kGl2Marker, static_cast<SHORT>(sizeof kGl2Marker - 1));
     if (pdev->fColour != 0 && pdev->bPdl == kPdlColorRaster) {
       SelectPalette(pdev, out, PALETTE_HostRaster, nullptr, 0, FALSE, FALSE, 0);
@@ -364,8 +352,7 @@ BOOL DocStartPage(PDEV* pdev, PCLOUT* out) {
   FillBandWhite(pdev);
   if (pdev->sOutputState <= 0) return FALSE;
   if ((pdev->sOutputState & kOutputPageOpen) != 0) return TRUE;
-  ++pdev->wPageCount;
-  ++NupCellIndex(pdev);
+  CountNewPage(pdev);
   WriteJobHeader(pdev, out);
   if (pdev->sOutputState > 0) pdev->sOutputState |= kOutputPageOpen;
   return TRUE;
@@ -376,7 +363,7 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out) {
   const WORD perSheet = PagesPerSheet(pdev);
   if (perSheet > 1 && pdev->bPdl == kPdlPclXl && XlPageOpen(pdev) != 0) XlOperator(out, XLOP_PopGS);
   if (perSheet > 1 && pdev->bFrame != 0) SendNupFrame(pdev, out);
-  if (Pcl5Like(pdev)) {
+  if (IsRasterPdl(pdev)) {
     FlushAllSpoolBuffers(out);
     SelectPclRop(pdev, out, kRopPaint);
   } else if (pdev->bPdl == kPdlHpgl) {
@@ -400,10 +387,7 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out) {
 
 BOOL DocSendPage(PDEV* pdev, PCLOUT* out) {
   if (pdev->sOutputState <= 0) return FALSE;
-  if ((pdev->sOutputState & kOutputPageOpen) == 0) {
-    ++pdev->wPageCount;
-    ++NupCellIndex(pdev);
-  }
+  if ((pdev->sOutputState & kOutputPageOpen) == 0) CountNewPage(pdev);
   SendBand(pdev);
   DocFinishPage(pdev, out);
   if (pdev->sOutputState <= 0) return FALSE;
@@ -447,12 +431,12 @@ BOOL DocEndDoc(PDEV* pdev, PCLOUT* out) {
 }
 
 BOOL PclStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD) {
-  PDEV* pdev = SurfacePdev(pso);
+  PDEV* pdev = CheckedPdev(pso);
   return pdev != nullptr ? DocStartDoc(pdev, pwszDocName) : FALSE;
 }
 
 BOOL PclStartPage(SURFOBJ* pso) {
-  PDEV* pdev = SurfacePdev(pso);
+  PDEV* pdev = CheckedPdev(pso);
   if (pdev == nullptr) return FALSE;
   PCLOUT out;
   BindPdevOutput(pdev, &out);
@@ -466,7 +450,7 @@ void FinishPage(PDEV* pdev) {
 }
 
 BOOL PclSendPage(SURFOBJ* pso) {
-  PDEV* pdev = SurfacePdev(pso);
+  PDEV* pdev = CheckedPdev(pso);
   if (pdev == nullptr) return FALSE;
   PCLOUT out;
   BindPdevOutput(pdev, &out);
@@ -474,7 +458,7 @@ BOOL PclSendPage(SURFOBJ* pso) {
 }
 
 BOOL PclEndDoc(SURFOBJ* pso, FLONG) {
-  PDEV* pdev = SurfacePdev(pso);
+  PDEV* pdev = CheckedPdev(pso);
   if (pdev == nullptr) return FALSE;
   PCLOUT out;
   BindPdevOutput(pdev, &out);

@@ -25,6 +25,11 @@ inline WORD& XlPageOpen(PDEV* pdev) { return pdev->reserved2AE; }
 // The n-up cell index of the current page (1-based; PDEV 0x292) and the pages
 // counted at the last finished page (PDEV 0x2AC).
 inline WORD& NupCellIndex(PDEV* pdev) { return pdev->wKept292; }
+// A new page: the page counter and the n-up cell index go up by one.
+inline void CountNewPage(PDEV* pdev) {
+  ++pdev->wPageCount;
+  ++NupCellIndex(pdev);
+}
 inline WORD& PagesFinished(PDEV* pdev) { return pdev->wKept2AC; }
 // Font accounting words of page control (PDEV 0x110, 0x112): the count of
 // device fonts used on the page and the page's download flag.

@@ -19,15 +19,6 @@ constexpr ULONG kUserPatternBase = 512;
 constexpr ULONG kWhite24 = 0xFFFFFF;
 constexpr ULONG kWhite1 = 1;
 
-// The body's PDEV, or NULL with ERROR_INVALID_PARAMETER.
-PDEV* BodyPdev(SURFOBJ* pso) {
-  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
-  if (IsValidPdev(pdev)) return pdev;
-  EngSetLastError(ERROR_INVALID_PARAMETER);
-  return nullptr;
-}
-
-BOOL IsRasterPdl(const PDEV* pdev) { return pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster; }
 
 // The vector languages' answer for now, and any other language's.
 BOOL NotRaster(const PDEV* pdev) {
@@ -44,6 +35,18 @@ SURFOBJ* InkBand(PDEV* pdev) {
   }
   pdev->wDrawState |= kDrawBandInked;
   return pdev->psoBand;
+}
+
+// The band a path body of `pso` draws into, marked as holding drawing; NULL
+// (with the error set) for an invalid PDEV, a vector language or no band.
+SURFOBJ* PathBand(SURFOBJ* pso) {
+  PDEV* pdev = CheckedPdev(pso);
+  if (pdev == nullptr) return nullptr;
+  if (!IsRasterPdl(pdev)) {
+    NotRaster(pdev);
+    return nullptr;
+  }
+  return InkBand(pdev);
 }
 
 // The grey (1 .. 254) of a solid realized brush, else -1.
@@ -93,36 +96,27 @@ RECTL SourceOfTargetSize(const RECTL* target, const POINTL* source) {
 
 BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                    LINEATTRS* plineattrs, MIX mix) {
-  PDEV* pdev = BodyPdev(pso);
-  if (pdev == nullptr) return FALSE;
-  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
-  SURFOBJ* band = InkBand(pdev);
+  SURFOBJ* band = PathBand(pso);
   return band != nullptr && EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
 }
 
 BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                  FLONG flOptions) {
-  PDEV* pdev = BodyPdev(pso);
-  if (pdev == nullptr) return FALSE;
-  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
-  SURFOBJ* band = InkBand(pdev);
+  SURFOBJ* band = PathBand(pso);
   return band != nullptr && EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
 
 BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
                           LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
                           FLONG flOptions) {
-  PDEV* pdev = BodyPdev(pso);
-  if (pdev == nullptr) return FALSE;
-  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
-  SURFOBJ* band = InkBand(pdev);
+  SURFOBJ* band = PathBand(pso);
   return band != nullptr && EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
                                                  pptlBrushOrg, mixFill, flOptions);
 }
 
 BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
                POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
-  PDEV* pdev = BodyPdev(psoTrg);
+  PDEV* pdev = CheckedPdev(psoTrg);
   if (pdev == nullptr) return FALSE;
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
@@ -136,7 +130,7 @@ BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
 
 BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                  POINTL* pptlSrc) {
-  PDEV* pdev = BodyPdev(psoDest);
+  PDEV* pdev = CheckedPdev(psoDest);
   if (pdev == nullptr) return FALSE;
   if (psoDest->iType != STYPE_DEVICE || prclDest == nullptr) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
@@ -157,7 +151,7 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
 BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                    COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                    ULONG iMode) {
-  PDEV* pdev = BodyPdev(psoDest);
+  PDEV* pdev = CheckedPdev(psoDest);
   if (pdev == nullptr) return FALSE;
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   SURFOBJ* band = InkBand(pdev);
@@ -169,7 +163,7 @@ BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
 BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                       COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                       ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
-  PDEV* pdev = BodyPdev(psoDest);
+  PDEV* pdev = CheckedPdev(psoDest);
   if (pdev == nullptr) return FALSE;
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   SURFOBJ* band = InkBand(pdev);

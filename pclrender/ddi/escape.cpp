@@ -49,7 +49,6 @@ struct ESCCALL {
 
 bool HasInput(const ESCCALL& call, ULONG size) { return call.pbIn != nullptr && call.cjIn >= size; }
 bool HasOutput(const ESCCALL& call, ULONG size) { return call.pbOut != nullptr && call.cjOut >= size; }
-bool Flowing(const PDEV* pdev) { return pdev->sOutputState > 0; }
 
 WORD GetWord(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8); }
 DWORD GetDword(const BYTE* bytes) { return GetWord(bytes) | static_cast<DWORD>(GetWord(bytes + 2)) << 16; }
@@ -107,8 +106,7 @@ bool WatermarksOff(const PDEV* pdev) { return pdev->fFollowUp != 0 || pdev->fSup
 bool OpenPage(PDEV* pdev, bool header) {
   if (!Flowing(pdev)) return false;
   if ((pdev->sOutputState & kOutputPageOpen) == 0) {
-    ++pdev->wPageCount;
-    ++NupCellIndex(pdev);
+    CountNewPage(pdev);
     if (header) {
       PCLOUT out;
       BindPdevOutput(pdev, &out);
@@ -374,11 +372,8 @@ BOOL IsEscapeSupported(const PDEV* pdev, ULONG code) {
 }
 
 ULONG PclEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
-  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
-  if (!IsValidPdev(pdev)) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  PDEV* pdev = CheckedPdev(pso);
+  if (pdev == nullptr) return 0;
   const ESCCALL call{pso, iEsc, cjIn, static_cast<const BYTE*>(pvIn), cjOut, static_cast<BYTE*>(pvOut)};
   switch (iEsc) {
     case QUERYESCSUPPORT: return QueryEscSupport(pdev, call);

@@ -66,7 +66,7 @@ void FitNupCell(LONG* width, LONG* height, LONG printableWidth, LONG printableHe
 
 BOOL BuildNupLayout(PDEV* pdev, const PAGEFORMAT* sheet, BYTE* mark) {
   *mark = 0;
-  const BYTE pages = pdev->bPagesPerSheet > 0 ? pdev->bPagesPerSheet : 1;
+  const WORD pages = PagesPerSheet(pdev);
   auto* cells = static_cast<DWORD*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(pages) * 16));
   pdev->pNupCells = cells;
   if (cells == nullptr) return FALSE;

@@ -454,6 +454,14 @@ inline constexpr int kLangXlCap = (0x69C - 0x644) / 4;
 
 // TRUE for a non-null PDEV whose validity word is 0x8888 or 0x8889.
 BOOL IsValidPdev(const PDEV* pdev);
+// Output flows while the job output state is positive; a refused write ends it.
+inline BOOL Flowing(const PDEV* pdev) { return pdev->sOutputState > 0; }
+// The raster languages, whose pages GDI draws into the band bitmap.
+inline BOOL IsRasterPdl(const PDEV* pdev) { return pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster; }
+// Pages per sheet, at least 1.
+inline WORD PagesPerSheet(const PDEV* pdev) { return pdev->bPagesPerSheet > 0 ? pdev->bPagesPerSheet : 1; }
+// The valid PDEV of a surface (its dhpdev), or NULL with ERROR_INVALID_PARAMETER.
+PDEV* CheckedPdev(SURFOBJ* pso);
 
 // Output mode, journal and follow-up bytes from DM 1076, 227 and 228 for a PDEV
 // whose language, pages per sheet, page layout, fit target and manual-duplex

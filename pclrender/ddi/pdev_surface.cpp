@@ -10,7 +10,7 @@
 namespace {
 
 bool IsRasterDirect(const PDEV* pdev) {
-  return (pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster) && pdev->bOutputMode != kOutputRecorded;
+  return IsRasterPdl(pdev) && pdev->bOutputMode != kOutputRecorded;
 }
 
 // Releases what one attempt at a band size made.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "pclrender/ddi/docpage.h"
 #include "pclrender/ddi/gstate.h"
 #include "pclrender/ddi/pjl.h"
 #include "pclrender/device/pcl5cmd.h"
@@ -24,10 +25,8 @@ constexpr WORD kFlagScaledColourRop = 1u << 5;
 constexpr WORD kFlagColourExtensions = 1u << 6;
 constexpr WORD kFlagColourFinish = 1u << 7;
 constexpr WORD kFlagProtectAutoOn = 1u << 8;
-constexpr WORD kFlagHold10 = 1u << 10;
 constexpr WORD kFlagColourDensity = 1u << 11;
 constexpr WORD kFlagImageStep = 1u << 12;
-constexpr WORD kFlagHold13 = 1u << 13;
 constexpr WORD kFlagForcedColour = 1u << 14;
 // Job capabilities (DM 394).
 constexpr WORD kJobXlBlack = 1u << 4;
@@ -113,9 +112,6 @@ void PjlSetIf(PCLOUT* out, const char* format, const char* value) {
 
 BOOL Has(WORD word, WORD bits) { return (word & bits) != 0; }
 
-BOOL IsHoldJob(const PDEV* pdev) {
-  return Has(pdev->wColorFlags, kFlagHold10 | kFlagHold13) && pdev->dm650 != 0;
-}
 
 // A fixed-size field copied NUL-terminated into `buffer`, then made fit for a
 // quoted PJL value.

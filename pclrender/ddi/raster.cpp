@@ -26,7 +26,6 @@ constexpr WORD kColourVariantEnhanced = 7;
 
 LONG PrintableWidth(const PDEV* pdev) { return pdev->pfPage.printableWidth; }
 LONG PrintableHeight(const PDEV* pdev) { return pdev->pfPage.printableLength; }
-WORD PagesPerSheet(const PDEV* pdev) { return pdev->bPagesPerSheet > 0 ? pdev->bPagesPerSheet : 1; }
 
 // Where the page lies on the sheet: pages per sheet, the current cell (index
 // word 0x292 into the cell table of 16-bit left, top, right, bottom values in

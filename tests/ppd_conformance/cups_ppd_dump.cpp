@@ -57,13 +57,17 @@ bool Wanted(const char* name) {
   return false;
 }
 
+// The attribute's option keyword, the word after its main keyword ("*Name
+// Option: value"); CUPS keeps it in a field of its own naming.
+const char* OptionKeyword(const ppd_attr_t* a) { return a->spec; }
+
 std::string Attributes(ppd_file_t* ppd) {
   std::string out = "[";
   for (int i = 0; i < ppd->num_attrs; i++) {
     ppd_attr_t* a = ppd->attrs[i];
     if (!Wanted(a->name)) continue;
     if (out.size() > 1) out += ",";
-    out += "[" + Quote(a->name) + "," + Quote(a->spec) + "," + Quote(a->value) + "]";
+    out += "[" + Quote(a->name) + "," + Quote(OptionKeyword(a)) + "," + Quote(a->value) + "]";
   }
   return out + "]";
 }
