@@ -29,14 +29,11 @@ DWORD PsEnumResolutions(LONG* output, PPDOBJ* ppd);
 // first argument is not used.
 DWORD PsCalcMinMaxExtent(PVOID unused, PVOID output, PPDOBJ* ppd, FORM_INFO_1W* forms, DWORD formCount,
                          WORD capability, BOOL margins);
+// The papers loaded in the printer's trays, asked through the printer query
+// (the device name, the printer's first port, request kind 8); when the
+// printer cannot be asked, every PageSize option of the PPD.
 DWORD PsEnumMediaReady(HANDLE printer, LPCWSTR deviceName, WCHAR (*output)[kPaperNameUnits], PPDOBJ* ppd);
 
-// The tray query of the printer (the bidirectional path): fills up to
-// `capacity` 64-byte tray records and answers their number, or -1 when the
-// printer cannot be asked. Filled by the installable-options code; while it
-// is null the media-ready list holds every PageSize option.
-typedef LONG (*TRAYQUERY)(HANDLE printer, LPCWSTR deviceName, BYTE (*trays)[64], DWORD capacity);
-TRAYQUERY SetTrayQuery(TRAYQUERY query);
 // The media-ready entries of the tray records: each tray's paper code
 // (16-bit at byte 38) that the code table maps to a PageSize option of the
 // PPD, each option once.
