@@ -52,6 +52,8 @@ TVR_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName,
 // The checks of DevQueryPrintEx. Each answers 1 when the job can print;
 // QueryPrintForm writes its own error text and answers 0; QueryPrinterFeatures
 // answers 0 at the first document option in conflict (error text 223).
+// QueryPrintForm checks the paper of the caller's DEVMODE (info->pDevMode,
+// not written) and the tray of the rebuilt record `dm`.
 BOOL QueryPrintForm(PDEVQUERYPRINT_INFO info, PPDOBJ* ppd, PSDEVMODE* dm);
 BOOL QueryPrinterFeatures(const PRINTERDATA* printerData, PPDOBJ* ppd, PSDEVMODE* dm);
 // The spooler's job query: 1 when the job's DEVMODE can print on the

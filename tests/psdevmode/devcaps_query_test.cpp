@@ -82,6 +82,36 @@ TEST_F(DevQueryTest, FormMappedToAnotherTrayFails) {
   EXPECT_EQ(info_.cchNeeded, text.size() + 1);
 }
 
+TEST_F(DevQueryTest, TheCallersFormIsChecked) {
+  // A form named only by dmFormName is not merged into the printer's record,
+  // so only the caller's DEVMODE knows it.
+  std::vector<BYTE> table = TrayTable(u"Tray 2", u"A4");
+  ASSERT_TRUE(SaveFormTrayTable(printer_, table.data(), static_cast<DWORD>(table.size())));
+  struct Row {
+    const char* name;
+    SHORT paper;
+    DWORD paperField;
+    const char16_t* form;
+    BOOL answer;
+    const char* text;
+  } rows[] = {
+      {"A4 by its form name", 0, 0, u"A4", 1, ""},
+      {"Letter by its number", 1, DM_PAPERSIZE, u"", 0, "The form US Letter is not assigned to the tray Tray 2."},
+  };
+  for (const Row& row : rows) {
+    PSDEVMODE job = job_;
+    job.dm.dmFields = (job.dm.dmFields & ~DM_PAPERSIZE) | row.paperField | DM_FORMNAME | DM_DEFAULTSOURCE;
+    job.dm.dmPaperSize = row.paper;
+    memset(job.dm.dmFormName, 0, sizeof(job.dm.dmFormName));
+    for (int i = 0; row.form[i] != 0; i++) job.dm.dmFormName[i] = row.form[i];
+    job.dm.dmDefaultSource = 256;  // Tray2
+    PSDEVMODE before = job;
+    EXPECT_EQ(Query(&job.dm), row.answer) << row.name;
+    EXPECT_EQ(Error(), row.text) << row.name;
+    EXPECT_EQ(memcmp(&before, &job, sizeof(job)), 0) << row.name << ": the caller's record is not written";
+  }
+}
+
 TEST_F(DevQueryTest, ConstraintConflictFails) {
   // Option1 (the duplex unit) is not installed, which excludes every Duplex choice.
   job_.dm.dmFields |= DM_DUPLEX;
