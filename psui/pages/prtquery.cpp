@@ -1,14 +1,13 @@
 // GetPrinterChars and FreePrinterChars: the bidirectional-query DLL bound for
-// one question to the printer. The DLL belongs to the driver package and is
-// loaded by its full path in this DLL's directory, never through the search
-// path; the communication DLL only has to load from the system directory.
+// one question to the printer. Both it and the communication DLL that enables
+// it are loaded by their full paths in the system directory, never through the
+// search path, so no DLL of the same name elsewhere is ever run.
 #include "psui/pages/prtquery.h"
 
 #include <string>
 
 #include "common/procaddr.h"
 #include "psui/core/filenames.h"
-#include "psui/core/ourdir.h"
 
 namespace {
 
@@ -18,27 +17,22 @@ typedef VOID(WINAPI* FreeDrvNPADataProc)(PVOID record);
 // The mode value with which GetDrvNPAData is always called.
 constexpr DWORD kQueryMode = 2;
 
+// A DLL loaded by its full path in the system directory; null when absent.
+HMODULE LoadFromSystemDirectory(LPCWSTR fileName) {
+  WCHAR system[MAX_PATH];
+  UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::u16string path = std::u16string(system, length) + u"\\" + fileName;
+  return LoadLibraryW(path.c_str());
+}
+
 // Whether the communication DLL loads from the system directory; it is
 // freed again at once.
 bool CommunicationInstalled() {
-  WCHAR system[MAX_PATH];
-  UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  std::u16string path = std::u16string(system, length) + u"\\" + GetFileName_KestrinDLL();
-  HMODULE comm = LoadLibraryW(path.c_str());
+  HMODULE comm = LoadFromSystemDirectory(GetFileName_KestrinDLL());
   if (comm == nullptr) return false;
   FreeLibrary(comm);
   return true;
-}
-
-// The query DLL loaded from this DLL's directory; null when absent.
-HMODULE LoadQueryDll() {
-  HANDLE heap = GetProcessHeap();
-  LPWSTR directory = GetOurDirectory(nullptr, heap);
-  if (directory == nullptr) return nullptr;
-  std::u16string path = std::u16string(directory) + u"\\" + GetFileName_BiDiUpdateUtilDLL();
-  HeapFree(heap, 0, directory);
-  return LoadLibraryW(path.c_str());
 }
 
 }  // namespace
@@ -48,7 +42,7 @@ BOOL GetPrinterChars(LPCSTR printerName, LPCSTR port, DWORD kind, PVOID* record,
   if (dll == nullptr) return 0;
   *dll = nullptr;
   if (record == nullptr || !CommunicationInstalled()) return 0;
-  *dll = LoadQueryDll();
+  *dll = LoadFromSystemDirectory(GetFileName_BiDiUpdateUtilDLL());
   if (*dll == nullptr) return 0;
   auto query = GetProcAs<GetDrvNPADataProc>(*dll, "GetDrvNPAData");
   if (query == nullptr) return 0;

@@ -18,7 +18,7 @@ inline constexpr DWORD kPrinterInputBytes = 64;
 // Asks the printer `printerName` (ANSI) on `port` (ANSI, one port) for the
 // record of `kind`: the communication DLL VJRUCOMM must load from the system
 // directory (it is freed again at once), then the bidirectional-query DLL
-// VJKEW1BJ is loaded by full path from this DLL's directory and its
+// VJKEW1BJ is loaded by full path from the system directory and its
 // GetDrvNPAData is asked. 1 when it answered 0 (*record then holds its
 // record), else 0. *dll is the query DLL's handle (null when it did not
 // load), which the caller always hands to FreePrinterChars with the record.

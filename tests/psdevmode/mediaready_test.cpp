@@ -1,7 +1,7 @@
 // DC_MEDIAREADY through the loaded VJKEW1DA.so: the papers in the printer's
-// trays, asked through the bidirectional-query stand-in VJKEW1BJ beside the
-// DLL (its answer scripted in the state folder) when the communication
-// stand-in VJRUCOMM lies in the system directory; every PageSize option of
+// trays, asked through the bidirectional-query stand-in VJKEW1BJ in the
+// system directory (its answer scripted in the state folder) when the
+// communication stand-in VJRUCOMM lies there too; every PageSize option of
 // the PPD when the printer cannot be asked.
 #include <filesystem>
 #include <fstream>
@@ -75,7 +75,7 @@ const std::vector<std::string> kEveryPaper = {"US Letter", "A4", "Banner"};
 
 TEST_F(MediaReadyTest, PapersOfTheTraysEachOnce) {
   PutInSystemDirectory("VJRUCOMM.so");
-  ASSERT_TRUE(CopyBuilt(folder_, "VJKEW1BJ.so", BuiltIn::kOutsideExtra));
+  PutInSystemDirectory("VJKEW1BJ.so");
   ScriptPrinter(kFourTrays);
   std::string calls;
   EXPECT_EQ(MediaReady(&calls), (std::vector<std::string>{"A4", "US Letter"}));
@@ -87,15 +87,15 @@ TEST_F(MediaReadyTest, EveryPaperWhenThePrinterCannotBeAsked) {
   struct Row {
     const char* name;
     bool communication;     // VJRUCOMM in the system directory
-    bool queryBeside;       // VJKEW1BJ in the driver folder
-    bool queryInSystem;     // VJKEW1BJ in the system directory only
+    bool queryBeside;       // VJKEW1BJ in the driver folder, on the search path
+    bool queryInSystem;     // VJKEW1BJ in the system directory
     const char* script;
     const char* calls;      // one question's calls
   } rows[] = {
-      {"printer does not answer", true, true, false, "refuse\n",
+      {"printer does not answer", true, false, true, "refuse\n",
        "GetDrvNPAData\tTvr PS Props\tLPT1:\t8\t2\nFreeDrvNPAData\t(null)\n"},
-      {"no communication DLL", false, true, false, kFourTrays, ""},
-      {"no query DLL beside the driver", true, false, true, kFourTrays, ""},
+      {"no communication DLL", false, false, true, kFourTrays, ""},
+      {"query DLL only beside the driver", true, true, false, kFourTrays, ""},
   };
   for (const Row& row : rows) {
     std::error_code ec;
