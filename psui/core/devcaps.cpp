@@ -13,6 +13,8 @@
 #include "psui/core/environ.h"
 #include "psui/core/ppd/ppdload.h"
 #include "psui/core/ppd/ppdobj.h"
+#include "psui/core/uidata.h"
+#include "psui/pages/constraints.h"
 
 namespace {
 
@@ -43,17 +45,42 @@ DWORD PrinterMemory(PPDOBJ* ppd, const PRINTERDATA* printerData) {
   return option != nullptr ? option->memory / 1024 : GDI_ERROR;
 }
 
+// Looks for the current choice (in *sought) among the forbidden options;
+// once found, *sought becomes null and the walk stops.
+BOOL CurrentChoiceForbidden(UIGROUP*, UIOPTION*, UIGROUP*, UIOPTION* forbidden, PVOID sought) {
+  auto* current = static_cast<UIOPTION**>(sought);
+  if (forbidden != *current) return TRUE;
+  *current = nullptr;
+  return FALSE;
+}
+
 // DC_STAPLE: 0 without a StapleLocation group, else whether its current
-// choice is free of constraint conflicts.
-DWORD StapleCapability(PPDOBJ* ppd, const PRINTERDATA* printerData, PSDEVMODE* dm) {
-  WORD n = 0;
-  for (UIGROUP* g = ppd->groups; g != nullptr; g = reinterpret_cast<UIGROUP*>(g->head.link), n++) {
-    if (g->installable || g->head.keyword == nullptr || strcmp(g->head.keyword, "StapleLocation") != 0) continue;
-    if (g->classIndex >= sizeof(dm->docOptions)) return GDI_ERROR;
-    BYTE option = dm->docOptions[g->classIndex];
-    return PpdFeatureConstrained(ppd, printerData->options, dm->docOptions, g->classIndex, option) == 0 ? 1 : 0;
+// choice is free of constraint conflicts in a context built from the record;
+// GDI_ERROR when no context can be built.
+DWORD StapleCapability(HANDLE printer, PPDOBJ* ppd, PSDEVMODE* dm) {
+  UIGROUP* staple = nullptr;
+  for (UIGROUP* g = ppd->groups; g != nullptr && staple == nullptr; g = reinterpret_cast<UIGROUP*>(g->head.link))
+    if (!g->installable && g->head.keyword != nullptr && strcmp(g->head.keyword, "StapleLocation") == 0) staple = g;
+  if (staple == nullptr) return 0;
+  UIDATA* ui = FillUiData(printer, &dm->dm);
+  if (ui == nullptr) return GDI_ERROR;
+  DWORD answer = GDI_ERROR;
+  // The context's own PPD object: its constraint table is the one that the
+  // sheets of this process resolve.
+  UIGROUP* group = nullptr;
+  for (UIGROUP* g = ui->ppd->groups; g != nullptr && group == nullptr; g = reinterpret_cast<UIGROUP*>(g->head.link))
+    if (!g->installable && g->head.keyword != nullptr && strcmp(g->head.keyword, "StapleLocation") == 0) group = g;
+  if (group != nullptr && group->classIndex < sizeof(ui->devMode.docOptions)) {
+    BYTE selection = ui->devMode.docOptions[group->classIndex];
+    UIOPTION* current = selection == 255 ? nullptr
+                                         : reinterpret_cast<UIOPTION*>(LISTOBJ_FindIndexed(
+                                               reinterpret_cast<LISTITEM*>(UIGROUP_GetOptions(group)), selection));
+    UIOPTION* sought = current;
+    if (current != nullptr) EnumConstraintConflictsForOptFeat(group, ui, &ui->devMode, CurrentChoiceForbidden, &sought);
+    answer = current != nullptr && sought == nullptr ? 0 : 1;
   }
-  return 0;
+  DestroyUiData(ui);
+  return answer;
 }
 
 // The paper lists: numbers, sizes or names, as `capability` asks.
@@ -135,7 +162,7 @@ DWORD DeviceCapability(HANDLE printer, LPCWSTR deviceName, WORD capability, PVOI
     case DC_PRINTRATEPPM: return ppd->throughput;
     case DC_PRINTRATEUNIT: return 1;
     case DC_PRINTERMEM: return PrinterMemory(ppd, printerData);
-    case DC_STAPLE: return StapleCapability(ppd, printerData, dm);
+    case DC_STAPLE: return StapleCapability(printer, ppd, dm);
     case DC_COLORDEVICE: return ppd->colorDevice;
     default: return ListCapability(printer, deviceName, capability, output, dm, ppd);
   }

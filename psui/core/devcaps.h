@@ -29,14 +29,11 @@ DWORD PsEnumResolutions(LONG* output, PPDOBJ* ppd);
 // first argument is not used.
 DWORD PsCalcMinMaxExtent(PVOID unused, PVOID output, PPDOBJ* ppd, FORM_INFO_1W* forms, DWORD formCount,
                          WORD capability, BOOL margins);
+// The papers loaded in the printer's trays, asked through the printer query
+// (the device name, the printer's first port, request kind 8); when the
+// printer cannot be asked, every PageSize option of the PPD.
 DWORD PsEnumMediaReady(HANDLE printer, LPCWSTR deviceName, WCHAR (*output)[kPaperNameUnits], PPDOBJ* ppd);
 
-// The tray query of the printer (the bidirectional path): fills up to
-// `capacity` 64-byte tray records and answers their number, or -1 when the
-// printer cannot be asked. Filled by the installable-options code; while it
-// is null the media-ready list holds every PageSize option.
-typedef LONG (*TRAYQUERY)(HANDLE printer, LPCWSTR deviceName, BYTE (*trays)[64], DWORD capacity);
-TRAYQUERY SetTrayQuery(TRAYQUERY query);
 // The media-ready entries of the tray records: each tray's paper code
 // (16-bit at byte 38) that the code table maps to a PageSize option of the
 // PPD, each option once.
@@ -55,6 +52,8 @@ TVR_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName,
 // The checks of DevQueryPrintEx. Each answers 1 when the job can print;
 // QueryPrintForm writes its own error text and answers 0; QueryPrinterFeatures
 // answers 0 at the first document option in conflict (error text 223).
+// QueryPrintForm checks the paper of the caller's DEVMODE (info->pDevMode,
+// not written) and the tray of the rebuilt record `dm`.
 BOOL QueryPrintForm(PDEVQUERYPRINT_INFO info, PPDOBJ* ppd, PSDEVMODE* dm);
 BOOL QueryPrinterFeatures(const PRINTERDATA* printerData, PPDOBJ* ppd, PSDEVMODE* dm);
 // The spooler's job query: 1 when the job's DEVMODE can print on the

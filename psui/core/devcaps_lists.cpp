@@ -6,10 +6,12 @@
 #include "common/strcopy.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/ppd/ppdobj.h"
+#include "psui/pages/prtquery.h"
 
 namespace {
 
-constinit TRAYQUERY gTrayQuery = nullptr;
+// The most trays taken from one printer answer.
+constexpr DWORD kMaxTrays = 256;
 
 // An option's name for the lists: its translation, or its keyword without one.
 const char* OptionName(const UIOPTION* option) {
@@ -97,12 +99,6 @@ DWORD PsCalcMinMaxExtent(PVOID, PVOID, PPDOBJ* ppd, FORM_INFO_1W* forms, DWORD f
   return w | h << 16;
 }
 
-TRAYQUERY SetTrayQuery(TRAYQUERY query) {
-  TRAYQUERY previous = gTrayQuery;
-  gTrayQuery = query;
-  return previous;
-}
-
 DWORD MediaReadyFromTrays(const BYTE (*trays)[64], DWORD trayCount, PPDOBJ* ppd, WCHAR (*output)[kPaperNameUnits]) {
   struct CODE {
     WORD code;
@@ -132,14 +128,53 @@ DWORD MediaReadyFromTrays(const BYTE (*trays)[64], DWORD trayCount, PPDOBJ* ppd,
   return n;
 }
 
+namespace {
+
+// The printer's first port (its port list up to the first comma) as ANSI;
+// empty when the printer information cannot be read.
+void FirstPrinterPort(HANDLE printer, char port[MAX_PATH]) {
+  port[0] = 0;
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
+  if (info == nullptr) return;
+  if (info->pPortName != nullptr) {
+    WCHAR first[MAX_PATH] = {};
+    for (int i = 0; i < MAX_PATH - 1 && info->pPortName[i] != 0 && info->pPortName[i] != u','; i++)
+      first[i] = info->pPortName[i];
+    CopyUnicode2Str(port, first, MAX_PATH);
+  }
+  GlobalFree(info);
+}
+
+// The media-ready entries from the printer's trays; -1 when the printer
+// cannot be asked.
+LONG MediaReadyFromPrinter(HANDLE printer, LPCWSTR deviceName, WCHAR (*output)[kPaperNameUnits], PPDOBJ* ppd) {
+  char name[MAX_PATH];
+  char port[MAX_PATH];
+  CopyUnicode2Str(name, deviceName != nullptr ? deviceName : u"", MAX_PATH);
+  FirstPrinterPort(printer, port);
+  PVOID record = nullptr;
+  HMODULE dll = nullptr;
+  LONG answer = -1;
+  if (GetPrinterChars(name, port, kPrinterQueryInputs, &record, &dll) && record != nullptr) {
+    const BYTE* bytes = static_cast<const BYTE*>(record);
+    DWORD count = 0;
+    const BYTE* inputs = nullptr;
+    memcpy(&count, bytes + kPrinterRecordInputCountAt, sizeof count);
+    memcpy(&inputs, bytes + kPrinterRecordInputsAt, sizeof inputs);
+    if (inputs == nullptr) count = 0;
+    const auto* trays = reinterpret_cast<const BYTE(*)[kPrinterInputBytes]>(inputs);
+    answer = LONG(MediaReadyFromTrays(trays, count < kMaxTrays ? count : kMaxTrays, ppd, output));
+  }
+  FreePrinterChars(record, dll);
+  return answer;
+}
+
+}  // namespace
+
 DWORD PsEnumMediaReady(HANDLE printer, LPCWSTR deviceName, WCHAR (*output)[kPaperNameUnits], PPDOBJ* ppd) {
   if (ppd == nullptr) return 0;
-  if (gTrayQuery != nullptr) {
-    constexpr DWORD kMaxTrays = 32;
-    BYTE trays[kMaxTrays][64] = {};
-    LONG count = gTrayQuery(printer, deviceName, trays, kMaxTrays);
-    if (count >= 0) return MediaReadyFromTrays(trays, DWORD(count) < kMaxTrays ? DWORD(count) : kMaxTrays, ppd, output);
-  }
+  LONG fromPrinter = MediaReadyFromPrinter(printer, deviceName, output, ppd);
+  if (fromPrinter >= 0) return DWORD(fromPrinter);
   DWORD n = 0;
   for (UIOPTION* option = FirstOption(ppd, UIGRP_PAGESIZE); option != nullptr; option = NextOption(option), n++)
     if (output != nullptr) CopyStr2Unicode(output[n], OptionName(option), kPaperNameUnits);

@@ -149,10 +149,28 @@ bool FormTrayMapped(HANDLE printer, LPCWSTR form, LPCWSTR trayName, bool* hasTab
 
 }  // namespace
 
+namespace {
+
+// The record whose paper is checked: the rebuilt record with the caller's
+// public part over it, since the merge leaves some of the caller's paper
+// out (a form named only by dmFormName). The validation completes the
+// paper fields of what it is given, so the caller's own record is never
+// handed to it. FALSE when the caller's header cannot be read.
+BOOL CallersPaper(const DEVMODEW* caller, const PSDEVMODE* rebuilt, PSDEVMODE* out) {
+  memcpy(out, rebuilt, sizeof(*out));
+  if (caller == nullptr || !CheckCallerDevMode(caller, DWORD(caller->dmSize) + caller->dmDriverExtra)) return FALSE;
+  memcpy(&out->dm, caller, caller->dmSize < sizeof(DEVMODEW) ? caller->dmSize : sizeof(DEVMODEW));
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL QueryPrintForm(PDEVQUERYPRINT_INFO info, PPDOBJ* ppd, PSDEVMODE* dm) {
   VALIDATEDFORM form{};
   BOOL margins = (dm->flags1 & PSDM1_MARGINS) != 0;
-  DWORD result = ValidateDevModeForm(info->hPrinter, dm, &form, ppd);
+  PSDEVMODE paper;
+  DWORD result = CallersPaper(info->pDevMode, dm, &paper) ? ValidateDevModeForm(info->hPrinter, &paper, &form, ppd)
+                                                          : 2;
   if (result == 1)
     return FormSupportedOnPrinterEx(ppd, &form.form, nullptr, FALSE, margins, 0) ? 1 : QueryError(info, kErrCustomForm);
   if (result != 0) return QueryError(info, kErrForm);

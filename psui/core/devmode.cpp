@@ -201,7 +201,7 @@ bool KeepInRange(T* field, int low, int high, T fallback) {
 
 }  // namespace
 
-BOOL ValidateColorAdj(COLORADJUSTMENT* a) {
+BOOL WINAPI ValidateColorAdj(COLORADJUSTMENT* a) {
   constexpr WORD kCaNegative = 0x1;
   constexpr WORD kCaLogFilter = 0x2;
   if (a == nullptr) return 0;

@@ -93,9 +93,10 @@ DWORD GetDefdownloadFmt();
 // flags beyond CA_NEGATIVE and CA_LOG_FILTER replace the whole record by the
 // default; each field outside its range (illuminant 0-8, gammas 1344-65000,
 // black 0-4000, white 6000-10000, contrast, brightness, colourfulness and
-// tint -100 to 100) gets its default. 1 when it passed unchanged, else 0.
+// tint -100 to 100) gets its default. 1 when it passed unchanged, else 0
+// (also for a null record). Exported for the driver's other components.
 void DefaultColorAdj(COLORADJUSTMENT* adjustment);
-BOOL ValidateColorAdj(COLORADJUSTMENT* adjustment);
+TVR_EXPORT BOOL WINAPI ValidateColorAdj(COLORADJUSTMENT* adjustment);
 
 // The reflected CRC-32 (0xEDB88320) from 0xFFFFFFFF, without the final
 // inversion; "abc" gives 0xCADBBE3D.
@@ -114,11 +115,13 @@ void SetFormsTypeCurrentSetting(HANDLE printer, PPDOBJ* ppd, PSDEVMODE* dm, WORD
 // printer can print: a built-in or printer form whose ANSI name matches,
 // without regard to case, the translation of a PageSize option (its paper
 // number goes to *paperOut when given), or a user form that fits the PPD's
-// custom page size. Else 0.
-BOOL FindPrinterForms(HANDLE printer, PPDOBJ* ppd, LPCWSTR formName, WORD* paperOut);
+// custom page size. Else 0 (also for a missing printer, PPD or name).
+// Exported.
+TVR_EXPORT BOOL WINAPI FindPrinterForms(HANDLE printer, PPDOBJ* ppd, LPCWSTR formName, WORD* paperOut);
 // The opposites of ReadOptSettings and ReadFeatSettings: the keyword of each
 // group's current option written as the printer-data value named by the
 // group's keyword (REG_SZ, ANSI, terminated), directly through the spooler;
-// the document writer skips PageSize.
-void WriteOptSettings(HANDLE printer, PPDOBJ* ppd, const PRINTERDATA* printerData);
-void WriteFeatSettings(HANDLE printer, PPDOBJ* ppd, const PSDEVMODE* dm);
+// the document writer skips PageSize. Nothing happens when an argument is
+// missing. Exported.
+TVR_EXPORT VOID WINAPI WriteOptSettings(HANDLE printer, PPDOBJ* ppd, const PRINTERDATA* printerData);
+TVR_EXPORT VOID WINAPI WriteFeatSettings(HANDLE printer, PPDOBJ* ppd, const PSDEVMODE* dm);

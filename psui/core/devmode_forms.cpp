@@ -57,7 +57,7 @@ void SetFormsTypeCurrentSetting(HANDLE printer, PPDOBJ* ppd, PSDEVMODE* dm, WORD
   if (forms != nullptr) GlobalFree(forms);
 }
 
-BOOL FindPrinterForms(HANDLE printer, PPDOBJ* ppd, LPCWSTR formName, WORD* paperOut) {
+BOOL WINAPI FindPrinterForms(HANDLE printer, PPDOBJ* ppd, LPCWSTR formName, WORD* paperOut) {
   if (printer == nullptr || ppd == nullptr || formName == nullptr) return 0;
   DWORD count = 0;
   FORM_INFO_1W* forms = GetDatabaseForms(printer, &count);
@@ -99,12 +99,12 @@ void WriteGroupSettings(HANDLE printer, PPDOBJ* ppd, const BYTE* options, DWORD 
 
 }  // namespace
 
-void WriteOptSettings(HANDLE printer, PPDOBJ* ppd, const PRINTERDATA* printerData) {
+VOID WINAPI WriteOptSettings(HANDLE printer, PPDOBJ* ppd, const PRINTERDATA* printerData) {
   if (printer == nullptr || ppd == nullptr || printerData == nullptr) return;
   WriteGroupSettings(printer, ppd, printerData->options, PRINTERDATA_MAX_OPTIONS, true);
 }
 
-void WriteFeatSettings(HANDLE printer, PPDOBJ* ppd, const PSDEVMODE* dm) {
+VOID WINAPI WriteFeatSettings(HANDLE printer, PPDOBJ* ppd, const PSDEVMODE* dm) {
   if (printer == nullptr || ppd == nullptr || dm == nullptr) return;
   WriteGroupSettings(printer, ppd, dm->docOptions, sizeof(dm->docOptions), false);
 }

@@ -35,8 +35,10 @@ PRINTERDATA* AssemblePrinterData(HANDLE printer, PPDOBJ* ppd, ASSEMBLY* work) {
 }
 
 // Step 4: the per-user value, the printer-data value, or the spooler's
-// DEVMODE (which marks the record for saving), copied into `source`.
+// DEVMODE (which marks the record for saving), copied into `source`. When
+// none is found `source` is all zero, so nothing of it is left unset.
 BOOL FindSourceDevMode(HANDLE printer, PSDEVMODE* source, ASSEMBLY* work) {
+  memset(source, 0, sizeof(*source));
   DWORD size = 0;
   PBYTE bytes = GetPtrObjUserRegKeyValue(printer, HKEY_CURRENT_USER, nullptr, &size, u"CurDefPSDEVMODE");
   if (bytes == nullptr) bytes = GetPrinterDataFromRegistry(printer, &size, PAIR_CURDEFDEVMODE);
@@ -67,8 +69,8 @@ void BuildDevMode(HANDLE printer, LPCWSTR deviceName, PSDEVMODE* dm, PPDOBJ* ppd
     return;
   }
   BOOL a4 = (printerData->flags & PDF_METRIC) != 0;
-  WORD version = source.dm.dmDriverVersion;
-  if (found && version >= 1 && version <= 0x0170)
+  WORD version = found ? source.dm.dmDriverVersion : 0;
+  if (version >= 1 && version <= 0x0170)
     RetainFormTypeCurSetting(printer, &source, dm, deviceName, ppd, a4);
   else
     SetDefaultDevMode(dm, deviceName, ppd, a4);

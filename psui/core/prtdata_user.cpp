@@ -28,16 +28,26 @@ bool ReadValue(HKEY key, LPCWSTR name, std::vector<BYTE>* data, DWORD* type) {
   return RegQueryValueExW(key, name, nullptr, type, data->data(), &size) == ERROR_SUCCESS;
 }
 
-// Copies one value between keys, reporting it to the uninstall log.
-bool CopyValue(HANDLE printer, HKEY from, HKEY to, LPCWSTR name, LPCWSTR logKey) {
+// Copies one value between keys, reporting it to the uninstall log as a
+// value of `logKey` of the given kind.
+bool CopyValue(HANDLE printer, HKEY from, HKEY to, LPCWSTR name, LPCWSTR logKey, WORD kind) {
   std::vector<BYTE> data;
   DWORD type = 0;
   if (!ReadValue(from, name, &data, &type)) return false;
   if (RegSetValueExW(to, name, 0, type, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
     return false;
-  LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", logKey, nullptr, name, nullptr,
-                      kLogPrinterEntry);
+  LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", logKey, nullptr, name, nullptr, kind);
   return true;
+}
+
+// The printer's name made registry-safe (GlobalAlloc, caller frees); null
+// when it cannot be read.
+LPWSTR FixedPrinterName(HANDLE printer) {
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
+  if (info == nullptr) return nullptr;
+  LPWSTR fixed = FixPrtObjNameForReg(info->pPrinterName);
+  GlobalFree(info);
+  return fixed;
 }
 
 bool HasValue(HKEY key, LPCWSTR name) {
@@ -73,7 +83,9 @@ std::u16string EntryName(DWORD number) {
 }
 
 // Copies the default user's N stamps after the user's M; true when all were
-// copied and the count written. The copies are invisible until then.
+// copied and the count written. The copies are invisible until then. The
+// list is the user's, shared by every printer, so its values are logged as
+// the driver's.
 bool AppendDefaultStamps(HANDLE printer, HKEY from, HKEY to, DWORD* movedOut) {
   DWORD n = ReadCount(from);
   DWORD m = ReadCount(to);
@@ -87,11 +99,15 @@ bool AppendDefaultStamps(HANDLE printer, HKEY from, HKEY to, DWORD* movedOut) {
     if (RegSetValueExW(to, target.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
       return false;
     LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, target.c_str(),
-                        nullptr, kLogPrinterEntry);
+                        nullptr, kLogDriverEntry);
   }
   DWORD total = n + m;
-  return RegSetValueExW(to, u"Number of Watermark Strings", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&total),
-                        4) == ERROR_SUCCESS;
+  if (RegSetValueExW(to, u"Number of Watermark Strings", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&total), 4) !=
+      ERROR_SUCCESS)
+    return false;
+  LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr,
+                      u"Number of Watermark Strings", nullptr, kLogDriverEntry);
+  return true;
 }
 
 }  // namespace
@@ -119,9 +135,10 @@ BOOL GetPrtObjUserRegHandle(HANDLE printer, HKEY root, HKEY* keyOut, BOOL create
   LONG result = create ? RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, keyOut, nullptr)
                        : RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, keyOut);
   if (result == ERROR_SUCCESS && create) {
+    // The list key is shared by every printer: it belongs to the driver.
     std::u16string perPrinter = std::u16string(kListKey) + u"\\" + fixed;
     LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, nullptr, nullptr,
-                        kLogPrinterEntry);
+                        kLogDriverEntry);
     LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", perPrinter.c_str(), nullptr, nullptr,
                         nullptr, kLogPrinterEntry);
   }
@@ -152,20 +169,19 @@ PBYTE GetPtrObjUserRegKeyValue(HANDLE printer, HKEY root, HKEY key, DWORD* sizeO
 BOOL MoveHKUDEVMODERegData(HANDLE printer) {
   HKEY from = nullptr;
   if (!GetPrtObjUserRegHandle(printer, HKEY_USERS, &from, FALSE)) return TRUE;  // nothing to move
+  LPWSTR fixed = FixedPrinterName(printer);
   HKEY to = nullptr;
-  bool moved = GetPrtObjUserRegHandle(printer, HKEY_CURRENT_USER, &to, TRUE);
+  bool moved = fixed != nullptr && GetPrtObjUserRegHandle(printer, HKEY_CURRENT_USER, &to, TRUE);
+  // The values land in the printer's own key, and are logged as its values.
+  std::u16string logKey = fixed != nullptr ? PerPrinterPath(HKEY_CURRENT_USER, fixed) : u"";
   for (LPCWSTR name : {u"CurDefPSDEVMODE", u"DefDrvCfgData"}) {
-    if (moved && HasValue(from, name)) moved = CopyValue(printer, from, to, name, kListKey);
+    if (moved && HasValue(from, name)) moved = CopyValue(printer, from, to, name, logKey.c_str(), kLogPrinterEntry);
   }
   RegCloseKey(from);
   if (to != nullptr) RegCloseKey(to);
-  if (!moved) return FALSE;  // the default user's copy is kept rather than lost
-  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
-  LPWSTR fixed = info != nullptr ? FixPrtObjNameForReg(info->pPrinterName) : nullptr;
-  if (info != nullptr) GlobalFree(info);
-  if (fixed == nullptr) return FALSE;
-  BOOL deleted = RegDeleteKeyW(HKEY_USERS, PerPrinterPath(HKEY_USERS, fixed).c_str()) == ERROR_SUCCESS;
-  GlobalFree(fixed);
+  // The default user's copy is kept rather than lost when the move failed.
+  BOOL deleted = moved && RegDeleteKeyW(HKEY_USERS, PerPrinterPath(HKEY_USERS, fixed).c_str()) == ERROR_SUCCESS;
+  if (fixed != nullptr) GlobalFree(fixed);
   return deleted;
 }
 
@@ -180,7 +196,7 @@ BOOL RestoreRegKeyInfo(LPCWSTR printerName, HANDLE printer) {
       std::u16string path = PerPrinterPath(HKEY_CURRENT_USER, fixed);
       if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &to, nullptr) ==
               ERROR_SUCCESS &&
-          CopyValue(printer, from, to, u"EnableSummary", path.c_str()))
+          CopyValue(printer, from, to, u"EnableSummary", path.c_str(), kLogPrinterEntry))
         RegDeleteValueW(from, u"EnableSummary");
       else
         ok = FALSE;
@@ -215,7 +231,7 @@ BOOL RegCompatibility(PSDEVMODE* dm, HANDLE printer) {
     return FALSE;
   dm->userListKey = list;
   LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, nullptr, nullptr,
-                      kLogPrinterEntry);
+                      kLogDriverEntry);
   HKEY machine = nullptr;
   if (HasValue(list, u"Number of Watermark Strings") ||
       RegOpenKeyExW(HKEY_LOCAL_MACHINE, kListKey, 0, KEY_ALL_ACCESS, &machine) != ERROR_SUCCESS)
@@ -226,7 +242,7 @@ BOOL RegCompatibility(PSDEVMODE* dm, HANDLE printer) {
     DWORD length = 256;
     LONG result = RegEnumValueW(machine, i, name, &length, nullptr, nullptr, nullptr, nullptr);
     if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result != ERROR_SUCCESS || !CopyValue(printer, machine, list, name, kListKey)) all = false;
+    if (result != ERROR_SUCCESS || !CopyValue(printer, machine, list, name, kListKey, kLogDriverEntry)) all = false;
   }
   RegCloseKey(machine);
   if (all) RegDeleteKeyW(HKEY_LOCAL_MACHINE, kListKey);

@@ -63,7 +63,7 @@ LONG WriteValue(const StampList& list, LPCWSTR name, DWORD type, const BYTE* dat
   LONG r = RegSetValueExW(list.key, name, 0, type, data, size);
   if (r == ERROR_SUCCESS)
     LogDataForUninstall(nullptr, nullptr, list.printer, nullptr, nullptr, "hkcu", kListKey, nullptr, name, nullptr,
-                        kLogPrinterEntry);
+                        kLogDriverEntry);  // the user's list serves every printer
   return r;
 }
 

@@ -1,11 +1,15 @@
 // Tests of the print-job query: a job that can print, a form mapped to
 // another tray, constraint conflicts, an unknown resolution, the failures
-// before the checks, and the formatter of the error texts.
+// before the checks, and the formatter of the error texts. The language DLL
+// is loaded as the DLL's attach loads it, so each failure's text is checked.
 #include <cstring>
+#include <string>
 
 #include "dmtest.h"
+#include "driverfolder.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/devmode.h"
+#include "psui/core/dllinit.h"
 
 namespace {
 
@@ -13,18 +17,35 @@ class DevQueryTest : public DmTest {
  protected:
   void SetUp() override {
     DmTest::SetUp();
+    ASSERT_TRUE(CopyBuilt(folder_, "VJKEW1DL.so", BuiltIn::kDriverFolder));
+    ghResource = LoadLibraryW(DriverFileW("VJKEW1DL.DLL").c_str());
+    ASSERT_NE(ghResource, nullptr);
     InstallWith("");
     SetDefaultDevMode(&job_, kPrinterName, ppd_, FALSE);
   }
+  void TearDown() override {
+    if (ghResource != nullptr) FreeLibrary(ghResource);
+    ghResource = nullptr;
+    DmTest::TearDown();
+  }
   BOOL Query(DEVMODEW* dm) {
     memset(error_, 0, sizeof(error_));
-    info_ = DEVQUERYPRINT_INFO{sizeof(DEVQUERYPRINT_INFO), 1, printer_, dm, error_, 64, 0};
+    info_ = DEVQUERYPRINT_INFO{sizeof(DEVQUERYPRINT_INFO), 1, printer_, dm, error_, 256, 0};
     return DevQueryPrintEx(&info_);
   }
+  // The error text of the last query, and the characters it needed.
+  std::string Error() const { return WideAt(error_, 0, 256); }
   PSDEVMODE job_;
-  WCHAR error_[64];
+  WCHAR error_[256];
   DEVQUERYPRINT_INFO info_{};
 };
+
+// The language DLL's texts of the query's errors.
+constexpr char kTextResolution[] = "The resolution of this document is not available on this printer.";
+constexpr char kTextConstraint[] = "The document uses options that the installed printer options do not allow.";
+constexpr char kTextNoPpd[] = "The printer description file could not be loaded.";
+constexpr char kTextCustomForm[] = "The custom paper size of this document does not fit this printer.";
+constexpr char kTextForm[] = "The paper size of this document is not valid.";
 
 // A form-to-tray table with one entry: tray, form, printer form, flag.
 std::vector<BYTE> TrayTable(const char16_t* tray, const char16_t* form) {
@@ -53,9 +74,42 @@ TEST_F(DevQueryTest, FormMappedToAnotherTrayFails) {
   EXPECT_EQ(Query(&job_.dm), 1);
   job_.dm.dmDefaultSource = 256;  // the second option, Tray2: mapped, prints
   EXPECT_EQ(Query(&job_.dm), 1);
+  EXPECT_EQ(Error(), "");
   job_.dm.dmDefaultSource = 257;  // the third, Manual Feed: the form is mapped to Tray 2 only
   EXPECT_EQ(Query(&job_.dm), 0);
-  EXPECT_GE(info_.cchNeeded, 1u);
+  const std::string text = "The form US Letter is not assigned to the tray Manual Feed.";
+  EXPECT_EQ(Error(), text);
+  EXPECT_EQ(info_.cchNeeded, text.size() + 1);
+}
+
+TEST_F(DevQueryTest, TheCallersFormIsChecked) {
+  // A form named only by dmFormName is not merged into the printer's record,
+  // so only the caller's DEVMODE knows it.
+  std::vector<BYTE> table = TrayTable(u"Tray 2", u"A4");
+  ASSERT_TRUE(SaveFormTrayTable(printer_, table.data(), static_cast<DWORD>(table.size())));
+  struct Row {
+    const char* name;
+    SHORT paper;
+    DWORD paperField;
+    const char16_t* form;
+    BOOL answer;
+    const char* text;
+  } rows[] = {
+      {"A4 by its form name", 0, 0, u"A4", 1, ""},
+      {"Letter by its number", 1, DM_PAPERSIZE, u"", 0, "The form US Letter is not assigned to the tray Tray 2."},
+  };
+  for (const Row& row : rows) {
+    PSDEVMODE job = job_;
+    job.dm.dmFields = (job.dm.dmFields & ~DM_PAPERSIZE) | row.paperField | DM_FORMNAME | DM_DEFAULTSOURCE;
+    job.dm.dmPaperSize = row.paper;
+    memset(job.dm.dmFormName, 0, sizeof(job.dm.dmFormName));
+    for (int i = 0; row.form[i] != 0; i++) job.dm.dmFormName[i] = row.form[i];
+    job.dm.dmDefaultSource = 256;  // Tray2
+    PSDEVMODE before = job;
+    EXPECT_EQ(Query(&job.dm), row.answer) << row.name;
+    EXPECT_EQ(Error(), row.text) << row.name;
+    EXPECT_EQ(memcmp(&before, &job, sizeof(job)), 0) << row.name << ": the caller's record is not written";
+  }
 }
 
 TEST_F(DevQueryTest, ConstraintConflictFails) {
@@ -63,6 +117,8 @@ TEST_F(DevQueryTest, ConstraintConflictFails) {
   job_.dm.dmFields |= DM_DUPLEX;
   job_.dm.dmDuplex = 2;
   EXPECT_EQ(Query(&job_.dm), 0);
+  EXPECT_EQ(Error(), kTextConstraint);
+  EXPECT_EQ(info_.cchNeeded, sizeof(kTextConstraint));
 }
 
 TEST_F(DevQueryTest, CustomSizesMustFitThePpd) {
@@ -70,13 +126,15 @@ TEST_F(DevQueryTest, CustomSizesMustFitThePpd) {
     const char* name;
     SHORT width, length;  // tenths of a millimetre
     BOOL answer;
-  } rows[] = {{"210 x 297 mm fits", 2100, 2970, 1}, {"500 mm wide does not", 5000, 4000, 0}};
+    const char* text;
+  } rows[] = {{"210 x 297 mm fits", 2100, 2970, 1, ""}, {"500 mm wide does not", 5000, 4000, 0, kTextCustomForm}};
   for (const Row& row : rows) {
     PSDEVMODE job = job_;
     job.dm.dmFields = (job.dm.dmFields & ~DM_PAPERSIZE) | DM_PAPERLENGTH | DM_PAPERWIDTH;
     job.dm.dmPaperWidth = row.width;
     job.dm.dmPaperLength = row.length;
     EXPECT_EQ(Query(&job.dm), row.answer) << row.name;
+    EXPECT_EQ(Error(), row.text) << row.name;
   }
 }
 
@@ -88,6 +146,7 @@ TEST_F(DevQueryTest, AResolutionThePpdLacksFails) {
                                         PAIR_CURDEFDEVMODE));
   job_.dm.dmFields &= ~DM_PRINTQUALITY;
   EXPECT_EQ(Query(&job_.dm), 0);
+  EXPECT_EQ(Error(), kTextResolution);
   job_.dm.dmFields |= DM_PRINTQUALITY;  // the merge puts an offered resolution back
   job_.dm.dmPrintQuality = 1200;
   EXPECT_EQ(Query(&job_.dm), 1);
@@ -97,6 +156,7 @@ TEST_F(DevQueryTest, FailsWhenThePrinterHasNoPpd) {
   ClosePrinter(printer_);
   printer_ = nullptr;
   EXPECT_EQ(Query(&job_.dm), 0);
+  EXPECT_EQ(Error(), kTextNoPpd);
   EXPECT_EQ(Query(nullptr), 1);
   info_.cbSize = 4;
   EXPECT_EQ(DevQueryPrintEx(&info_), 0);

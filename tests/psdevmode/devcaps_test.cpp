@@ -89,7 +89,7 @@ TEST_F(DevCapsTest, ListsOfTheFixture) {
   EXPECT_EQ(std::vector<LONG>(res, res + 4), (std::vector<LONG>{600, 600, 1200, 1200}));
 
   WCHAR ready[3][64] = {};
-  EXPECT_EQ(Cap(DC_MEDIAREADY, ready), 3u);  // no tray query: every PageSize option
+  EXPECT_EQ(Cap(DC_MEDIAREADY, ready), 3u);  // the printer cannot be asked: every PageSize option
   EXPECT_EQ(Name(ready[1], 64), "A4");
 
   WCHAR personality[32] = {};
@@ -133,24 +133,19 @@ TEST_F(DevCapsTest, FailsWithoutPpdOrName) {
   EXPECT_EQ(DrvDeviceCapabilities(printer_, nullptr, DC_SIZE, nullptr, nullptr), GDI_ERROR);
 }
 
-// Tray records of a query stand-in: codes 22 (A4), 22 again, 1 (Letter), 99.
-LONG FourTrays(HANDLE, LPCWSTR, BYTE (*trays)[64], DWORD capacity) {
-  const WORD codes[] = {22, 22, 1, 99};
-  for (DWORD i = 0; i < 4 && i < capacity; i++) trays[i][38] = BYTE(codes[i]), trays[i][39] = 0;
-  return 4;
-}
-LONG NoPrinter(HANDLE, LPCWSTR, BYTE (*)[64], DWORD) { return -1; }
-
-TEST_F(DevCapsTest, MediaReadyFromTheTrays) {
+TEST_F(DevCapsTest, MediaReadyFromTheTrayRecords) {
   InstallWith("");
-  TRAYQUERY previous = SetTrayQuery(FourTrays);
+  // 64-byte tray records with the paper codes at byte 38: 22 (A4), 22
+  // again, 1 (Letter), 99 (not in the code table).
+  BYTE trays[4][64] = {};
+  const WORD codes[] = {22, 22, 1, 99};
+  for (int i = 0; i < 4; i++) trays[i][38] = BYTE(codes[i]);
   WCHAR ready[3][64] = {};
-  EXPECT_EQ(Cap(DC_MEDIAREADY, ready), 2u);
+  EXPECT_EQ(MediaReadyFromTrays(trays, 4, ppd_, ready), 2u);
   EXPECT_EQ(Name(ready[0], 64), "A4");
   EXPECT_EQ(Name(ready[1], 64), "US Letter");
-  SetTrayQuery(NoPrinter);
-  EXPECT_EQ(Cap(DC_MEDIAREADY), 3u);
-  SetTrayQuery(previous);
+  EXPECT_EQ(MediaReadyFromTrays(trays, 4, ppd_, nullptr), 2u);
+  EXPECT_EQ(MediaReadyFromTrays(trays, 0, ppd_, ready), 0u);
 }
 
 TEST_F(DevCapsTest, DuplexUnitAndStaple) {

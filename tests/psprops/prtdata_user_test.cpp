@@ -3,11 +3,14 @@
 // that ResetKeySecurity gives the list key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "propstest.h"
 #include "psui/core/prtdata.h"
+#include "psui/core/stamp.h"
+#include "tests/common_ps/spooltest.h"
 
 namespace {
 
@@ -201,6 +204,92 @@ TEST_F(UserKeyTest, ResetKeySecurityGrantsThreeAccountsOnly) {
   EXPECT_FALSE(ResetKeySecurity(key));
   PlatClearFailures();
   RegCloseKey(key);
+}
+
+// The registry entries that reached the uninstall log since the last call,
+// as "section | entry"; the FindLogFile lines in between are dropped.
+std::vector<std::string> TakeLoggedEntries() {
+  std::vector<std::string> entries;
+  for (const std::string& line : UninstallLogLines()) {
+    if (line.rfind("AddRegistry\t", 0) != 0) continue;
+    std::string rest = line.substr(12);
+    size_t tab = rest.find('\t');
+    entries.push_back(rest.substr(0, tab) + " | " + rest.substr(tab + 1));
+  }
+  std::remove((std::string(PlatStateDir()) + "/tvrlog.txt").c_str());
+  return entries;
+}
+
+// The shared list key and the stamps in it belong to the driver as a whole
+// (section "Drivers"): removing one printer must not remove them. The
+// printer's own key and its values belong to that printer.
+TEST_F(UserKeyTest, UninstallLogNamesThePrintersKeyAndTheSharedListKey) {
+  ASSERT_TRUE(InstallUninstallLog());
+  const std::string list = "hkcu, \"Software\\Torvane\\Printers\"";
+  const std::string own = "hkcu, \"Software\\Torvane\\Printers\\Tvr PS Props\"";
+  const std::string drivers = "Drivers | ";
+  const std::string printer = "Printer Tvr PS Props | ";
+  struct Row {
+    const char* name;
+    void (*act)(HANDLE printer);
+    std::vector<std::string> entries;
+  };
+  const Row rows[] = {
+      {"per-user key created",
+       [](HANDLE p) {
+         HKEY key = nullptr;
+         ASSERT_TRUE(GetPrtObjUserRegHandle(p, HKEY_CURRENT_USER, &key, TRUE));
+         RegCloseKey(key);
+       },
+       {drivers + list, printer + own}},
+      {"default user's record moved",
+       [](HANDLE p) {
+         HKEY key = CreateKey(HKEY_USERS, u".DEFAULT\\Software\\Torvane\\Printers\\Tvr PS Props");
+         SetBinary(key, u"CurDefPSDEVMODE", {9, 8, 7});
+         SetBinary(key, u"DefDrvCfgData", {6});
+         RegCloseKey(key);
+         ASSERT_TRUE(MoveHKUDEVMODERegData(p));
+       },
+       {drivers + list, printer + own, printer + own + ", CurDefPSDEVMODE", printer + own + ", DefDrvCfgData"}},
+      {"machine list moved into the user's",
+       [](HANDLE p) {
+         HKEY machine = CreateKey(HKEY_LOCAL_MACHINE, u"Software\\Torvane\\Printers");
+         SetDword(machine, u"Number of Watermark Strings", 1);
+         SetText(machine, u"Watermark1", u"OLD");
+         RegCloseKey(machine);
+         PSDEVMODE dm{};
+         ASSERT_TRUE(RegCompatibility(&dm, p));
+         RegCloseKey(dm.userListKey);
+       },
+       {drivers + list, drivers + list + ", Number of Watermark Strings", drivers + list + ", Watermark1"}},
+      {"default user's summary switch and stamps moved",
+       [](HANDLE p) {
+         HKEY def = CreateKey(HKEY_USERS, u".DEFAULT\\Software\\Torvane\\Printers");
+         SetDword(def, u"Number of Watermark Strings", 1);
+         SetText(def, u"Watermark1", u"DRAFT");
+         RegCloseKey(def);
+         HKEY key = CreateKey(HKEY_USERS, u".DEFAULT\\Software\\Torvane\\Printers\\Tvr PS Props");
+         SetBinary(key, u"EnableSummary", {1, 0, 0, 0});
+         RegCloseKey(key);
+         ASSERT_TRUE(RestoreRegKeyInfo(kPrinterName, p));
+       },
+       {printer + own + ", EnableSummary", drivers + list + ", Watermark2",
+        drivers + list + ", Number of Watermark Strings"}},
+      {"stamp written to the user's list",
+       [](HANDLE p) {
+         PSDEVMODE dm{};
+         dm.userListKey = CreateKey(HKEY_CURRENT_USER, u"Software\\Torvane\\Printers");
+         const BYTE text[] = {'A', 0, 0, 0};
+         EXPECT_EQ(SetRegData(p, &dm, u"Watermark9", text, REG_SZ, sizeof text, FALSE), ERROR_SUCCESS);
+         RegCloseKey(dm.userListKey);
+       },
+       {drivers + list + ", Watermark9"}},
+  };
+  for (const Row& row : rows) {
+    TakeLoggedEntries();
+    row.act(printer_);
+    EXPECT_EQ(TakeLoggedEntries(), row.entries) << row.name;
+  }
 }
 
 }  // namespace

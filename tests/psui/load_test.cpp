@@ -84,7 +84,9 @@ TEST(DefaultDriverFolder, HoldsTheRequiredStandInsButNotTheOptionalOnes) {
                       {"VJKEW1DL.so", true},
                       {"TVRLOG.so", true},
                       {"VJKEW1DF.so", false},
-                      {"VJKEW1UI.so", false}};
+                      {"VJKEW1UI.so", false},
+                      {"VJKEW1BJ.so", false},
+                      {"VJRUCOMM.so", false}};
   for (const Row& row : rows) {
     std::string path = TestDriverDir() + "/" + row.name;
     EXPECT_EQ(access(path.c_str(), F_OK) == 0, row.present) << row.name;
