@@ -84,8 +84,9 @@ void RemoveCacheFiles(const Folder& f) {
   for (const std::string& name : f.names) fs::remove(f.work / fs::path(name).replace_extension(".BPD"), ec);
 }
 
-// Runs `program` with the folder's file names as arguments, in the folder;
-// the wall time of the whole process in seconds, or -1 when it failed.
+// Runs `program` with the folder's file names as arguments, in the folder,
+// its output discarded; the wall time of the whole process in seconds, or
+// -1 when it failed.
 double RunOver(const Folder& f, const std::string& program, const std::vector<std::string>& leading) {
   std::vector<std::string> args{program};
   args.insert(args.end(), leading.begin(), leading.end());
@@ -98,7 +99,7 @@ double RunOver(const Folder& f, const std::string& program, const std::vector<st
   if (child == 0) {
     setenv("TVR_STATE", f.state.c_str(), 1);
     if (chdir(f.work.c_str()) != 0) _exit(127);
-    if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+    if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
     execv(program.c_str(), argv.data());
     _exit(127);
   }

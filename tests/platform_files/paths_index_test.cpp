@@ -3,7 +3,6 @@
 // calls or by another program on the host, after the index was built.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
