@@ -1,7 +1,6 @@
 // Windows paths on the host: parsing, the sandbox drive C:\ in the state
 // folder, the mount table (the driver folder is one mount) and the
 // case-insensitive walk that turns a Windows path into a host path.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
