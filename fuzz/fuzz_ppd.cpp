@@ -1,7 +1,9 @@
 // Fuzzes the PPD reader, keyword handlers and packer: parses the input as a
 // PPD held in memory, then packs and unpacks the result and runs the queries.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "psui/core/ppd/bpd.h"
 #include "win/memory.h"
@@ -16,12 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DWORD packed = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
   if (UnpackPpdData(block, packed)) {
     auto* p = reinterpret_cast<PPDOBJ*>(block);
-    BYTE selections[512] = {};
-    if (p->docGroups + p->instGroups <= 512) {
-      PpdDefaultDocumentStickyFeatures(p, selections);
-      PpdDefaultPrinterStickyFeatures(p, selections + p->docGroups);
-      PpdFeatureConstrained(p, selections + p->docGroups, selections, 0, 0);
-    }
+    // The selection arrays as the DEVMODE and the printer properties hold
+    // them, each a block of its own so that a read past one shows.
+    std::vector<BYTE> documents(PPD_SELECTION_BYTES), installables(PPD_SELECTION_BYTES);
+    std::vector<BYTE> allDocuments(p->docGroups + 1u), allInstallables(p->instGroups + 1u);
+    PpdDefaultDocumentStickyFeatures(p, allDocuments.data());
+    PpdDefaultPrinterStickyFeatures(p, allInstallables.data());
+    std::copy_n(allDocuments.begin(), std::min<size_t>(p->docGroups, PPD_SELECTION_BYTES), documents.begin());
+    std::copy_n(allInstallables.begin(), std::min<size_t>(p->instGroups, PPD_SELECTION_BYTES), installables.begin());
+    for (WORD g = 0; g < p->docGroups && g < 80; g++)
+      PpdFeatureConstrained(p, installables.data(), documents.data(), g, documents[g % PPD_SELECTION_BYTES]);
+    for (WORD g = 0; g < p->instGroups && g < 80; g++) PpdFeatureConstrained(p, installables.data(), nullptr, g, 0);
     PpdDefaultResolution(p);
     PpdSupportCustomPageSize(p, 612 * 256, 792 * 256);
   }

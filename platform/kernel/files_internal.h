@@ -31,6 +31,13 @@ std::u16string FormatWinPath(const WinPath& path, bool keepTrailing = false);
 // else <state>/drive_c; existing components are matched without regard to
 // case, the rest kept as given. ERROR_PATH_NOT_FOUND for an unmounted drive.
 [[nodiscard]] DWORD MapWinPath(const WinPath& path, std::string* host);
+// The entry of the host folder `folder` equal to `name` without regard to
+// case (of several such, the first in byte order); `name` itself (as UTF-8)
+// when there is none. Answered from an index of the folder that follows its
+// changes, so a missing name does not cost a listing of the folder.
+std::string MatchFolderEntry(const std::string& folder, std::u16string_view name);
+// Forgets every folder index (at reset).
+void ResetFolderIndex();
 // Both steps at once.
 [[nodiscard]] DWORD MapPath(std::u16string_view text, std::string* host);
 // The Windows path of a host file or folder under a mount or the sandbox

@@ -1,7 +1,6 @@
 // Windows paths on the host: parsing, the sandbox drive C:\ in the state
 // folder, the mount table (the driver folder is one mount) and the
 // case-insensitive walk that turns a Windows path into a host path.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -81,17 +80,7 @@ std::string MatchEntry(const std::string& folder, std::u16string_view name) {
   std::string exact = Utf16ToUtf8(name);
   struct stat st;
   if (lstat((folder + "/" + exact).c_str(), &st) == 0) return exact;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return exact;
-  std::string found = exact;
-  while (dirent* e = readdir(dir)) {
-    if (EqualNoCase(Utf8ToUtf16(e->d_name), name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+  return MatchFolderEntry(folder, name);
 }
 
 bool PrefixOf(const WinPath& folder, const WinPath& path) {
@@ -294,6 +283,7 @@ bool InjectedFailure(const char* api) {
 }  // namespace tvr
 
 void tvr::ResetPaths() {
+  tvr::ResetFolderIndex();
   tvr::PathState& s = tvr::Paths();
   std::lock_guard guard(s.lock);
   s.mounts.clear();

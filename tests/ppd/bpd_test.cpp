@@ -248,6 +248,48 @@ class BpdCache : public PlatTest {
   std::string text;
 };
 
+// A PPD whose installable font-SIMM group has `options` options; the one at
+// `def`, "SimmJSKT" (a keyword with each code page's letter), is the default.
+std::string FontSimmPpd(int options, int def) {
+  std::string text =
+      "*NickName: \"Torvane T-40 PS\"\n*OpenGroup: InstallableOptions/Options Installed\n"
+      "*OpenUI *InstFontSimm/Font SIMM: PickOne\n*DefaultInstFontSimm: SimmJSKT\n";
+  for (int i = 0; i < options; i++)
+    text += "*InstFontSimm " + (i == def ? std::string("SimmJSKT") : "Simm" + std::to_string(i)) + ": \"\"\n";
+  return text + "*CloseUI: *InstFontSimm\n*CloseGroup: InstallableOptions\n";
+}
+
+TEST_F(BpdCache, FontSimmDefaultFollowsTheCodePageOnlyWhereThatOptionExists) {
+  struct Row {
+    const char* name;
+    UINT codePage;
+    int options, def;
+    DWORD want;
+  } rows[] = {
+      {"932, option 1 exists", 932, 5, 0, 1},
+      {"936, option 3 exists", 936, 5, 0, 3},
+      {"949, option 2 exists", 949, 5, 0, 2},
+      {"950, option 4 exists", 950, 5, 0, 4},
+      {"932, one option: the PPD's default", 932, 1, 0, 0},
+      {"936, two options: the PPD's default", 936, 2, 1, 1},
+      {"949, two options: the PPD's default", 949, 2, 0, 0},
+      {"950, four options: the PPD's default", 950, 4, 2, 2},
+      {"1252 gives option 0", 1252, 5, 3, 0},
+  };
+  for (const Row& row : rows) {
+    ASSERT_TRUE(PlatSetACP(row.codePage)) << row.name;
+    ASSERT_TRUE(WriteSandboxFile(kPpd, FontSimmPpd(row.options, row.def))) << row.name;
+    DeleteFileW(kBpd);
+    PPDOBJ* ppd = PpdCreateEx(kPpd, nullptr);
+    ASSERT_NE(ppd, nullptr) << row.name;
+    UIGROUP* simm = GroupAt(ppd, 0);
+    ASSERT_NE(simm, nullptr) << row.name;
+    EXPECT_STREQ(simm->head.keyword, "InstFontSimm") << row.name;
+    EXPECT_EQ(simm->defaultIndex, row.want) << row.name;
+    PpdDelete(ppd);
+  }
+}
+
 TEST_F(BpdCache, ParsesOnceThenUsesTheBpd) {
   PPDCREATEINFO first = Load();
   EXPECT_FALSE(first.fromBpd);

@@ -209,6 +209,75 @@ TEST(PpdStickyDefaults, ConstrainedDefaultTakesTheFirstAllowedOption) {
   EXPECT_EQ(out[1], 1);
 }
 
+// 70 document groups D0-D69 and 70 installable groups I0-I69, each with the
+// options O0 and O1 and the default O1, and constraints from groups past
+// the 64 bytes of a selection array.
+std::string SeventyGroupPpd() {
+  std::string text;
+  auto groups = [&text](char prefix) {
+    for (int i = 0; i < 70; i++) {
+      std::string k = prefix + std::to_string(i);
+      text += "*OpenUI *" + k + ": PickOne\n*Default" + k + ": O1\n*" + k + " O0: \"\"\n*" + k + " O1: \"\"\n*CloseUI: *" + k +
+              "\n";
+    }
+  };
+  groups('D');
+  text += "*OpenGroup: InstallableOptions\n";
+  groups('I');
+  text += "*CloseGroup: InstallableOptions\n";
+  return text +
+         "*UIConstraints: *D66 O0 *D1 O0\n*UIConstraints: *D66 O1 *D2 O0\n"
+         "*UIConstraints: *I66 O0 *D3 O0\n*UIConstraints: *I67 O1 *D4 O0\n"
+         "*UIConstraints: *I66 O0 *I5 O0\n*UIConstraints: *I66 O1 *I6 O0\n"
+         "*UIConstraints: *I3 O1 *I68 O1\n";
+}
+
+TEST(PpdConstraints, GroupsPastTheSelectionArraysKeepTheirDefaults) {
+  PackedPpd ppd = PackText(SeventyGroupPpd());
+  ASSERT_NE(ppd, nullptr);
+  ASSERT_EQ(ppd->docGroups, 70);
+  ASSERT_EQ(ppd->instGroups, 70);
+  // Each array holds 64 selections (all O1); the bytes after them belong to
+  // another record and say O0, which must never be read as a selection.
+  BYTE documents[128], installables[128];
+  memset(documents, 1, 64);
+  memset(documents + 64, 0, 64);
+  memset(installables, 1, 64);
+  memset(installables + 64, 0, 64);
+  struct Row {
+    const char* name;
+    bool document;
+    WORD group, option;
+    DWORD want;
+  } rows[] = {
+      {"D66 (default O1) does not forbid D1 O0", true, 1, 0, 0},
+      {"D66 at its default O1 forbids D2 O0", true, 2, 0, 0x20000u + (66 << 8) + 1},
+      {"I66 (default O1) does not forbid D3 O0", true, 3, 0, 0},
+      {"I67 at its default O1 forbids D4 O0", true, 4, 0, 0x10000u + (137 << 8) + 1},
+      {"I66 (default O1) does not forbid I5 O0", false, 5, 0, 0},
+      {"I66 at its default O1 forbids I6 O0", false, 6, 0, 0x10000u + (136 << 8) + 1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(PpdFeatureConstrained(ppd.get(), installables, row.document ? documents : nullptr, row.group, row.option),
+              row.want)
+        << row.name;
+  }
+
+  BYTE defaults[256];
+  memset(defaults, 0xEE, sizeof(defaults));
+  EXPECT_EQ(PpdDefaultDocumentStickyFeatures(ppd.get(), defaults), 70u);
+  for (int i = 0; i < 70; i++) EXPECT_EQ(defaults[i], 1) << "document group " << i;
+  EXPECT_EQ(defaults[70], 0xEE) << "nothing written past the document groups";
+  memset(defaults, 0xEE, sizeof(defaults));
+  EXPECT_EQ(PpdDefaultPrinterStickyFeatures(ppd.get(), defaults), 70u);
+  EXPECT_EQ(defaults[68], 1) << "I68, past the array, keeps its default";
+  EXPECT_EQ(defaults[3], 0) << "I3, which forbids I68's default, moves instead";
+  for (int i = 0; i < 70; i++) {
+    if (i == 3) continue;
+    EXPECT_EQ(defaults[i], 1) << "installable group " << i;
+  }
+}
+
 TEST(PpdConstraints, AnyOptionSkipsNoneAndFalse) {
   const std::string text =
       "*InputSlot Tray1: \"1\"\n*InputSlot Tray2: \"2\"\n"

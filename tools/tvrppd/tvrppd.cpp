@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -282,18 +283,29 @@ void PrintJson(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
   printf("%s\n", out.c_str());
 }
 
-// Reads one PPD through the sandbox: its folder is mounted as a Windows
-// folder so that the driver's own file calls reach it. 0 when it parsed.
-int ShowFile(const OPTIONS& options, const std::string& file, int index) {
+// The Windows folder under which a host folder is mounted, so that the
+// driver's own file calls reach its files; one mount per folder, made on
+// first use (a mount per file would make every path look-up walk them all).
+// Empty when the mount fails.
+std::string MountFolder(const std::string& folder) {
+  static std::map<std::string, std::string> mounts;
+  auto it = mounts.find(folder);
+  if (it != mounts.end()) return it->second;
+  std::string mount = "C:\\TVRPPD" + std::to_string(mounts.size());
+  if (!PlatMount(mount.c_str(), folder.c_str())) mount.clear();
+  return mounts[folder] = mount;
+}
+
+// Reads one PPD through the sandbox, from its mounted folder. 0 when it parsed.
+int ShowFile(const OPTIONS& options, const std::string& file) {
   std::filesystem::path path = std::filesystem::absolute(file);
-  std::string mount = "C:\\TVRPPD" + std::to_string(index);
+  std::string mount = MountFolder(path.parent_path().string());
   std::string name = path.filename().string();
   std::u16string windowsPath(mount.begin(), mount.end());
   windowsPath += u'\\';
   windowsPath.append(name.begin(), name.end());
   PPDCREATEINFO info{};
-  PPDOBJ* ppd = PlatMount(mount.c_str(), path.parent_path().string().c_str()) ? PpdCreateEx(windowsPath.c_str(), &info)
-                                                                              : nullptr;
+  PPDOBJ* ppd = !mount.empty() ? PpdCreateEx(windowsPath.c_str(), &info) : nullptr;
   if (ppd == nullptr) {
     fprintf(stderr, "%s:%u: %s\n", file.c_str(), info.parse.failLine, info.parse.reason ? info.parse.reason : "cannot read the file");
     return 1;
@@ -337,6 +349,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   int failures = 0;
-  for (size_t i = 0; i < options.files.size(); i++) failures += ShowFile(options, options.files[i], static_cast<int>(i));
+  for (const std::string& file : options.files) failures += ShowFile(options, file);
   return failures == 0 ? 0 : 1;
 }

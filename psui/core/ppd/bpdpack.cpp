@@ -130,14 +130,18 @@ WORD FontOptDefaults(const char* keyword) {
   }
 }
 
-// The position of the default option keyword, 0 when none or unknown.
+// The position of the default option keyword, 0 when none or unknown. The
+// InstFontSimm group takes the code page's index instead, but only when the
+// group has that many options: an index past its options would name none,
+// so there the PPD's own default stands.
 DWORD PackUiGroupDefault(const UIGROUP* group) {
-  if (strcmp(group->head.keyword, "InstFontSimm") == 0) return FontOptDefaults(group->defaultKeyword);
-  if (group->defaultKeyword == nullptr) return 0;
   WORD index = 0;
-  if (LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(group->options), group->defaultKeyword, &index) == nullptr)
-    return 0;
-  return index;
+  if (group->defaultKeyword != nullptr &&
+      LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(group->options), group->defaultKeyword, &index) == nullptr)
+    index = 0;
+  if (strcmp(group->head.keyword, "InstFontSimm") != 0) return index;
+  WORD byCodePage = FontOptDefaults(group->defaultKeyword);
+  return byCodePage < UIGROUP_CountOptions(group) ? byCodePage : index;
 }
 
 DWORD PackUiGroup(PACKER* pk, const UIGROUP* group) {

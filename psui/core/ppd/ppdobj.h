@@ -97,12 +97,19 @@ BOOL PpdFindFeatureSelection(PPDOBJ* ppd, WORD group, WORD option, UIGROUP** out
 BOOL FeatureSelectionNone(PPDOBJ* ppd, WORD group, WORD option);
 // TRUE when a constraint entry says that selection A excludes selection B.
 BOOL SearchUiConstraints(PPDOBJ* ppd, WORD groupA, WORD optionA, WORD groupB, WORD optionB);
+// The selection arrays of the DEVMODE (document groups) and of the printer
+// properties (installable groups) hold this many bytes each; a group past
+// them has no byte of its own and keeps its PPD default.
+inline constexpr WORD PPD_SELECTION_BYTES = 64;
 // 0 when the option may be selected; else 0x20000 (document) or 0x10000
 // (installable) + forbidding group x 256 + its selection. `documents` null:
 // `group` is an installable group's index among the installable groups.
+// Reads at most PPD_SELECTION_BYTES of each array; the groups past them
+// count with their defaults.
 DWORD PpdFeatureConstrained(PPDOBJ* ppd, const BYTE* installables, const BYTE* documents, WORD group, WORD option);
 // Writes each document group's default index; returns the document group count.
 DWORD PpdDefaultDocumentStickyFeatures(PPDOBJ* ppd, BYTE* out);
-// Writes a conflict-free default selection of the installable groups; returns
+// Writes a conflict-free default selection of the installable groups (one
+// byte each; those past PPD_SELECTION_BYTES keep their defaults); returns
 // their count.
 DWORD PpdDefaultPrinterStickyFeatures(PPDOBJ* ppd, BYTE* out);

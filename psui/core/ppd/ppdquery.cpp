@@ -149,25 +149,46 @@ BOOL SearchUiConstraints(PPDOBJ* ppd, WORD groupA, WORD optionA, WORD groupB, WO
   return FALSE;
 }
 
+namespace {
+
+UIGROUP* NextGroup(const UIGROUP* group) { return reinterpret_cast<UIGROUP*>(group->head.link); }
+
+// The selection of the group at `slot` of its class: its byte in the
+// selection array, or, past the array's end, the group's default.
+BYTE SelectionOf(const BYTE* selections, WORD slot, const UIGROUP* group) {
+  if (slot < PPD_SELECTION_BYTES) return selections[slot];
+  return group != nullptr ? static_cast<BYTE>(group->defaultIndex) : 255;
+}
+
+}  // namespace
+
 DWORD PpdFeatureConstrained(PPDOBJ* ppd, const BYTE* installables, const BYTE* documents, WORD group, WORD option) {
   WORD d = ppd->docGroups, n = ppd->instGroups;
+  UIGROUP* firstInstallable = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(Items(ppd->groups), d));
   if (documents != nullptr) {
     if (option == 255) return 0;
-    for (WORD i = 0; i < d; i++) {
-      if (i == group || documents[i] == 255) continue;
-      if (SearchUiConstraints(ppd, i, documents[i], group, option)) return 0x20000 + ((i & 0xFF) << 8) + documents[i];
+    UIGROUP* g = ppd->groups;
+    for (WORD i = 0; i < d && g != nullptr; i++, g = NextGroup(g)) {
+      BYTE selection = SelectionOf(documents, i, g);
+      if (i == group || selection == 255) continue;
+      if (SearchUiConstraints(ppd, i, selection, group, option)) return 0x20000 + ((i & 0xFF) << 8) + selection;
     }
-    for (WORD i = 0; i < n; i++) {
-      WORD g = static_cast<WORD>(d + i);
-      if (SearchUiConstraints(ppd, g, installables[i], group, option)) return 0x10000 + ((g & 0xFF) << 8) + installables[i];
+    g = firstInstallable;
+    for (WORD i = 0; i < n && g != nullptr; i++, g = NextGroup(g)) {
+      WORD position = static_cast<WORD>(d + i);
+      BYTE selection = SelectionOf(installables, i, g);
+      if (SearchUiConstraints(ppd, position, selection, group, option))
+        return 0x10000 + ((position & 0xFF) << 8) + selection;
     }
     return 0;
   }
-  for (WORD i = 0; i < n; i++) {
-    WORD g = static_cast<WORD>(d + i);
+  UIGROUP* g = firstInstallable;
+  for (WORD i = 0; i < n && g != nullptr; i++, g = NextGroup(g)) {
+    WORD position = static_cast<WORD>(d + i);
     if (i == group) continue;
-    if (SearchUiConstraints(ppd, g, installables[i], static_cast<WORD>(d + group), option))
-      return 0x10000 + ((g & 0xFF) << 8) + installables[i];
+    BYTE selection = SelectionOf(installables, i, g);
+    if (SearchUiConstraints(ppd, position, selection, static_cast<WORD>(d + group), option))
+      return 0x10000 + ((position & 0xFF) << 8) + selection;
   }
   return 0;
 }
@@ -186,7 +207,7 @@ namespace {
 void MoveForbiddingGroup(PPDOBJ* ppd, BYTE* out, WORD i, DWORD code) {
   WORD d = ppd->docGroups;
   WORD forbidding = static_cast<WORD>((code >> 8) & 0xFF);
-  if (forbidding < d || forbidding - d >= ppd->instGroups) return;
+  if (forbidding < d || forbidding - d >= ppd->instGroups || forbidding - d >= PPD_SELECTION_BYTES) return;
   auto* g = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(Items(ppd->groups), forbidding));
   DWORD count = UIGROUP_CountOptions(g);
   for (DWORD j = 0; j < count && j < 255; j++) {
@@ -202,13 +223,15 @@ void MoveForbiddingGroup(PPDOBJ* ppd, BYTE* out, WORD i, DWORD code) {
 DWORD PpdDefaultPrinterStickyFeatures(PPDOBJ* ppd, BYTE* out) {
   WORD d = ppd->docGroups, n = ppd->instGroups;
   auto* group = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(Items(ppd->groups), d));
-  for (WORD i = 0; i < n && group != nullptr; i++, group = reinterpret_cast<UIGROUP*>(group->head.link))
+  for (WORD i = 0; i < n && group != nullptr; i++, group = NextGroup(group))
     out[i] = static_cast<BYTE>(group->defaultIndex);
   group = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(Items(ppd->groups), d));
-  for (WORD i = 0; i < n && group != nullptr; i++, group = reinterpret_cast<UIGROUP*>(group->head.link)) {
+  for (WORD i = 0; i < n && group != nullptr; i++, group = NextGroup(group)) {
     DWORD code = PpdFeatureConstrained(ppd, out, nullptr, i, out[i]);
     if (code == 0) continue;
-    DWORD count = UIGROUP_CountOptions(group);
+    // A group past the selection array keeps its default: only the group
+    // that forbids it can move.
+    DWORD count = i < PPD_SELECTION_BYTES ? UIGROUP_CountOptions(group) : 0;
     DWORD j = 0;
     while (j < count && j < 255 && PpdFeatureConstrained(ppd, out, nullptr, i, static_cast<WORD>(j)) != 0) j++;
     if (j < count && j < 255)
