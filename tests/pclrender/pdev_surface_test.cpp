@@ -39,6 +39,15 @@ TEST_F(PdevTest, AbandonedBandingFallsBackToHpglAndMarksThePageHeight) {
   EXPECT_EQ(so->sizlBitmap.cy, 6600);
   EngUnlockSurface(so);
   DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev));
+  // A surface made again for the same PDEV is the same plain page.
+  surface = DrvEnableSurface(reinterpret_cast<DHPDEV>(pdev));
+  ASSERT_NE(surface, nullptr);
+  so = EngLockSurface(surface);
+  ASSERT_NE(so, nullptr);
+  EXPECT_EQ(so->sizlBitmap.cx, 4800);
+  EXPECT_EQ(so->sizlBitmap.cy, 6600);
+  EngUnlockSurface(so);
+  DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev));
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   PlatDevDelete(hdev);
   DrvDisableDriver();
