@@ -7,7 +7,8 @@ set(TVR_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/common/strfmt.cpp
   ${PROJECT_SOURCE_DIR}/common/strcopy.cpp
   ${PROJECT_SOURCE_DIR}/common/prtadmin.cpp
-  ${PROJECT_SOURCE_DIR}/common/uninstlog.cpp)
+  ${PROJECT_SOURCE_DIR}/common/uninstlog.cpp
+  ${PROJECT_SOURCE_DIR}/common/htpattern.cpp)
 set(TVR_COMMON_PS_SOURCES ${TVR_COMMON_SOURCES}
   ${PROJECT_SOURCE_DIR}/common/spool_ps.cpp
   ${PROJECT_SOURCE_DIR}/common/uninstlog_ps.cpp)

@@ -259,8 +259,8 @@ typedef struct _PCLDEVMODE {
   DWORD profileId[4];           // 1108 profile identity
   BYTE jobAccounting;           // 1124
   char accountNumber[17];       // 1125
-  char jobUserId[41];           // 1142
-  char jobHostId[41];           // 1183
+  char computerName[41];        // 1142 of the computer that submitted the job (PJL HOSTID)
+  char userName[41];            // 1183 of the user who submitted the job (PJL USERID)
   WORD checkValue;              // 1224 over bytes 64-219
   BYTE imageSmoothing;          // 1226
   BYTE dbcsFontOption;          // 1227
@@ -354,8 +354,8 @@ static_assert(offsetof(PCLDEVMODE, printerCollation) == 1104);
 static_assert(offsetof(PCLDEVMODE, profileId) == 1108);
 static_assert(offsetof(PCLDEVMODE, jobAccounting) == 1124);
 static_assert(offsetof(PCLDEVMODE, accountNumber) == 1125);
-static_assert(offsetof(PCLDEVMODE, jobUserId) == 1142);
-static_assert(offsetof(PCLDEVMODE, jobHostId) == 1183);
+static_assert(offsetof(PCLDEVMODE, computerName) == 1142);
+static_assert(offsetof(PCLDEVMODE, userName) == 1183);
 static_assert(offsetof(PCLDEVMODE, checkValue) == 1224);
 static_assert(offsetof(PCLDEVMODE, imageSmoothing) == 1226 && offsetof(PCLDEVMODE, dbcsFontOption) == 1227);
 static_assert(offsetof(PCLDEVMODE, jobOffset) == 1228 && offsetof(PCLDEVMODE, printerItem76) == 1229);

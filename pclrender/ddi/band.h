@@ -47,8 +47,11 @@ void GetBandOrigin(POINTL* origin, const PDEV* pdev, WORD number);
 // of the page, which starts with ESC*r0F and is cut at the page's last row;
 // other flags: an image strip, sent whole), scaling it into the n-up cell when
 // the page is placed or scaled on the sheet. SendRgbBand sends the 24-bit
-// band. Both send nothing for a skipped page. Rows go out from the surface's
-// memory (1-bit rows are inverted there, so the caller clears it afterwards).
+// band, in strips of at most 10,836 pixels side by side (each a raster
+// graphic of its own, from the band's top) when its rows are wider, so that
+// no transfer passes 32,767 bytes. Both send nothing for a skipped page. Rows
+// go out from the surface's memory (1-bit rows are inverted there, so the
+// caller clears it afterwards).
 void SendMonoBand(PDEV* pdev, SURFOBJ* band, DWORD flags);
 void SendRgbBand(PDEV* pdev, SURFOBJ* band);
 // The colour host raster writers of PDL 5 (plain and enhanced halftone),

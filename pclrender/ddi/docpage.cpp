@@ -295,9 +295,11 @@ void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   pdev->reserved7C8 = kUnknownValue;
   StartPageFontCheck(pdev);
   if (NupCellIndex(pdev) > PagesPerSheet(pdev)) NupCellIndex(pdev) = 1;
+  // The job header may have gone out before the first page (bytes passed
+  // through ahead of it); HP-GL/2 is set up again only on later pages.
   if ((pdev->bChange & kChangeJobHeaderSent) == 0) {
     WritePjlJobHeader(pdev, out);
-  } else if (pdev->bPdl == kPdlHpgl) {
+  } else if (pdev->bPdl == kPdlHpgl && pdev->wPageCount > 1) {
     ExitHpgl(pdev, out, TRUE);
   }
   SendPageSetup(pdev, out);

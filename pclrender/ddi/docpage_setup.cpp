@@ -20,10 +20,9 @@ constexpr WORD kFinNoCentre = 0x0200;     // DM 396 bit 9: offsets are not halve
 constexpr WORD kFinHandDuplex = 0x1800;   // DM 396 bits 11-12
 constexpr WORD kFinRealPapers = 0x8000;   // DM 396 bit 15
 constexpr BYTE kSourceCustom = 0x10;      // bit 4 of the page format's last flag byte
-constexpr WORD kTrayEntryMedia = 7;       // tray entry word of the entries that name media
+constexpr SHORT kTrayEntryMedia = 7;      // tray entry word of the entries that name media
 constexpr BYTE kTrayCodes = 11;
 constexpr BYTE kTypeLabels = 5;
-constexpr int kTrayEntries = 11;
 
 struct IdMap {
   SHORT key;
@@ -57,12 +56,10 @@ BOOL ManualDuplex(const PDEV* pdev) {
   return (pdev->wFinishCaps & kFinHandDuplex) != 0 && (pdev->dwManualDuplex & kManualDuplexOn) != 0;
 }
 
-// The tray entry `i` of DM 606 .. 649: 16-bit word, tray code, paper type.
-void TrayEntry(const PDEV* pdev, int i, WORD* word, BYTE* code, BYTE* type) {
-  const BYTE* entry = pdev->dm606_649 + i * 4;
-  std::memcpy(word, entry, sizeof *word);
-  *code = entry[2];
-  *type = entry[3];
+// TRUE for a tray entry that names the media of its tray: entry word 7 and
+// a tray code below 11.
+BOOL IsMediaTray(const PDEV* pdev, int i) {
+  return pdev->trayIds[i] == kTrayEntryMedia && pdev->trayMedia[i] < kTrayCodes;
 }
 
 // The paper type of an associated form (DM 814), 0 when there is none.
@@ -184,11 +181,9 @@ int XlMediaType(const PDEV* pdev) {
     const BYTE type = FormPaperType(pdev);
     return type < std::size(kXlMediaTypes) ? kXlMediaTypes[type] : -1;
   }
-  for (int i = 0; i < kTrayEntries; ++i) {
-    WORD word;
-    BYTE code, type;
-    TrayEntry(pdev, i, &word, &code, &type);
-    if (word == kTrayEntryMedia && code < kTrayCodes && type < std::size(kXlMediaTypes)) return kXlMediaTypes[type];
+  for (int i = 0; i < kPdevTrays; ++i) {
+    const BYTE type = pdev->trayMediaAttr[i];
+    if (IsMediaTray(pdev, i) && type < std::size(kXlMediaTypes)) return kXlMediaTypes[type];
   }
   return -1;
 }
@@ -322,11 +317,9 @@ void SendPcl5PageSetup(PDEV* pdev, PCLOUT* out) {
   if ((pdev->bChange & kChangeOrientation) != 0) SendOrientationCmd(pdev, out);
   SendRegistrationCmd(pdev, out);
   BOOL labels = FALSE;
-  for (int i = 0; i < kTrayEntries; ++i) {
-    WORD word;
-    BYTE code, type;
-    TrayEntry(pdev, i, &word, &code, &type);
-    if (word != kTrayEntryMedia || code >= kTrayCodes) continue;
+  for (int i = 0; i < kPdevTrays; ++i) {
+    if (!IsMediaTray(pdev, i)) continue;
+    const BYTE type = pdev->trayMediaAttr[i];
     if (sourceChanged) {
       SendMediaName(out, type, &labels);
     } else if (type == kTypeLabels) {

@@ -203,7 +203,11 @@ ULONG SetCopyCount(PDEV* pdev, const ESCCALL& call) {
   const LONG requested = static_cast<LONG>(GetDword(call.pbIn));
   if (requested < 1 || requested > static_cast<LONG>(kMaxEscCount)) return kEscFailed;
   const WORD copies = static_cast<WORD>(requested);
-  if (copies != pdev->wCopies && Flowing(pdev) && pdev->fSuppressed == 0 && pdev->bPdl != kPdlPclXl) {
+  // Before the job header nothing may go out: the first page sends the
+  // copies with its set-up anyway.
+  const BOOL headerSent = (pdev->bChange & kChangeJobHeaderSent) != 0;
+  if (copies != pdev->wCopies && headerSent && Flowing(pdev) && pdev->fSuppressed == 0 &&
+      pdev->bPdl != kPdlPclXl) {
     PCLOUT out;
     BindMainOutput(pdev, &out);
     PclCmd(&out, '&', 'l', copies, 'X');
@@ -216,7 +220,8 @@ ULONG SetCopyCount(PDEV* pdev, const ESCCALL& call) {
 
 // The input is a 16-bit count and the bytes. While output is stopped or
 // refused, and on every band of a banded page but the first (GDI replays the
-// escape per band), the count is answered and nothing is sent.
+// escape per band), the count is answered and nothing is sent. Before the
+// first page the job header goes out first.
 ULONG PassThrough(PDEV* pdev, const ESCCALL& call) {
   if (!HasInput(call, sizeof(WORD))) return kEscFailed;
   const WORD count = GetWord(call.pbIn);
@@ -226,6 +231,9 @@ ULONG PassThrough(PDEV* pdev, const ESCCALL& call) {
   if (sent == 0) return kEscFailed;
   PCLOUT out;
   BindMainOutput(pdev, &out);
+  // Bytes passed before the first page follow the job header, which the
+  // first page then does not repeat.
+  WritePjlJobHeader(pdev, &out);
   FlushSpoolBuffer(&out);
   WriteSpoolBuffer(&out, call.pbIn + sizeof(WORD), static_cast<SHORT>(sent));
   FlushSpoolBuffer(&out);

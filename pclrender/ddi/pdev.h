@@ -39,6 +39,8 @@ inline constexpr int kColourCaches = 11;
 inline constexpr DWORD kColourCacheBytes = 2712;
 // Per device-font record face counts kept in the PDEV (0x418 up to DM 454 at 0x5DA).
 inline constexpr int kPdevFaceCounts = 450;
+// Tray entries of the tray block (DM 606 .. 649).
+inline constexpr int kPdevTrays = 11;
 // The HP-GL/2 state word of a job that draws in HP-GL/2.
 inline constexpr WORD kHpglOn = 0xFFFF;
 // The first soft-font id less one; slots take 16385 and up.
@@ -138,7 +140,10 @@ typedef struct _PDEV {
   WORD wColorFlags;          // 0x240 DM 400
   BYTE bDuplex;              // 0x242 1 none, 2 long edge, 3 short edge
   BYTE dm224, bColorMode, dm233, dm231, dm234, dm235, dm653;  // 0x243
-  BYTE dm606_649[44];        // 0x24A
+  // The tray block of DM 606 .. 649, three arrays of one entry per tray:
+  SHORT trayIds[kPdevTrays];          // 0x24A entry word (DM 606 + 2i; not above 0 when not installed)
+  BYTE trayMedia[kPdevTrays];         // 0x260 tray code (DM 628 + i)
+  BYTE trayMediaAttr[kPdevTrays];     // 0x26B paper type (DM 639 + i)
   BYTE dm458, dm654, dm658, dm659, dm660, dm669, dm670, dm655;  // 0x276
   BYTE dm1230, dm1231, dm1232;                                  // 0x27E
   BYTE dm661_668[8];                                            // 0x281
@@ -335,7 +340,9 @@ TVR_PDEV_AT(bDuplex, 0x242);
 TVR_PDEV_AT(dm224, 0x243);
 TVR_PDEV_AT(bColorMode, 0x244);
 TVR_PDEV_AT(dm653, 0x249);
-TVR_PDEV_AT(dm606_649, 0x24A);
+TVR_PDEV_AT(trayIds, 0x24A);
+TVR_PDEV_AT(trayMedia, 0x260);
+TVR_PDEV_AT(trayMediaAttr, 0x26B);
 TVR_PDEV_AT(dm458, 0x276);
 TVR_PDEV_AT(dm654, 0x277);
 TVR_PDEV_AT(dm660, 0x27A);
@@ -473,9 +480,6 @@ void ResolveOutputMode(PDEV* pdev, PCLDEVMODE* devmode);
 // old one) and answers FALSE when it cannot.
 void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo);
 BOOL FillDevInfo(PDEV* pdev, ULONG size, DEVINFO* devInfo);
-// The default halftone pattern size index for GDIINFO (HT_PATSIZE_ values 0
-// to 18) of a device of the given resolution; `eightBits` for 8-bit output.
-ULONG PickDefaultHTPatSize(DWORD xDpi, DWORD yDpi, BOOL eightBits);
 
 // The per-record face counts of the device-font list (PDEV 0x418): the bits
 // set in (record mask 1 AND DM 816) plus (record mask 2 AND DM 820), at least

@@ -1,11 +1,12 @@
-// What the PDEV tells GDI: the GDIINFO and DEVINFO records, the default
-// palette, the default halftone pattern size, and the number of GDI faces
-// each device font offers.
+// What the PDEV tells GDI: the GDIINFO and DEVINFO records (with the shared
+// default halftone pattern size), the default palette, and the number of GDI
+// faces each device font offers.
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
 
+#include "common/htpattern.h"
 #include "pclrender/ddi/pdev_build.h"
 
 namespace {
@@ -48,16 +49,6 @@ DWORD ReadListDword(const BYTE* list, SIZE_T size, SIZE_T offset) {
 
 }  // namespace
 
-ULONG PickDefaultHTPatSize(DWORD xDpi, DWORD yDpi, BOOL eightBits) {
-  // A cell of about 1/75 inch: 2 x 2 pixels up to 150 dpi, 16 x 16 from
-  // 1200 dpi, the even sizes between; the 8-bit variant of each size follows it.
-  const DWORD dpi = std::min(xDpi, yDpi);
-  DWORD cell = std::clamp<DWORD>((dpi + 74) / 75, 2, 16);
-  cell &= ~1u;
-  const ULONG index = (cell / 2 - 1) * 2;
-  return eightBits ? index + 1 : index;
-}
-
 void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo) {
   const PAGEFORMAT& pf = pdev->pfPage;
   const LONG dpi = pdev->wResolution;
@@ -82,7 +73,7 @@ void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo) {
   info.ptlPhysOffset = POINTL{pf.leftMargin, pf.topMargin};
   info.szlPhysSize = SIZEL{pf.paperWidth, pf.paperLength};
   info.ciDevice = kColourInfo;
-  const ULONG pattern = PickDefaultHTPatSize(static_cast<DWORD>(dpi), static_cast<DWORD>(dpi), FALSE);
+  const DWORD pattern = PickDefaultHTPatSize(static_cast<DWORD>(dpi), static_cast<DWORD>(dpi), FALSE);
   info.ulHTPatternSize = pattern > 15 ? 14 : pattern;
   info.ulHTOutputFormat = rich ? HT_FORMAT_4BPP : HT_FORMAT_1BPP;
   info.flHTFlags = HT_FLAG_HAS_BLACK_DYE;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Font capability word (DM 392, PDEV 0x238): bit 1 of its high byte halves
+// the printer memory of double-byte fonts.
+constexpr WORD kFontCapsHalfDbcsMemory = 0x0200;
+
 // The DEVMODE as a PCLDEVMODE when its header covers the 1256 bytes read, it
 // carries the private marker and its divisors (resolution, printable size,
 // and the page size that the PCL XL edge-to-edge option puts in their place)
@@ -107,14 +111,19 @@ BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
   return pdev->pbScratch != nullptr && pdev->pbMain != nullptr;
 }
 
-// Step 28 after FillDevInfo: "DBCSpfm" switches double-byte fonts on.
-void ReadDbcsSwitch(PDEV* pdev) {
+// Step 28 after FillDevInfo: "DBCSpfm" switches double-byte fonts on and
+// gives them their printer memory: the installed megabytes (DM 434), halved
+// on models with bit 1 of PDEV byte 0x239 (bit 9 of DM 392), shifted left by 17.
+void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   DWORD type = 0;
   DWORD needed = 0;
   BYTE probe = 0;
   const DWORD rc = TvrGetPrinterData(pdev->hPrinter, u"DBCSpfm", &type, &probe, 0, &needed);
   if ((rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA || rc == ERROR_INSUFFICIENT_BUFFER) && needed != 0) {
     pdev->fDbcs = 1;
+    LONG megabytes = devmode->installedMemory;
+    if ((pdev->wFontCaps & kFontCapsHalfDbcsMemory) != 0) megabytes /= 2;
+    pdev->lDbcsMemory = megabytes << 17;
   }
 }
 
@@ -142,7 +151,7 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
   devmode->graphicsMode = pdev->bPdl;
   if (!AllocateJobBuffers(pdev, devmode)) return FALSE;
   if (!FillDevInfo(pdev, cjDevInfo, pdi)) return FALSE;
-  ReadDbcsSwitch(pdev);
+  ReadDbcsSwitch(pdev, devmode);
   pdev->bPdlCreated = pdev->bPdl;
   return TRUE;
 }

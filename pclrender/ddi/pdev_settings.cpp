@@ -67,7 +67,12 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->dm224 = dm->printerItem71, pdev->bColorMode = dm->resolutionVariant, pdev->dm233 = dm->smoothing;
   pdev->dm231 = dm->printDarkness, pdev->dm234 = dm->economyMono, pdev->dm235 = dm->economyColor;
   pdev->dm653 = dm->imageStep;
-  std::memcpy(pdev->dm606_649, dm->trayIds, sizeof pdev->dm606_649);
+  static_assert(kPdevTrays == kPclTraySlots);
+  for (int i = 0; i < kPdevTrays; ++i) {
+    pdev->trayIds[i] = dm->trayIds[i];
+    pdev->trayMedia[i] = dm->trayMedia[i];
+    pdev->trayMediaAttr[i] = dm->trayMediaAttr[i];
+  }
   pdev->dm458 = dm->item5, pdev->dm654 = dm->colorPlane1Mode;
   std::memcpy(&pdev->dm658, dm->colorPlane1Adjust, 3);
   pdev->dm669 = dm->screeningColorModel, pdev->dm670 = dm->screening, pdev->dm655 = dm->colorCorrection;

@@ -87,13 +87,18 @@ HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // The page height of the page format: the PDEV's page height word reads 1
+  // once banding has been abandoned.
+  const SIZEL size{pdev->pfPage.printableWidth, static_cast<WORD>(pdev->pfPage.paperLength)};
   if (IsRasterDirect(pdev) && CreateBandSurface(pdev) == -5) {
+    // No band fits: the job prints in HP-GL/2 on a plain surface of the whole
+    // page, and the page height word reads 1 so the PCL UI DLL sees it.
     pdev->bPdl = kPdlHpgl;
     pdev->wHpglState = kHpglOn;
     pdev->wBandCount = 1;
+    pdev->wPageHeight = 1;
   }
   if (pdev->hsurf == nullptr) {
-    const SIZEL size{pdev->pfPage.printableWidth, pdev->wPageHeight};
     pdev->hsurf = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, BMF_24BPP);
     if (pdev->hsurf == nullptr) return nullptr;
   }

@@ -76,8 +76,6 @@ constexpr BYTE kHoldVerify = 1;
 constexpr BYTE kHoldConfidential = 2;
 constexpr BYTE kHoldReserve = 3;
 constexpr BYTE kHoldRepeat = 4;
-// Tray entries of the option block DM 606 .. 649: 16-bit word, code, type.
-constexpr int kTrayEntries = 11;
 // The document name is cut to this many ANSI bytes before its conversion.
 constexpr int kJobNameBytes = 200;
 
@@ -167,13 +165,13 @@ void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
 
 void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
   if (Has(pdev->wColorFlags, kFlagColourModel) || Has(pdev->wFinishCaps, kFinNoTrayTypes)) return;
-  for (int i = 0; i < kTrayEntries; ++i) {
-    const BYTE* entry = pdev->dm606_649 + i * 4;
-    SHORT word;
-    std::memcpy(&word, entry, sizeof word);
-    const char* variable = Pick(kTrayVariable, entry[2]);
-    const char* type = Pick(kTrayPaperType, entry[3]);
-    if (word > 0 && variable[0] != '\0' && type[0] != '\0') PjlLine(out, "@PJL SET %s = %s\n", variable, type);
+  // Each installed tray whose code has a variable and whose paper type a name.
+  for (int i = 0; i < kPdevTrays; ++i) {
+    const char* variable = Pick(kTrayVariable, pdev->trayMedia[i]);
+    const char* type = Pick(kTrayPaperType, pdev->trayMediaAttr[i]);
+    if (pdev->trayIds[i] > 0 && variable[0] != '\0' && type[0] != '\0') {
+      PjlLine(out, "@PJL SET %s = %s\n", variable, type);
+    }
   }
 }
 
@@ -268,11 +266,12 @@ void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
 
 void WriteJobInfo(const PDEV* pdev, PCLOUT* out) {
   const PCLDEVMODE* dm = pdev->pDevmode;
-  if (dm == nullptr || (dm->jobUserId[0] == '\0' && dm->jobHostId[0] == '\0')) return;
-  char user[sizeof dm->jobUserId + 1];
-  char host[sizeof dm->jobHostId + 1];
-  QuotedValue(user, dm->jobUserId, sizeof dm->jobUserId);
-  QuotedValue(host, dm->jobHostId, sizeof dm->jobHostId);
+  // USERID names the user (DM 1183), HOSTID the computer (DM 1142).
+  if (dm == nullptr || (dm->userName[0] == '\0' && dm->computerName[0] == '\0')) return;
+  char user[sizeof dm->userName + 1];
+  char host[sizeof dm->computerName + 1];
+  QuotedValue(user, dm->userName, sizeof dm->userName);
+  QuotedValue(host, dm->computerName, sizeof dm->computerName);
   if (dm->jobAccounting == 0) {
     PjlLine(out, "@PJL TJOBINFO USERID = \"%s\" HOSTID = \"%s\"\n", user, host);
     return;

@@ -114,6 +114,33 @@ void SendScaledMonoBand(PCLOUT* out, const PDEV* pdev, SURFOBJ* band, LONG rows)
   EngDeleteSurface(reinterpret_cast<HSURF>(work));
 }
 
+// Columns [x, x + columns) of the band's first `rows` rows as one raster
+// graphic at the cursor: source size, the printer's scaling into the n-up
+// cell when it scales (the strip's share of the cell width), ESC*r#A, the
+// rows in adaptive compression, ESC*rB.
+void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, LONG x, LONG columns, LONG rows) {
+  const BOOL printerScaled = NeedsScaling(pdev) && (pdev->wColorFlags & kFlagPrinterScalesRgb) != 0;
+  if (printerScaled) {
+    const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 600;
+    const LONG scaledRows = MulDiv(rows, pdev->wCellHeight, PrintableHeight(pdev));
+    const LONG width = band->sizlBitmap.cx;
+    const LONG cellColumns = columns == width ? pdev->wCellWidth : MulDiv(columns, pdev->wCellWidth, width);
+    const PCLPARAM source[] = {{0, 'f', FALSE}, {rows + 1, 't', FALSE}, {columns, 'S', FALSE}};
+    const PCLPARAM target[] = {{MulDiv(scaledRows, 720, dpi) + 2, 'v', FALSE},
+                               {MulDiv(cellColumns, 720, dpi), 'H', FALSE}};
+    PclCmdGroup(out, '*', 'r', source);
+    PclCmdGroup(out, '*', 't', target);
+    PclCmd(out, '*', 'r', 3, 'A');
+  } else {
+    const PCLPARAM size[] = {{rows, 't', FALSE}, {columns, 'S', FALSE}};
+    PclCmdGroup(out, '*', 'r', size);
+    PclCmd(out, '*', 'r', 1, 'A');
+  }
+  (void)SendRgbRows(out, FirstRow(band) + static_cast<ptrdiff_t>(x) * 3, band->lDelta,
+                    static_cast<DWORD>(columns) * 3, static_cast<DWORD>(rows), printerScaled);
+  PclEndRaster(out);
+}
+
 void FillWhite(SURFOBJ* surface) {
   if (surface != nullptr && surface->pvBits != nullptr) std::memset(surface->pvBits, 0xFF, surface->cjBits);
 }
@@ -147,25 +174,20 @@ void SendRgbBand(PDEV* pdev, SURFOBJ* band) {
   ReturnToLeftEdge(pdev, &out);
   const LONG rows = PageBandRows(pdev, band);
   const LONG width = band->sizlBitmap.cx;
-  if (rows <= 0) return;
-  const BOOL printerScaled = NeedsScaling(pdev) && (pdev->wColorFlags & kFlagPrinterScalesRgb) != 0;
-  if (printerScaled) {
-    const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 600;
-    const LONG scaledRows = MulDiv(rows, pdev->wCellHeight, PrintableHeight(pdev));
-    const PCLPARAM source[] = {{0, 'f', FALSE}, {rows + 1, 't', FALSE}, {width, 'S', FALSE}};
-    const PCLPARAM target[] = {{MulDiv(scaledRows, 720, dpi) + 2, 'v', FALSE},
-                               {MulDiv(pdev->wCellWidth, 720, dpi), 'H', FALSE}};
-    PclCmdGroup(&out, '*', 'r', source);
-    PclCmdGroup(&out, '*', 't', target);
-    PclCmd(&out, '*', 'r', 3, 'A');
-  } else {
-    const PCLPARAM size[] = {{rows, 't', FALSE}, {width, 'S', FALSE}};
-    PclCmdGroup(&out, '*', 'r', size);
-    PclCmd(&out, '*', 'r', 1, 'A');
+  if (rows <= 0 || width <= 0) return;
+  // A row goes out as one transfer only while its PackBits record surely fits
+  // one; a wider band is sent as strips side by side, each a raster graphic
+  // of its own started at the band's top, the first at the left edge.
+  const LONG strip = static_cast<LONG>(AdaptiveMaxRowBytes(ADAPTIVE_PackBits) / 3);
+  for (LONG x = 0; x < width; x += strip) {
+    if (x > 0) {
+      const PCLNUP nup = PageNup(pdev);
+      MoveCursorX(&out, &pdev->wCursorX, &nup, static_cast<SHORT>(x));
+      pdev->wCursorY = kPclCursorUnknown;
+      MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(pdev->wBandTop));
+    }
+    SendRgbStrip(pdev, &out, band, x, std::min(strip, width - x), rows);
   }
-  (void)SendRgbRows(&out, FirstRow(band), band->lDelta, static_cast<DWORD>(width) * 3, static_cast<DWORD>(rows),
-                    printerScaled);
-  PclEndRaster(&out);
 }
 
 void SendBand(PDEV* pdev) {

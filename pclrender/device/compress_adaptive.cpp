@@ -171,12 +171,17 @@ BOOL PacksSmaller(PACKBOUND* pack, DWORD bound, std::span<BYTE> output = {}, DWO
   return TRUE;
 }
 
-// Writes one PackBits record of the row's first `length` bytes.
+// Writes one PackBits record of the row's first `length` bytes; FALSE, with
+// nothing written, when the record would make its block pass the largest
+// transfer (only a fresh block can take a record that large).
 BOOL SendPackBitsRow(PCLOUT* out, ADAPTIVEROWS* rows, std::span<const BYTE> row, DWORD length) {
   if (ReserveRowRecord(out, &rows->block, AdaptiveRecordRoom(length)) == ADAPTIVE_NoRoom) return FALSE;
   std::span<BYTE> room(AdaptiveRecordData(out, &rows->block), AdaptiveRecordRoom(length));
   DWORD n = rows->bPackMethod == ADAPTIVE_PackBits16 ? PackBitsEncode16(row.first(length), room)
                                                      : PackBitsEncode(row.first(length), room);
+  if (n == kCompressNoRoom || rows->block.dwRecord + kRecordHead + n - BlockStart(&rows->block) > kAdaptiveMaxBlockData) {
+    return FALSE;
+  }
   CommitRowRecord(out, &rows->block, rows->bPackMethod, static_cast<WORD>(n));
   rows->fNoDeltaNext = TRUE;
   return TRUE;
@@ -371,6 +376,18 @@ DWORD TrimRgbRow(const BYTE* row, DWORD length) {
   if (end != whole) return end;
   while (end >= 3 && row[end - 3] == 0xFF && row[end - 2] == 0xFF && row[end - 1] == 0xFF) end -= 3;
   return end;
+}
+
+DWORD AdaptiveMaxRowBytes(BYTE packMethod) {
+  // The worst case grows by one or two bytes a byte: step down from the
+  // largest length the transfer could hold at all.
+  DWORD length = kAdaptiveMaxBlockData - kRecordHead;
+  const auto worst = [packMethod](DWORD n) {
+    return packMethod == ADAPTIVE_PackBits16 ? PackBits16WorstCase(n / 2) : PackBitsWorstCase(n);
+  };
+  while (length > 0 && kRecordHead + worst(length) > kAdaptiveMaxBlockData) --length;
+  if (packMethod == ADAPTIVE_PackBits16) length &= ~1u;
+  return length;
 }
 
 BYTE ChooseMonoMethod(DWORD flagWord, DWORD rowLength) {

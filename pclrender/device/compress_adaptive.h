@@ -21,12 +21,21 @@ constexpr LONG kAdaptiveMode = 5;
 constexpr LONG kAdaptiveMode16 = 1008;
 // A block is closed before a record would bring the buffer fill above this.
 constexpr DWORD kAdaptiveBlockLimit = 0x7FFF;
+// The most data one raster transfer (ESC*b#W) may carry: a block, or the one
+// record of a fresh block, never holds more.
+constexpr DWORD kAdaptiveMaxBlockData = 32767;
 // Bytes of ESC*b00000W, whose five digits receive the block's data length.
 constexpr DWORD kAdaptiveHeaderSize = 9;
 
 // Worst-case room for a row record of `length` bytes: covers PackBits, 16-bit
 // PackBits and delta row of the row.
 constexpr DWORD AdaptiveRecordRoom(DWORD length) { return (((length * 5 + 3) / 4 + 1) / 2) * 2; }
+
+// The longest row (in bytes) whose PackBits record in `packMethod`
+// (ADAPTIVE_PackBits or ADAPTIVE_PackBits16), the record that opens a fresh
+// block, fits one transfer whatever its bytes: 32,510 for PackBits, 32,636
+// for the 16-bit form. Wider rows must be sent in narrower pieces.
+DWORD AdaptiveMaxRowBytes(BYTE packMethod);
 
 // The open block in the main buffer: where its five digits are, where the
 // current row record starts, and the pending run (method, record, count).
@@ -90,7 +99,8 @@ void StartAdaptiveRows(PCLOUT* out, ADAPTIVEROWS* rows, BYTE packMethod, BOOL pa
 // way). In the 16-bit mode a row after a PackBits record or a run is
 // PackBits. An all-white first 1-bit row keeps the whole length; in the
 // 16-bit mode the trimmed length is rounded up to even. FALSE when the row
-// could not be placed (output stopped, or a row too long for one buffer).
+// could not be placed (output stopped, or a row whose PackBits record would
+// make its block pass 32,767 bytes; nothing of it is written then).
 // `changedBytes` is the number of bytes in which row and seed differ when the
 // caller has counted them (InvertMonoRowAgainst); the row counts them itself
 // when it is kAdaptiveChangedUnknown.

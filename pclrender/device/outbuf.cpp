@@ -11,26 +11,29 @@ namespace {
 
 // Hands `fill` bytes of `buffer` over in chunks of at most `chunk` bytes; a
 // call that writes nothing stops the loop. Returns FALSE when the last call
-// wrote nothing. Partly written chunks are not repeated.
-BOOL WriteChunks(const PCLOUT* out, const BYTE* buffer, DWORD fill, DWORD chunk) {
+// wrote nothing. Partly written chunks are not repeated. *written receives
+// the bytes the calls reported written.
+BOOL WriteChunks(const PCLOUT* out, const BYTE* buffer, DWORD fill, DWORD chunk, DWORD* written) {
+  *written = 0;
   for (DWORD done = 0; done < fill;) {
     DWORD count = fill - done < chunk ? fill - done : chunk;
-    if (out->pfnWrite(out->pvWriteContext, buffer + done, count) == 0) return FALSE;
+    const DWORD took = out->pfnWrite(out->pvWriteContext, buffer + done, count);
+    if (took == 0) return FALSE;
+    *written += took < count ? took : count;
     done += count;
   }
   return TRUE;
 }
 
 // Direct-mode flush of one buffer: only while output flows; a refusal ends
-// the output state for good.
+// the output state for good. Returns the bytes written.
 DWORD FlushOne(PCLOUT* out, const BYTE* buffer, DWORD* fill) {
-  DWORD handed = 0;
+  DWORD written = 0;
   if (*fill != 0 && *out->psOutputState > 0) {
-    handed = *fill;
-    if (!WriteChunks(out, buffer, *fill, kPclOutChunk)) *out->psOutputState = 0;
+    if (!WriteChunks(out, buffer, *fill, kPclOutChunk, &written)) *out->psOutputState = 0;
   }
   *fill = 0;
-  return handed;
+  return written;
 }
 
 }  // namespace
@@ -100,6 +103,7 @@ int WriteSpoolBufferLarge(PCLOUT* out, const void* bytes, DWORD length) {
 }
 
 void FlushSpoolBufferLarge(PCLOUT* out) {
-  if (*out->pcbMain != 0) WriteChunks(out, out->pbMain, *out->pcbMain, kPclOutLargeChunk);
+  DWORD written = 0;
+  if (*out->pcbMain != 0) WriteChunks(out, out->pbMain, *out->pcbMain, kPclOutLargeChunk, &written);
   *out->pcbMain = 0;
 }

@@ -70,7 +70,9 @@ int WriteSpoolBuffer(PCLOUT* out, const void* bytes, SHORT length);
 // Writes the main buffer to the spooler in chunks of at most 2048 bytes while
 // the output state is positive and the buffer is not empty; a call that
 // writes nothing stops the loop and sets the output state to 0 for good. The
-// fill becomes 0 in every case. Returns the bytes handed over (low 16 bits).
+// fill becomes 0 in every case. Returns the bytes the spooler reported
+// written (low 16 bits); less than the fill when a call wrote part of its
+// chunk or nothing.
 WORD FlushSpoolBuffer(PCLOUT* out);
 
 // FlushSpoolBuffer, then the same for the text buffer, then the end-of-flush

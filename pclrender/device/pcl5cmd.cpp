@@ -45,8 +45,8 @@ int MoveCursorAxis(PCLOUT* out, WORD* pwLast, SHORT pos, char cmd, BOOL scaled, 
 }
 
 // Rounds a value in hundredths to the nearest multiple of 100 (50 rounds up).
-LONG RoundHundreds(LONG value) {
-  LONG rest = value % 100;
+long long RoundHundreds(long long value) {
+  const long long rest = value % 100;
   return value - rest + (rest >= 50 ? 100 : 0);
 }
 
@@ -133,16 +133,20 @@ int BuildFontSizeCmd(LPSTR buffer, const PCLNUP* nup, DWORD flags, LONG size, LO
 }
 
 LONG ComputeCharWidth(LONG avgWidth, LONG unitsPerEm, LONG height, LONG res) {
-  LONG width = 1;
+  // The products pass 2^31 for large sizes at high resolutions (999.99 pt
+  // at 1200 dpi is an em of 1,666,700 hundredths of a pixel), so the sums
+  // are formed in 64 bits; a result beyond a LONG is held at its largest.
+  long long width = 1;
   if (unitsPerEm == 2048) {
-    LONG em = RoundHundreds(height * res / 72);
-    LONG w = em * avgWidth / 2048;
+    const long long em = RoundHundreds(static_cast<long long>(height) * res / 72);
+    const long long w = em * avgWidth / 2048;
     width = w / 100 + (w % 100 >= 50 ? 1 : 0);
   } else if (unitsPerEm > 0) {
-    double w = avgWidth * static_cast<double>(res) * (height * 0.01) / (unitsPerEm * 72.309) + 0.5;
-    width = static_cast<LONG>(w);
+    const double w = avgWidth * static_cast<double>(res) * (height * 0.01) / (unitsPerEm * 72.309) + 0.5;
+    width = w >= 2147483647.0 ? 2147483647LL : static_cast<long long>(w);
   }
-  return width < 1 ? 1 : width;
+  if (width > 2147483647LL) width = 2147483647LL;
+  return width < 1 ? 1 : static_cast<LONG>(width);
 }
 
 int FormatHundredths(LONG value, LPSTR buffer) {

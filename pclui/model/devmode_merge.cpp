@@ -24,8 +24,8 @@ constexpr FieldRange kMergeRanges[] = {
 };
 constexpr size_t kMergeTexts[] = {offsetof(PCLDEVMODE, overlayName1), offsetof(PCLDEVMODE, overlayName2),
                                   offsetof(PCLDEVMODE, holdJobName),  offsetof(PCLDEVMODE, holdPin),
-                                  offsetof(PCLDEVMODE, accountNumber), offsetof(PCLDEVMODE, jobUserId),
-                                  offsetof(PCLDEVMODE, jobHostId)};
+                                  offsetof(PCLDEVMODE, accountNumber), offsetof(PCLDEVMODE, computerName),
+                                  offsetof(PCLDEVMODE, userName)};
 constexpr size_t kMergeTextWidths[] = {64, 64, 25, 5, 17, 41, 41};
 static_assert(std::size(kMergeTexts) == std::size(kMergeTextWidths));
 

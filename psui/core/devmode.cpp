@@ -163,23 +163,6 @@ void SetCurrentAng(PSDEVMODE* dm, SHORT value) {
     if (entry.xRes == dm->dm.dmPrintQuality && entry.yRes == dm->dm.dmPrintQuality) entry.angle = value;
 }
 
-DWORD PickDefaultHTPatSize(DWORD xdpi, DWORD ydpi, BOOL smaller) {
-  struct Step {
-    DWORD dpi;
-    DWORD size;
-  };
-  static constexpr Step kSteps[] = {{2400, 15}, {1800, 13}, {1200, 11}, {900, 9}, {400, 7}, {180, 5}, {0, 3}};
-  DWORD dpi = xdpi < ydpi ? xdpi : ydpi;
-  DWORD size = 3;
-  for (const Step& step : kSteps) {
-    if (dpi >= step.dpi) {
-      size = step.size;
-      break;
-    }
-  }
-  return smaller ? size - 2 : size;
-}
-
 DWORD GetDefdownloadFmt() { return 2; }
 
 void DefaultColorAdj(COLORADJUSTMENT* adjustment) {

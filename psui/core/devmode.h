@@ -4,6 +4,7 @@
 // the colour adjustment check and the record's CRC-32.
 #pragma once
 
+#include "common/htpattern.h"
 #include "psui/core/ppd/ppdtypes.h"
 #include "psui/core/prtdata.h"
 #include "psui/core/psdevmode.h"
@@ -81,10 +82,6 @@ SHORT GetCurrentFreq(const PSDEVMODE* dm);
 SHORT GetCurrentAng(const PSDEVMODE* dm);
 void SetCurrentFreq(PSDEVMODE* dm, SHORT value);
 void SetCurrentAng(PSDEVMODE* dm, SHORT value);
-// The default halftone pattern size for the smaller of the two resolutions:
-// 15 from 2400 dpi, 13 from 1800, 11 from 1200, 9 from 900, 7 from 400, 5
-// from 180, else 3; two less with `smaller`.
-DWORD PickDefaultHTPatSize(DWORD xdpi, DWORD ydpi, BOOL smaller);
 // The default TrueType download format: 2 (Type 1).
 DWORD GetDefdownloadFmt();
 

@@ -64,9 +64,30 @@ TEST_F(PdevTest, GdiInfoMatchesTheHandWorkedValues) {
     EXPECT_EQ(gdi_.ciDevice.Red.x, 6380);
     EXPECT_EQ(gdi_.ciDevice.AlignmentWhite.y, 3290);
     EXPECT_EQ(gdi_.ciDevice.MagentaInYellowDye, 10000);
-    EXPECT_EQ(gdi_.ulHTPatternSize, 6u);
+    EXPECT_EQ(gdi_.ulHTPatternSize, 7u);  // 600 dpi: the step from 400 dpi
     EXPECT_EQ(gdi_.ulHTOutputFormat, mono ? 0u : 2u) << int(pdl);
     EXPECT_EQ(gdi_.flHTFlags, 2u);
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
+}
+
+TEST_F(PdevTest, HalftonePatternSizeFollowsTheResolution) {
+  struct Row {
+    const char* name;
+    SHORT dpi;
+    ULONG size;
+  };
+  const Row rows[] = {
+      {"300 dpi: from 180", 300, 5},
+      {"600 dpi: from 400", 600, 7},
+      {"1200 dpi: from 1200", 1200, 11},
+  };
+  for (const Row& row : rows) {
+    PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlPcl5Raster);
+    dm.dmPublic.dmPrintQuality = row.dpi;
+    PDEV* pdev = Enable(&dm);
+    ASSERT_NE(pdev, nullptr) << row.name;
+    EXPECT_EQ(gdi_.ulHTPatternSize, row.size) << row.name;
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   }
 }
@@ -254,6 +275,40 @@ TEST_F(PdevTest, LandscapeMemoryAndDoubleByteSwitch) {
   EXPECT_EQ(pdev->lMemLeft, -463872);
   EXPECT_EQ(pdev->fDbcs, 1);
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+
+TEST_F(PdevTest, DoubleByteFontMemoryFollowsTheInstalledMemory) {
+  struct Row {
+    const char* name;
+    bool switchOn;
+    WORD megabytes;
+    WORD fontCaps;
+    DWORD expected;
+  };
+  const Row rows[] = {
+      {"8 MB: 8 << 17", true, 8, 0x0079, 1048576},
+      {"bit 1 of PDEV byte 0x239 halves it: 4 << 17", true, 8, 0x0279, 524288},
+      {"odd megabytes halved: 9 / 2 = 4", true, 9, 0x0200, 524288},
+      {"without \"DBCSpfm\" it stays 0", false, 8, 0x0079, 0},
+  };
+  for (const Row& row : rows) {
+    if (row.switchOn) {
+      const BYTE value[] = {1, 2, 3};
+      ASSERT_EQ(SetPrinterDataW(printer_, u"DBCSpfm", REG_BINARY, value, sizeof value), 0u) << row.name;
+    } else {
+      DeletePrinterDataW(printer_, u"DBCSpfm");
+    }
+    PCLDEVMODE dm = MakeTestDevmode(kTestModels[3], kPdlPcl5Raster);
+    auto* raw = reinterpret_cast<BYTE*>(&dm);
+    raw[434] = static_cast<BYTE>(row.megabytes), raw[435] = static_cast<BYTE>(row.megabytes >> 8);
+    raw[392] = static_cast<BYTE>(row.fontCaps), raw[393] = static_cast<BYTE>(row.fontCaps >> 8);
+    PDEV* pdev = Enable(&dm);
+    ASSERT_NE(pdev, nullptr) << row.name;
+    DWORD memory = 0;
+    std::memcpy(&memory, reinterpret_cast<const BYTE*>(pdev) + 0x2F0, sizeof memory);
+    EXPECT_EQ(memory, row.expected) << row.name;
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
 }
 
 TEST_F(PdevTest, FontSubstitutesAreSplitIntoNames) {

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 const TestModel kTestModels[5] = {
     {"Torvane TL 1200", 4, 0x0001, 0x0000, 0x0000, 0x0000, 0x0004, 1},
@@ -71,6 +73,14 @@ PCLDEVMODE MakeTestDevmode(const TestModel& model, BYTE pdl) {
   return dm;
 }
 
+void SetDevmodeTray(PCLDEVMODE* devmode, int index, SHORT word, BYTE code, BYTE type) {
+  auto* raw = reinterpret_cast<BYTE*>(devmode);
+  raw[606 + 2 * index] = static_cast<BYTE>(word & 0xFF);
+  raw[607 + 2 * index] = static_cast<BYTE>((word >> 8) & 0xFF);
+  raw[628 + index] = code;
+  raw[639 + index] = type;
+}
+
 void PdevTest::SetUp() {
   PlatTest::SetUp();
   DWORD needed = 0;
@@ -114,4 +124,24 @@ PDEV* PdevTest::Enable(PCLDEVMODE* devmode) {
   return reinterpret_cast<PDEV*>(DrvEnablePDEV(&devmode->dmPublic, port, 0, nullptr, sizeof gdi_,
                                                reinterpret_cast<ULONG*>(&gdi_), sizeof devinfo_, &devinfo_, nullptr,
                                                device, printer_));
+}
+
+std::vector<BYTE> PdevTest::PrintEmptyPages(PCLDEVMODE* devmode, int pages) {
+  PDEV* pdev = Enable(devmode);
+  if (pdev == nullptr) return {};
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  so.iType = STYPE_DEVICE;
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Pages"), nullptr, nullptr};
+  const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  bool ok = job != 0 && DrvStartDoc(&so, const_cast<LPWSTR>(u"Pages"), job);
+  for (int i = 0; ok && i < pages; ++i) ok = DrvStartPage(&so) && DrvSendPage(&so);
+  ok = ok && DrvEndDoc(&so, 0);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  if (job == 0) return {};
+  EndDocPrinter(printer_);
+  const char* file = PlatJobFile(job);
+  if (!ok || file == nullptr) return {};
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

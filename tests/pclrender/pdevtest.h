@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pclrender/ddi/ddihooks.h"
 #include "pclrender/ddi/pdev_build.h"
@@ -23,6 +24,11 @@ extern const TestModel kTestModels[5];
 // monochrome, one copy, direct output (DM 1076 = 1, spool choice 0).
 PCLDEVMODE MakeTestDevmode(const TestModel& model, BYTE pdl);
 
+// Tray entry `index` (0 to 10) written as the PCLDEVMODE lays the tray block
+// out: the 16-bit entry word at byte 606 + 2 x index, the tray code at byte
+// 628 + index and the paper type at byte 639 + index.
+void SetDevmodeTray(PCLDEVMODE* devmode, int index, SHORT word, BYTE code, BYTE type);
+
 // A fresh platform with a printer "Torvane Test" whose driver file is
 // VJKEW2DD.DLL (the built library copied into the driver directory).
 class PdevTest : public PlatTest {
@@ -31,6 +37,11 @@ class PdevTest : public PlatTest {
   void TearDown() override;
   // DrvEnablePDEV with GDIINFO and DEVINFO records of full size.
   PDEV* Enable(PCLDEVMODE* devmode);
+  // A job of `pages` empty pages in a spool job of the test printer, through
+  // DrvStartDoc, DrvStartPage, DrvSendPage and DrvEndDoc on a PDEV enabled
+  // from `devmode` (no device surface, so for the languages that draw no
+  // bands); every byte the job got, empty when a call failed.
+  std::vector<BYTE> PrintEmptyPages(PCLDEVMODE* devmode, int pages);
   HANDLE printer_ = nullptr;
   GDIINFO gdi_{};
   DEVINFO devinfo_{};

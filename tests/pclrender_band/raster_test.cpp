@@ -2,6 +2,7 @@
 // block limit, RGB bands, the dispatch of SendBand with its cursor, pattern
 // and drawing-state rules, skipped pages and host scaling into an n-up cell.
 // Every stream is decoded by tvrdecode.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "bandtest.h"
 #include "bytes_text.h"
+#include "decode_page.h"
 #include "pclrender/ddi/band.h"
 #include "pclrender/ddi/bodies.h"
 #include "pclrender/ddi/pjl.h"
@@ -206,6 +208,103 @@ TEST_F(BandRaster, PrinterScaledRgbIsPackBitsAndRepeatsTheLastRow) {
                                                      ADAPTIVE_PackBits, ADAPTIVE_RepeatRows}));
   EXPECT_EQ(d.blocks[0].records.back().value, 1);
   EXPECT_EQ(d.rows.size(), 5u);
+}
+
+// Every raster transfer (ESC*b#W) of `d` holds at most 32,767 bytes, as its
+// value field allows.
+void ExpectTransfersWithinLimit(const PclDecoded& d, const char* name) {
+  size_t largest = 0;
+  for (const PclRasterBlock& block : d.blocks) largest = std::max(largest, block.length);
+  EXPECT_LE(largest, 32767u) << name;
+}
+
+// The decoded page against the RGB band it came from, pixel by pixel.
+void ExpectRgbPage(const PclDecoded& d, const TestBitmap& band, LONG width, LONG rows, const char* name) {
+  std::vector<std::string> problems;
+  const PclPageImage got = ComposePclPage(d, 0, width, rows, 600, 24, problems);
+  EXPECT_TRUE(problems.empty()) << name << ": " << (problems.empty() ? "" : problems[0]);
+  PclPageImage want = BlankPclPage(width, rows, 24);
+  for (LONG y = 0; y < rows; ++y) want.rows[static_cast<size_t>(y)] = Bytes(band.Row(y), band.Row(y) + width * 3);
+  const std::vector<std::string> diff = DiffPclPages(want, got);
+  EXPECT_TRUE(diff.empty()) << name << ": " << (diff.empty() ? "" : diff[0]);
+}
+
+TEST_F(BandRaster, WideRgbRowsGoInStripsThatFitTheTransferLimit) {
+  // A row of n bytes can need 3 + n + (n + 127) / 128 bytes as one PackBits
+  // record: 32,510 bytes (10,836 pixels, 32,508 bytes) is the widest row whose
+  // record fits one transfer of 32,767 bytes. A3 at 1200 dpi is about 14,000
+  // pixels wide: noise rows of it go out in two strips side by side, 10,836
+  // pixels from the left edge and 3,164 from pixel 10,836, each its own
+  // raster graphic placed at the band's top.
+  struct Row {
+    const char* name;
+    LONG width;
+    std::vector<std::string> commands;
+  };
+  const Row rows[] = {
+      {"the widest single transfer", 10836, {"ESC*p0X", "ESC*r3t10836S", "ESC*r1A", "ESC*b5M", "ESC*rB"}},
+      {"one pixel more: two strips", 10837,
+       {"ESC*p0X", "ESC*r3t10836S", "ESC*r1A", "ESC*b5M", "ESC*rB", "ESC*p10836X", "ESC*p0Y", "ESC*r3t1S", "ESC*r1A",
+        "ESC*b5M", "ESC*rB"}},
+      {"A3 at 1200 dpi", 14000,
+       {"ESC*p0X", "ESC*r3t10836S", "ESC*r1A", "ESC*b5M", "ESC*rB", "ESC*p10836X", "ESC*p0Y", "ESC*r3t3164S",
+        "ESC*r1A", "ESC*b5M", "ESC*rB"}},
+  };
+  for (const Row& row : rows) {
+    pdev_->fColour = 1;
+    std::mt19937 random(4108);  // recorded seed
+    TestBitmap band(row.width, 3, BMF_24BPP);
+    for (LONG y = 0; y < 2; ++y) {
+      for (LONG i = 0; i < row.width * 3; ++i) band.Row(y)[i] = static_cast<BYTE>(random());
+    }
+    std::memcpy(band.Row(2), band.Row(1), static_cast<size_t>(row.width) * 3);
+    PageOf(3);
+    pdev_->wCursorY = 0;
+    SendRgbBand(pdev_, band.so);
+    PclDecoded d = Decoded(24);
+    ExpectTransfersWithinLimit(d, row.name);
+    std::vector<std::string> raster;
+    for (const std::string& e : PclEscapes(d)) {
+      if (e.rfind("ESC*p", 0) == 0 || e.rfind("ESC*r", 0) == 0 || e.rfind("ESC*b5M", 0) == 0) raster.push_back(e);
+    }
+    std::vector<std::string> wanted = {"ESC*r0F"};
+    wanted.insert(wanted.end(), row.commands.begin(), row.commands.end());
+    EXPECT_EQ(raster, wanted) << row.name;
+    ExpectRgbPage(d, band, row.width, 3, row.name);
+    NextJob();
+    Prologue();
+  }
+}
+
+TEST_F(BandRaster, PrinterScaledWideRgbStripsShareTheCell) {
+  // Half-size cell: the strips of 10,836 and 3,164 pixels are scaled to
+  // 5,418 and 1,582 pixels of the 7,000-pixel cell, 6,502 (6,501.6 rounded)
+  // and 1,898 (1,898.4) decipoints at 600 dpi; the second starts at pixel
+  // 5,418 of the cell.
+  pdev_->fColour = 1;
+  pdev_->wColorFlags = 0x0020;
+  pdev_->pfPage.printableWidth = 14000;
+  pdev_->pfPage.printableLength = 4;
+  pdev_->wCellWidth = 7000;
+  pdev_->wCellHeight = 2;
+  std::mt19937 random(4108);  // recorded seed
+  TestBitmap band(14000, 4, BMF_24BPP);
+  for (LONG y = 0; y < 4; ++y) {
+    for (LONG i = 0; i < 14000 * 3; ++i) band.Row(y)[i] = static_cast<BYTE>(random());
+  }
+  PageOf(4);
+  pdev_->wCursorY = 0;
+  SendRgbBand(pdev_, band.so);
+  PclDecoded d = Decoded(24);
+  ExpectTransfersWithinLimit(d, "scaled");
+  std::vector<std::string> escapes = PclEscapes(d);
+  // 2 scaled rows are 2 x 720 / 600 + 2 = 4 decipoints high.
+  EXPECT_TRUE(InOrder(escapes, {"ESC*p0X", "ESC*r0f5t10836S", "ESC*t4v6502H", "ESC*r3A", "ESC*b5M", "ESC*rB",
+                                "ESC*p5418X", "ESC*p0Y", "ESC*r0f5t3164S", "ESC*t4v1898H", "ESC*r3A", "ESC*b5M",
+                                "ESC*rB"}))
+      << Joined(escapes);
+  // Each strip sends its 4 rows and repeats the last once.
+  EXPECT_EQ(d.rows.size(), 10u);
 }
 
 TEST_F(BandRaster, SendBandPlacesTheBandAndClearsIt) {

@@ -19,6 +19,7 @@
 #include "pclrender/ddi/docpage.h"
 #include "pclrender/ddi/gstate.h"
 #include "pclrender/device/pclxl.h"
+#include "tests/pclrender/pdevtest.h"
 #include "tvrtest.h"
 
 namespace {
@@ -481,11 +482,10 @@ HANDLE RedirectPrinter() {
   return printer;
 }
 
-void SetTray(PDEV* pdev, int index, WORD word, BYTE code, BYTE type) {
-  BYTE* entry = pdev->dm606_649 + index * 4;
-  std::memcpy(entry, &word, sizeof word);
-  entry[2] = code;
-  entry[3] = type;
+void SetTray(PDEV* pdev, int index, SHORT word, BYTE code, BYTE type) {
+  pdev->trayIds[index] = word;
+  pdev->trayMedia[index] = code;
+  pdev->trayMediaAttr[index] = type;
 }
 
 TEST_F(DocPageTest, MediaNamesAndOutputBin) {
@@ -736,3 +736,57 @@ TEST_F(DocPageTest, FontReserveCountsFontsInPrinterMemory) {
 }
 
 }  // namespace
+
+// ---- through DrvEnablePDEV: the tray block as the PCLDEVMODE lays it out ----
+
+class DocJobTest : public PdevTest {};
+
+TEST_F(DocJobTest, Pcl5MediaNamesComeFromTheMediaTrays) {
+  PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlHpgl);
+  SetDevmodeTray(&dm, 0, 7, 0, 2);    // media tray: Bond
+  SetDevmodeTray(&dm, 1, 3, 0, 5);    // entry word 3 names no media
+  SetDevmodeTray(&dm, 2, 7, 11, 3);   // tray code 11 names no media
+  SetDevmodeTray(&dm, 5, 7, 3, 16);   // Glossy
+  SetDevmodeTray(&dm, 7, 7, 4, 0);    // paper type 0 has no name
+  SetDevmodeTray(&dm, 10, 7, 10, 5);  // the last entry: Labels
+  const std::vector<BYTE> stream = PrintEmptyPages(&dm, 1);
+  ASSERT_FALSE(stream.empty());
+  std::vector<std::string> media;
+  for (const std::string& text : WithData(stream)) {
+    if (text.rfind("ESC&n", 0) == 0 || text.rfind("ESC&l0H", 0) == 0) media.push_back(text);
+  }
+  EXPECT_EQ(media, WithData(PclBytes("ESC&n5WdBond ESC&n7WdGlossy ESC&n7WdLabels ESC&l0H")));
+}
+
+TEST_F(DocJobTest, PclXlMediaTypeOnlyWhenAMediaTrayAsks) {
+  struct Row {
+    const char* name;
+    std::vector<std::array<int, 4>> trays;  // index, word, code, type
+    const char* beginPage;
+  };
+  const Row rows[] = {
+      {"the first media tray: card stock", {{0, 1, 0, 1}, {3, 7, 2, 4}, {6, 7, 1, 3}},
+       "ubyte(1) Orientation ubyte(0) MediaSize ubyte(252) MediaType ubyte(1) MediaSource ubyte(0) "
+       "SimplexPageMode BeginPage"},
+      {"no media tray: no MediaType", {{0, 7, 11, 3}, {1, 0x0201, 0, 0}, {2, 5, 1, 2}},
+       "ubyte(1) Orientation ubyte(0) MediaSize ubyte(1) MediaSource ubyte(0) SimplexPageMode BeginPage"},
+  };
+  for (const Row& row : rows) {
+    PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlPclXl);
+    for (const auto& t : row.trays) {
+      SetDevmodeTray(&dm, t[0], static_cast<SHORT>(t[1]), static_cast<BYTE>(t[2]), static_cast<BYTE>(t[3]));
+    }
+    const std::vector<BYTE> stream = PrintEmptyPages(&dm, 1);
+    ASSERT_FALSE(stream.empty()) << row.name;
+    const PclDecoded pjl = DecodePcl(stream);
+    ASSERT_GT(pjl.xlOffset, 0u) << row.name;
+    const XlDecoded decoded = DecodeXl(std::span(stream).subspan(pjl.xlOffset));
+    EXPECT_TRUE(decoded.faults.empty()) << row.name;
+    const XlOp* begin = nullptr;
+    for (const XlOp& op : decoded.ops) {
+      if (op.op == XLOP_BeginPage) begin = &op;
+    }
+    ASSERT_NE(begin, nullptr) << row.name;
+    EXPECT_EQ(XlOpText(*begin), XlOpText(DecodeXl(XlBytes(row.beginPage), false).ops.at(0))) << row.name;
+  }
+}

@@ -61,6 +61,12 @@ size_t Count(const Bytes& stream, const std::string& text) {
   return found;
 }
 
+// TRUE when `stream` ends with `tail`: what a page started before the escape
+// had written comes first.
+bool EndsWith(const Bytes& stream, const Bytes& tail) {
+  return stream.size() >= tail.size() && std::equal(tail.begin(), tail.end(), stream.end() - static_cast<long>(tail.size()));
+}
+
 class EscapeTest : public PdevTest {
  protected:
   void TearDown() override {
@@ -239,13 +245,50 @@ TEST_F(EscapeTest, GetTechnologyNamesTheLanguage) {
 TEST_F(EscapeTest, SetCopyCountSendsTheCountAtOnce) {
   Open(kPdlHpgl);
   StartJob();
+  ASSERT_TRUE(DrvStartPage(&so_));
   Bytes out(4, kFill);
   EXPECT_EQ(Esc(SETCOPYCOUNT, Dword(3), &out), 1);
   EXPECT_EQ(ReadDword(out, 0), 3u);
   EXPECT_EQ(pdev_->wCopies, 3);
   EXPECT_EQ(Esc(SETCOPYCOUNT, Dword(3)), 1);  // unchanged: nothing more is sent
   EXPECT_EQ(Esc(SETCOPYCOUNT, Dword(12)), 1);
-  EXPECT_EQ(EndJob(), PclBytes("ESC&l3X ESC&l12X"));
+  const Bytes stream = EndJob();
+  EXPECT_TRUE(EndsWith(stream, PclBytes("ESC&l3X ESC&l12X")));
+}
+
+// The decoded items of a job up to and including the entry into PCL 5 (the
+// job header ends with ESC*t<dpi>R), and those after it.
+std::vector<std::string> ItemsAfterHeader(const Bytes& stream, std::vector<std::string>* header) {
+  const std::vector<std::string> texts = PclTexts(DecodePcl(stream));
+  const auto entry = std::find(texts.begin(), texts.end(), "ESC*t600R");
+  if (entry == texts.end()) return {};
+  if (header != nullptr) header->assign(texts.begin(), entry + 1);
+  return std::vector<std::string>(entry + 1, texts.end());
+}
+
+TEST_F(EscapeTest, EscapesBeforeTheFirstPageFollowTheJobHeader) {
+  Open(kPdlHpgl);
+  StartJob();
+  EXPECT_EQ(Esc(SETCOPYCOUNT, Dword(3)), 1);
+  EXPECT_EQ(Esc(PASSTHROUGH, Passthrough(6, "@MARK@")), 6);
+  ASSERT_TRUE(DrvStartPage(&so_));
+  ASSERT_TRUE(DrvSendPage(&so_));
+  ASSERT_TRUE(DrvEndDoc(&so_, 0));
+  const Bytes stream = EndJob();
+  // The job begins with the UEL and its PJL lines, nothing ahead of them.
+  const std::string uel = "\x1B%-12345X@PJL";
+  ASSERT_GE(stream.size(), uel.size());
+  EXPECT_EQ(std::string(stream.begin(), stream.begin() + static_cast<long>(uel.size())), uel);
+  std::vector<std::string> header;
+  const std::vector<std::string> after = ItemsAfterHeader(stream, &header);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(std::count(header.begin(), header.end(), "ESC&l3X"), 0);
+  EXPECT_EQ(std::count(header.begin(), header.end(), "@MARK@"), 0);
+  // The passed bytes come first after the header; the copies go out once,
+  // with the first page's set-up.
+  EXPECT_EQ(after.front(), "@MARK@");
+  EXPECT_EQ(std::count(after.begin(), after.end(), "ESC&l3X"), 1);
+  EXPECT_EQ(Count(stream, "@MARK@"), 1u);
 }
 
 TEST_F(EscapeTest, SetCopyCountWithoutFlowingOutputOnlyKeepsTheCount) {
@@ -279,6 +322,7 @@ TEST_F(EscapeTest, SetCopyCountWithoutFlowingOutputOnlyKeepsTheCount) {
 TEST_F(EscapeTest, SetCopyCountRefusesMalformedInput) {
   Open(kPdlHpgl);
   StartJob();
+  ASSERT_TRUE(DrvStartPage(&so_));
   struct Row {
     const char* name;
     Bytes in;
@@ -297,7 +341,9 @@ TEST_F(EscapeTest, SetCopyCountRefusesMalformedInput) {
     EXPECT_EQ(pdev_->wCopies, 1) << row.name;
   }
   EXPECT_EQ(Esc(SETCOPYCOUNT, Dword(32767)), 1);
-  EXPECT_EQ(EndJob(), PclBytes("ESC&l32767X"));
+  const Bytes stream = EndJob();
+  EXPECT_TRUE(EndsWith(stream, PclBytes("ESC&l32767X")));
+  EXPECT_EQ(Count(stream, "\x1B&l32767X"), 1u);
 }
 
 // ---- PASSTHROUGH ----
@@ -305,10 +351,12 @@ TEST_F(EscapeTest, SetCopyCountRefusesMalformedInput) {
 TEST_F(EscapeTest, PassthroughBytesReachTheSpooler) {
   Open(kPdlHpgl);
   StartJob();
+  ASSERT_TRUE(DrvStartPage(&so_));
   EXPECT_EQ(Esc(PASSTHROUGH, Passthrough(5, "Hello")), 5);
   EXPECT_EQ(Esc(PASSTHROUGH, Passthrough(9, "abc")), 3);  // limited to the bytes given
   EXPECT_EQ(Esc(PASSTHROUGH, Passthrough(2, "xyz")), 2);
-  EXPECT_EQ(EndJob(), PclBytes("\"Helloabcxy\""));
+  const Bytes stream = EndJob();
+  EXPECT_TRUE(EndsWith(stream, PclBytes("\"Helloabcxy\"")));
 }
 
 TEST_F(EscapeTest, PassthroughFollowsWhatThePageSentBeforeIt) {
@@ -355,7 +403,9 @@ TEST_F(EscapeTest, PassthroughSendsNothingOnLaterBandsOrWithoutOutput) {
     pdev_->wBand = row.band;
     pdev_->fSuppressed = row.refused ? 1 : 0;
     EXPECT_EQ(Esc(PASSTHROUGH, Passthrough(4, "DATA")), 4) << row.name;
-    EXPECT_EQ(EndJob(), row.sent ? PclBytes("DATA") : Bytes{}) << row.name;
+    const Bytes stream = EndJob();
+    EXPECT_EQ(Count(stream, "DATA"), row.sent ? 1u : 0u) << row.name;
+    EXPECT_EQ(stream.empty(), !row.sent) << row.name << ": only the passed bytes bring the job header";
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev_));
     pdev_ = nullptr;
   }
@@ -388,10 +438,12 @@ TEST_F(EscapeTest, PassthroughRefusesMalformedInput) {
 TEST_F(EscapeTest, PassthroughOfTheLargestCountGoesOutWhole) {
   Open(kPdlHpgl);
   StartJob();
+  ASSERT_TRUE(DrvStartPage(&so_));
   const std::string big(32767, 'q');
   EXPECT_EQ(Esc(PASSTHROUGH, Passthrough(32767, big)), 32767);
   const Bytes stream = EndJob();
-  EXPECT_EQ(stream, Bytes(big.begin(), big.end()));
+  EXPECT_TRUE(EndsWith(stream, Bytes(big.begin(), big.end())));
+  EXPECT_EQ(Count(stream, std::string(100, 'q')), 32767u - 99u) << "the bytes went out once";
 }
 
 // ---- watermark requests ----

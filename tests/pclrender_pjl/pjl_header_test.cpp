@@ -9,6 +9,7 @@
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "decode_xl.h"
+#include "tests/pclrender/pdevtest.h"
 #include "tests/pclrender_pjl/pjlrig.h"
 
 namespace {
@@ -150,8 +151,10 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
        {"@PJL SET ECONOMODE = ON", "@PJL SET TCOLORMODEL = RGB"}, {"@PJL SET DENSITY = 3"}},
       {"tray paper types",
        [](PDEV* p) {
-         const BYTE entries[] = {1, 0, 0, 3, 1, 0, 6, 1, 0, 0, 1, 1, 2, 0, 4, 5};
-         std::memcpy(p->dm606_649, entries, sizeof entries);
+         p->trayIds[0] = 1, p->trayMedia[0] = 0, p->trayMediaAttr[0] = 3;
+         p->trayIds[1] = 1, p->trayMedia[1] = 6, p->trayMediaAttr[1] = 1;
+         p->trayIds[2] = 0, p->trayMedia[2] = 1, p->trayMediaAttr[2] = 1;
+         p->trayIds[3] = 2, p->trayMedia[3] = 4, p->trayMediaAttr[3] = 5;
        },
        {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS"},
        {"@PJL SET TTRAY2PAPERTYPE = NORMAL"}},
@@ -307,8 +310,8 @@ TEST_F(PjlHeaderTest, JobInformation) {
     PCLDEVMODE dm{};
     dm.jobAccounting = row.accounting;
     std::strcpy(dm.accountNumber, "42");
-    std::strcpy(dm.jobUserId, row.user);
-    std::strcpy(dm.jobHostId, row.host);
+    std::strcpy(dm.userName, row.user);
+    std::strcpy(dm.computerName, row.host);
     rig.pdev->pDevmode = &dm;
     const std::vector<std::string> lines = PjlLines(rig.Header());
     const long found = std::count_if(lines.begin(), lines.end(),
@@ -339,5 +342,79 @@ TEST_F(PjlHeaderTest, Trailer) {
     rig.pdev->dm456 = row.dm456;
     WriteJobTrailerTo(rig.pdev.get(), &rig.out);
     EXPECT_EQ(rig.spooled, PclBytes(row.expected)) << row.name;
+  }
+}
+
+// ---- through DrvEnablePDEV: the settings as the PCLDEVMODE carries them ----
+
+class PjlJobTest : public PdevTest {};
+
+// The lines of the job's header that start with `prefix`.
+std::vector<std::string> LinesStarting(const std::vector<BYTE>& stream, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : PjlLines(stream)) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+TEST_F(PjlJobTest, TrayPaperTypesComeFromTheThreeTrayArrays) {
+  struct Row {
+    const char* name;
+    WORD finishCaps;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"installed trays with a named code and type", 0x0000,
+       {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS",
+        "@PJL SET TTRAY3PAPERTYPE = TRANSPARENCY"}},
+      {"DM 396 bit 3: no tray paper types", 0x0008, {}},
+  };
+  for (const Row& row : rows) {
+    PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlHpgl);
+    auto* raw = reinterpret_cast<BYTE*>(&dm);
+    raw[396] = static_cast<BYTE>(row.finishCaps), raw[397] = static_cast<BYTE>(row.finishCaps >> 8);
+    SetDevmodeTray(&dm, 0, 1, 0, 3);    // tray 1, card stock
+    SetDevmodeTray(&dm, 1, 2, 4, 5);    // second feeder, labels
+    SetDevmodeTray(&dm, 2, -3, 1, 1);   // not installed
+    SetDevmodeTray(&dm, 3, 7, 6, 2);    // code 6 has no variable
+    SetDevmodeTray(&dm, 4, 7, 5, 0);    // paper type 0 has no name
+    SetDevmodeTray(&dm, 5, 4, 3, 6);    // paper type 6 has no name
+    SetDevmodeTray(&dm, 10, 9, 2, 4);   // the last entry: tray 3, transparency
+    const std::vector<BYTE> stream = PrintEmptyPages(&dm, 1);
+    ASSERT_FALSE(stream.empty()) << row.name;
+    std::vector<std::string> trays;
+    for (const std::string& line : LinesStarting(stream, "@PJL SET T")) {
+      if (line.find("PAPERTYPE = ") != std::string::npos) trays.push_back(line);
+    }
+    EXPECT_EQ(trays, row.lines) << row.name;
+  }
+}
+
+TEST_F(PjlJobTest, JobInformationNamesTheUserAndTheComputer) {
+  struct Row {
+    const char* name;
+    BYTE accounting;
+    const char* user;      // DM 1183
+    const char* computer;  // DM 1142
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"user and computer", 0, "ann", "PC-17", {"@PJL TJOBINFO USERID = \"ann\" HOSTID = \"PC-17\""}},
+      {"accounting", 1, "bob", "HOST",
+       {"@PJL TJOBINFO ACCOUNTNUMBER = \"42\" USERID = \"bob\" HOSTID = \"HOST\""}},
+      {"computer only", 0, "", "PC-2", {"@PJL TJOBINFO USERID = \"\" HOSTID = \"PC-2\""}},
+      {"neither", 0, "", "", {}},
+  };
+  for (const Row& row : rows) {
+    PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlHpgl);
+    auto* raw = reinterpret_cast<char*>(&dm);
+    raw[1124] = static_cast<char>(row.accounting);
+    std::strcpy(raw + 1125, "42");
+    std::strcpy(raw + 1142, row.computer);
+    std::strcpy(raw + 1183, row.user);
+    const std::vector<BYTE> stream = PrintEmptyPages(&dm, 1);
+    ASSERT_FALSE(stream.empty()) << row.name;
+    EXPECT_EQ(LinesStarting(stream, "@PJL TJOBINFO"), row.lines) << row.name;
   }
 }

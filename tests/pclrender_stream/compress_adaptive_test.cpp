@@ -224,6 +224,47 @@ TEST(CompressAdaptive, EmptyBlockTakesARecordUpToTheBuffer) {
   EXPECT_EQ(ReserveRowRecord(&rig.out, &block, 0xFFFF - 11), ADAPTIVE_NoRoom) << "a record that never fits";
 }
 
+TEST(CompressAdaptive, ARowWhoseRecordCannotFitABlockIsRefused) {
+  // Bytes i mod 251 have no two equal neighbours: PackBits makes literal
+  // runs of 128, n + (n + 127) / 128 bytes. 32,510 bytes give a record of 3 +
+  // 32,510 + 254 = 32,767 bytes, the most one transfer holds; 32,511 bytes
+  // would give 32,769.
+  struct Row {
+    const char* name;
+    DWORD length;
+    BOOL sent;
+  };
+  const Row rows[] = {
+      {"the widest row that fits", 32510, TRUE},
+      {"one byte more", 32511, FALSE},
+      {"a row wider than the buffer", 70000, FALSE},
+  };
+  EXPECT_EQ(AdaptiveMaxRowBytes(ADAPTIVE_PackBits), 32510u);
+  for (const Row& row : rows) {
+    StreamRig rig;
+    Bytes bytes(row.length);
+    for (DWORD i = 0; i < row.length; ++i) bytes[i] = static_cast<BYTE>(i % 251);
+    PclCmd(&rig.out, '*', 'r', static_cast<LONG>(row.length / 3), 'S');
+    PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
+    ADAPTIVEROWS state;
+    StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, TRUE, FALSE);
+    EXPECT_EQ(SendAdaptiveRow(&rig.out, &state, bytes, {}, row.length), row.sent) << row.name;
+    EndAdaptiveRows(&rig.out, &state);
+    PclDecoded d = DecodePcl(rig.Flushed(), {24});
+    ASSERT_FALSE(d.blocks.empty()) << row.name;
+    if (row.sent) {
+      ASSERT_EQ(d.blocks.size(), 1u) << row.name;
+      EXPECT_EQ(d.blocks[0].length, 32767u) << row.name;
+    }
+    for (const PclRasterBlock& block : d.blocks) {
+      if (!row.sent) {
+        EXPECT_EQ(block.length, 0u) << row.name << ": nothing of the row is written";
+      }
+    }
+    EXPECT_EQ(d.rows.size(), row.sent ? 1u : 0u) << row.name;
+  }
+}
+
 TEST(CompressAdaptive, RunsSplitAtTheCountLimit) {
   StreamRig rig;
   PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');

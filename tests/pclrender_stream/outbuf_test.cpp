@@ -77,10 +77,35 @@ TEST(OutBuf, PartWrittenChunksAreNotRepeated) {
   StreamRig rig;
   rig.spool.writeHalf = TRUE;
   Fill(&rig.out, Pattern(4096));
-  FlushSpoolBuffer(&rig.out);
+  EXPECT_EQ(FlushSpoolBuffer(&rig.out), 2048) << "the result counts the bytes the spooler took";
   EXPECT_EQ(rig.spool.calls, (std::vector<DWORD>{2048, 2048}));
   EXPECT_EQ(rig.spool.bytes.size(), 2048u);
   EXPECT_EQ(rig.store->sOutputState, 1);
+}
+
+TEST(OutBuf, FlushAnswersTheBytesWritten) {
+  struct Row {
+    const char* name;
+    int refuseFromCall;
+    BOOL writeHalf;
+    size_t fill;
+    WORD written;
+  };
+  const Row rows[] = {
+      {"all taken", -1, FALSE, 5000, 5000},
+      {"the second call refused", 1, FALSE, 5000, 2048},
+      {"the first call refused", 0, FALSE, 5000, 0},
+      {"half of each chunk: 1024 + 1024 + 452", -1, TRUE, 5000, 2500},
+      {"65,534 bytes: the low 16 bits", -1, FALSE, 65534, 65534},
+  };
+  for (const Row& row : rows) {
+    StreamRig rig;
+    rig.spool.refuseFromCall = row.refuseFromCall;
+    rig.spool.writeHalf = row.writeHalf;
+    Fill(&rig.out, Pattern(row.fill));
+    EXPECT_EQ(FlushSpoolBuffer(&rig.out), row.written) << row.name;
+    EXPECT_EQ(rig.spool.bytes.size(), row.written) << row.name;
+  }
 }
 
 TEST(OutBuf, TextSwitchSendsTextAfterPendingRaster) {

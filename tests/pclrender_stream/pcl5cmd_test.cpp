@@ -118,6 +118,15 @@ TEST(Pcl5Cmd, ComputeCharWidth) {
       {"1000 units, floating form", 500, 1000, 1200, 300, 25},
       {"no em size", 500, 0, 1200, 300, 1},
       {"tiny width stays 1", 1, 2048, 100, 300, 1},
+      // 999.99 pt at 1200 dpi: e = 99999 x 1200 / 72 = 1,666,650, rounded to
+      // 1,666,700; 1,666,700 x 2047 / 2048 = 1,665,886 (past 2^31 before the
+      // division), / 100 rounds to 16,659.
+      {"large em size, 2048 units", 2047, 2048, 99999, 1200, 16659},
+      // 1,666,700 x 2048 / 2048 = 1,666,700, / 100 = 16,667.
+      {"large em size, full width", 2048, 2048, 99999, 1200, 16667},
+      // 327.67 pt at 2400 dpi: e = 32767 x 2400 / 72 = 1,092,233, rounded to
+      // 1,092,200; x 4096 / 2048 = 2,184,400, / 100 = 21,844.
+      {"wide glyphs at 2400 dpi", 4096, 2048, 32767, 2400, 21844},
   };
   for (const WidthCase& c : cases) {
     EXPECT_EQ(ComputeCharWidth(c.avg, c.upem, c.height, c.res), c.width) << c.name;
