@@ -147,9 +147,9 @@ WORD AddAssocForm(LPCSTR printerName, WORD id, const ASSOCFORMREC* form);
 BOOL DeleteAssocForm(LPCSTR printerName, WORD id, LPCSTR name);
 // As EnumUserPapers; the sizes are those of the form's paper at 1200 dpi in
 // the orientation and with the mirror byte of `devmode` (a PCLDEVMODE), in
-// portrait order (stores_seams.h); 0 x 0 when devmode is NULL or the
-// paper's format cannot be had.
-WORD EnumAssocForms(LPCSTR printerName, HANDLE printer, const BYTE* devmode, LPWORD* ids, LPSTR* names,
+// portrait order; 0 x 0 when devmode is NULL or the paper's format cannot be
+// had.
+WORD EnumAssocForms(LPCSTR printerName, HANDLE printer, const DEVMODEW* devmode, LPWORD* ids, LPSTR* names,
                     LPLONG* sizes);
 // A non-empty name adds; otherwise a nonzero id is deleted. 1, or 0 when
 // the change could not be stored.

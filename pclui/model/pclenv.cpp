@@ -8,9 +8,10 @@
 
 #include "common/scopeguard.h"
 #include "common/spoolaccess.h"
+#include "pclui/interface/prtevents.h"
 #include "pclui/model/devmode.h"
+#include "pclui/model/drvcfgstore.h"
 #include "pclui/model/modeldb.h"
-#include "pclui/model/pclenv_seams.h"
 #include "pclui/model/pclutil.h"
 #include "pclui/model/userstore.h"
 
@@ -107,15 +108,15 @@ void SourceFromSpooler(const PRINTER_INFO_2W* info, const PCLDEVMODE* scratch, P
 // `result` and stores them.
 void BuildFirstUse(HANDLE printer, HMODULE module, const PRINTER_INFO_2W* info, PCLDEVMODE* scratch,
                    PCLDEVMODE* result) {
-  PclUpdateDriverIniFiles(info->pPrinterName, printer);
+  UpdateDriverIniFiles(info->pPrinterName, printer);
   SetDefaultPclDevMode(module, scratch, 0, 0, printer, info->pDriverName);
   const BYTE statusDefault = scratch->statusWindow;
-  const bool installed = PclApplyInstalledDrvCfg(scratch, printer) != FALSE;
+  const bool installed = ApplyInstalledDrvCfg(scratch, printer) != FALSE;
   StoreDevmode(printer, kCurrentDefault, scratch);
   bool stored = false;
   if (!installed) {
     const PCLDEVMODE before = *scratch;
-    stored = PclLoadDefDrvCfgData(scratch->printerNameA, kDefDrvCfgData, scratch, printer, TRUE, FALSE) != FALSE;
+    stored = LoadDefDrvCfgData(scratch->printerNameA, kDefDrvCfgData, scratch, printer, TRUE, FALSE) != FALSE;
     if (!AreDevmodeSettingsEqual(scratch, &before)) {
       scratch->profileKind = 0;
       std::memset(scratch->profileId, 0, sizeof scratch->profileId);
@@ -125,12 +126,12 @@ void BuildFirstUse(HANDLE printer, HMODULE module, const PRINTER_INFO_2W* info, 
     SourceFromSpooler(info, scratch, result, printer);
   else
     *result = *scratch;
-  PclLoadDefDrvCfgData(scratch->printerNameA, kDefDrvCfgData, scratch, printer, TRUE, TRUE);
+  LoadDefDrvCfgData(scratch->printerNameA, kDefDrvCfgData, scratch, printer, TRUE, TRUE);
   CopyPrinterScope(result, scratch);
   if (!IsVoskName(info->pPrinterName) && result->statusWindow != statusDefault)
     TvrSetPrinterDataA(printer, kSWEnable, REG_BINARY, &result->statusWindow, 1);
   StoreDevmode(printer, kCurrentDevmode, result);
-  PclSaveDefDrvCfgData(result->printerNameA, kDefDrvCfgData, result, printer, TRUE);
+  SaveDefDrvCfgData(result->printerNameA, kDefDrvCfgData, result, printer, TRUE);
 }
 
 // The printer information at level 2 in narrow text, as a GlobalAlloc block
@@ -186,8 +187,8 @@ BOOL LoadPclEnvironment(HANDLE printer, HMODULE module, PCLDEVMODE* out, LPCSTR 
   PCLDEVMODE result;
   if (have) {
     SetDefaultPclDevMode(module, &scratch, 0, 0, printer, info->pDriverName);
-    PclApplyInstalledDrvCfg(&scratch, printer);
-    PclLoadDefDrvCfgData(scratch.printerNameA, kDefDrvCfgData, &scratch, printer, FALSE, TRUE);
+    ApplyInstalledDrvCfg(&scratch, printer);
+    LoadDefDrvCfgData(scratch.printerNameA, kDefDrvCfgData, &scratch, printer, FALSE, TRUE);
     result = stored;
     CopyPrinterScope(&result, &scratch);
   } else {
