@@ -3,6 +3,7 @@
 // and the bridges to the dialog DLL's translated strings and resources.
 #include "pclui/model/pclutil.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/procaddr.h"
@@ -54,6 +55,16 @@ XLATEDRESREQ MakeResourceRequest(DWORD kind, UINT id, DWORD resourceType) {
 }
 
 }  // namespace
+
+std::string NarrowText(LPCWSTR text) {
+  if (text == nullptr) return {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return {};
+  std::string narrow(static_cast<size_t>(bytes), '\0');
+  if (WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), bytes, nullptr, nullptr) == 0) return {};
+  narrow.resize(std::strlen(narrow.c_str()));
+  return narrow;
+}
 
 LPWSTR TvrGetModuleFileName(HMODULE module, BOOL wholePath) {
   WCHAR path[MAX_PATH + 1];

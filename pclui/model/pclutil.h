@@ -4,11 +4,17 @@
 // resources.
 #pragma once
 
+#include <string>
+
 #include "win/windows.h"
 
 // This DLL's own module handle, kept at process attach; NULL before it (then
 // OpenFileNearModule only tries the name as given).
 extern HMODULE gPclUiModule;
+
+// A wide text in the ANSI code page, whole (never cut to a field); empty
+// for NULL or a text that cannot be converted.
+std::string NarrowText(LPCWSTR text);
 
 // The module's full path (`wholePath` nonzero) or its file name only, as a
 // GlobalAlloc wide string that the caller frees; NULL when the name cannot

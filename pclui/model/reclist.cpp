@@ -69,19 +69,48 @@ void DropBlock(HRECLIST list) {
   list->cursor = 0;
 }
 
-// Takes `block` of `size` read bytes as the list, or, when they are not a
-// REG_BINARY value or break the format, frees them and marks the list damaged.
+// Moves the sound records of the `size` bytes at `bytes` to their front, in
+// order, and answers their total size. A record whose length word is sound
+// but whose items break the format is dropped and the walk goes on after it;
+// a length word that cannot be a record's (or bytes too few for one) ends
+// the walk, since nothing after it can be found.
+DWORD KeepSoundRecords(BYTE* bytes, DWORD size, const RECLISTRULES* rules) {
+  DWORD kept = 0;
+  for (DWORD at = 0; size - at >= kRecLengthWord;) {
+    const DWORD length = RecGet16(bytes + at);
+    if (length < kRecMinRecord || length > size - at) break;
+    if (RecordIsSound(bytes + at, length, rules)) {
+      memmove(bytes + kept, bytes + at, length);
+      kept += length;
+    }
+    at += length;
+  }
+  return kept;
+}
+
+// Takes `block` of `size` read bytes as the list. Bytes that are not a
+// REG_BINARY value give an empty list; bytes that break the format keep
+// their sound records. Either way the list is marked damaged, so that the
+// next change writes back what was kept.
 void AcceptBytes(HRECLIST list, HGLOBAL block, DWORD size, DWORD type, const RECLISTRULES* rules) {
   AdoptBlock(list, block, size);
-  if (size == 0) {
+  if (size == 0 || list->data == nullptr) {
     DropBlock(list);
     return;
   }
-  if (type != REG_BINARY || list->data == nullptr || !RECLIST_CheckBytes(list->data, size, rules)) {
+  if (type == REG_BINARY && RECLIST_CheckBytes(list->data, size, rules)) return;
+  const DWORD kept = type == REG_BINARY ? KeepSoundRecords(list->data, size, rules) : 0;
+  if (kept == 0) {
     DropBlock(list);
-    list->damaged = TRUE;
-    SetLastError(ERROR_INVALID_DATA);
+  } else {
+    GlobalUnlock(list->block);
+    HGLOBAL shrunk = GlobalReAlloc(list->block, kept, GMEM_MOVEABLE);
+    if (shrunk != nullptr) list->block = shrunk;
+    list->data = static_cast<LPBYTE>(GlobalLock(list->block));
+    list->size = kept;
   }
+  list->damaged = TRUE;
+  SetLastError(ERROR_INVALID_DATA);
 }
 
 // Opens the printer for the list: with PRINTER_ALL_ACCESS, else (when
