@@ -95,6 +95,18 @@ HFILE OpenFileNearModule(LPCSTR fileName, UINT style) {
   return OpenFile(path.c_str(), &opened, style);
 }
 
+BOOL ModuleFolderFile(LPCSTR fileName, LPSTR path) {
+  if (gPclUiModule == nullptr || fileName == nullptr || path == nullptr) return FALSE;
+  const DWORD length = GetModuleFileNameA(gPclUiModule, path, MAX_PATH + 1);
+  if (length == 0 || length >= MAX_PATH) return FALSE;
+  size_t cut = length;
+  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != ':') --cut;
+  const size_t nameLength = std::strlen(fileName);
+  if (cut + nameLength > MAX_PATH) return FALSE;
+  std::memcpy(path + cut, fileName, nameLength + 1);
+  return TRUE;
+}
+
 int CopyStringPadA(LPSTR destination, LPCSTR source, int fieldSize) {
   if (destination == nullptr) return 0;
   int copied = 0;

@@ -27,6 +27,13 @@ LPWSTR TvrGetModuleFileName(HMODULE module, BOOL wholePath);
 // the file handle, or HFILE_ERROR (low 16 bits not positive).
 HFILE OpenFileNearModule(LPCSTR fileName, UINT style);
 
+// The full path of `fileName` in this DLL's own folder, into `path` (MAX_PATH
+// + 1 bytes); FALSE when the module is not known or the path would be longer
+// than MAX_PATH. DLLs that ship with the driver are loaded by this path,
+// never by their bare name, which the search path could resolve to another
+// DLL of that name.
+BOOL ModuleFolderFile(LPCSTR fileName, LPSTR path);
+
 // Copies characters of `source` into the `fieldSize` bytes at `destination`
 // until the source's NUL or the field is full, and fills the rest of the
 // field with zeros; a text that fills the field gets no terminator. A NULL
