@@ -124,7 +124,7 @@ HANDLE OpenListPrinter(LPCSTR printerName, bool allowRead) {
 }
 
 // Reads the value into the list. FALSE (error as the last error) when its
-// size cannot be asked for or memory runs out.
+// size cannot be asked for, it cannot be read, or memory runs out.
 BOOL LoadValue(HRECLIST list, HANDLE printer, const RECLISTRULES* rules) {
   DWORD needed = 0;
   DWORD type = 0;
@@ -153,12 +153,12 @@ BOOL LoadValue(HRECLIST list, HANDLE printer, const RECLISTRULES* rules) {
     if (result != ERROR_MORE_DATA || got <= needed) break;
     needed = got;
   }
-  if (needed > 0) {
-    // The value has a size but could not be read: it is stored again empty.
-    static const BYTE kNothing = 0;
-    TvrSetPrinterDataA(printer, list->valueName, REG_BINARY, &kNothing, 0);
-  }
-  return TRUE;
+  if (needed == 0) return TRUE;
+  // The value has a size but could not be read. It stays stored as it is and
+  // no list is opened: an edit of the empty list in its place would write
+  // over every record when it closed.
+  SetLastError(result != ERROR_SUCCESS ? result : ERROR_READ_FAULT);
+  return FALSE;
 }
 
 // A zero-filled handle with copies of the names; NULL when memory runs out.

@@ -81,19 +81,18 @@ BOOL RECLIST_CheckBytes(const BYTE* bytes, DWORD size, const RECLISTRULES* rules
 // Opens the list kept in the binary printer-data value `valueName` (at most
 // 31 characters are kept) of the printer `printerName`, which is opened with
 // PRINTER_ALL_ACCESS, else with default access, for the reads. An absent or
-// empty value gives an empty list. A value whose size is known but that
-// cannot then be read is replaced in printer data by an empty value and gives
-// an empty list. A value that breaks the format (RECLIST_CheckBytes with
-// `rules`, which may be NULL) gives a list of its sound records, in order: a
-// record whose items break the format is left out and the records after it
-// are read; a record length that cannot be one ends the list there. A value
-// that is not REG_BINARY gives an empty list. Both are marked damaged, with
-// ERROR_INVALID_DATA as the last error; the value stays as it is in printer
-// data until the list is changed, when the kept records are written back
-// with the change. Answers the handle
-// with the cursor on the first record, or NULL when the printer cannot be
-// opened, the value's size cannot be asked for, or memory runs out (the
-// error as the last error). RECLIST_Open is RECLIST_OpenChecked without rules.
+// empty value gives an empty list. A value that breaks the format
+// (RECLIST_CheckBytes with `rules`, which may be NULL) gives a list of its
+// sound records, in order: a record whose items break the format is left out
+// and the records after it are read; a record length that cannot be one ends
+// the list there. A value that is not REG_BINARY gives an empty list. Both
+// are marked damaged, with ERROR_INVALID_DATA as the last error; the value
+// stays as it is in printer data until the list is changed, when the kept
+// records are written back with the change. Answers the handle with the
+// cursor on the first record, or NULL when the printer cannot be opened, the
+// value's size cannot be asked for, the value cannot be read (it is left
+// stored as it is), or memory runs out (the error as the last error).
+// RECLIST_Open is RECLIST_OpenChecked without rules.
 HRECLIST RECLIST_Open(LPCSTR printerName, LPCSTR valueName);
 HRECLIST RECLIST_OpenChecked(LPCSTR printerName, LPCSTR valueName, const RECLISTRULES* rules);
 

@@ -192,17 +192,27 @@ TEST_F(RecListTest, ItemRulesRejectWrongWidthsAndUnendedTexts) {
   EXPECT_FALSE(RECLIST_CheckBytes(textWithoutNul.data(), 21, &list));
 }
 
-TEST_F(RecListTest, UnreadableValueIsStoredAgainEmpty) {
-  PutValue(kValue, kOneRecord);
-  PlatFailCall("GetPrinterDataA", ERROR_INVALID_HANDLE, 3, 1);  // the size query passes, the reads fail
-  HRECLIST list = RECLIST_Open(kStorePrinter, kValue);
-  PlatClearFailures();
-  ASSERT_NE(list, nullptr);
-  EXPECT_FALSE(RECLIST_First(list));
-  RECLIST_Free(list);
-  bool exists = false;
-  EXPECT_TRUE(Value(kValue, &exists).empty());
-  EXPECT_TRUE(exists);
+TEST_F(RecListTest, UnreadableValueStaysStoredAndOpensNoList) {
+  struct Row {
+    const char* name;
+    int skip;  // calls of GetPrinterDataA that pass before the failures
+  };
+  const Row rows[] = {
+      {"the size query fails", 0},
+      {"the reads fail", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PutValue(kValue, Join({kOneRecord, kRecordB}));
+    PlatFailCall("GetPrinterDataA", ERROR_INVALID_HANDLE, -1, row.skip);
+    EXPECT_EQ(RECLIST_Open(kStorePrinter, kValue), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    // An edit cannot start from the empty list a failed read would give,
+    // so the stored records are not written over.
+    EXPECT_FALSE(RECLIST_PutIdName(kStorePrinter, kValue, 9, "C", 0));
+    PlatClearFailures();
+    EXPECT_EQ(Value(kValue), Join({kOneRecord, kRecordB}));
+  }
 }
 
 TEST_F(RecListTest, RefusedWriteIsReportedAndKeepsTheStoredList) {
