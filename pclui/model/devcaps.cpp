@@ -93,8 +93,9 @@ DWORD ValueCapability(const PCLDEVMODE* dm, WORD index) {
 
 // The answers with an output array.
 DWORD ListCapability(HANDLE printer, LPCWSTR deviceName, const PCLDEVMODE* dm, WORD index, LPVOID output) {
-  char printerName[64] = {};
-  if (deviceName != nullptr) WideCharToMultiByte(CP_ACP, 0, deviceName, -1, printerName, sizeof printerName - 1, nullptr, nullptr);
+  // The whole name: a cut one would open no printer's lists, or another's.
+  const std::string name = NarrowText(deviceName);
+  LPCSTR printerName = name.c_str();
   switch (index) {
     case DC_PAPERS: return GetPaperCaps(printerName, printer, dm, static_cast<LPWORD>(output), nullptr, nullptr);
     case DC_PAPERSIZE: return GetPaperCaps(printerName, printer, dm, nullptr, static_cast<LPPOINT>(output), nullptr);

@@ -2,6 +2,7 @@
 // their names, the papers (standard, user papers, custom forms, printable
 // forms) with sizes and names, and the papers ready in the printer.
 #include <cstring>
+#include <string>
 
 #include "common/procaddr.h"
 #include "pclui/model/devcaps.h"
@@ -25,6 +26,7 @@ constexpr WORD kMediaCodes[][2] = {{1, 1},    {2, 3},    {7, 5},    {9, 7},     
 // 38) pointed to at 132; more records than this are not believed.
 constexpr size_t kNpaCountOffset = 128, kNpaRecordsOffset = 132, kNpaRecordSize = 64, kNpaCodeOffset = 38;
 constexpr DWORD kNpaMaxRecords = 1024;
+constexpr char kBidiDll[] = "VJKEW2BJ.DLL";
 typedef DWORD(WINAPI* GETDRVNPADATA)(LPCSTR device, LPCSTR port, DWORD kind, LPVOID* data, DWORD flags);
 typedef void(WINAPI* FREEDRVNPADATA)(LPVOID data);
 typedef WORD(WINAPI* GETTRAYID)(WORD index);
@@ -98,6 +100,24 @@ bool AddReadyPaper(const PCLDEVMODE* dm, HMODULE dialog, WORD paper, LPWSTR name
   return true;
 }
 
+// The bidirectional query DLL, loaded by its full path: from this DLL's own
+// folder, or from the spooler's driver directory when that path cannot be
+// had. Never by its bare name, since the search path would run whatever DLL
+// of that name it found first. NULL when it does not load.
+HMODULE LoadBidiDll() {
+  char path[MAX_PATH + 1];
+  if (ModuleFolderFile(kBidiDll, path)) return LoadLibraryA(path);
+  DWORD needed = 0;
+  if (!GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(path), MAX_PATH, &needed))
+    return nullptr;
+  path[MAX_PATH - 1] = '\0';
+  const size_t length = std::strlen(path);
+  if (length + 1 + std::strlen(kBidiDll) > MAX_PATH) return nullptr;
+  path[length] = '\\';
+  std::memcpy(path + length + 1, kBidiDll, std::strlen(kBidiDll) + 1);
+  return LoadLibraryA(path);
+}
+
 // The papers of the bidirectional answer, or -1 when there is none.
 int QueryReadyPapers(HANDLE printer, LPCWSTR deviceName, const PCLDEVMODE* dm, HMODULE dialog, LPWSTR names) {
   char path[MAX_PATH] = {};
@@ -107,12 +127,12 @@ int QueryReadyPapers(HANDLE printer, LPCWSTR deviceName, const PCLDEVMODE* dm, H
   HMODULE comm = LoadLibraryA(path);
   if (comm == nullptr) return -1;
   FreeLibrary(comm);
-  HMODULE bidi = LoadLibraryA("VJKEW2BJ.DLL");
+  HMODULE bidi = LoadBidiDll();
   if (bidi == nullptr) return -1;
   auto query = GetProcAs<GETDRVNPADATA>(bidi, "GetDrvNPAData");
   auto release = GetProcAs<FREEDRVNPADATA>(bidi, "FreeDrvNPAData");
-  char device[64] = {}, port[MAX_PATH] = {};
-  if (deviceName != nullptr) WideCharToMultiByte(CP_ACP, 0, deviceName, -1, device, sizeof device - 1, nullptr, nullptr);
+  const std::string device = NarrowText(deviceName);
+  char port[MAX_PATH] = {};
   auto* printerInfo = static_cast<PRINTER_INFO_2W*>(GetPrinterInfoAlloc(printer, 2));
   if (printerInfo != nullptr && printerInfo->pPortName != nullptr)
     WideCharToMultiByte(CP_ACP, 0, printerInfo->pPortName, -1, port, sizeof port - 1, nullptr, nullptr);
@@ -120,7 +140,7 @@ int QueryReadyPapers(HANDLE printer, LPCWSTR deviceName, const PCLDEVMODE* dm, H
   if (char* comma = std::strchr(port, ',')) *comma = '\0';
   LPVOID data = nullptr;
   int count = -1;
-  if (query != nullptr && query(device, port, 8, &data, 2) == 0 && data != nullptr) {
+  if (query != nullptr && query(device.c_str(), port, 8, &data, 2) == 0 && data != nullptr) {
     count = 0;
     const BYTE* block = static_cast<const BYTE*>(data);
     DWORD records = ReadLe32(block, kNpaRecordsOffset + 4, kNpaCountOffset);

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pclui/interface/prtevents.h"
 #include "pclui/model/devmode.h"
 #include "pclui/model/modeldb.h"
 #include "pclui/model/modeltray.h"
-#include "pclui/model/pclenv_seams.h"
 #include "res_ids.h"
 
 namespace {
@@ -148,7 +148,7 @@ void SetDefaultOptions(PCLDEVMODE* dm, LPCWSTR driverName, HANDLE printer) {
   dm->noRotate180 = (model.colorCaps & MODEL_COLOR_ROTATE) != 0 ? 0 : 1;
   dm->item5 = model.modelClass != 0 ? 1 : 0;
   dm->nupBorders = 1;
-  dm->statusWindow = PclIsOemEditionPrinter(printer, driverName) ? 1 : 0;
+  dm->statusWindow = IsOemEditionPrinter(printer, driverName) ? 1 : 0;
   dm->colorCorrection = model.modelClass != 0 ? 4 : 0;
   dm->colorPlane1Adjust[2] = dm->colorPlane2Adjust[2] = dm->colorPlane3Adjust[2] = 10;
   dm->watermarkOptions[1] = model.modelClass != 0 ? 1 : 0;  // byte 672

@@ -56,7 +56,14 @@ bool PaperAllowed(const PCLDEVMODE* out, SHORT paper, LPCSTR printerName, HANDLE
   return IsKnownPaperId(printerName, &out->dmPublic, static_cast<WORD>(paper), printer) != FALSE;
 }
 
-// Step 3: the custom size within the model's limits (tenths of a millimetre).
+// The nearest value of [low, high] to `value`.
+LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : value > high ? high : value; }
+
+// Step 3: the custom size within the model's limits (tenths of a
+// millimetre). A size outside them is brought to the nearer limit: a width
+// just above the maximum is the widest paper the model takes, not the
+// narrowest. A size of 0 is one the caller did not give: the base's is kept
+// (and brought inside the limits). A model without limits keeps the base's.
 void MergeCustomSize(PCLDEVMODE* out, const MergeInput& in) {
   DEVMODEW& pub = out->dmPublic;
   if (pub.dmPaperSize != static_cast<SHORT>(kPaperCustom)) {
@@ -68,16 +75,17 @@ void MergeCustomSize(PCLDEVMODE* out, const MergeInput& in) {
   GetCustomSizeLimits(gPclUiModule, out->modelRecord.customLimits, limits);
   LONG tenths[4];
   for (int i = 0; i < 4; ++i) tenths[i] = MulDiv(static_cast<int>(limits[i]), 254, 1200);
-  if (InputHas(in, offsetof(DEVMODEW, dmPaperWidth), 2) && Within(in.dm->dmPaperWidth, tenths[0], tenths[2]))
-    pub.dmPaperWidth = in.dm->dmPaperWidth;
-  if (InputHas(in, offsetof(DEVMODEW, dmPaperLength), 2) && Within(in.dm->dmPaperLength, tenths[1], tenths[3]))
-    pub.dmPaperLength = in.dm->dmPaperLength;
-  // A kept size outside the limits (0 from a base of another paper) would
-  // reach the page set-up as an empty page: it is brought inside them.
-  if (tenths[2] > 0 && !Within(pub.dmPaperWidth, tenths[0], tenths[2]))
-    pub.dmPaperWidth = static_cast<SHORT>(pub.dmPaperWidth < tenths[0] ? tenths[0] : tenths[2]);
-  if (tenths[3] > 0 && !Within(pub.dmPaperLength, tenths[1], tenths[3]))
-    pub.dmPaperLength = static_cast<SHORT>(pub.dmPaperLength < tenths[1] ? tenths[1] : tenths[3]);
+  if (tenths[2] > 0) {
+    LONG width = pub.dmPaperWidth;
+    if (InputHas(in, offsetof(DEVMODEW, dmPaperWidth), 2) && in.dm->dmPaperWidth != 0) width = in.dm->dmPaperWidth;
+    pub.dmPaperWidth = static_cast<SHORT>(Clamp(width, tenths[0], tenths[2]));
+  }
+  if (tenths[3] > 0) {
+    LONG length = pub.dmPaperLength;
+    if (InputHas(in, offsetof(DEVMODEW, dmPaperLength), 2) && in.dm->dmPaperLength != 0)
+      length = in.dm->dmPaperLength;
+    pub.dmPaperLength = static_cast<SHORT>(Clamp(length, tenths[1], tenths[3]));
+  }
   pub.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
 }
 

@@ -172,9 +172,10 @@ HRECLIST FontListLoad(const FONTLISTKIND* kind, HANDLE printer) {
     GlobalUnlock(block);
     GlobalFree(block);
   }
-  if (list != nullptr && (!read || list->damaged)) {
-    // A file that cannot be read or is damaged is dropped; the list starts
-    // empty and is written anew at its close.
+  if (list != nullptr && !read) {
+    // A file that cannot be read is dropped; the list starts empty and is
+    // written anew at its close. A damaged file keeps its sound records,
+    // which the close writes back without the damage.
     CHAR path[kFontListPathSize];
     FontListFileName(kind, path, printer);
     DeleteFileA(path);

@@ -147,9 +147,9 @@ WORD AddAssocForm(LPCSTR printerName, WORD id, const ASSOCFORMREC* form);
 BOOL DeleteAssocForm(LPCSTR printerName, WORD id, LPCSTR name);
 // As EnumUserPapers; the sizes are those of the form's paper at 1200 dpi in
 // the orientation and with the mirror byte of `devmode` (a PCLDEVMODE), in
-// portrait order (stores_seams.h); 0 x 0 when devmode is NULL or the
-// paper's format cannot be had.
-WORD EnumAssocForms(LPCSTR printerName, HANDLE printer, const BYTE* devmode, LPWORD* ids, LPSTR* names,
+// portrait order; 0 x 0 when devmode is NULL or the paper's format cannot be
+// had.
+WORD EnumAssocForms(LPCSTR printerName, HANDLE printer, const DEVMODEW* devmode, LPWORD* ids, LPSTR* names,
                     LPLONG* sizes);
 // A non-empty name adds; otherwise a nonzero id is deleted. 1, or 0 when
 // the change could not be stored.
@@ -202,9 +202,10 @@ BOOL MacroRequest(LPCSTR printerName, MACROREQUEST* request);
 
 // "PrinterConfig": 16-bit version, 2 bytes, the packed word at byte 4.
 // Reads 2-bit field of `kind` 9, 10, 11, 12 or 13 (bits 8, 6, 4, 2, 0) into
-// *field and answers 1; other kinds answer 0. A value that is absent, empty
-// or unreadable is stored again empty and reads 0; one of another size than
-// 32 bytes reads 0 with ERROR_INVALID_DATA and is left as it is.
+// *field and answers 1; other kinds answer 0. A value that is absent or
+// empty is stored again empty and reads 0; one that cannot be read reads 0
+// with the error as the last error, and one of another size than 32 bytes
+// reads 0 with ERROR_INVALID_DATA; both are left as they are.
 BOOL GetPrinterConfigField(LPVOID unused, HANDLE printer, WORD kind, WORD* field);
 // Edits a 32-byte record in memory: sets its version word; type 1 sets the
 // field of `kind` (2-bit kinds 5, 4, 3, 2, 1 at bits 0, 2, 4, 6, 8, 33 and
@@ -214,6 +215,6 @@ BOOL GetPrinterConfigField(LPVOID unused, HANDLE printer, WORD kind, WORD* field
 BOOL SetPrinterConfigField(LPVOID unused, HANDLE printer, WORD version, BOOL flag, WORD type, WORD kind,
                            WORD value, const BYTE* valuePointer, BYTE* record);
 // 0 when "PrinterConfig" was read into the 32-byte buffer; 1 when it could
-// not be read (buffer untouched; the value replaced as GetPrinterConfigField
-// does).
+// not be read (buffer untouched; the value stored again empty or kept as
+// GetPrinterConfigField does).
 int ReadPrinterConfig(HANDLE printer, BYTE* buffer);

@@ -17,25 +17,34 @@ constexpr DWORD kFlagBit = 10;
 enum class ConfigRead { kRead, kUnreadable, kWrongSize };
 
 // Reads "PrinterConfig" into `buffer` when it is exactly 32 bytes. A value
-// that is absent, empty or fails to read is stored again empty, as the
-// readers of this value have always done; one of another size is reported
-// with ERROR_INVALID_DATA and kept, so a newer or damaged record is not lost.
+// that is absent or empty is stored again empty, as the readers of this
+// value have always done. One of another size is reported with
+// ERROR_INVALID_DATA and kept, so a newer or damaged record is not lost; one
+// whose size query or read fails is kept as well (the error as the last
+// error), so a read that fails now does not erase the installed options.
 ConfigRead ReadConfig(HANDLE printer, BYTE* buffer) {
   DWORD needed = 0;
   DWORD type = 0;
   DWORD result = TvrGetPrinterDataA(printer, kPrinterConfigValue, &type, nullptr, 0, &needed);
-  if ((result == ERROR_SUCCESS || result == ERROR_MORE_DATA) && needed > 0 && needed != kPrinterConfigSize) {
+  const bool sized = result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
+  if (!sized && result != ERROR_FILE_NOT_FOUND) {
+    SetLastError(result);
+    return ConfigRead::kUnreadable;
+  }
+  if (sized && needed > 0 && needed != kPrinterConfigSize) {
     SetLastError(ERROR_INVALID_DATA);
     return ConfigRead::kWrongSize;
   }
   BYTE bytes[kPrinterConfigSize] = {};
-  if (needed == kPrinterConfigSize) {
+  if (sized && needed == kPrinterConfigSize) {
     DWORD got = 0;
     result = TvrGetPrinterDataA(printer, kPrinterConfigValue, &type, bytes, sizeof bytes, &got);
     if (result == ERROR_SUCCESS && got == kPrinterConfigSize) {
       memcpy(buffer, bytes, kPrinterConfigSize);
       return ConfigRead::kRead;
     }
+    SetLastError(result != ERROR_SUCCESS ? result : ERROR_INVALID_DATA);
+    return ConfigRead::kUnreadable;
   }
   TvrSetPrinterDataA(printer, kPrinterConfigValue, REG_BINARY, bytes, 0);
   return ConfigRead::kUnreadable;

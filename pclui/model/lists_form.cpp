@@ -5,7 +5,7 @@
 
 #include "pclui/model/lists.h"
 #include "pclui/model/lists_internal.h"
-#include "pclui/model/stores_seams.h"
+#include "pclui/model/paperformat.h"
 
 namespace {
 
@@ -24,14 +24,33 @@ constexpr DWORD kAllItems = (1u << kAssocFormItems) - 1;
 struct SizeContext {
   LPCSTR printerName;
   HANDLE printer;
-  const BYTE* devmode;
+  const DEVMODEW* devmode;
 };
+
+// The size of the paper of custom form `formId` at 1200 dpi, in tenths of a
+// millimetre and in portrait order, for the orientation and the mirror byte
+// (the back-side flag) of `devmode`, a PCLDEVMODE; 0 x 0 when devmode is NULL
+// or the paper has no format.
+void FormPaperSize(const SizeContext* c, WORD formId, LONG* width, LONG* length) {
+  *width = *length = 0;
+  if (c->devmode == nullptr) return;
+  const auto* pcl = reinterpret_cast<const PCLDEVMODE*>(c->devmode);
+  const bool landscape = pcl->dmPublic.dmOrientation == 2;
+  PAGEFORMAT pf{};
+  if (!GetPaperFormat(c->printerName, c->printer, &pf, const_cast<DEVMODEW*>(c->devmode), formId,
+                      landscape ? 2 : 1, pcl->mirror != 0, 1200, FALSE))
+    return;
+  const LONG w = MulDiv(static_cast<WORD>(pf.paperWidth), 254, 1200);
+  const LONG l = MulDiv(static_cast<WORD>(pf.paperLength), 254, 1200);
+  *width = landscape ? l : w;
+  *length = landscape ? w : l;
+}
 
 bool FormSize(HRECLIST list, void* context, BYTE* extra) {
   auto* c = static_cast<SizeContext*>(context);
   WORD id = 0;
   LONG width = 0, length = 0;
-  if (ListWord(list, kListIdKey, &id)) StoresFormPaperSize(c->printerName, c->printer, c->devmode, id, &width, &length);
+  if (ListWord(list, kListIdKey, &id)) FormPaperSize(c, id, &width, &length);
   RecPut32(extra, static_cast<DWORD>(width));
   RecPut32(extra + 4, static_cast<DWORD>(length));
   return true;
@@ -99,7 +118,7 @@ BOOL DeleteAssocForm(LPCSTR printerName, WORD id, LPCSTR name) {
   return RECLIST_Close(list);
 }
 
-WORD EnumAssocForms(LPCSTR printerName, HANDLE printer, const BYTE* devmode, LPWORD* ids, LPSTR* names,
+WORD EnumAssocForms(LPCSTR printerName, HANDLE printer, const DEVMODEW* devmode, LPWORD* ids, LPSTR* names,
                     LPLONG* sizes) {
   SizeContext context{printerName, printer, devmode};
   HRECLIST list = OpenAssocFormList(printerName);

@@ -166,13 +166,7 @@ BYTE GetCountryDBCSCharset() {
 }
 
 HMODULE LoadDialogDll(WORD choice) {
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameA(gPclUiModule, path, sizeof path);
-  if (gPclUiModule == nullptr || length == 0 || length >= MAX_PATH) return nullptr;
-  size_t cut = length;
-  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != ':') --cut;
-  const char* name = kDialogDllNames[choice == 0 ? 0 : 1];
-  if (cut + std::strlen(name) > MAX_PATH) return nullptr;
-  std::memcpy(path + cut, name, std::strlen(name) + 1);
+  char path[MAX_PATH + 1];
+  if (!ModuleFolderFile(kDialogDllNames[choice == 0 ? 0 : 1], path)) return nullptr;
   return LoadLibraryA(path);
 }

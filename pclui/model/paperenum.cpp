@@ -116,7 +116,7 @@ bool EnumAssocFormSizes(PAPERENUM* list) {
   LPWORD ids = nullptr;
   LPSTR names = nullptr;
   LPLONG sizes = nullptr;
-  const WORD count = EnumAssocForms(list->printerName, list->printer, reinterpret_cast<const BYTE*>(list->devmode),
+  const WORD count = EnumAssocForms(list->printerName, list->printer, list->devmode,
                                     &ids, list->wantNames ? &names : nullptr,
                                     list->sizes.handle != nullptr ? &sizes : nullptr);
   return AddListedPapers(list, count, ids, names, sizes);

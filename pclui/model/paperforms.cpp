@@ -48,17 +48,6 @@ const FORM_INFO_1W* PrintableFormById(const FormList& list, WORD id) {
   return k < list.printable.size() ? list.printable[k] : nullptr;
 }
 
-// A form's name in the ANSI code page, whole; empty for NULL.
-std::string NarrowFormName(LPCWSTR name) {
-  if (name == nullptr) return {};
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 1) return {};
-  std::string narrow(static_cast<size_t>(bytes), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, name, -1, narrow.data(), bytes, nullptr, nullptr) == 0) return {};
-  narrow.resize(strlen(narrow.c_str()));
-  return narrow;
-}
-
 // Hands back NULL for every out pointer given.
 void ClearOuts(HGLOBAL* ids, HGLOBAL* sizes, HGLOBAL* names) {
   if (ids != nullptr) *ids = nullptr;
@@ -131,7 +120,7 @@ int EnumPrintableForms(HANDLE printer, const DEVMODEW* devmode, HGLOBAL* ids, HG
   for (const FORM_INFO_1W* form : list.printable) {
     const WORD id = static_cast<WORD>(kPaperPrintableFirst + found);
     const DWORD size[2] = {static_cast<DWORD>(form->Size.cx / 100), static_cast<DWORD>(form->Size.cy / 100)};
-    const std::string name = NarrowFormName(form->pName);
+    const std::string name = NarrowText(form->pName);
     const DWORD nameBytes = static_cast<DWORD>(name.size()) + 1;
     // Room for the entry and the end mark in every block before any is written.
     if (!PaperBlockReserve(&idBlock, 2 * sizeof id) || !PaperBlockReserve(&sizeBlock, 2 * sizeof size) ||

@@ -4,13 +4,15 @@
 #include "pclui/model/pclenv.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/scopeguard.h"
 #include "common/spoolaccess.h"
+#include "pclui/interface/prtevents.h"
 #include "pclui/model/devmode.h"
+#include "pclui/model/drvcfgstore.h"
 #include "pclui/model/modeldb.h"
-#include "pclui/model/pclenv_seams.h"
 #include "pclui/model/pclutil.h"
 #include "pclui/model/userstore.h"
 
@@ -31,6 +33,14 @@ void ToNarrowField(LPCWSTR text, char* field, int size) {
   std::memset(field, 0, size);
   if (text != nullptr) WideCharToMultiByte(CP_ACP, 0, text, -1, field, size - 1, nullptr, nullptr);
   field[size - 1] = '\0';
+}
+
+// The whole narrow printer name for the printer's lists: `printerName` when
+// given, else the name of the printer information. printerNameA holds only
+// 31 characters after the last backslash, which opens no printer whose name
+// is longer or that is a connection ("\\server\printer").
+std::string ListPrinterName(const PRINTER_INFO_2W* info, LPCSTR printerName) {
+  return printerName != nullptr ? std::string(printerName) : NarrowText(info->pPrinterName);
 }
 
 // The scratch record's names: dmDeviceName and driverNameA the driver,
@@ -91,7 +101,8 @@ const DEVMODEW* SpoolerDevmode(const PRINTER_INFO_2W* info) {
 
 // The first-use source: the spooler's PCLDEVMODE of this driver as it is,
 // another DEVMODE merged onto the defaults, or the defaults.
-void SourceFromSpooler(const PRINTER_INFO_2W* info, const PCLDEVMODE* scratch, PCLDEVMODE* result, HANDLE printer) {
+void SourceFromSpooler(const PRINTER_INFO_2W* info, const PCLDEVMODE* scratch, PCLDEVMODE* result, HANDLE printer,
+                       LPCSTR listName) {
   const DEVMODEW* spooled = SpoolerDevmode(info);
   *result = *scratch;
   if (spooled == nullptr) return;
@@ -100,37 +111,37 @@ void SourceFromSpooler(const PRINTER_INFO_2W* info, const PCLDEVMODE* scratch, P
       lstrcmpiA(pcl->driverNameA, scratch->driverNameA) == 0)
     *result = *pcl;
   else
-    MergePclDevMode(result, spooled, IsDevmodeCrcValid, scratch, AcceptAnyDevmode, scratch->printerNameA, printer);
+    MergePclDevMode(result, spooled, IsDevmodeCrcValid, scratch, AcceptAnyDevmode, listName, printer);
 }
 
 // Step 3 of the store: no valid stored copy. Builds the settings into
 // `result` and stores them.
-void BuildFirstUse(HANDLE printer, HMODULE module, const PRINTER_INFO_2W* info, PCLDEVMODE* scratch,
-                   PCLDEVMODE* result) {
-  PclUpdateDriverIniFiles(info->pPrinterName, printer);
+void BuildFirstUse(HANDLE printer, HMODULE module, const PRINTER_INFO_2W* info, LPCSTR listName,
+                   PCLDEVMODE* scratch, PCLDEVMODE* result) {
+  UpdateDriverIniFiles(info->pPrinterName, printer);
   SetDefaultPclDevMode(module, scratch, 0, 0, printer, info->pDriverName);
   const BYTE statusDefault = scratch->statusWindow;
-  const bool installed = PclApplyInstalledDrvCfg(scratch, printer) != FALSE;
+  const bool installed = ApplyInstalledDrvCfg(scratch, printer) != FALSE;
   StoreDevmode(printer, kCurrentDefault, scratch);
   bool stored = false;
   if (!installed) {
     const PCLDEVMODE before = *scratch;
-    stored = PclLoadDefDrvCfgData(scratch->printerNameA, kDefDrvCfgData, scratch, printer, TRUE, FALSE) != FALSE;
+    stored = LoadDefDrvCfgData(listName, kDefDrvCfgData, scratch, printer, TRUE, FALSE) != FALSE;
     if (!AreDevmodeSettingsEqual(scratch, &before)) {
       scratch->profileKind = 0;
       std::memset(scratch->profileId, 0, sizeof scratch->profileId);
     }
   }
   if (!installed && !stored)
-    SourceFromSpooler(info, scratch, result, printer);
+    SourceFromSpooler(info, scratch, result, printer, listName);
   else
     *result = *scratch;
-  PclLoadDefDrvCfgData(scratch->printerNameA, kDefDrvCfgData, scratch, printer, TRUE, TRUE);
+  LoadDefDrvCfgData(listName, kDefDrvCfgData, scratch, printer, TRUE, TRUE);
   CopyPrinterScope(result, scratch);
   if (!IsVoskName(info->pPrinterName) && result->statusWindow != statusDefault)
     TvrSetPrinterDataA(printer, kSWEnable, REG_BINARY, &result->statusWindow, 1);
   StoreDevmode(printer, kCurrentDevmode, result);
-  PclSaveDefDrvCfgData(result->printerNameA, kDefDrvCfgData, result, printer, TRUE);
+  SaveDefDrvCfgData(listName, kDefDrvCfgData, result, printer, TRUE);
 }
 
 // The printer information at level 2 in narrow text, as a GlobalAlloc block
@@ -183,15 +194,16 @@ BOOL LoadPclEnvironment(HANDLE printer, HMODULE module, PCLDEVMODE* out, LPCSTR 
   auto freeInfo = FreeOnExit(info);
   PCLDEVMODE scratch{};
   FillNames(&scratch, info, printerName);
+  const std::string listName = ListPrinterName(info, printerName);
   PCLDEVMODE result;
   if (have) {
     SetDefaultPclDevMode(module, &scratch, 0, 0, printer, info->pDriverName);
-    PclApplyInstalledDrvCfg(&scratch, printer);
-    PclLoadDefDrvCfgData(scratch.printerNameA, kDefDrvCfgData, &scratch, printer, FALSE, TRUE);
+    ApplyInstalledDrvCfg(&scratch, printer);
+    LoadDefDrvCfgData(listName.c_str(), kDefDrvCfgData, &scratch, printer, FALSE, TRUE);
     result = stored;
     CopyPrinterScope(&result, &scratch);
   } else {
-    BuildFirstUse(printer, module, info, &scratch, &result);
+    BuildFirstUse(printer, module, info, listName.c_str(), &scratch, &result);
   }
   MaskDevmodeCharSets(module, &result.dmPublic);
   *out = result;
@@ -208,7 +220,7 @@ WORD MakePclEnvironment(HANDLE printer, HMODULE module, PCLDEVMODE* out, LPCWSTR
   if (!LoadPclEnvironment(printer, module, &local, info->pPrinterName)) return kPclEnvFailed;
   PCLDEVMODE result;
   if ((flags & kPclEnvMerge) != 0 && input != nullptr)
-    MergePclDevMode(&result, input, IsDevmodeCrcValid, &local, AcceptAnyDevmode, local.printerNameA, printer);
+    MergePclDevMode(&result, input, IsDevmodeCrcValid, &local, AcceptAnyDevmode, info->pPrinterName, printer);
   else
     result = local;
   result.checkValue = PclDevmodeCRC(&result);

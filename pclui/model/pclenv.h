@@ -25,8 +25,11 @@ DWORD ReadCurrentDevmode(HANDLE printer, LPCSTR valueName, LPBYTE buffer, DWORD 
 // valid stored copy) the defaults with the install-time and stored DCD, or
 // the spooler's DEVMODE of the printer, written back as "CurrentDefaultDevMode",
 // "CurrentDevmode", "SWEnable" and "DefDrvCfgData". The character-set masks
-// are cut to the model's. 1, or 0 (out unchanged) when the printer
-// information cannot be read.
+// are cut to the model's. `printerName` (NULL: the printer information's) is
+// the whole narrow name under which the printer's lists are opened; only
+// its part after the last backslash, cut to 31 characters, goes into
+// printerNameA. 1, or 0 (out unchanged) when the printer information cannot
+// be read.
 BOOL LoadPclEnvironment(HANDLE printer, HMODULE module, PCLDEVMODE* out, LPCSTR printerName);
 
 // The DEVMODE to use for `printer` into `out`: the stored settings

@@ -3,6 +3,7 @@
 // and the bridges to the dialog DLL's translated strings and resources.
 #include "pclui/model/pclutil.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/procaddr.h"
@@ -55,6 +56,16 @@ XLATEDRESREQ MakeResourceRequest(DWORD kind, UINT id, DWORD resourceType) {
 
 }  // namespace
 
+std::string NarrowText(LPCWSTR text) {
+  if (text == nullptr) return {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return {};
+  std::string narrow(static_cast<size_t>(bytes), '\0');
+  if (WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), bytes, nullptr, nullptr) == 0) return {};
+  narrow.resize(std::strlen(narrow.c_str()));
+  return narrow;
+}
+
 LPWSTR TvrGetModuleFileName(HMODULE module, BOOL wholePath) {
   WCHAR path[MAX_PATH + 1];
   // One unit more than the longest name accepted, so that a cut name (260
@@ -82,6 +93,18 @@ HFILE OpenFileNearModule(LPCSTR fileName, UINT style) {
   if (path.size() > kNearModulePathMax) return HFILE_ERROR;
   opened = OFSTRUCT{};
   return OpenFile(path.c_str(), &opened, style);
+}
+
+BOOL ModuleFolderFile(LPCSTR fileName, LPSTR path) {
+  if (gPclUiModule == nullptr || fileName == nullptr || path == nullptr) return FALSE;
+  const DWORD length = GetModuleFileNameA(gPclUiModule, path, MAX_PATH + 1);
+  if (length == 0 || length >= MAX_PATH) return FALSE;
+  size_t cut = length;
+  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != ':') --cut;
+  const size_t nameLength = std::strlen(fileName);
+  if (cut + nameLength > MAX_PATH) return FALSE;
+  std::memcpy(path + cut, fileName, nameLength + 1);
+  return TRUE;
 }
 
 int CopyStringPadA(LPSTR destination, LPCSTR source, int fieldSize) {

@@ -4,11 +4,17 @@
 // resources.
 #pragma once
 
+#include <string>
+
 #include "win/windows.h"
 
 // This DLL's own module handle, kept at process attach; NULL before it (then
 // OpenFileNearModule only tries the name as given).
 extern HMODULE gPclUiModule;
+
+// A wide text in the ANSI code page, whole (never cut to a field); empty
+// for NULL or a text that cannot be converted.
+std::string NarrowText(LPCWSTR text);
 
 // The module's full path (`wholePath` nonzero) or its file name only, as a
 // GlobalAlloc wide string that the caller frees; NULL when the name cannot
@@ -20,6 +26,13 @@ LPWSTR TvrGetModuleFileName(HMODULE module, BOOL wholePath);
 // last component, when the two together are at most 128 characters. Answers
 // the file handle, or HFILE_ERROR (low 16 bits not positive).
 HFILE OpenFileNearModule(LPCSTR fileName, UINT style);
+
+// The full path of `fileName` in this DLL's own folder, into `path` (MAX_PATH
+// + 1 bytes); FALSE when the module is not known or the path would be longer
+// than MAX_PATH. DLLs that ship with the driver are loaded by this path,
+// never by their bare name, which the search path could resolve to another
+// DLL of that name.
+BOOL ModuleFolderFile(LPCSTR fileName, LPSTR path);
 
 // Copies characters of `source` into the `fieldSize` bytes at `destination`
 // until the source's NUL or the field is full, and fills the rest of the

@@ -69,19 +69,48 @@ void DropBlock(HRECLIST list) {
   list->cursor = 0;
 }
 
-// Takes `block` of `size` read bytes as the list, or, when they are not a
-// REG_BINARY value or break the format, frees them and marks the list damaged.
+// Moves the sound records of the `size` bytes at `bytes` to their front, in
+// order, and answers their total size. A record whose length word is sound
+// but whose items break the format is dropped and the walk goes on after it;
+// a length word that cannot be a record's (or bytes too few for one) ends
+// the walk, since nothing after it can be found.
+DWORD KeepSoundRecords(BYTE* bytes, DWORD size, const RECLISTRULES* rules) {
+  DWORD kept = 0;
+  for (DWORD at = 0; size - at >= kRecLengthWord;) {
+    const DWORD length = RecGet16(bytes + at);
+    if (length < kRecMinRecord || length > size - at) break;
+    if (RecordIsSound(bytes + at, length, rules)) {
+      memmove(bytes + kept, bytes + at, length);
+      kept += length;
+    }
+    at += length;
+  }
+  return kept;
+}
+
+// Takes `block` of `size` read bytes as the list. Bytes that are not a
+// REG_BINARY value give an empty list; bytes that break the format keep
+// their sound records. Either way the list is marked damaged, so that the
+// next change writes back what was kept.
 void AcceptBytes(HRECLIST list, HGLOBAL block, DWORD size, DWORD type, const RECLISTRULES* rules) {
   AdoptBlock(list, block, size);
-  if (size == 0) {
+  if (size == 0 || list->data == nullptr) {
     DropBlock(list);
     return;
   }
-  if (type != REG_BINARY || list->data == nullptr || !RECLIST_CheckBytes(list->data, size, rules)) {
+  if (type == REG_BINARY && RECLIST_CheckBytes(list->data, size, rules)) return;
+  const DWORD kept = type == REG_BINARY ? KeepSoundRecords(list->data, size, rules) : 0;
+  if (kept == 0) {
     DropBlock(list);
-    list->damaged = TRUE;
-    SetLastError(ERROR_INVALID_DATA);
+  } else {
+    GlobalUnlock(list->block);
+    HGLOBAL shrunk = GlobalReAlloc(list->block, kept, GMEM_MOVEABLE);
+    if (shrunk != nullptr) list->block = shrunk;
+    list->data = static_cast<LPBYTE>(GlobalLock(list->block));
+    list->size = kept;
   }
+  list->damaged = TRUE;
+  SetLastError(ERROR_INVALID_DATA);
 }
 
 // Opens the printer for the list: with PRINTER_ALL_ACCESS, else (when
@@ -95,7 +124,7 @@ HANDLE OpenListPrinter(LPCSTR printerName, bool allowRead) {
 }
 
 // Reads the value into the list. FALSE (error as the last error) when its
-// size cannot be asked for or memory runs out.
+// size cannot be asked for, it cannot be read, or memory runs out.
 BOOL LoadValue(HRECLIST list, HANDLE printer, const RECLISTRULES* rules) {
   DWORD needed = 0;
   DWORD type = 0;
@@ -124,12 +153,12 @@ BOOL LoadValue(HRECLIST list, HANDLE printer, const RECLISTRULES* rules) {
     if (result != ERROR_MORE_DATA || got <= needed) break;
     needed = got;
   }
-  if (needed > 0) {
-    // The value has a size but could not be read: it is stored again empty.
-    static const BYTE kNothing = 0;
-    TvrSetPrinterDataA(printer, list->valueName, REG_BINARY, &kNothing, 0);
-  }
-  return TRUE;
+  if (needed == 0) return TRUE;
+  // The value has a size but could not be read. It stays stored as it is and
+  // no list is opened: an edit of the empty list in its place would write
+  // over every record when it closed.
+  SetLastError(result != ERROR_SUCCESS ? result : ERROR_READ_FAULT);
+  return FALSE;
 }
 
 // A zero-filled handle with copies of the names; NULL when memory runs out.

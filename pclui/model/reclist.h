@@ -61,7 +61,7 @@ typedef struct _RECLIST {
   DWORD cursor;
   DWORD size;
   BOOL changed;
-  BOOL damaged;  // the stored bytes broke the format and were read as an empty list
+  BOOL damaged;  // the stored bytes broke the format: only their sound records were read
 } RECLIST, *HRECLIST;
 
 // One item of a record to append: key (nonzero), data length and data.
@@ -81,22 +81,25 @@ BOOL RECLIST_CheckBytes(const BYTE* bytes, DWORD size, const RECLISTRULES* rules
 // Opens the list kept in the binary printer-data value `valueName` (at most
 // 31 characters are kept) of the printer `printerName`, which is opened with
 // PRINTER_ALL_ACCESS, else with default access, for the reads. An absent or
-// empty value gives an empty list. A value whose size is known but that
-// cannot then be read is replaced in printer data by an empty value and gives
-// an empty list. A value that is not REG_BINARY or breaks the format
-// (RECLIST_CheckBytes with `rules`, which may be NULL) gives an empty list
-// marked damaged, with ERROR_INVALID_DATA as the last error; it is left as it
-// is in printer data unless the list is then changed. Answers the handle
-// with the cursor on the first record, or NULL when the printer cannot be
-// opened, the value's size cannot be asked for, or memory runs out (the
-// error as the last error). RECLIST_Open is RECLIST_OpenChecked without rules.
+// empty value gives an empty list. A value that breaks the format
+// (RECLIST_CheckBytes with `rules`, which may be NULL) gives a list of its
+// sound records, in order: a record whose items break the format is left out
+// and the records after it are read; a record length that cannot be one ends
+// the list there. A value that is not REG_BINARY gives an empty list. Both
+// are marked damaged, with ERROR_INVALID_DATA as the last error; the value
+// stays as it is in printer data until the list is changed, when the kept
+// records are written back with the change. Answers the handle with the
+// cursor on the first record, or NULL when the printer cannot be opened, the
+// value's size cannot be asked for, the value cannot be read (it is left
+// stored as it is), or memory runs out (the error as the last error).
+// RECLIST_Open is RECLIST_OpenChecked without rules.
 HRECLIST RECLIST_Open(LPCSTR printerName, LPCSTR valueName);
 HRECLIST RECLIST_OpenChecked(LPCSTR printerName, LPCSTR valueName, const RECLISTRULES* rules);
 
 // A handle over a copy of `size` bytes read from elsewhere (a list file),
-// checked as RECLIST_Open checks a value: bytes that break the format give
-// an empty list marked damaged. Not bound to printer data: RECLIST_Close
-// writes nothing for it. NULL when memory runs out.
+// checked as RECLIST_Open checks a value: bytes that break the format keep
+// their sound records and mark the list damaged. Not bound to printer data:
+// RECLIST_Close writes nothing for it. NULL when memory runs out.
 HRECLIST RECLIST_FromBytes(const BYTE* bytes, DWORD size, const RECLISTRULES* rules);
 
 // Writes a changed list bound to printer data back to its value (REG_BINARY,

@@ -97,8 +97,8 @@ LPBYTE TAGSTREAM_Detach(PTAGSTREAM* stream, LPDWORD size);
 BOOL TAGSTREAM_SaveValue(PTAGSTREAM* stream, LPVOID unused, LPCSTR valueName, HANDLE printer, WORD printerDataOnly);
 // Appends the stored value `valueName` to the stream for reading: the
 // per-user copy (unless `printerDataOnly`) wins over the printer data. 1 when
-// a value was loaded; 0 otherwise, and when the printer data value cannot be
-// read it is reset to an empty REG_BINARY value.
+// a value was loaded; 0 otherwise. A read that fails loads nothing and leaves
+// both stored copies as they were.
 BOOL TAGSTREAM_LoadValue(PTAGSTREAM* stream, LPVOID unused, LPCSTR valueName, HANDLE printer, WORD printerDataOnly);
 
 // Internal operations. Slots are linked by their byte offsets in the control

@@ -67,7 +67,9 @@ BOOL LoadUserValue(TAGSTREAM* s, LPCSTR valueName, HANDLE printer) {
 }
 
 // Appends the printer data copy of `valueName`; 1 when one was loaded. A
-// value that exists but cannot be read is reset to an empty value.
+// value that exists but cannot be read loads nothing and stays stored as it
+// is: a read that fails now (a busy spooler, a denied access) may pass the
+// next time, and the stored settings are still there for it.
 BOOL LoadPrinterDataValue(TAGSTREAM* s, LPCSTR valueName, HANDLE printer) {
   DWORD type = 0;
   DWORD needed = 0;
@@ -76,10 +78,8 @@ BOOL LoadPrinterDataValue(TAGSTREAM* s, LPCSTR valueName, HANDLE printer) {
   if (needed > 0xFFFFFFFFu - s->dataEnd || !TAGSTREAM_Reserve(s, needed)) return FALSE;
   DWORD got = 0;
   if (TvrGetPrinterDataA(printer, valueName, &type, s->buffer + s->dataEnd, needed, &got) != ERROR_SUCCESS ||
-      got > needed) {
-    TvrSetPrinterDataA(printer, valueName, REG_BINARY, nullptr, 0);
+      got > needed)
     return FALSE;
-  }
   s->dataEnd += got;
   return TRUE;
 }

@@ -2,10 +2,14 @@
 // against values worked out from the model records and tables, the
 // size-query protocol of the array answers, and DevQueryPrintEx.
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "pclui/model/devcaps.h"
+#include "pclui/model/lists.h"
 #include "tests/pcldevmode/pcldevtest.h"
+#include "tests/psui/driverfolder.h"
 
 namespace {
 
@@ -150,6 +154,159 @@ TEST_F(CapsTest, UnreadablePrinterAnswersOnlyTheVersion) {
   EXPECT_EQ(Caps(nullptr, u"None", DC_FIELDS, nullptr), kNo);
   EXPECT_EQ(Caps(nullptr, u"None", DC_PAPERS, nullptr), kNo);
   EXPECT_TRUE(DevQueryPrintEx(nullptr));
+}
+
+// The paper list reads the custom forms of the printer under its whole
+// name, however long it is.
+TEST_F(CapsTest, CustomFormsOfLongPrinterNames) {
+  const char* const names[] = {
+      "Tvr Caps Short",
+      "Tvr Printer Name Of Seventy Characters Abcdefghijklmnopqrstuvwxyz 0123",
+  };
+  for (const char* name : names) {
+    const std::u16string wide(name, name + std::strlen(name));
+    ASSERT_NE(Install(wide.c_str(), u"Torvane TL 2400 XL"), nullptr) << name;
+    ASSOCFORMREC form{};
+    std::strcpy(form.name, "Letterhead");
+    form.paper = 9;
+    ASSERT_EQ(AddAssocForm(name, 0, &form), 640) << name;
+    const DWORD count = Caps(printer_, wide.c_str(), DC_PAPERS, nullptr);
+    ASSERT_GT(count, 0u) << name;
+    ASSERT_LT(count, 200u) << name;
+    std::vector<WORD> ids(count);
+    ASSERT_EQ(Caps(printer_, wide.c_str(), DC_PAPERS, ids.data()), count) << name;
+    EXPECT_EQ(ids.back(), 640) << name << ": the custom form ends the list";
+  }
+}
+
+// `texts` laid out as DrvDeviceCapabilities lays out names: one slot of
+// `chars` wide characters each, the text then zeros, as little-endian bytes.
+std::vector<BYTE> NameSlots(const std::vector<const char*>& texts, size_t chars) {
+  std::vector<BYTE> bytes(texts.size() * chars * 2, 0);
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t c = 0; texts[i][c] != '\0'; ++c) bytes[(i * chars + c) * 2] = static_cast<BYTE>(texts[i][c]);
+  return bytes;
+}
+
+// The first `count` slots of a names buffer as bytes.
+std::vector<BYTE> SlotBytes(const std::vector<WCHAR>& names, size_t count, size_t chars) {
+  const BYTE* start = reinterpret_cast<const BYTE*>(names.data());
+  return std::vector<BYTE>(start, start + count * chars * 2);
+}
+
+// The source tables' tray-name indices of the installed sources, through the
+// dialog DLL's tray table, name the language DLL's strings 6090 ("Automatically
+// Select", index 0), 6091 ("Upper Tray", 1), 6094 ("Manual Feed", 3) and 6095
+// ("Manual Envelope Feed", 4), each in a slot of 24 wide characters.
+TEST_F(CapsTest, BinNamesInTheirSlots) {
+  struct Row {
+    const char16_t* printer;
+    const char16_t* model;
+    std::vector<const char*> names;
+  };
+  const Row rows[] = {
+      {u"Tvr Bins XL", u"Torvane TL 2400 XL",
+       {"Automatically Select", "Upper Tray", "Manual Feed", "Manual Envelope Feed"}},
+      {u"Tvr Bins TL", u"Torvane TL 1200", {"Automatically Select", "Upper Tray", "Manual Feed"}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_NE(Install(row.printer, row.model), nullptr);
+    const std::string name = Narrow(row.printer);
+    std::vector<WCHAR> names(24 * (row.names.size() + 1), u'#');
+    ASSERT_EQ(Caps(printer_, row.printer, DC_BINNAMES, names.data()), row.names.size()) << name;
+    EXPECT_EQ(SlotBytes(names, row.names.size(), 24), NameSlots(row.names, 24)) << name;
+    EXPECT_EQ(names[24 * row.names.size()], u'#') << name << ": nothing past the last slot";
+  }
+}
+
+// Without the communication DLL the model's own papers are ready: the papers
+// of paper table 0 (Letter, Legal, Executive, A4, A5, envelopes #10, DL, C5
+// and Monarch) in the order of their paper ids, names in 64-character slots.
+const std::vector<const char*> kModelPapers = {"Letter",       "Legal",       "Executive",   "A4",
+                                               "A5",           "Envelope #10", "Envelope DL", "Envelope C5",
+                                               "Envelope Monarch"};
+// What the bidirectional stand-in answers: media codes 22, 1, 22, 99, 7 and
+// 129, that is A4, Letter, A4 again (left out), no paper, Legal and
+// envelope #9 (not a paper of the model).
+const std::vector<const char*> kQueriedPapers = {"A4", "Letter", "Legal"};
+
+TEST_F(CapsTest, MediaReadyNamesInTheirSlots) {
+  ASSERT_NE(Install(u"Tvr Ready", u"Torvane TL 1200"), nullptr);
+  std::vector<WCHAR> names(64 * (kModelPapers.size() + 1), u'#');
+  ASSERT_EQ(Caps(printer_, u"Tvr Ready", DC_MEDIAREADY, nullptr), kModelPapers.size());
+  ASSERT_EQ(Caps(printer_, u"Tvr Ready", DC_MEDIAREADY, names.data()), kModelPapers.size());
+  EXPECT_EQ(SlotBytes(names, kModelPapers.size(), 64), NameSlots(kModelPapers, 64));
+  EXPECT_EQ(names[64 * kModelPapers.size()], u'#');
+}
+
+// The bidirectional query DLL is loaded from the driver's own folder only: a
+// DLL of its name elsewhere on the search path (the system directory, which
+// the loader tries after the driver folder) is never run.
+class BidiQueryTest : public CapsTest {
+ protected:
+  void SetUp() override {
+    CapsTest::SetUp();
+    folder_ = MakeDriverFolder();
+    ASSERT_FALSE(folder_.empty());
+    ASSERT_TRUE(CopyBuilt(folder_, "VJKEW2DU.so", BuiltIn::kDriverFolder));
+    ASSERT_TRUE(CopyBuilt(folder_, "VJKEW2DL.so", BuiltIn::kDriverFolder));
+    const char* system = PlatRealPath("C:\\WINNT\\System32");
+    ASSERT_NE(system, nullptr);
+    system_ = system;
+    std::filesystem::create_directories(system_);
+  }
+  void TearDown() override {
+    RemoveFolder(folder_);
+    CapsTest::TearDown();
+  }
+  // Puts the built `soName` (from `where`) into `folder` as `asName`.
+  static void Put(const std::string& from, const char* soName, const std::string& folder, const char* asName) {
+    std::filesystem::copy_file(std::filesystem::path(from) / soName, std::filesystem::path(folder) / asName,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::string folder_, system_;
+};
+
+TEST_F(BidiQueryTest, OnlyTheDriverFoldersQueryRuns) {
+  struct Row {
+    const char* name;
+    bool comm;          // VJRUCOMM in the system directory
+    bool inDriverDir;   // VJKEW2BJ in the driver folder
+    bool inSystemDir;   // VJKEW2BJ in the system directory
+    bool queried;       // the driver folder's VJKEW2BJ answered
+  };
+  const Row rows[] = {
+      {"query in the driver folder", true, true, false, true},
+      {"query only in the system directory: not run", true, false, true, false},
+      {"query in both: the driver folder's", true, true, true, true},
+      {"no communication DLL", false, true, false, false},
+  };
+  ASSERT_NE(Install(u"Tvr Bidi", u"Torvane TL 1200"), nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(std::filesystem::path(PlatStateDir()) / "vjkew2bj.txt");
+    std::filesystem::remove(std::filesystem::path(system_) / "VJRUCOMM.so");
+    std::filesystem::remove(std::filesystem::path(system_) / "VJKEW2BJ.so");
+    std::filesystem::remove(std::filesystem::path(folder_) / "VJKEW2BJ.so");
+    // Any module that loads serves as the communication DLL: only its
+    // presence in the system directory is asked for.
+    if (row.comm) Put(TestDriverDir(), "VJKEW2DL.so", system_, "VJRUCOMM.so");
+    if (row.inDriverDir) Put(TVR_OUTSIDE_EXTRA_DIR, "VJKEW2BJ.so", folder_, "VJKEW2BJ.so");
+    if (row.inSystemDir) Put(TVR_OUTSIDE_EXTRA_DIR, "VJKEW2BJ.so", system_, "VJKEW2BJ.so");
+    const std::vector<const char*>& expected = row.queried ? kQueriedPapers : kModelPapers;
+    std::vector<WCHAR> names(64 * (kModelPapers.size() + 1), u'#');
+    ASSERT_EQ(Caps(printer_, u"Tvr Bidi", DC_MEDIAREADY, names.data()), expected.size());
+    EXPECT_EQ(SlotBytes(names, expected.size(), 64), NameSlots(expected, 64));
+    const std::string calls = ReadStateFile("vjkew2bj.txt");
+    if (row.queried) {
+      EXPECT_EQ(calls,
+                "GetDrvNPAData\tC:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2BJ.DLL\tTvr Bidi\tLPT1:\t8\t2\n"
+                "FreeDrvNPAData\tC:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2BJ.DLL\n");
+    } else {
+      EXPECT_EQ(calls, "") << "no query DLL was run";
+    }
+    EXPECT_EQ(GetModuleHandleA("VJKEW2BJ.DLL"), nullptr) << "freed after the query";
+  }
 }
 
 }  // namespace

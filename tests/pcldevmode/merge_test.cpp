@@ -55,12 +55,30 @@ const MergeRow kRows[] = {
     {"custom width at the maximum", kXl, false,
      [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = 2972, in.dmPublic.dmPaperLength = 1270; },
      [](const PCLDEVMODE& o, const PCLDEVMODE&) { return o.dmPublic.dmPaperWidth == 2972 && o.dmPublic.dmPaperLength == 1270; }},
-    {"custom width outside: brought to the limit, bit set", kXl, false,
+    {"custom width just above the maximum: brought to the maximum, bit set", kXl, false,
      [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = 2973, in.dmPublic.dmPaperLength = 3000; },
      [](const PCLDEVMODE& o, const PCLDEVMODE&) {
-       return o.dmPublic.dmPaperWidth == 762 && o.dmPublic.dmPaperLength == 3000 &&
+       return o.dmPublic.dmPaperWidth == 2972 && o.dmPublic.dmPaperLength == 3000 &&
               (o.dmPublic.dmFields & DM_PAPERWIDTH) != 0;
      }},
+    {"custom width below the minimum: brought to the minimum", kXl, false,
+     [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = 761, in.dmPublic.dmPaperLength = 3000; },
+     [](const PCLDEVMODE& o, const PCLDEVMODE&) { return o.dmPublic.dmPaperWidth == 762 && o.dmPublic.dmPaperLength == 3000; }},
+    {"custom length just above the maximum: brought to the maximum", kXl, false,
+     [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = 2000, in.dmPublic.dmPaperLength = 4573; },
+     [](const PCLDEVMODE& o, const PCLDEVMODE&) {
+       return o.dmPublic.dmPaperWidth == 2000 && o.dmPublic.dmPaperLength == 4572 &&
+              (o.dmPublic.dmFields & DM_PAPERLENGTH) != 0;
+     }},
+    {"custom length far above the maximum: brought to the maximum", kXl, false,
+     [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = 32000, in.dmPublic.dmPaperLength = 30000; },
+     [](const PCLDEVMODE& o, const PCLDEVMODE&) { return o.dmPublic.dmPaperWidth == 2972 && o.dmPublic.dmPaperLength == 4572; }},
+    {"custom length below the minimum: brought to the minimum", kXl, false,
+     [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = 2000, in.dmPublic.dmPaperLength = 1; },
+     [](const PCLDEVMODE& o, const PCLDEVMODE&) { return o.dmPublic.dmPaperWidth == 2000 && o.dmPublic.dmPaperLength == 1270; }},
+    {"custom size of a negative width: brought to the minimum", kXl, false,
+     [](PCLDEVMODE& in) { in.dmPublic.dmPaperSize = 257, in.dmPublic.dmPaperWidth = -5, in.dmPublic.dmPaperLength = 3000; },
+     [](const PCLDEVMODE& o, const PCLDEVMODE&) { return o.dmPublic.dmPaperWidth == 762; }},
     {"another paper clears the custom size", kXl, false,
      [](PCLDEVMODE& in) { in.dmPublic.dmPaperWidth = 2000, in.dmPublic.dmFields |= DM_PAPERWIDTH; },
      [](const PCLDEVMODE& o, const PCLDEVMODE&) {

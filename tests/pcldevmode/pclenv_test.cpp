@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pclui/model/devmode.h"
+#include "pclui/model/lists.h"
 #include "pclui/model/pclenv.h"
 #include "tests/pcldevmode/pcldevtest.h"
 
@@ -80,6 +81,41 @@ TEST_F(StoreTest, MergesTheCallersDevmodeOnlyWithTheMergeFlag) {
   ASSERT_EQ(MakePclEnvironment(printer_, module_, &dm, nullptr, &in, 2), 1);
   EXPECT_EQ(dm.dmPublic.dmCopies, 1);
   EXPECT_EQ(dm.profileKind, 4u);
+}
+
+// Printer names of every length reach the printer's lists whole: a user
+// paper and a custom form of the printer are taken from a caller's DEVMODE.
+TEST_F(StoreTest, UserPapersAndFormsOfLongPrinterNames) {
+  const char* const names[] = {
+      "Tvr Short",
+      "Tvr Printer Name Of Forty Characters Ab",  // beyond the 31 of printerNameA
+      "Tvr Printer Name Of Seventy Characters Abcdefghijklmnopqrstuvwxyz 0123",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::u16string wide(name, name + std::strlen(name));
+    ASSERT_NE(Install(wide.c_str(), u"Torvane TL 2400 XL"), nullptr);
+    USERPAPERREC paper{};
+    std::strcpy(paper.name, "Index card");
+    paper.paper = 257;
+    paper.width = 6000;
+    paper.length = 9000;
+    ASSERT_EQ(AddUserPaper(name, 0, &paper), 512);
+    ASSOCFORMREC form{};
+    std::strcpy(form.name, "Letterhead");
+    form.paper = 9;
+    ASSERT_EQ(AddAssocForm(name, 0, &form), 640);
+    for (SHORT id : {512, 640}) {
+      DEVMODEW in{};
+      in.dmSize = 220;
+      in.dmSpecVersion = 0x0401;
+      in.dmFields = DM_PAPERSIZE;
+      in.dmPaperSize = id;
+      PCLDEVMODE dm{};
+      ASSERT_EQ(MakePclEnvironment(printer_, module_, &dm, nullptr, &in, kPclEnvMerge | 2), 1);
+      EXPECT_EQ(dm.dmPublic.dmPaperSize, id);
+    }
+  }
 }
 
 TEST_F(StoreTest, FailureLeavesTheCallersRecord) {

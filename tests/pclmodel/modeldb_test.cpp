@@ -11,6 +11,7 @@
 #include "pclui/model/modelalias.h"
 #include "pclui/model/modeltray.h"
 #include "res_ids.h"
+#include "tests/common_ps/spooltest.h"
 #include "tests/pclmodel/modeltest.h"
 
 namespace {
@@ -158,10 +159,39 @@ TEST(ModelAlias, WalkOfEntries) {
 }
 
 TEST_F(ModelDb, AppAliasFromPrinterData) {
-  HANDLE printer = nullptr;
+  HANDLE printer = InstallTestPrinter(u"Tvr Alias", u"Torvane TL 2400 XL");
+  ASSERT_NE(printer, nullptr);
   // Without a printer the value cannot be read: unchanged.
+  EXPECT_EQ(GetAppAliasValue(6, nullptr, "GraphicMode", 6), 6);
+  // "ALIAS" as the printer set-up writes it, narrow text with its NUL.
+  const char kAlias[] = "WRITER!GraphicMode=4;EDITOR!GraphicMode=3!EDITOR!MetaSpool=1;";
+  ASSERT_EQ(SetPrinterDataA(printer, "ALIAS", REG_BINARY, reinterpret_cast<const BYTE*>(kAlias), sizeof kAlias),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  struct Row {
+    const char* name;
+    const char16_t* program;
+    int value;
+    const char* key;
+    int perProgram;
+    int expected;
+  };
+  const Row rows[] = {
+      {"graphics mode of the program", u"C:\\Program Files\\Edit\\editor.exe", 6, "GraphicMode", 6, 3},
+      {"spool choice of the program", u"C:\\Program Files\\Edit\\Editor.EXE", 2, "MetaSpool", 2, 1},
+      {"another program's entry", u"C:\\Apps\\writer.exe", 6, "GraphicMode", 6, 4},
+      {"a key the program has not", u"C:\\Apps\\writer.exe", 2, "MetaSpool", 2, 2},
+      {"a program without an entry", u"C:\\Apps\\viewer.exe", 6, "GraphicMode", 6, 6},
+      {"a value that is not the per-program one", u"C:\\Apps\\editor.exe", 1, "GraphicMode", 6, 1},
+  };
+  for (const Row& row : rows) {
+    PlatSetProgramPath(row.program);
+    EXPECT_EQ(GetAppAliasValue(row.value, printer, row.key, row.perProgram), row.expected) << row.name;
+  }
+  // No "ALIAS" value: unchanged.
+  ASSERT_EQ(DeletePrinterDataA(printer, "ALIAS"), static_cast<DWORD>(ERROR_SUCCESS));
+  PlatSetProgramPath(u"C:\\Apps\\editor.exe");
   EXPECT_EQ(GetAppAliasValue(6, printer, "GraphicMode", 6), 6);
-  EXPECT_EQ(GetAppAliasValue(1, printer, "GraphicMode", 6), 1);
+  ClosePrinter(printer);
 }
 
 TEST_F(ModelDb, TrayTableOfTheFinisherModel) {

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstring>
 
+#include "pclui/model/lists.h"
 #include "pclui/model/modeldb.h"
+#include "tests/common_ps/spooltest.h"
 #include "tests/pclmodel/modeltest.h"
 
 namespace {
@@ -172,13 +174,35 @@ TEST_F(PaperFormat, CustomSize) {
   EXPECT_EQ(format.paperWidth, 10200);
 }
 
-TEST_F(PaperFormat, CustomFormWithoutItsRecordFallsBackToLetter) {
+TEST_F(PaperFormat, DeletedCustomFormFallsBackToLetter) {
+  HANDLE printer = InstallTestPrinter(u"Tvr Forms", u"Torvane PCL Driver");
+  ASSERT_NE(printer, nullptr);
+  ASSOCFORMREC form{};
+  std::strcpy(form.name, "Kept");
+  form.paper = 9;
+  ASSERT_EQ(AddAssocForm("Tvr Forms", 0, &form), 640);
+  std::strcpy(form.name, "Deleted");
+  ASSERT_EQ(AddAssocForm("Tvr Forms", 0, &form), 641);
+  ASSERT_TRUE(DeleteAssocForm("Tvr Forms", 641, nullptr));
   DevmodeBytes dm = MakeModelDevmode(module_, 1);
-  PAGEFORMAT format{};
-  ASSERT_EQ(GetPaperFormat("Office", nullptr, &format, AsDevmode(dm), 650, 1, 0, 1200, 0), 1);
-  EXPECT_EQ(format.paperId, 650);
-  EXPECT_EQ(format.usedPaperId, 1);
-  EXPECT_EQ(format.paperWidth, 10200);
+  struct Row {
+    const char* name;
+    WORD paper;
+    SHORT usedId, width;
+  };
+  const Row rows[] = {
+      {"the form that stays: A4", 640, 9, 9921},
+      {"the deleted form: Letter", 641, 1, 10200},
+  };
+  for (const Row& row : rows) {
+    PAGEFORMAT format{};
+    ASSERT_EQ(GetPaperFormat("Tvr Forms", printer, &format, AsDevmode(dm), row.paper, 1, 0, 1200, 0), 1) << row.name;
+    const Words words = AsWords(format);
+    EXPECT_EQ(words[0], static_cast<SHORT>(row.paper)) << row.name;  // offset 0: the paper asked for
+    EXPECT_EQ(words[12], row.usedId) << row.name;                     // offset 24: the paper used
+    EXPECT_EQ(words[2], row.width) << row.name;                       // offset 4: its width
+  }
+  ClosePrinter(printer);
 }
 
 TEST(PaperBits, CapabilityBitsAndNames) {

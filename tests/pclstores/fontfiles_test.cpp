@@ -107,6 +107,20 @@ TEST_F(FontFilesTest, ShortOrDamagedFilesStartEmpty) {
   }
 }
 
+TEST_F(FontFilesTest, DamagedFileKeepsItsSoundRecords) {
+  // {1: 05 00, 2: "C"}: 2 + 7 + 7 + 5 = 21 bytes.
+  const Bytes sound = {0x15, 0x00, 0x01, 0x00, 0x07, 0x00, 0x05, 0x00, 0x00, 0x02, 0x00,
+                       0x07, 0x00, 0x43, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00};
+  const Bytes damaged = Join({sound, {0x0B, 0x00, 0x01, 0x00, 0x06, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05}, sound});
+  PutFile(DriverFile("tvrTvr Stores.PCM"), damaged);
+  HRECLIST list = OpenCartridgeList(kStorePrinter, printer_);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->damaged);
+  EXPECT_EQ(FileBytes(DriverFile("tvrTvr Stores.PCM")), damaged) << "reading leaves the file as it is";
+  EXPECT_TRUE(CloseCartridgeList(list, printer_));
+  EXPECT_EQ(FileBytes(DriverFile("tvrTvr Stores.PCM")), Join({sound, sound}));
+}
+
 TEST_F(FontFilesTest, FailedWriteKeepsTheFormerFile) {
   std::string font = PutFont(this, "A.PFM", {1, 2, 3});
   std::string other = PutFont(this, "B.PFM", {4});

@@ -92,4 +92,29 @@ TEST_F(ConfigTest, MissingEmptyAndWrongSizedValues) {
   }
 }
 
+TEST_F(ConfigTest, FailedReadsLeaveTheStoredRecord) {
+  struct Row {
+    const char* name;
+    int skip;  // calls of GetPrinterDataA that pass before the failures
+  };
+  const Row rows[] = {
+      {"the size query fails", 0},
+      {"the read fails", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PutValue("PrinterConfig", Record());
+    BYTE buffer[32];
+    memset(buffer, 0xCC, sizeof buffer);
+    PlatFailCall("GetPrinterDataA", ERROR_INVALID_HANDLE, -1, row.skip);
+    EXPECT_EQ(ReadPrinterConfig(printer_, buffer), 1);
+    WORD field = 7;
+    EXPECT_TRUE(GetPrinterConfigField(nullptr, printer_, 9, &field));
+    PlatClearFailures();
+    EXPECT_EQ(field, 0);
+    EXPECT_EQ(buffer[0], 0xCC);
+    EXPECT_EQ(Value("PrinterConfig"), Record()) << "the installed options are still stored";
+  }
+}
+
 }  // namespace

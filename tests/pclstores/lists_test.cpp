@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/pclstores/storetest.h"
 
@@ -240,6 +242,41 @@ TEST_F(ListsTest, MalformedListsReadAsEmptyAndAreNotOverwritten) {
               0);
     EXPECT_EQ(GetWatermarkIdByName(kStorePrinter, "AB"), 0);
     EXPECT_EQ(Value(row.value), bytes);
+  }
+}
+
+TEST_F(ListsTest, ADamagedByteLosesOnlyWhatItDamages) {
+  struct Row {
+    const char* name;
+    void (*damage)(Bytes& stored);
+    std::vector<std::string> names;  // the watermarks after a third is added
+    WORD thirdId;
+  };
+  const Row rows[] = {
+      {"a stray byte after the records", [](Bytes& b) { b.push_back(0x00); }, {"One", "Two", "Third"}, 3},
+      {"the id item of the second record too long", [](Bytes& b) { b[RecGet16(b.data()) + 4] = 0x08; },
+       {"One", "Third"}, 2},
+  };
+  const Bytes font = Font();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PutValue("Watermark", {});
+    ASSERT_EQ(AddWatermarkRecord(kStorePrinter, 0, "One", "1", font.data(), 0, nullptr), 1);
+    ASSERT_EQ(AddWatermarkRecord(kStorePrinter, 0, "Two", "2", font.data(), 0, nullptr), 2);
+    Bytes stored = Value("Watermark");
+    row.damage(stored);
+    PutValue("Watermark", stored);
+    EXPECT_EQ(AddWatermarkRecord(kStorePrinter, 0, "Third", "3", font.data(), 0, nullptr), row.thirdId);
+    LPWORD ids = nullptr;
+    LPSTR names = nullptr;
+    const WORD count = EnumWatermarks(kStorePrinter, &ids, &names);
+    ASSERT_NE(names, nullptr);
+    std::vector<std::string> listed;
+    for (LPCSTR name = names; *name != '\0'; name += strlen(name) + 1) listed.push_back(name);
+    EXPECT_EQ(listed, row.names);
+    EXPECT_EQ(count, row.names.size());
+    FreeListBlock(ids);
+    FreeListBlock(names);
   }
 }
 

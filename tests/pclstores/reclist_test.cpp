@@ -94,45 +94,89 @@ TEST_F(RecListTest, AppendRefusals) {
   EXPECT_EQ(Value(kValue).size(), 65535u);
 }
 
+// {1: 07 00, 2: "B"}, 21 bytes.
+const Bytes kRecordB = {0x15, 0x00, 0x01, 0x00, 0x07, 0x00, 0x07, 0x00, 0x00, 0x02, 0x00,
+                        0x07, 0x00, 0x42, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00};
+// {1: 09 00, 2: "C"}, the record the tests append, 21 bytes.
+const Bytes kRecordC = {0x15, 0x00, 0x01, 0x00, 0x07, 0x00, 0x09, 0x00, 0x00, 0x02, 0x00,
+                        0x07, 0x00, 0x43, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00};
+// A record whose length word is sound but whose item chain has no end item.
+const Bytes kBrokenChain = {0x09, 0x00, 0x01, 0x00, 0x07, 0x00, 0xAA, 0xBB, 0x00};
+
 struct Malformed {
   const char* name;
   Bytes bytes;
   DWORD type;
+  Bytes kept;  // the sound records that are still read
 };
 
 // clang-format off
 const Malformed kMalformed[] = {
-  {"one byte",                     {0x07},                                                   REG_BINARY},
-  {"record length past the value", {0x09, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00},               REG_BINARY},
-  {"record length below 7",        {0x05, 0x00, 0x00, 0x00, 0x05},                           REG_BINARY},
-  {"record length 0",              {0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00},               REG_BINARY},
-  {"item chain without end item",  {0x09, 0x00, 0x01, 0x00, 0x07, 0x00, 0xAA, 0xBB, 0x00},   REG_BINARY},
-  {"item longer than its record",  {0x0C, 0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00}, REG_BINARY},
-  {"item length below 5",          {0x0B, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00}, REG_BINARY},
-  {"end item not last",            {0x0C, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00}, REG_BINARY},
-  {"end item of length 6",         {0x08, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00},         REG_BINARY},
-  {"bytes after the last record",  Join({kOneRecord, {0x00}}),                               REG_BINARY},
-  {"second record cut short",      Join({kOneRecord, {0x15, 0x00, 0x01, 0x00}}),             REG_BINARY},
-  {"a text value",                 kOneRecord,                                               REG_SZ},
+  {"one byte",                     {0x07},                                                   REG_BINARY, {}},
+  {"record length past the value", {0x09, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00},               REG_BINARY, {}},
+  {"record length below 7",        {0x05, 0x00, 0x00, 0x00, 0x05},                           REG_BINARY, {}},
+  {"record length 0",              {0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00},               REG_BINARY, {}},
+  {"item chain without end item",  kBrokenChain,                                             REG_BINARY, {}},
+  {"item longer than its record",  {0x0C, 0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00}, REG_BINARY, {}},
+  {"item length below 5",          {0x0B, 0x00, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00}, REG_BINARY, {}},
+  {"end item not last",            {0x0C, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00}, REG_BINARY, {}},
+  {"end item of length 6",         {0x08, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00},         REG_BINARY, {}},
+  {"bytes after the last record",  Join({kOneRecord, {0x00}}),                               REG_BINARY, kOneRecord},
+  {"second record cut short",      Join({kOneRecord, {0x15, 0x00, 0x01, 0x00}}),             REG_BINARY, kOneRecord},
+  {"broken record between two sound ones", Join({kOneRecord, kBrokenChain, kRecordB}),       REG_BINARY,
+   Join({kOneRecord, kRecordB})},
+  {"broken first record",          Join({kBrokenChain, kOneRecord, kRecordB}),               REG_BINARY,
+   Join({kOneRecord, kRecordB})},
+  {"length word of the second record broken: the walk ends", Join({kOneRecord, {0x05, 0x00}, kRecordB}), REG_BINARY,
+   kOneRecord},
+  {"a text value",                 kOneRecord,                                               REG_SZ, {}},
 };
 // clang-format on
 
-TEST_F(RecListTest, MalformedValuesReadAsEmptyAndStayStored) {
+TEST_F(RecListTest, DamagedValuesKeepTheirSoundRecords) {
   for (const Malformed& row : kMalformed) {
     SCOPED_TRACE(row.name);
     PutValue(kValue, row.bytes, row.type);
-    Bytes before = Value(kValue);
     SetLastError(0);
     HRECLIST list = RECLIST_Open(kStorePrinter, kValue);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     EXPECT_TRUE(list->damaged);
-    EXPECT_FALSE(RECLIST_First(list));
-    const BYTE* data = nullptr;
-    EXPECT_FALSE(RECLIST_FindItem(list, 1, &data));
+    DWORD size = 0;
+    const BYTE* bytes = RECLIST_Bytes(list, &size);
+    EXPECT_EQ(bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes(), row.kept);
+    EXPECT_EQ(RECLIST_First(list) != FALSE, !row.kept.empty());
     EXPECT_TRUE(RECLIST_Close(list));
-    EXPECT_EQ(Value(kValue), before);
+    EXPECT_EQ(Value(kValue), row.bytes) << "read only: the stored value stays as it was";
+    // The next change writes the sound records back with it; only the
+    // damaged bytes are gone.
+    list = RECLIST_Open(kStorePrinter, kValue);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(AppendIdName(list, 9, "C"));
+    EXPECT_TRUE(RECLIST_Close(list));
+    EXPECT_EQ(Value(kValue), Join({row.kept, kRecordC}));
   }
+}
+
+TEST_F(RecListTest, RulesDropOnlyTheRecordThatBreaksThem) {
+  const RECITEMRULE rules[] = {{1, kRecItemFixed, 2}, {2, kRecItemText, 0}};
+  const RECLISTRULES checked = {rules, 2};
+  Bytes unended = kRecordB;
+  unended[14] = 'X';  // "BX" where "B" and its NUL were
+  PutValue(kValue, Join({kOneRecord, unended, kOneRecord}));
+  HRECLIST list = RECLIST_OpenChecked(kStorePrinter, kValue, &checked);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->damaged);
+  DWORD size = 0;
+  const BYTE* bytes = RECLIST_Bytes(list, &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(Bytes(bytes, bytes + size), Join({kOneRecord, kOneRecord}));
+  RECLIST_Free(list);
+  list = RECLIST_FromBytes(unended.data(), static_cast<DWORD>(unended.size()), &checked);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->damaged);
+  EXPECT_FALSE(RECLIST_First(list));
+  RECLIST_Free(list);
 }
 
 TEST_F(RecListTest, ItemRulesRejectWrongWidthsAndUnendedTexts) {
@@ -148,17 +192,27 @@ TEST_F(RecListTest, ItemRulesRejectWrongWidthsAndUnendedTexts) {
   EXPECT_FALSE(RECLIST_CheckBytes(textWithoutNul.data(), 21, &list));
 }
 
-TEST_F(RecListTest, UnreadableValueIsStoredAgainEmpty) {
-  PutValue(kValue, kOneRecord);
-  PlatFailCall("GetPrinterDataA", ERROR_INVALID_HANDLE, 3, 1);  // the size query passes, the reads fail
-  HRECLIST list = RECLIST_Open(kStorePrinter, kValue);
-  PlatClearFailures();
-  ASSERT_NE(list, nullptr);
-  EXPECT_FALSE(RECLIST_First(list));
-  RECLIST_Free(list);
-  bool exists = false;
-  EXPECT_TRUE(Value(kValue, &exists).empty());
-  EXPECT_TRUE(exists);
+TEST_F(RecListTest, UnreadableValueStaysStoredAndOpensNoList) {
+  struct Row {
+    const char* name;
+    int skip;  // calls of GetPrinterDataA that pass before the failures
+  };
+  const Row rows[] = {
+      {"the size query fails", 0},
+      {"the reads fail", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PutValue(kValue, Join({kOneRecord, kRecordB}));
+    PlatFailCall("GetPrinterDataA", ERROR_INVALID_HANDLE, -1, row.skip);
+    EXPECT_EQ(RECLIST_Open(kStorePrinter, kValue), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    // An edit cannot start from the empty list a failed read would give,
+    // so the stored records are not written over.
+    EXPECT_FALSE(RECLIST_PutIdName(kStorePrinter, kValue, 9, "C", 0));
+    PlatClearFailures();
+    EXPECT_EQ(Value(kValue), Join({kOneRecord, kRecordB}));
+  }
 }
 
 TEST_F(RecListTest, RefusedWriteIsReportedAndKeepsTheStoredList) {

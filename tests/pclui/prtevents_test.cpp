@@ -1,0 +1,37 @@
+// The printer events' services that the settings store calls: the driver-INI
+// update, which is not built yet and fails clearly, and the OEM-edition test.
+#include "pclui/interface/prtevents.h"
+
+#include <gtest/gtest.h>
+
+#include "tvrtest.h"
+
+namespace {
+
+class PrtEventsTest : public PlatTest {};
+
+TEST_F(PrtEventsTest, IniUpdateFailsClearly) {
+  SetLastError(0);
+  EXPECT_FALSE(UpdateDriverIniFiles(u"Tvr Printer", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+}
+
+TEST_F(PrtEventsTest, OemEditionByTheNamesFirstLetters) {
+  struct Row {
+    const char* name;
+    const char16_t* driver;
+    BOOL oem;
+  };
+  const Row rows[] = {
+      {"the OEM firm's name", u"Vosk TL 2400", TRUE},
+      {"any case", u"vOSK Laser", TRUE},
+      {"the name alone", u"Vosk", TRUE},
+      {"the maker's name", u"Torvane TL 2400 XL", FALSE},
+      {"shorter than the prefix", u"Vos", FALSE},
+      {"the prefix later in the name", u"Torvane Vosk", FALSE},
+      {"no name", nullptr, FALSE},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsOemEditionPrinter(nullptr, row.driver), row.oem) << row.name;
+}
+
+}  // namespace
