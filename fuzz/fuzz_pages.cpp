@@ -20,9 +20,13 @@ void PlayInto(const TvrPage& page, ULONG format, ULONG white) {
     RECTL all{0, 0, kSide, kSide};
     std::string error;
     if (EngEraseSurface(pso, &all, white)) {
-      // A band in the middle of the page as well as its top-left corner.
-      (void)PlayPage(page, pso, POINTL{0, 0}, SIZEL{kSide, kSide}, error);
-      (void)PlayPage(page, pso, POINTL{-kSide / 2, 300}, SIZEL{kSide, kSide}, error);
+      // A band in the middle of the page as well as its top-left corner, and
+      // one across the page's right and bottom edges.
+      const SIZEL pageSize{4 * kSide, 4 * kSide};
+      (void)PlayPage(page, pso, POINTL{0, 0}, SIZEL{kSide, kSide}, pageSize, error);
+      (void)PlayPage(page, pso, POINTL{-kSide / 2, 300}, SIZEL{kSide, kSide}, pageSize, error);
+      (void)PlayPage(page, pso, POINTL{3 * kSide + kSide / 2, 3 * kSide + kSide / 2}, SIZEL{kSide, kSide}, pageSize,
+                     error);
     }
     EngUnlockSurface(pso);
   }

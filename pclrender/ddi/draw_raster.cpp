@@ -60,11 +60,23 @@ LONG SolidGrey(BRUSHOBJ* pbo) {
   return brush->wValue;
 }
 
+// The grey's dither cell as the resolution-specified user pattern (format
+// 20) of the pattern id just sent: 32 x 32 pixels at the device resolution,
+// a set bit black.
+void DefineGreyPattern(PCLOUT* out, const REALBRUSH* brush, WORD dpi) {
+  BYTE pattern[12 + sizeof brush->ajDither] = {20, 0, 1, 0, 0, 32, 0, 32, HIBYTE(dpi), LOBYTE(dpi), HIBYTE(dpi), LOBYTE(dpi)};
+  for (size_t i = 0; i < sizeof brush->ajDither; ++i) pattern[12 + i] = static_cast<BYTE>(~brush->ajDither[i]);
+  PclCmd(out, '*', 'c', sizeof pattern, 'W');
+  WriteSpoolBuffer(out, pattern, sizeof pattern);
+}
+
 // A grey rectangle on a monochrome page is filled by the printer with the
-// grey's user pattern instead of being dithered into the band. The rectangle
-// is cut to the band and to a rectangular clip; a complex clip cannot be
-// expressed, so such fills are drawn into the band.
-BOOL FillGreyRectangle(PDEV* pdev, CLIPOBJ* pco, const RECTL* target, LONG grey) {
+// grey's user pattern instead of being dithered into the band. The pattern
+// is defined with the fill and named by the fill itself (ESC*c4P), so the
+// current pattern, through which the band raster prints, stays as it is. The
+// rectangle is cut to the band and to a rectangular clip; a complex clip
+// cannot be expressed, so such fills are drawn into the band.
+BOOL FillGreyRectangle(PDEV* pdev, CLIPOBJ* pco, const RECTL* target, LONG grey, const REALBRUSH* brush) {
   RECTL rect = *target;
   const RECTL band{0, 0, pdev->psoBand->sizlBitmap.cx, pdev->psoBand->sizlBitmap.cy};
   IntersectRectInPlace(&rect, &band);
@@ -73,11 +85,12 @@ BOOL FillGreyRectangle(PDEV* pdev, CLIPOBJ* pco, const RECTL* target, LONG grey)
   PCLOUT out;
   BindPdevOutput(pdev, &out);
   PclCmd(&out, '*', 'c', grey + static_cast<LONG>(kUserPatternBase), 'G');
+  DefineGreyPattern(&out, brush, pdev->wResolution);
   MoveCursorXUnscaled(&out, &pdev->wCursorX, static_cast<SHORT>(rect.left));
   MoveCursorYUnscaled(&out, &pdev->wCursorY, static_cast<SHORT>(pdev->wBandTop + rect.top));
   PclCmd(&out, '*', 'c', rect.right - rect.left, 'A');
   PclCmd(&out, '*', 'c', rect.bottom - rect.top, 'B');
-  PclCmd(&out, '*', 'c', 5, 'P');
+  PclCmd(&out, '*', 'c', 4, 'P');
   return TRUE;
 }
 
@@ -121,7 +134,7 @@ BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
     const LONG grey = SolidGrey(pbo);
-    if (grey > 0) return FillGreyRectangle(pdev, pco, prclTrg, grey);
+    if (grey > 0) return FillGreyRectangle(pdev, pco, prclTrg, grey, static_cast<const REALBRUSH*>(pbo->pvRbrush));
   }
   SURFOBJ* band = InkBand(pdev);
   return band != nullptr && EngBitBlt(band, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,

@@ -1,7 +1,10 @@
-// Brushes: the host's solid, hatch and pattern brushes, their realization by
-// the driver (DrvRealizeBrush with the pattern, mask, translation and hatch
-// as GDI passes them) and the pattern the engine paints with itself.
+// Brushes: the host's solid, hatch and pattern brushes, the choice between a
+// palette entry and a dither for a solid colour, their realization by the
+// driver (DrvRealizeBrush with the pattern, mask, translation and hatch as
+// GDI passes them) and the pattern the engine paints with itself, a dithered
+// colour with the cell of the driver's DrvDitherColor.
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "win/error.h"
@@ -19,6 +22,23 @@ constexpr BYTE kHatch[HS_DDI_MAX][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 
+// The capabilities with which a device asks GDI to dither solid colours.
+constexpr FLONG kDitherCaps = GCAPS_COLOR_DITHER | GCAPS_MONO_DITHER;
+// Larger dither cells than this are not asked for (the drivers' are 8 to 32).
+constexpr LONG kMostDitherSide = 256;
+
+// The engine's own realization of a dithered colour: what the device's
+// DrvDitherColor answered, asked once for the brush as GDI asks once.
+struct EngDither {
+  enum State { kUnasked, kCell, kSolid, kNone };
+  State state = kUnasked;
+  ULONG format = 0;
+  LONG cx = 0, cy = 0, stride = 0;
+  std::vector<BYTE> bits;     // the cell as the driver filled it: rows padded to 32 bits, top first
+  std::vector<ULONG> values;  // its pixels as values of the brush's target, row by row
+  ULONG solid = 0;            // kSolid: the target value of the driver's index
+};
+
 struct EngBrush {
   BRUSHOBJ bo;
   int kind;  // 1 solid, 2 hatch, 3 pattern
@@ -31,6 +51,7 @@ struct EngBrush {
   void* rbrush;   // the driver's realization
   void* pending;  // allocated during DrvRealizeBrush
   bool realizing;
+  EngDither dither;  // kind 1 with iSolidColor 0xFFFFFFFF
 };
 
 void DestroyBrush(void* p) {
@@ -68,6 +89,87 @@ BOOL RealizeHatch(EngBrush* b, PFN_DrvRealizeBrush realize) {
   return ok;
 }
 
+// A solid colour the device cannot show or dither, as a pixel value of the
+// target: white or black for 1 bit (index 1 white), the RGB value otherwise.
+ULONG DitherlessValue(ULONG rgb, const SURFOBJ* target) {
+  ULONG grey = ((rgb & 0xFF) * 5 + ((rgb >> 8) & 0xFF) * 9 + ((rgb >> 16) & 0xFF) * 2) >> 4;
+  if (target != nullptr && target->iBitmapFormat == BMF_1BPP) return grey >= 128 ? 1 : 0;
+  return rgb;
+}
+
+// The value on the brush's target of an index of the device's palette: the
+// index itself on a surface of the device's dither format, else the nearest
+// value of the palette entry's colour.
+ULONG TargetValueOf(const EngDeviceInfo& info, const SURFOBJ* target, ULONG index) {
+  if (target->iBitmapFormat == info.ditherFormat) return index;
+  return DitherlessValue(EngPalToRgb(&info.palette, index), target);
+}
+
+// Asks the device's DrvDitherColor for the brush's colour once; a device
+// that did not ask for dithering, has no DrvDitherColor or leaves the colour
+// to GDI's halftoning (DCR_HALFTONE) gives no dither.
+const EngDither& DitherOf(EngBrush* b) {
+  EngDither& d = b->dither;
+  if (d.state != EngDither::kUnasked) return d;
+  d.state = EngDither::kNone;
+  const EngDeviceInfo* info = EngDeviceInfoOf(b->target);
+  if (info == nullptr || (info->caps & kDitherCaps) == 0) return d;
+  auto ditherColor = EngHookAs<PFN_DrvDitherColor>(EngDeviceFunc(b->target, INDEX_DrvDitherColor));
+  const ULONG bpp = EngFormatBits(info->ditherFormat);
+  if (ditherColor == nullptr || bpp == 0 || info->cxDither <= 0 || info->cyDither <= 0 ||
+      info->cxDither > kMostDitherSide || info->cyDither > kMostDitherSide)
+    return d;
+  d.format = info->ditherFormat;
+  d.cx = info->cxDither;
+  d.cy = info->cyDither;
+  d.stride = static_cast<LONG>((static_cast<ULONG>(d.cx) * bpp + 31) / 32 * 4);
+  std::vector<ULONG> cell(static_cast<size_t>(d.stride * d.cy) / sizeof(ULONG), 0);
+  const ULONG mode = d.format == BMF_1BPP ? DM_MONOCHROME : DM_DEFAULT;
+  const ULONG answer = ditherColor(EngDevicePdev(b->target), mode, b->rgb, cell.data());
+  if (answer == DCR_SOLID) {
+    d.state = EngDither::kSolid;
+    d.solid = TargetValueOf(*info, b->target, cell[0]);
+    return d;
+  }
+  if (answer != DCR_DRIVER) return d;
+  d.bits.resize(static_cast<size_t>(d.stride * d.cy));
+  std::memcpy(d.bits.data(), cell.data(), d.bits.size());
+  SURFOBJ so{};
+  so.pvScan0 = d.bits.data();
+  so.lDelta = d.stride;
+  so.iBitmapFormat = d.format;
+  d.values.resize(static_cast<size_t>(d.cx * d.cy));
+  for (LONG y = 0; y < d.cy; ++y)
+    for (LONG x = 0; x < d.cx; ++x)
+      d.values[static_cast<size_t>(y * d.cx + x)] = TargetValueOf(*info, b->target, EngGetPixel(&so, x, y));
+  d.state = EngDither::kCell;
+  return d;
+}
+
+// The driver's realization of a dithered colour: RB_DITHERCOLOR with the
+// colour for a device that dithers on realization (or was never given its
+// DEVINFO); otherwise the cell of its DrvDitherColor as a pattern of the
+// device's own palette indices. FALSE when there is no cell to hand over.
+BOOL RealizeDithered(EngBrush* b, PFN_DrvRealizeBrush realize) {
+  const EngDeviceInfo* info = EngDeviceInfoOf(b->target);
+  if (info == nullptr || (info->caps & GCAPS_DITHERONREALIZE) != 0)
+    return realize(&b->bo, b->target, nullptr, nullptr, nullptr, RB_DITHERCOLOR | b->rgb);
+  const EngDither& d = DitherOf(b);
+  if (d.state != EngDither::kCell) return FALSE;
+  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{d.cx, d.cy}, d.stride, d.format, BMF_TOPDOWN, nullptr));
+  if (h == nullptr) return FALSE;
+  SURFOBJ* pat = EngLockSurface(h);
+  for (LONG y = 0; y < d.cy; ++y)
+    std::memcpy(static_cast<BYTE*>(pat->pvScan0) + y * pat->lDelta, d.bits.data() + y * d.stride,
+                static_cast<size_t>(d.stride));
+  XLATEOBJ* xlo = PlatXlateCreateTrivial();
+  BOOL ok = realize(&b->bo, b->target, pat, nullptr, xlo, HS_DDI_MAX);
+  PlatXlateDelete(xlo);
+  EngUnlockSurface(pat);
+  EngDeleteSurface(h);
+  return ok;
+}
+
 }  // namespace
 
 BRUSHOBJ* PlatBrushCreateSolid(SURFOBJ* psoTarget, ULONG iSolidColor, ULONG rgb) {
@@ -76,6 +178,18 @@ BRUSHOBJ* PlatBrushCreateSolid(SURFOBJ* psoTarget, ULONG iSolidColor, ULONG rgb)
   b->bo.flColorType = BR_ORIGCOLOR;
   b->rgb = rgb & 0x00FFFFFF;
   return &b->bo;
+}
+
+BRUSHOBJ* PlatBrushCreateColour(SURFOBJ* psoTarget, ULONG rgb, BOOL bDither) {
+  rgb &= 0x00FFFFFF;
+  ULONG value = DitherlessValue(rgb, psoTarget);
+  const EngDeviceInfo* info = EngDeviceInfoOf(psoTarget);
+  if (info != nullptr && info->palette.mode != 0) {
+    value = EngRgbToPal(&info->palette, rgb);
+    const bool exact = EngPalToRgb(&info->palette, value) == rgb;
+    if (!exact && bDither && (info->caps & kDitherCaps) != 0) value = 0xFFFFFFFF;
+  }
+  return PlatBrushCreateSolid(psoTarget, value, rgb);
 }
 
 BRUSHOBJ* PlatBrushCreateHatch(SURFOBJ* psoTarget, ULONG iHatch, ULONG iFore, ULONG iBack, ULONG rgbFore,
@@ -126,7 +240,7 @@ PVOID WINAPI BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   if (realize == nullptr) return nullptr;
   b->realizing = true;
   BOOL ok = FALSE;
-  if (b->kind == 1) ok = realize(pbo, b->target, nullptr, nullptr, nullptr, RB_DITHERCOLOR | b->rgb);
+  if (b->kind == 1) ok = RealizeDithered(b, realize);
   if (b->kind == 2) ok = RealizeHatch(b, realize);
   if (b->kind == 3) ok = realize(pbo, b->target, b->pattern, nullptr, b->xlate, HS_DDI_MAX);
   b->realizing = false;
@@ -147,14 +261,6 @@ ULONG WINAPI BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo) {
   return b->kind == 1 ? b->rgb : 0xFFFFFFFF;
 }
 
-// A solid colour the host gave only as RGB, as a pixel value of the target:
-// white or black for 1 bit (index 1 white), the RGB value itself otherwise.
-static ULONG DitherlessValue(ULONG rgb, const SURFOBJ* target) {
-  ULONG grey = ((rgb & 0xFF) * 5 + ((rgb >> 8) & 0xFF) * 9 + ((rgb >> 16) & 0xFF) * 2) >> 4;
-  if (target != nullptr && target->iBitmapFormat == BMF_1BPP) return grey >= 128 ? 1 : 0;
-  return rgb;
-}
-
 EngPattern EngPatternOf(BRUSHOBJ* pbo, const POINTL* pptlBrush) {
   EngPattern pat{};
   if (pptlBrush != nullptr) pat.org = *pptlBrush;
@@ -163,7 +269,16 @@ EngPattern EngPatternOf(BRUSHOBJ* pbo, const POINTL* pptlBrush) {
   pat.kind = 1;
   pat.solid = pbo->iSolidColor;
   if (b == nullptr) return pat;
-  if (b->kind == 1 && pbo->iSolidColor == 0xFFFFFFFF) pat.solid = DitherlessValue(b->rgb, b->target);
+  if (b->kind == 1 && pbo->iSolidColor == 0xFFFFFFFF) {
+    const EngDither& d = DitherOf(b);
+    pat.solid = d.state == EngDither::kSolid ? d.solid : DitherlessValue(b->rgb, b->target);
+    if (d.state == EngDither::kCell) {
+      pat.kind = 4;
+      pat.cell = d.values.data();
+      pat.cx = d.cx;
+      pat.cy = d.cy;
+    }
+  }
   if (b->kind == 2) {
     pat.kind = 2;
     for (int i = 0; i < 8; ++i) pat.mono[i] = kHatch[b->hatch][i];
@@ -202,6 +317,7 @@ ULONG EngPatternPixel(const EngPattern& pat, LONG x, LONG y) {
       LONG py = Wrap(y - pat.org.y, pat.pattern->sizlBitmap.cy);
       return XLATEOBJ_iXlate(pat.xlate, EngGetPixel(pat.pattern, px, py));
     }
+    case 4: return pat.cell[Wrap(y - pat.org.y, pat.cy) * pat.cx + Wrap(x - pat.org.x, pat.cx)];
     default: return 0;
   }
 }

@@ -62,6 +62,20 @@ EngPalette* EngPaletteOf(HPALETTE hpal);
 ULONG EngPalToRgb(const EngPalette* pal, ULONG value);
 ULONG EngRgbToPal(const EngPalette* pal, ULONG rgb);
 
+// What a device's driver answered in its DEVINFO (PlatDevSetInfo).
+struct EngDeviceInfo {
+  bool known;          // the host handed the DEVINFO on
+  FLONG caps;          // flGraphicsCaps
+  ULONG ditherFormat;  // iDitherFormat
+  LONG cxDither, cyDither;
+  EngPalette palette;  // copy of hpalDefault; mode 0 when there was none
+};
+// The DEVINFO of the device pso is associated with, NULL for a surface of no
+// device or a device never given one.
+const EngDeviceInfo* EngDeviceInfoOf(const SURFOBJ* pso);
+// The driver's PDEV of the device pso is associated with, or NULL.
+DHPDEV EngDevicePdev(const SURFOBJ* pso);
+
 // The palettes of a translation the host built from two palettes (false for
 // other translations).
 bool EngXlatePalettes(XLATEOBJ* pxlo, const EngPalette** src, const EngPalette** dst);
@@ -100,12 +114,14 @@ inline POINTL EngMovedOrigin(const POINTL* org, POINTL off) {
 
 // Brushes as the engine paints them -----------------------------------------------------
 struct EngPattern {
-  int kind;           // 0 none, 1 solid, 2 monochrome 8x8 (hatch), 3 surface
+  int kind;           // 0 none, 1 solid, 2 monochrome 8x8 (hatch), 3 surface, 4 dither cell
   ULONG solid;        // kind 1
   BYTE mono[8];       // kind 2: row bits, MSB leftmost, 1 = foreground
   ULONG fore, back;   // kind 2
   SURFOBJ* pattern;   // kind 3
   XLATEOBJ* xlate;    // kind 3
+  const ULONG* cell;  // kind 4: cx x cy target pixel values, row by row (owned by the brush)
+  LONG cx, cy;        // kind 4
   POINTL org;         // brush origin
 };
 // The pattern of a brush for the engine's own drawing; kind 0 without a brush.

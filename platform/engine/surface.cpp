@@ -53,6 +53,7 @@ struct EngDevice {
   std::u16string dataFile;
   std::u16string driverPath;
   bool namesRead;
+  EngDeviceInfo info;
 };
 
 void EngRemember(void* p, EngKind kind, void (*destroy)(void*)) {
@@ -262,6 +263,34 @@ HDEV PlatDevCreate(const DRVENABLEDATA* pded, HANDLE hPrinter) {
 
 void PlatDevSetPdev(HDEV hdev, DHPDEV dhpdev) {
   if (EngDevice* d = DeviceOf(hdev)) d->dhpdev = dhpdev;
+}
+
+void PlatDevSetInfo(HDEV hdev, const DEVINFO* pdi) {
+  EngDevice* d = DeviceOf(hdev);
+  if (d == nullptr || pdi == nullptr) return;
+  EngDeviceInfo& info = d->info;
+  info = EngDeviceInfo{};
+  info.known = true;
+  info.caps = pdi->flGraphicsCaps;
+  info.ditherFormat = pdi->iDitherFormat;
+  info.cxDither = pdi->cxDither;
+  info.cyDither = pdi->cyDither;
+  if (const EngPalette* pal = EngPaletteOf(pdi->hpalDefault)) info.palette = *pal;
+}
+
+static EngDevice* DeviceOfSurface(const SURFOBJ* pso) {
+  EngSurf* s = EngSurfOf(pso);
+  return s != nullptr && s->dev != nullptr ? DeviceOf(reinterpret_cast<HDEV>(s->dev)) : nullptr;
+}
+
+const EngDeviceInfo* EngDeviceInfoOf(const SURFOBJ* pso) {
+  EngDevice* d = DeviceOfSurface(pso);
+  return d != nullptr && d->info.known ? &d->info : nullptr;
+}
+
+DHPDEV EngDevicePdev(const SURFOBJ* pso) {
+  EngDevice* d = DeviceOfSurface(pso);
+  return d != nullptr ? d->dhpdev : nullptr;
 }
 
 void PlatDevDelete(HDEV hdev) {

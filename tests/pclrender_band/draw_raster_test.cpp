@@ -45,13 +45,26 @@ TEST_F(RasterBodies, GreyRectangleIsAPclFillWithItsUserPattern) {
   POINTL origin{0, 0};
   ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, &origin,
                             0xF0F0));
+  const BYTE* cell = static_cast<const BYTE*>(grey->pvRbrush);  // the realized brush's dither cell
+  ASSERT_NE(cell, nullptr);
+  std::vector<BYTE> pattern = {20, 0, 1, 0, 0, 32, 0, 32, static_cast<BYTE>(pdev_->wResolution >> 8),
+                               static_cast<BYTE>(pdev_->wResolution), static_cast<BYTE>(pdev_->wResolution >> 8),
+                               static_cast<BYTE>(pdev_->wResolution)};
+  for (int i = 0; i < 128; ++i) pattern.push_back(static_cast<BYTE>(~cell[i]));  // a set bit prints black
   PlatBrushDelete(grey);
   EXPECT_EQ(pdev_->wDrawState & kDrawBandInked, 0) << "nothing was drawn into the band";
   EXPECT_FALSE(AnyBlack(pdev_->psoBand));
-  std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
-  EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c640G", "ESC*p100X", "ESC*p1850Y", "ESC*c300A", "ESC*c60B",
-                                                "ESC*c5P"}))
+  const PclDecoded decoded = DecodePcl(Finish());
+  std::vector<std::string> escapes = PclEscapes(decoded);
+  // The grey's user pattern is defined with the fill, which names it (4P).
+  EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c640G", "ESC*c140W", "ESC*p100X", "ESC*p1850Y", "ESC*c300A",
+                                                "ESC*c60B", "ESC*c4P"}))
       << Joined(escapes);
+  for (const PclItem& item : decoded.items) {
+    if (item.text == "ESC*c140W") {
+      EXPECT_EQ(item.data, pattern);
+    }
+  }
 }
 
 TEST_F(RasterBodies, GreyRectangleIsCutToTheBandAndARectangularClip) {
@@ -65,8 +78,8 @@ TEST_F(RasterBodies, GreyRectangleIsCutToTheBandAndARectangularClip) {
   PlatBrushDelete(grey);
   std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
   // Grey 64: pattern 576; left 0, top 1600, 200 wide, 50 rows to the band's end.
-  EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c576G", "ESC*p0X", "ESC*p1600Y", "ESC*c200A", "ESC*c50B",
-                                                "ESC*c5P"}))
+  EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c576G", "ESC*c140W", "ESC*p0X", "ESC*p1600Y", "ESC*c200A",
+                                                "ESC*c50B", "ESC*c4P"}))
       << Joined(escapes);
 }
 

@@ -1,18 +1,21 @@
 // Whole printed pages against the preview: jobs printed through PrintJob and
-// the PCL 5 rendering DLL, banded as GDI bands, their raster decoded into
-// page bitmaps and compared pixel by pixel with the preview PNG the host
-// wrote for the same page, for band memory limits that give one band a page
-// and several.
+// the PCL 5 rendering DLL, banded as GDI bands, their raster and rectangle
+// fills decoded into page bitmaps and compared pixel by pixel with the
+// printable area of the sheet preview the host wrote for the same page, for
+// band memory limits that give one band a page and several; and the
+// printable area's place on the sheet.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include "decode_page.h"
+#include "printed.h"
 #include "tools/tvrprint/host.h"
 #include "tvrtest.h"
 
@@ -20,41 +23,15 @@ namespace {
 
 constexpr long kDpi = 600;
 constexpr long kPlaceUnits = 7200;  // PclRowPlace positions are in 1/7200 inch
+// A5 portrait at 600 dpi as the models lay it out: a sheet of 3496 x 4960
+// pixels whose printable area of 3256 x 4720 starts 120 pixels in from the
+// left and top edges (GDIINFO's HORZRES, VERTRES and ptlPhysOffset).
+constexpr long kPaperWidth = 3496, kPaperHeight = 4960;
+constexpr long kPageWidth = 3256, kPageHeight = 4720, kMargin = 120;
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The preview PNG as a page: 1 bit (grey below 128 black) or 24 bits.
-bool ReadPreview(const std::string& path, unsigned bitsPerPixel, PclPageImage& page, std::string& error) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) {
-    error = path + ": " + img.message;
-    return false;
-  }
-  img.format = bitsPerPixel == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
-    error = path + ": " + img.message;
-    png_image_free(&img);
-    return false;
-  }
-  const long width = static_cast<long>(img.width), height = static_cast<long>(img.height);
-  page = BlankPclPage(width, height, bitsPerPixel);
-  const size_t stride = PNG_IMAGE_ROW_STRIDE(img);
-  for (long y = 0; y < height; ++y) {
-    const uint8_t* in = pixels.data() + static_cast<size_t>(y) * stride;
-    Bytes& out = page.rows[static_cast<size_t>(y)];
-    if (bitsPerPixel != 1) {
-      std::copy(in, in + width * 3, out.begin());
-      continue;
-    }
-    for (long x = 0; x < width; ++x)
-      if (in[x] < 128) out[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-  }
-  return true;
 }
 
 // A small RGB PNG: red across, green down, a blue square in the middle.
@@ -79,18 +56,19 @@ bool WriteTestPng(const std::string& path) {
 }
 
 // Calls of every kind, several across the band edges of an A5 page at 600
-// dpi (rows 1653, 2480, 3306 and 4959 for the limits below).
+// dpi (rows 1653, 2480 and 3306 for the limits below) and along the edges of
+// the printable area (rows 0 and 4719).
 std::string TestPageText(bool colour) {
   const std::string ink = colour ? "200,0,40" : "0";
   std::string s = "# a page of every call\n";
-  s += "pen 1 0\nrect 100 100 3100 4900\nline 100 1650 3100 1660\nline 200 4959 3000 4958\n";
+  s += "pen 1 0\nrect 100 100 3100 4700\nline 100 1650 3100 1660\nline 200 4719 3000 4718\n";
   s += "pen 5 " + ink + "\npolyline 300 300 900 2600 1500 300 2100 2600\n";
   s += "pen 12 0\npolygon 2300 1500 3000 1800 2700 2700 2200 2300\n";
   s += "brush solid " + (colour ? std::string("0,120,255") : std::string("0")) +
        "\nfillmode winding\nfillpolygon 400 3000 1400 3000 600 3700 900 2700 1200 3700\n";
   s += "fillmode alternate\nfillpolygon 1800 3000 2800 3000 2000 3700 2300 2700 2600 3700\n";
   s += "pen 3 0\nbezier 200 1000 900 200 2000 2400 3000 1200\n";
-  s += "brush solid 128\nfillbezier 300 4000 800 3600 1600 4600 2200 4000\n";
+  s += "brush solid 128\nfillbezier 300 4000 800 3600 1600 4600 2200 4000\nfillrect 2500 4200 3000 4600\n";
   s += "pen 2 " + ink + "\nellipse 2300 3800 3100 4800\n";
   s += "brush hatch diagcross " + ink + "\nfillellipse 1200 1300 2100 2000\n";
   s += "brush hatch horizontal 0\nfillrect 100 2400 700 2560\n";
@@ -98,7 +76,7 @@ std::string TestPageText(bool colour) {
   s += "brush solid 200\nfillellipse 2600 100 3200 700\n";
   s += "image 900 2420 300 200 test.png\n";   // stretched across the edge at 2480
   s += "image 2000 1620 60 40 test.png\n";    // 1:1 across the edge at 1653
-  s += "page\npen 1 0\nline 0 0 3255 4959\n";  // corner to corner of the printable page
+  s += "page\npen 1 0\nline 0 0 3255 4719\n";  // corner to corner of the printable page
   return s;
 }
 
@@ -169,8 +147,11 @@ struct JobCase {
   int bands;      // bands a page
 };
 
-// An A5 page at 600 dpi is 3256 x 4960 device pixels: 408 bytes a row in one
+// The device page of A5 at 600 dpi, which the bands cover (the printable
+// width by the paper's length), is 3256 x 4960 pixels: 408 bytes a row in one
 // bit (2,023,680 bytes a page), 9768 in 24 bits (48,449,280 a page).
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
 const JobCase kCases[] = {
     {"mono_samples_one_band", "Torvane TL 1200", false, false, 4, 4000000, 4960, 1},
     {"mono_samples_two_bands", "Torvane TL 1200", false, false, 4, 1100000, 2480, 2},
@@ -232,16 +213,82 @@ TEST_P(PrintedPixels, PagesAreThePreview) {
   const unsigned bpp = c.colour ? 24 : 1;
   for (int page = 0; page < result.pages; ++page) {
     const std::string where = "page " + std::to_string(page + 1);
-    PclPageImage want;
-    ASSERT_TRUE(ReadPreview(o.previewPrefix + "-" + std::to_string(page + 1) + ".png", bpp, want, error)) << error;
-    ASSERT_EQ(want.height, 4960) << where;
+    PclPageImage sheet;
+    ASSERT_TRUE(ReadPreviewPng(o.previewPrefix + "-" + std::to_string(page + 1) + ".png", bpp, sheet, error)) << error;
+    ASSERT_EQ(sheet.width, kPaperWidth) << where;
+    ASSERT_EQ(sheet.height, kPaperHeight) << where;
+    EXPECT_EQ(InkOutside(sheet, kMargin, kMargin, kPageWidth, kPageHeight), 0) << where << ": ink off the page";
+    const PclPageImage want = CutPage(sheet, kMargin, kMargin, kPageWidth, kPageHeight);
     const size_t decoded = marked[static_cast<size_t>(page)];
     ExpectBanded(PageTransfers(d, decoded), want, c.bandRows, c.bands, where);
+    // The bands cover the paper's length from the printable area's top; the
+    // rows below the area may go out, but white.
     std::vector<std::string> problems;
-    const PclPageImage got = ComposePclPage(d, decoded, want.width, want.height, kDpi, bpp, problems);
+    PclPageImage bands = ComposePclPage(d, decoded, kPageWidth, kPaperHeight, kDpi, bpp, problems);
+    if (!c.colour) DrawPclFills(d, decoded, kDpi, bands, problems);
     for (const std::string& p : problems) ADD_FAILURE() << where << ": " << p;
+    EXPECT_EQ(InkOutside(bands, 0, 0, kPageWidth, kPageHeight), 0) << where << ": ink below the printable area";
+    const PclPageImage got = CutPage(bands, 0, 0, kPageWidth, kPageHeight);
     for (const std::string& line : DiffPclPages(want, got)) ADD_FAILURE() << where << ": " << line;
   }
+}
+
+TEST_F(PrintedPixels, PrintableAreaLiesOnTheSheetAsPrinted) {
+  // Marks at the printable area's top-left and bottom-right corners, and two
+  // that run off the area to the right and below it, where GDI clips them.
+  JobOptions o;
+  o.model = "Torvane TL 1200";
+  o.paper = "A5";
+  o.resolution = static_cast<int>(kDpi);
+  o.output = out_ + "/job.prn";
+  o.previewPrefix = out_ + "/sheet";
+  o.pageFile = out_ + "/corners.txt";
+  std::ofstream(o.pageFile) << "fillrect 0 0 20 20\nfillrect 3236 4700 3256 4720\n"
+                               "fillrect 3256 0 3496 100\nfillrect 0 4720 3256 4960\n";
+  JobResult result;
+  std::string error;
+  ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
+  struct Mark {
+    long x, y;  // the top-left pixel of a 20 x 20 mark on the printable area
+  };
+  const Mark marks[] = {{0, 0}, {kPageWidth - 20, kPageHeight - 20}};
+  auto expectMarks = [&marks](const PclPageImage& p, long dx, long dy, const char* what) {
+    long black = 0;
+    for (long y = 0; y < p.height; ++y)
+      for (long x = 0; x < p.width; ++x) black += static_cast<long>(PclPagePixel(p, x, y));
+    EXPECT_EQ(black, 2 * 20 * 20) << what << ": the two marks and nothing else";
+    for (const Mark& m : marks) {
+      EXPECT_EQ(PclPagePixel(p, m.x + dx, m.y + dy), 1u) << what << ": mark at " << m.x << "," << m.y;
+      EXPECT_EQ(PclPagePixel(p, m.x + dx + 19, m.y + dy + 19), 1u) << what << ": mark at " << m.x << "," << m.y;
+    }
+  };
+  // The preview is the sheet, the printable area at its margins.
+  PclPageImage sheet;
+  ASSERT_TRUE(ReadPreviewPng(o.previewPrefix + "-1.png", 1, sheet, error)) << error;
+  ASSERT_EQ(sheet.width, kPaperWidth);
+  ASSERT_EQ(sheet.height, kPaperHeight);
+  expectMarks(sheet, kMargin, kMargin, "preview");
+  EXPECT_LT(kMargin + kPageHeight, kPaperHeight) << "the bottom mark lies on the paper";
+  // The print: the marks at the same places of the printable area, nothing
+  // beyond it; the page's top margin is the area's offset on the sheet.
+  const PclDecoded d = DecodePcl(ReadFile(o.output));
+  ASSERT_FALSE(d.places.empty());
+  std::vector<std::string> problems;
+  PclPageImage printed = ComposePclPage(d, d.places.front().page, kPageWidth, kPageHeight, kDpi, 1, problems);
+  DrawPclFills(d, d.places.front().page, kDpi, printed, problems);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+  expectMarks(printed, 0, 0, "print");
+  long topMargin = -1;
+  for (const PclItem& item : d.items) {
+    if (item.text.rfind("ESC&l", 0) != 0) continue;
+    double vmi = 0;  // in 1/48 inch
+    for (const PclParam& p : item.params) {
+      if (p.term == 'c' || p.term == 'C') vmi = std::strtod(p.value.c_str(), nullptr);
+      if ((p.term == 'e' || p.term == 'E') && vmi > 0)
+        topMargin = std::lround(std::strtod(p.value.c_str(), nullptr) * vmi * kDpi / 48);
+    }
+  }
+  EXPECT_EQ(topMargin, kMargin) << "ESC&l#E in lines of ESC&l#C";
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, PrintedPixels, ::testing::ValuesIn(kCases),

@@ -1,7 +1,8 @@
 // The banded play: a page played in bands of any height (and in tiles) gives
 // exactly the pixels of the one-band rendering; each call reaches the
-// driver's hook with band coordinates and the band's clip; hand-checked
-// pixels of fills, lines, dithered greys and hatches.
+// driver's hook with band coordinates and the clip of the band and the page;
+// hand-checked pixels of fills, lines, greys dithered by a device's
+// DrvDitherColor from the page's origin, and hatches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,12 +63,12 @@ void ExpectSameRows(const TestBitmap& whole, LONG y0, const TestBitmap& band, LO
 void ExpectBandsMatch(const TvrPage& page, LONG cx, LONG cy, ULONG format, LONG tw, LONG th, const std::string& what) {
   TestBitmap whole(cx, cy, format);
   std::string error;
-  ASSERT_TRUE(PlayPage(page, whole.so, POINTL{0, 0}, SIZEL{cx, cy}, error)) << error;
+  ASSERT_TRUE(PlayPage(page, whole.so, POINTL{0, 0}, SIZEL{cx, cy}, SIZEL{cx, cy}, error)) << error;
   for (LONG y = 0; y < cy; y += th) {
     for (LONG x = 0; x < cx; x += tw) {
       SIZEL size{std::min(tw, cx - x), std::min(th, cy - y)};
       TestBitmap band(size.cx, size.cy, format);
-      ASSERT_TRUE(PlayPage(page, band.so, POINTL{x, y}, size, error)) << error;
+      ASSERT_TRUE(PlayPage(page, band.so, POINTL{x, y}, size, SIZEL{cx, cy}, error)) << error;
       ExpectSameRows(whole, y, band, x, what + " tile at " + std::to_string(x) + "," + std::to_string(y));
       if (::testing::Test::HasFailure()) return;
     }
@@ -104,7 +105,7 @@ TEST_F(PagesPlay, FillsLinesAndBrushesHitTheExpectedPixels) {
       "brush hatch horizontal 0\nfillrect 0 16 16 32\nbrush solid 255\nfillrect 3 3 4 4\n");
   TestBitmap bm(40, 40, BMF_1BPP);
   std::string error;
-  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{40, 40}, error)) << error;
+  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{40, 40}, SIZEL{40, 40}, error)) << error;
   EXPECT_EQ(bm.Pixel(2, 2), 0u);  // the rectangle's corners are in, right and bottom out
   EXPECT_EQ(bm.Pixel(5, 4), 0u);
   EXPECT_EQ(bm.Pixel(6, 4), 1u);
@@ -115,28 +116,54 @@ TEST_F(PagesPlay, FillsLinesAndBrushesHitTheExpectedPixels) {
   EXPECT_EQ(bm.Pixel(8, 10), 1u);  // the last pixel of a line is left out
   EXPECT_EQ(bm.Pixel(4, 9), 1u);
   EXPECT_EQ(bm.Pixel(4, 11), 1u);
-  int white = 0;  // grey 128: half of each 8 x 8 cell
-  for (LONG y = 0; y < 8; ++y)
-    for (LONG x = 16; x < 24; ++x) white += static_cast<int>(bm.Pixel(x, y));
-  EXPECT_EQ(white, 32);
-  for (LONG x = 16; x < 24; ++x) EXPECT_EQ(bm.Pixel(x, 0), bm.Pixel(x, 8)) << x;  // the cell repeats
+  // A bitmap of no device has no dither: grey 128 is the nearer white.
+  for (LONG x = 16; x < 32; ++x) EXPECT_EQ(bm.Pixel(x, 5), 1u) << x;
   for (LONG y = 16; y < 32; ++y)  // the hatch's line is on page rows 3 mod 8
     EXPECT_EQ(bm.Pixel(5, y), y % 8 == 3 ? 0u : 1u) << y;
 }
 
-TEST_F(PagesPlay, GreysDitherToTheirShareOfWhite) {
+// A one-bit printer whose DrvDitherColor answers a 4 x 4 cell with one white
+// pixel in each row, at column (row + grey / 64) mod 4.
+ULONG WINAPI StairDither(DHPDEV, ULONG, ULONG rgb, ULONG* pul) {
+  BYTE* cell = reinterpret_cast<BYTE*>(pul);
+  for (int y = 0; y < 4; ++y) cell[4 * y] = static_cast<BYTE>(0x80 >> ((y + TvrGrey(rgb) / 64) % 4));
+  return DCR_DRIVER;
+}
+
+TEST_F(PagesPlay, GreysTakeTheDevicesDitherFromThePageOrigin) {
+  ULONG colours[2] = {0x000000, 0xFFFFFF};
+  HPALETTE palette = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
+  DRVFN fns[] = {{INDEX_DrvDitherColor, reinterpret_cast<PFN>(StairDither)}};
+  DRVENABLEDATA ded{DDI_DRIVER_VERSION_NT5, 1, fns};
+  HDEV hdev = PlatDevCreate(&ded, nullptr);
+  DEVINFO info{};
+  info.flGraphicsCaps = GCAPS_MONO_DITHER | GCAPS_DITHERONREALIZE;
+  info.iDitherFormat = BMF_1BPP;
+  info.cxDither = info.cyDither = 4;
+  info.hpalDefault = palette;
+  PlatDevSetInfo(hdev, &info);
+  TvrPageList pages = ParseOk("brush solid 64\nfillrect 0 0 12 12\npen 1 64\nline 0 13 12 13\n");
   struct Row {
-    ULONG grey;
-    int white;
+    const char* name;
+    POINTL origin;  // of the band on the page
   };
-  for (Row row : {Row{0, 0}, Row{1, 0}, Row{64, 16}, Row{128, 32}, Row{191, 48}, Row{254, 64}, Row{255, 64}}) {
-    BYTE rows[8];
-    TvrDitherRows(row.grey, rows);
-    int white = 0;
-    for (BYTE r : rows)
-      for (int b = 0; b < 8; ++b) white += (r >> b) & 1;
-    EXPECT_EQ(white, row.white) << row.grey;
+  for (Row row : {Row{"band at the page's corner", {0, 0}}, Row{"band lower and to the right", {3, 5}}}) {
+    TestBitmap band(8, 9, BMF_1BPP);
+    ASSERT_TRUE(EngAssociateSurface(band.h, hdev, 0));
+    std::string error;
+    ASSERT_TRUE(PlayPage(*pages[0], band.so, row.origin, SIZEL{8, 9}, SIZEL{40, 40}, error)) << error;
+    for (LONG y = 0; y < 9; ++y) {
+      const LONG py = y + row.origin.y;
+      for (LONG x = 0; x < 8; ++x) {
+        const LONG px = x + row.origin.x;
+        // grey 64 shifts the stair by one column; the pen is never dithered
+        const ULONG want = py < 12 && px < 12 ? (px % 4 == (py + 1) % 4 ? 1u : 0u) : py == 13 ? 0u : 1u;
+        EXPECT_EQ(band.Pixel(x, y), want) << row.name << ": page pixel " << px << "," << py;
+      }
+    }
   }
+  PlatDevDelete(hdev);
+  EngDeletePalette(palette);
 }
 
 TEST_F(PagesPlay, ColourCallsUseRgbPixels) {
@@ -144,7 +171,7 @@ TEST_F(PagesPlay, ColourCallsUseRgbPixels) {
                               "brush hatch vertical 0,128,0\nfillrect 8 0 16 8\n");
   TestBitmap bm(16, 8, BMF_24BPP);
   std::string error;
-  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{16, 8}, error)) << error;
+  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{16, 8}, SIZEL{16, 8}, error)) << error;
   EXPECT_EQ(bm.Pixel(1, 1), 0x0000FFu);
   EXPECT_EQ(bm.Pixel(4, 1), 0xFFFFFFu);
   EXPECT_EQ(bm.Pixel(2, 6), 0xFF0000u);
@@ -219,7 +246,7 @@ TEST_F(PagesPlay, CallsReachTheDriversHooksInBandCoordinates) {
   page->calls.push_back(TvrCall{TvrOp::kImage, 0, {{70, 120}, {82, 130}}, {}, {}, FP_ALTERNATEMODE, img});
   g_calls.clear();
   std::string error;
-  ASSERT_TRUE(PlayPage(*page, band.so, POINTL{0, 100}, SIZEL{100, 50}, error)) << error;
+  ASSERT_TRUE(PlayPage(*page, band.so, POINTL{0, 100}, SIZEL{100, 50}, SIZEL{1000, 1000}, error)) << error;
   RECTL bandRect{0, 0, 100, 50};
   struct Want {
     const char* name;
@@ -247,18 +274,49 @@ TEST_F(PagesPlay, CallsReachTheDriversHooksInBandCoordinates) {
   }
   // The hooks drew through the engine: the same pixels as the plain band.
   TestBitmap plain(100, 50, BMF_24BPP);
-  ASSERT_TRUE(PlayPage(*page, plain.so, POINTL{0, 100}, SIZEL{100, 50}, error)) << error;
+  ASSERT_TRUE(PlayPage(*page, plain.so, POINTL{0, 100}, SIZEL{100, 50}, SIZEL{1000, 1000}, error)) << error;
   EXPECT_EQ(std::memcmp(band.so->pvScan0, plain.so->pvScan0, plain.so->cjBits), 0);
   PlatDevDelete(hdev);
+}
+
+TEST_F(PagesPlay, DrawingStaysOnThePage) {
+  // The page of 20 x 10 pixels: a fill and a line running off it are cut at
+  // its edges, wherever the band lies.
+  TvrPageList pages = ParseOk("fillrect 15 5 40 30\nline -5 2 60 2\n");
+  struct Row {
+    const char* name;
+    POINTL origin;
+    const char* rows;  // the band's 24 x 4 pixels from the origin, 1 white
+  };
+  const Row rows[] = {
+      {"the top of the page", {0, 0},
+       "111111111111111111111111|111111111111111111111111|000000000000000000001111|111111111111111111111111"},
+      {"across the bottom", {0, 7},
+       "111111111111111000001111|111111111111111000001111|111111111111111000001111|111111111111111111111111"},
+      {"beyond the page", {22, 0},
+       "111111111111111111111111|111111111111111111111111|111111111111111111111111|111111111111111111111111"},
+  };
+  for (const Row& row : rows) {
+    TestBitmap band(24, 4, BMF_1BPP);
+    std::string error;
+    ASSERT_TRUE(PlayPage(*pages[0], band.so, row.origin, SIZEL{24, 4}, SIZEL{20, 10}, error)) << error;
+    std::string got;
+    for (LONG y = 0; y < 4; ++y) {
+      if (y > 0) got += '|';
+      for (LONG x = 0; x < 24; ++x) got += band.Pixel(x, y) ? '1' : '0';
+    }
+    EXPECT_EQ(got, row.rows) << row.name;
+  }
 }
 
 TEST_F(PagesPlay, RefusesNoSurfaceOrAnEmptyBand) {
   TvrPageList pages = BlankPages(1);
   TestBitmap bm(4, 4, BMF_1BPP);
   std::string error;
-  EXPECT_FALSE(PlayPage(*pages[0], nullptr, POINTL{0, 0}, SIZEL{4, 4}, error));
-  EXPECT_FALSE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{0, 4}, error));
-  EXPECT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{4, 4}, error));
+  EXPECT_FALSE(PlayPage(*pages[0], nullptr, POINTL{0, 0}, SIZEL{4, 4}, SIZEL{4, 4}, error));
+  EXPECT_FALSE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{0, 4}, SIZEL{4, 4}, error));
+  EXPECT_FALSE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{4, 4}, SIZEL{4, 0}, error));
+  EXPECT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{4, 4}, SIZEL{4, 4}, error));
 }
 
 }  // namespace

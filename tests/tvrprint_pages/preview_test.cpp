@@ -1,5 +1,6 @@
-// The preview PNG read back through libpng (size, format and hand-checked
-// pixels) and images of a page description read from PNG files.
+// The preview PNG read back through libpng (the sheet's size, the page at its
+// offset, format and hand-checked pixels) and images of a page description
+// read from PNG files.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -58,31 +59,37 @@ void WriteTestPng(const std::string& path, png_uint_32 w, png_uint_32 h, png_uin
   ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, pixels.data(), 0, nullptr)) << img.message;
 }
 
-TEST_F(PagesPreview, MonochromePreviewIsAOneBitGreyPng) {
+TEST_F(PagesPreview, MonochromePreviewIsTheSheetWithThePageAtItsOffset) {
   std::filesystem::path dir = FreshTempDir("mono");
-  TvrPageList pages = ParseOk("fillrect 10 10 30 20\nline 0 40 50 40\nbrush solid 128\nfillrect 40 0 48 8\n");
+  // The page is 61 x 47 pixels at (5, 7) of a 71 x 60 sheet; the last fill
+  // runs off the page's bottom-right corner.
+  TvrPageList pages = ParseOk("fillrect 10 10 30 20\nline 0 40 50 40\nbrush solid 128\nfillrect 40 0 48 8\n"
+                              "brush solid 0\nfillrect 58 44 70 70\n");
+  const TvrSheet sheet{SIZEL{61, 47}, SIZEL{71, 60}, POINTL{5, 7}};
   std::string path = (dir / "p.png").string(), error;
-  ASSERT_TRUE(WritePreview(*pages[0], 61, 47, false, path, error)) << error;
+  ASSERT_TRUE(WritePreview(*pages[0], sheet, false, nullptr, path, error)) << error;
   Png png = ReadBack(path);
-  EXPECT_EQ(png.width, 61u);
-  EXPECT_EQ(png.height, 47u);
+  EXPECT_EQ(png.width, 71u);
+  EXPECT_EQ(png.height, 60u);
   EXPECT_EQ(png.bitDepth, 1);
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_GRAY);
-  ASSERT_EQ(png.pixels.size(), 61u * 47u * 3u);
-  EXPECT_EQ(png.Channel(10, 10, 0), 0);  // the rectangle's inside
-  EXPECT_EQ(png.Channel(29, 19, 0), 0);
-  EXPECT_EQ(png.Channel(30, 19, 0), 255);  // and just outside it
-  EXPECT_EQ(png.Channel(9, 15, 0), 255);
-  EXPECT_EQ(png.Channel(20, 20, 0), 255);
-  EXPECT_EQ(png.Channel(0, 40, 0), 0);  // the line's pixels
-  EXPECT_EQ(png.Channel(49, 40, 0), 0);
-  EXPECT_EQ(png.Channel(50, 40, 0), 255);
-  EXPECT_EQ(png.Channel(25, 39, 0), 255);
-  EXPECT_EQ(png.Channel(60, 46, 0), 255);  // untouched paper is white
-  int white = 0;
-  for (png_uint_32 y = 0; y < 8; ++y)
-    for (png_uint_32 x = 40; x < 48; ++x) white += png.Channel(x, y, 0) == 255;
-  EXPECT_EQ(white, 32);
+  ASSERT_EQ(png.pixels.size(), 71u * 60u * 3u);
+  struct Px {
+    png_uint_32 x, y;  // page pixels
+    BYTE grey;
+  };
+  for (Px p : {Px{10, 10, 0}, Px{29, 19, 0}, Px{30, 19, 255}, Px{9, 15, 255}, Px{20, 20, 255},  // the rectangle
+               Px{0, 40, 0}, Px{49, 40, 0}, Px{50, 40, 255}, Px{25, 39, 255},                   // the line
+               Px{44, 4, 255},  // grey 128 on a bitmap of no device: the nearer white
+               Px{58, 44, 0}, Px{60, 46, 0}}) {
+    EXPECT_EQ(png.Channel(p.x + 5, p.y + 7, 0), p.grey) << p.x << "," << p.y;
+  }
+  // Nothing lies outside the page: the margins and the paper below are white.
+  int black = 0;
+  for (png_uint_32 y = 0; y < 60; ++y)
+    for (png_uint_32 x = 0; x < 71; ++x)
+      if (x < 5 || x >= 66 || y < 7 || y >= 54) black += png.Channel(x, y, 0) == 0;
+  EXPECT_EQ(black, 0);
   std::filesystem::remove_all(dir);
 }
 
@@ -90,7 +97,8 @@ TEST_F(PagesPreview, ColourPreviewIsAnEightBitRgbPng) {
   std::filesystem::path dir = FreshTempDir("colour");
   TvrPageList pages = ParseOk("brush solid 255,0,0\nfillrect 2 2 8 6\npen 1 0,0,255\nline 0 9 10 9\n");
   std::string path = (dir / "c.png").string(), error;
-  ASSERT_TRUE(WritePreview(*pages[0], 12, 11, true, path, error)) << error;
+  ASSERT_TRUE(WritePreview(*pages[0], TvrSheet{SIZEL{12, 11}, SIZEL{12, 11}, POINTL{0, 0}}, true, nullptr, path, error))
+      << error;
   Png png = ReadBack(path);
   EXPECT_EQ(png.width, 12u);
   EXPECT_EQ(png.height, 11u);
@@ -112,8 +120,12 @@ TEST_F(PagesPreview, ColourPreviewIsAnEightBitRgbPng) {
 TEST_F(PagesPreview, ReportsBadSizesAndUnwritablePaths) {
   TvrPageList pages = BlankPages(1);
   std::string error;
-  EXPECT_FALSE(WritePreview(*pages[0], 0, 10, false, "/tmp/never.png", error));
-  EXPECT_FALSE(WritePreview(*pages[0], 10, 10, false, "/nonexistent-dir/p.png", error));
+  const TvrSheet sheet{SIZEL{10, 10}, SIZEL{10, 10}, POINTL{0, 0}};
+  EXPECT_FALSE(WritePreview(*pages[0], TvrSheet{SIZEL{0, 10}, SIZEL{10, 10}, POINTL{0, 0}}, false, nullptr,
+                            "/tmp/never.png", error));
+  EXPECT_FALSE(WritePreview(*pages[0], TvrSheet{SIZEL{10, 10}, SIZEL{10, 0}, POINTL{0, 0}}, false, nullptr,
+                            "/tmp/never.png", error));
+  EXPECT_FALSE(WritePreview(*pages[0], sheet, false, nullptr, "/nonexistent-dir/p.png", error));
   EXPECT_EQ(error, "/nonexistent-dir/p.png: cannot create the file");
 }
 
@@ -127,7 +139,7 @@ TEST_F(PagesPreview, ImagesComeFromPngFiles) {
   ASSERT_EQ(pages.size(), 1u);
   TestBitmap bm(8, 8, BMF_24BPP);
   std::string error;
-  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{8, 8}, error)) << error;
+  ASSERT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{8, 8}, SIZEL{8, 8}, error)) << error;
   const ULONG want[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0x000000, 0xFFFFFF, 0x808080}};
   for (LONG y = 0; y < 2; ++y) {
     for (LONG x = 0; x < 3; ++x) {
@@ -140,7 +152,7 @@ TEST_F(PagesPreview, ImagesComeFromPngFiles) {
   EXPECT_EQ(bm.Pixel(4, 1), 0xFFFFFFu);
   // On one bit the image is halftoned: black stays black, white stays white.
   TestBitmap mono(8, 8, BMF_1BPP);
-  ASSERT_TRUE(PlayPage(*pages[0], mono.so, POINTL{0, 0}, SIZEL{8, 8}, error)) << error;
+  ASSERT_TRUE(PlayPage(*pages[0], mono.so, POINTL{0, 0}, SIZEL{8, 8}, SIZEL{8, 8}, error)) << error;
   EXPECT_EQ(mono.Pixel(1, 2), 0u);
   EXPECT_EQ(mono.Pixel(2, 2), 1u);
   std::filesystem::remove_all(dir);
@@ -191,15 +203,17 @@ TEST_F(PagesPreview, PreviewMatchesTheBandedPlayOfASamplePage) {
   std::filesystem::path dir = FreshTempDir("sample");
   TvrPageList pages = SamplePages(2, false);
   std::string path = (dir / "s.png").string(), error;
-  ASSERT_TRUE(WritePreview(*pages[1], 2400, 3200, false, path, error)) << error;
+  const TvrSheet sheet{SIZEL{2400, 3200}, SIZEL{2500, 3300}, POINTL{50, 40}};
+  ASSERT_TRUE(WritePreview(*pages[1], sheet, false, nullptr, path, error)) << error;
   Png png = ReadBack(path);
-  ASSERT_EQ(png.width, 2400u);
-  ASSERT_EQ(png.height, 3200u);
+  ASSERT_EQ(png.width, 2500u);
+  ASSERT_EQ(png.height, 3300u);
   TestBitmap band(2400, 250, BMF_1BPP);
-  ASSERT_TRUE(PlayPage(*pages[1], band.so, POINTL{0, 100}, SIZEL{2400, 250}, error)) << error;
+  ASSERT_TRUE(PlayPage(*pages[1], band.so, POINTL{0, 100}, SIZEL{2400, 250}, sheet.page, error)) << error;
   for (LONG y = 0; y < 250; ++y)
     for (LONG x = 0; x < 2400; ++x)
-      if ((png.Channel(static_cast<png_uint_32>(x), static_cast<png_uint_32>(100 + y), 0) != 0) != (band.Pixel(x, y) != 0))
+      if ((png.Channel(static_cast<png_uint_32>(50 + x), static_cast<png_uint_32>(140 + y), 0) != 0) !=
+          (band.Pixel(x, y) != 0))
         FAIL() << "pixel " << x << "," << 100 + y;
   std::filesystem::remove_all(dir);
 }

@@ -52,6 +52,13 @@ struct Device {
   HSURF surface = nullptr;
   SURFOBJ* pso = nullptr;
   bool banding = false;
+  GDIINFO gdi{};
+  DEVINFO info{};
+  // The page applications are told of and the sheet it lies on.
+  TvrSheet Sheet() const {
+    return TvrSheet{SIZEL{static_cast<LONG>(gdi.ulHorzRes), static_cast<LONG>(gdi.ulVertRes)}, gdi.szlPhysSize,
+                    gdi.ptlPhysOffset};
+  }
   ~Device() {
     if (pso != nullptr) EngUnlockSurface(pso);
     if (surface != nullptr) {
@@ -78,15 +85,16 @@ bool EnableDevice(Device& dev, PCLDEVMODE& dm, HostPrinter& printer, std::string
     error = "DrvEnableDriver gave no DrvEnablePDEV, DrvCompletePDEV or DrvEnableSurface";
     return false;
   }
-  GDIINFO gdi{};
-  DEVINFO info{};
   WCHAR port[] = u"LPT1:";
-  dev.pdev = pdevEnable(&dm.dmPublic, port, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof info,
-                        &info, nullptr, const_cast<LPWSTR>(printer.name.c_str()), printer.handle);
+  dev.pdev = pdevEnable(&dm.dmPublic, port, 0, nullptr, sizeof dev.gdi, reinterpret_cast<ULONG*>(&dev.gdi),
+                        sizeof dev.info, &dev.info, nullptr, const_cast<LPWSTR>(printer.name.c_str()), printer.handle);
   if (dev.pdev == nullptr) return error = Failed("DrvEnablePDEV", 0), false;
+  if (dev.gdi.ulHorzRes == 0 || dev.gdi.ulVertRes == 0) return error = "DrvEnablePDEV reported an empty page", false;
   dev.hdev = PlatDevCreate(&dev.hooks.data, printer.handle);
   if (dev.hdev == nullptr) return error = "PlatDevCreate failed", false;
   PlatDevSetPdev(dev.hdev, dev.pdev);
+  // GDI keeps what the driver asked for: its palette, how to dither.
+  PlatDevSetInfo(dev.hdev, &dev.info);
   complete(dev.pdev, dev.hdev);
   dev.surface = surface(dev.pdev);
   if (dev.surface == nullptr) return error = Failed("DrvEnableSurface", 0), false;
@@ -96,12 +104,14 @@ bool EnableDevice(Device& dev, PCLDEVMODE& dm, HostPrinter& printer, std::string
   return true;
 }
 
-// One page: the drawing once, or once per band on a banding surface.
+// One page: the drawing once, or once per band on a banding surface, within
+// the printable area the driver reported.
 bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& error) {
   const SIZEL whole = dev.pso->sizlBitmap;
+  const SIZEL area = dev.Sheet().page;
   std::string why;
   if (!dev.banding) {
-    if (!PlayPage(page, dev.pso, POINTL{0, 0}, whole, why)) return error = why + " on page " + std::to_string(number), false;
+    if (!PlayPage(page, dev.pso, POINTL{0, 0}, whole, area, why)) return error = why + " on page " + std::to_string(number), false;
     auto send = dev.hooks.Get<SurfaceFn>(INDEX_DrvSendPage);
     if (send == nullptr || !send(dev.pso)) return error = Failed("DrvSendPage", number), false;
     return true;
@@ -112,7 +122,7 @@ bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& erro
   if (start == nullptr || !start(dev.pso, &origin)) return error = Failed("DrvStartBanding", number), false;
   for (int band = 0; origin.x != -1 || origin.y != -1; ++band) {
     if (band == kMostBands) return error = "DrvNextBand never ended page " + std::to_string(number), false;
-    if (!PlayPage(page, dev.pso, origin, whole, why)) return error = why + " on page " + std::to_string(number), false;
+    if (!PlayPage(page, dev.pso, origin, whole, area, why)) return error = why + " on page " + std::to_string(number), false;
     if (next == nullptr || !next(dev.pso, &origin)) return error = Failed("DrvNextBand", number), false;
   }
   return true;
@@ -138,15 +148,14 @@ std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
   }
 }
 
-// Each page drawn by the engine alone at the size of the device page (the
-// printable width by the page's length, as the device surface has it).
-bool WritePreviews(const TvrPageList& pages, const PCLDEVMODE& dm, const JobOptions& o, std::string& error) {
+// Each page drawn by the engine on the whole sheet, at the printable area's
+// place, with the device's colours and dithering (the PDEV still lives).
+bool WritePreviews(const TvrPageList& pages, const Device& dev, const JobOptions& o, std::string& error) {
   if (o.previewPrefix.empty()) return true;
-  const SIZEL size{dm.pageFormats[0].printableWidth, dm.pageFormats[0].paperLength};
   for (size_t i = 0; i < pages.size(); ++i) {
     const std::string path = o.previewPrefix + "-" + std::to_string(i + 1) + ".png";
     std::string why;
-    if (!WritePreview(*pages[i], size.cx, size.cy, o.colour, path, why)) return error = why, false;
+    if (!WritePreview(*pages[i], dev.Sheet(), o.colour, dev.hdev, path, why)) return error = why, false;
   }
   return true;
 }
@@ -202,15 +211,15 @@ int CopyJobFile(DWORD jobId, const std::string& output, JobResult& result, std::
   return kExitOk;
 }
 
-// The job's pages; the sample pages are laid out for the job's resolution.
-int LoadPages(const JobOptions& o, int dpi, TvrPageList& pages, std::string& error) {
+// The job's pages; the sample pages are fitted into the printable area.
+int LoadPages(const JobOptions& o, SIZEL area, TvrPageList& pages, std::string& error) {
   if (!o.pageFile.empty()) {
     if (!LoadPageFile(o.pageFile, pages, error)) return kExitFile;
     if (pages.empty()) return error = o.pageFile + ": no pages", kExitFile;
     return kExitOk;
   }
   const int count = o.pages > 0 ? o.pages : 2;
-  pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, dpi);
+  pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, area);
   return kExitOk;
 }
 
@@ -236,7 +245,7 @@ int ChooseModel(const std::string& asked, std::string& model, std::string& error
 int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   TvrPageList pages;
   // A page file is read first, so that its errors come before any set-up.
-  int rc = o.pageFile.empty() ? kExitOk : LoadPages(o, 0, pages, error);
+  int rc = o.pageFile.empty() ? kExitOk : LoadPages(o, SIZEL{}, pages, error);
   if (rc != kExitOk) return rc;
   std::string model;
   if ((rc = ChooseModel(o.model, model, error)) != kExitOk) return rc;
@@ -246,7 +255,6 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   result.printer = model;
   PCLDEVMODE dm{};
   if ((rc = BuildJobDevmode(printer, o, dm, error)) != kExitOk) return rc;
-  if (o.pageFile.empty() && (rc = LoadPages(o, dm.dmPublic.dmPrintQuality, pages, error)) != kExitOk) return rc;
   result.language = LanguageName(dm, o.colour);
   HostModule driver;
   driver.handle = LoadLibraryW(DriverFilePath(u"VJKEW2DD.DLL").c_str());
@@ -260,13 +268,14 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
       return error = Failed("DrvEnableDriver", 0), kExitPrintFailed;
     }
     rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
+    if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, pages, error);
     if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
     // The driver draws nothing in PCL XL yet: say so rather than leave a bare
     // error code behind a failed drawing call.
     if (rc == kExitPrintFailed && result.language.rfind("PCL XL", 0) == 0 && IsDrawingFailure(error)) {
       error += "; the driver does not draw PCL XL pages yet (a page file of bare 'page' lines prints empty pages)";
     }
-    if (rc == kExitOk && !WritePreviews(pages, dm, o, error)) rc = kExitFile;
+    if (rc == kExitOk && !WritePreviews(pages, dev, o, error)) rc = kExitFile;
   }
   if (disable != nullptr) disable();
   if (rc != kExitOk) return rc;

@@ -105,7 +105,7 @@ std::string UsageText() {
          "  --resolution DPI         one the model offers\n"
          "  --pages N                pages of the sample job (default 2)\n"
          "  --page-file FILE         the pages of a page description\n"
-         "  --preview PREFIX         also write each page as PREFIX-N.png\n"
+         "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
          "  --color                  an RGB job (colour models)\n"
          "  -o FILE                  the print file (default: the job's name + .prn)\n"
          "  --help\n";

@@ -1,7 +1,7 @@
 // The pages tvrprint draws: a small text page description (one drawing call
 // a line, at page coordinates in device pixels) or the built-in sample pages,
 // played through GDI's dispatch onto the device surface one band at a time,
-// and the engine's own rendering of a page into one bitmap, written as PNG.
+// and the engine's rendering of a page onto its whole sheet, written as PNG.
 #pragma once
 
 #include <memory>
@@ -17,17 +17,32 @@ using TvrPageList = std::vector<std::shared_ptr<const TvrPage>>;
 // Reads a page description file. FALSE with "FILE:LINE: reason" in `error`.
 bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& error);
 // The built-in sample pages: `count` drawn pages (monochrome content when
-// `colour` is false), laid out on a letter or A4 page at `dpi` (300 when not
-// given): coordinates and pen widths scale with the resolution.
-TvrPageList SamplePages(int count, bool colour, int dpi = 300);
+// `colour` is false), laid out on 2400 x 3200 pixels (a letter page's
+// printable area at 300 dpi) and scaled to fit `area`, the printable area of
+// the job, keeping their proportions: coordinates and pen widths scale.
+TvrPageList SamplePages(int count, bool colour, SIZEL area = SIZEL{2400, 3200});
 // A page with no drawing.
 TvrPageList BlankPages(int count);
 
+// Where a job's pages lie: the page applications draw on, which is the
+// printable area the driver reports in GDIINFO (HORZRES by VERTRES), and the
+// sheet of paper (szlPhysSize) with that area at `offset` (ptlPhysOffset).
+struct TvrSheet {
+  SIZEL page;
+  SIZEL paper;
+  POINTL offset;
+};
+
 // Plays the page's drawing onto the device surface `pso` as GDI does while
 // banding: coordinates shifted by -bandOrigin and clipped to the band of
-// `bandSize` at that origin. FALSE with the failing call in `error`.
-bool PlayPage(const TvrPage& page, SURFOBJ* pso, POINTL bandOrigin, SIZEL bandSize, std::string& error);
-// Renders the page with the engine alone into one bitmap of width x height
-// (24 bpp when `colour`, else 1 bpp) and writes it as a PNG file.
-bool WritePreview(const TvrPage& page, LONG width, LONG height, bool colour, const std::string& pngPath,
+// `bandSize` at that origin and to the page of `pageSize` at (0, 0); brush
+// origins stay at the page's (0, 0). FALSE with the failing call in `error`.
+bool PlayPage(const TvrPage& page, SURFOBJ* pso, POINTL bandOrigin, SIZEL bandSize, SIZEL pageSize,
+              std::string& error);
+// Renders the page with the engine into one bitmap of the whole sheet (24 bpp
+// when `colour`, else 1 bpp), the page at the sheet's offset and the rest of
+// the paper white, and writes it as a PNG file. With a device `hdev` the
+// bitmap belongs to it, so that its solid colours take the driver's palette
+// and dither cells, as the device's own pages do.
+bool WritePreview(const TvrPage& page, const TvrSheet& sheet, bool colour, HDEV hdev, const std::string& pngPath,
                   std::string& error);

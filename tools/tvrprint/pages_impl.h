@@ -85,6 +85,3 @@ bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& erro
 inline ULONG TvrGrey(TvrRgb rgb) {
   return ((rgb & 0xFF) * 5 + ((rgb >> 8) & 0xFF) * 9 + ((rgb >> 16) & 0xFF) * 2) >> 4;
 }
-// The 8 x 8 one-bit cell (set bit white) with which a grey is dithered onto a
-// one-bit device: the first `level` thresholds of an ordered matrix are white.
-void TvrDitherRows(ULONG grey, BYTE rows[8]);

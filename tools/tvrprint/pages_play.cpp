@@ -1,7 +1,8 @@
 // The playing of a page's calls through GDI's dispatch, as GDI does while
 // banding: paths, clips, brushes and translations made per call, coordinates
-// moved by -bandOrigin and clipped to the band, each call handed to the
-// driver's hook when the surface hooks it and to the engine otherwise.
+// moved by -bandOrigin and clipped to the band and to the page (the printable
+// area), each call handed to the driver's hook when the surface hooks it and
+// to the engine otherwise.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,10 +22,10 @@ constexpr double kEllipseKappa = 0.55228474983;
 struct Play {
   SURFOBJ* pso;
   POINTL org;          // band origin on the page
-  RECTL band;          // the band in page pixels
+  RECTL band;          // the part of the page on the band, in page pixels
   bool mono;           // 1 bpp device: palette index 0 black, 1 white
-  CLIPOBJ* rectClip;   // DC_RECT clip of the band (0, 0)-(bandSize)
-  CLIPOBJ* fullClip;   // DC_TRIVIAL clip, for calls inside the band
+  CLIPOBJ* rectClip;   // DC_RECT clip of that part, in band pixels
+  CLIPOBJ* fullClip;   // DC_TRIVIAL clip, for calls inside it
   XFORMOBJ* xform;     // identity (the page is in device pixels)
   POINTL brushOrg;     // page (0, 0) on the band: brushes and halftones stay put
 };
@@ -34,8 +35,8 @@ std::string CallError(const TvrCall& c, const char* what) {
   return where + ": " + what + " failed (error " + std::to_string(EngGetLastError()) + ")";
 }
 
-// The device pixel value of a pen colour: the nearer of black and white on a
-// 1 bpp device (GDI never dithers pens), the colour itself otherwise.
+// The device pixel value of a hatch or pattern colour: the nearer of black
+// and white on a 1 bpp device, the colour itself otherwise.
 ULONG PenValue(const Play& p, TvrRgb rgb) { return p.mono ? (TvrGrey(rgb) >= 128 ? 1u : 0u) : rgb; }
 
 // A brush with what it uses, released in reverse order.
@@ -69,22 +70,16 @@ bool MakeCellBrush(const Play& p, const BYTE rows[8], ULONG back, ULONG fore, Br
   return h->bo != nullptr;
 }
 
-// The brush of a page brush on the device. A grey solid brush on a 1 bpp
-// device is dithered here, as GDI dithers for a device without its own
-// dithering, into an 8 x 8 pattern brush: the driver and the engine then
-// draw the same cell, so the preview shows what the device prints.
+// The brush of a page brush on the device. A solid colour goes to GDI as an
+// application hands it over: GDI gives it the device's palette entry or, on
+// a device that asked for dithering, a dithered brush that the driver
+// realizes and whose cell the engine takes from the driver's DrvDitherColor;
+// the banded play and the preview thus draw the same cells.
 bool MakeBrush(const Play& p, const TvrBrushSpec& b, BrushHold* h) {
   switch (b.kind) {
-    case TvrBrushKind::kSolid: {
-      ULONG grey = TvrGrey(b.rgb);
-      if (p.mono && grey != 0 && grey != 255) {
-        BYTE rows[8];
-        TvrDitherRows(grey, rows);
-        return MakeCellBrush(p, rows, 0, 1, h);
-      }
-      h->bo = PlatBrushCreateSolid(p.pso, p.mono ? (grey == 255 ? 1u : 0u) : b.rgb, b.rgb);
+    case TvrBrushKind::kSolid:
+      h->bo = PlatBrushCreateColour(p.pso, b.rgb, TRUE);
       return h->bo != nullptr;
-    }
     case TvrBrushKind::kHatch:
       h->bo = PlatBrushCreateHatch(p.pso, b.hatch, PenValue(p, b.rgb), PenValue(p, kTvrWhite), b.rgb, kTvrWhite);
       return h->bo != nullptr;
@@ -202,7 +197,7 @@ bool PlayPath(Play& p, const TvrCall& c, CLIPOBJ* clip, std::string& error) {
     error = CallError(c, "DrvFillPath");
     return false;
   }
-  brush.bo = PlatBrushCreateSolid(p.pso, PenValue(p, c.pen.rgb), c.pen.rgb);
+  brush.bo = PlatBrushCreateColour(p.pso, c.pen.rgb, FALSE);  // GDI never dithers pens
   LINEATTRS la{};
   if (c.pen.width > 1) {
     la.fl = LA_GEOMETRIC;
@@ -305,31 +300,21 @@ bool PlayCall(Play& p, const TvrCall& c, std::string& error) {
 
 }  // namespace
 
-void TvrDitherRows(ULONG grey, BYTE rows[8]) {
-  static constexpr BYTE kBayer8[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
-  };
-  ULONG level = (std::min(grey, 255u) * 64 + 127) / 255;  // white pixels of 64
-  for (int y = 0; y < 8; ++y) {
-    BYTE row = 0;
-    for (int x = 0; x < 8; ++x)
-      if (kBayer8[y][x] < level) row = static_cast<BYTE>(row | (0x80 >> x));
-    rows[y] = row;
-  }
-}
-
-bool PlayPage(const TvrPage& page, SURFOBJ* pso, POINTL bandOrigin, SIZEL bandSize, std::string& error) {
-  if (pso == nullptr || bandSize.cx <= 0 || bandSize.cy <= 0) {
-    error = "no surface or an empty band to draw on";
+bool PlayPage(const TvrPage& page, SURFOBJ* pso, POINTL bandOrigin, SIZEL bandSize, SIZEL pageSize,
+              std::string& error) {
+  if (pso == nullptr || bandSize.cx <= 0 || bandSize.cy <= 0 || pageSize.cx <= 0 || pageSize.cy <= 0) {
+    error = "no surface, an empty band or an empty page to draw on";
     return false;
   }
-  RECTL onBand{0, 0, bandSize.cx, bandSize.cy};
+  // GDI clips every call to the page the application was told of.
+  const RECTL band{std::max<LONG>(bandOrigin.x, 0), std::max<LONG>(bandOrigin.y, 0),
+                   std::min<LONG>(bandOrigin.x + bandSize.cx, pageSize.cx), std::min<LONG>(bandOrigin.y + bandSize.cy, pageSize.cy)};
+  if (band.left >= band.right || band.top >= band.bottom) return true;
+  RECTL onBand{band.left - bandOrigin.x, band.top - bandOrigin.y, band.right - bandOrigin.x,
+               band.bottom - bandOrigin.y};
   XFORML identity{1, 0, 0, 1, 0, 0};
-  Play p{pso, bandOrigin, RECTL{bandOrigin.x, bandOrigin.y, bandOrigin.x + bandSize.cx, bandOrigin.y + bandSize.cy},
-         pso->iBitmapFormat == BMF_1BPP, PlatClipCreate(&onBand, 1), PlatClipCreateTrivial(&onBand),
-         PlatXformCreate(&identity), POINTL{-bandOrigin.x, -bandOrigin.y}};
+  Play p{pso, bandOrigin, band, pso->iBitmapFormat == BMF_1BPP, PlatClipCreate(&onBand, 1),
+         PlatClipCreateTrivial(&onBand), PlatXformCreate(&identity), POINTL{-bandOrigin.x, -bandOrigin.y}};
   bool ok = p.rectClip != nullptr && p.fullClip != nullptr && p.xform != nullptr;
   if (!ok) error = "cannot make the band's clip objects";
   for (size_t i = 0; ok && i < page.calls.size(); ++i) ok = PlayCall(p, page.calls[i], error);

@@ -1,8 +1,9 @@
 // The built-in sample pages of tvrprint, written in the page description
 // itself (four monochrome pages: rules and boxes, grey levels and brushes,
 // curves, a line-art figure) plus a colour page whose image is made here.
-// Everything lies within 2400 x 3200 pixels: a letter or A4 page at 300 dpi;
-// other resolutions scale the pages.
+// Everything lies within 2400 x 3200 pixels, a letter page's printable area
+// at 300 dpi; the pages are scaled to fit the printable area of the job.
+#include <algorithm>
 #include <initializer_list>
 
 #include "tools/tvrprint/pages_impl.h"
@@ -10,7 +11,9 @@
 
 namespace {
 
-constexpr int kSampleDpi = 300;
+// The area the pages are laid out on.
+constexpr LONG kSampleWidth = 2400;
+constexpr LONG kSampleHeight = 3200;
 
 void Put(std::string& out, const char* call, std::initializer_list<LONG> numbers) {
   out += call;
@@ -85,18 +88,25 @@ std::string Curves() {
   return s;
 }
 
+// The wall, door and windows are filled polygons, not rectangles: a grey
+// rectangle on a monochrome page is filled by the printer before the band's
+// raster, so shapes drawn over it (the white windows) would not cover it.
+void PutBox(std::string& out, LONG x0, LONG y0, LONG x1, LONG y1) {
+  Put(out, "fillpolygon", {x0, y0, x1, y0, x1, y1, x0, y1});
+}
+
 std::string LineArt() {
   std::string s = "# a house under the sun\npen 4 0\nbrush solid 224\n";
-  Put(s, "fillrect", {600, 1400, 1800, 2600});
+  PutBox(s, 600, 1400, 1800, 2600);
   Put(s, "rect", {600, 1400, 1800, 2600});
   s += "brush hatch cross 0\n";
   Put(s, "fillpolygon", {500, 1400, 1200, 700, 1900, 1400});
   Put(s, "polygon", {500, 1400, 1200, 700, 1900, 1400});
   s += "brush solid 64\n";
-  Put(s, "fillrect", {1050, 2000, 1350, 2600});
+  PutBox(s, 1050, 2000, 1350, 2600);
   s += "brush solid 255\n";
   for (LONG x : {750, 1450}) {
-    Put(s, "fillrect", {x, 1600, x + 200, 1850});
+    PutBox(s, x, 1600, x + 200, 1850);
     Put(s, "rect", {x, 1600, x + 200, 1850});
     s += "pen 1 0\n";
     Put(s, "line", {x + 100, 1600, x + 100, 1850});
@@ -166,28 +176,31 @@ std::shared_ptr<const TvrPage> ColourSample() {
   return page;
 }
 
-// The page drawn at `dpi` instead of 300 dpi: every point and pen width
-// scaled (images keep their pixels and are stretched into the scaled box).
-std::shared_ptr<const TvrPage> AtResolution(const std::shared_ptr<const TvrPage>& page, int dpi) {
-  if (dpi == kSampleDpi || dpi <= 0) return page;
+// The page scaled by num / den: every point and pen width (images keep
+// their pixels and are stretched into the scaled box).
+std::shared_ptr<const TvrPage> Scaled(const std::shared_ptr<const TvrPage>& page, LONG num, LONG den) {
+  if (num == den || num <= 0 || den <= 0) return page;
   auto scaled = std::make_shared<TvrPage>(*page);
   for (TvrCall& c : scaled->calls) {
     for (POINTL& p : c.pts) {
-      p.x = MulDiv(p.x, dpi, kSampleDpi);
-      p.y = MulDiv(p.y, dpi, kSampleDpi);
+      p.x = MulDiv(p.x, num, den);
+      p.y = MulDiv(p.y, num, den);
     }
-    if (c.pen.width > 1) c.pen.width = MulDiv(c.pen.width, dpi, kSampleDpi);
+    if (c.pen.width > 1) c.pen.width = std::max(1, MulDiv(c.pen.width, num, den));
   }
   return scaled;
 }
 
 }  // namespace
 
-TvrPageList SamplePages(int count, bool colour, int dpi) {
+TvrPageList SamplePages(int count, bool colour, SIZEL area) {
   TvrPageList kinds = {ParseSample(RulesAndBoxes(), 0), ParseSample(GreysAndBrushes(), 1), ParseSample(Curves(), 2),
                        ParseSample(LineArt(), 3)};
   if (colour) kinds.push_back(ColourSample());
-  for (auto& k : kinds) k = AtResolution(k, dpi);
+  // The smaller of the two scales fits the layout into the area.
+  const bool byWidth = static_cast<long long>(area.cx) * kSampleHeight <= static_cast<long long>(area.cy) * kSampleWidth;
+  const LONG num = byWidth ? area.cx : area.cy, den = byWidth ? kSampleWidth : kSampleHeight;
+  for (auto& k : kinds) k = Scaled(k, num, den);
   TvrPageList pages;
   for (int i = 0; i < count; ++i) pages.push_back(kinds[static_cast<size_t>(i) % kinds.size()]);
   return pages;

@@ -1,6 +1,7 @@
-// The preview of a page: the page drawn by the engine alone into one bitmap,
-// written as a 1-bit greyscale or 8-bit RGB PNG through libpng; and the PNG
-// reader for the images of a page description.
+// The preview of a page: the page drawn by the engine onto one bitmap of the
+// whole sheet, at the printable area's place, written as a 1-bit greyscale or
+// 8-bit RGB PNG through libpng; and the PNG reader for the images of a page
+// description.
 #include <png.h>
 
 #include <csetjmp>
@@ -77,23 +78,29 @@ bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& erro
   return ok;
 }
 
-bool WritePreview(const TvrPage& page, LONG width, LONG height, bool colour, const std::string& pngPath,
+bool WritePreview(const TvrPage& page, const TvrSheet& sheet, bool colour, HDEV hdev, const std::string& pngPath,
                   std::string& error) {
-  if (width <= 0 || height <= 0) {
+  const SIZEL paper = sheet.paper;
+  if (paper.cx <= 0 || paper.cy <= 0 || sheet.page.cx <= 0 || sheet.page.cy <= 0) {
     error = pngPath + ": empty page size";
     return false;
   }
   HSURF h = reinterpret_cast<HSURF>(
-      EngCreateBitmap(SIZEL{width, height}, 0, colour ? BMF_24BPP : BMF_1BPP, BMF_TOPDOWN, nullptr));
+      EngCreateBitmap(paper, 0, colour ? BMF_24BPP : BMF_1BPP, BMF_TOPDOWN, nullptr));
   SURFOBJ* pso = h != nullptr ? EngLockSurface(h) : nullptr;
   if (pso == nullptr) {
     if (h != nullptr) EngDeleteSurface(h);
-    error = pngPath + ": cannot make a bitmap of " + std::to_string(width) + " x " + std::to_string(height);
+    error = pngPath + ": cannot make a bitmap of " + std::to_string(paper.cx) + " x " + std::to_string(paper.cy);
     return false;
   }
-  RECTL all{0, 0, width, height};
-  bool ok = EngEraseSurface(pso, &all, colour ? kTvrWhite : 1u) &&
-            PlayPage(page, pso, POINTL{0, 0}, SIZEL{width, height}, error) && WritePngRows(pngPath, pso, error);
+  // A bitmap of the device without hooks: the engine draws it all, through
+  // the device's palette and dithering.
+  bool ok = hdev == nullptr || EngAssociateSurface(h, hdev, 0);
+  if (!ok) error = pngPath + ": the preview bitmap cannot be given to the device";
+  RECTL all{0, 0, paper.cx, paper.cy};
+  ok = ok && EngEraseSurface(pso, &all, colour ? kTvrWhite : 1u) &&
+       PlayPage(page, pso, POINTL{-sheet.offset.x, -sheet.offset.y}, paper, sheet.page, error) &&
+       WritePngRows(pngPath, pso, error);
   EngUnlockSurface(pso);
   EngDeleteSurface(h);
   return ok;

@@ -178,6 +178,12 @@ PLATAPI ULONG WINAPI EngGetLastError();
 // hooks through it. PlatDevDelete forgets the device.
 PLATAPI HDEV PlatDevCreate(const DRVENABLEDATA* pded, HANDLE hPrinter);
 PLATAPI void PlatDevSetPdev(HDEV hdev, DHPDEV dhpdev);
+// What DrvEnablePDEV answered in its DEVINFO, as GDI keeps it for the device:
+// the graphics capabilities, the dither format and cell size, and a copy of the
+// default palette's colours. Solid colours are then mapped and dithered as
+// the device asked (see PlatBrushCreateColour); a device never given its
+// DEVINFO gets the nearest colour for every solid brush.
+PLATAPI void PlatDevSetInfo(HDEV hdev, const DEVINFO* pdi);
 PLATAPI void PlatDevDelete(HDEV hdev);
 // The driver function of index iFunc that GDI would call for drawing on pso:
 // present in the device's table and, for a drawing hook, hooked by the surface.
@@ -196,12 +202,26 @@ PLATAPI void PlatClipDelete(CLIPOBJ* pco);
 
 // Brushes for drawing on psoTarget (whose device realizes them). A solid brush
 // has the target pixel value iSolidColor and the RGB colour rgb; iSolidColor
-// 0xFFFFFFFF asks the driver for a dithered realization (RB_DITHERCOLOR).
+// 0xFFFFFFFF makes it a dithered brush, realized and painted as
+// PlatBrushCreateColour tells (RB_DITHERCOLOR for a device never given its
+// DEVINFO).
 // A hatch (HS_*) draws its lines in foreground and the rest in background
 // (target pixel values; RGB colours for the driver's translation). A pattern
 // brush uses psoPattern through pxlo (both kept by the caller while the brush
 // lives). The brush frees the driver's realization on PlatBrushDelete.
 PLATAPI BRUSHOBJ* PlatBrushCreateSolid(SURFOBJ* psoTarget, ULONG iSolidColor, ULONG rgb);
+// The brush GDI makes of an application's solid colour rgb (0x00BBGGRR) for
+// drawing on psoTarget: the palette entry of the target's device that holds
+// the colour exactly; else, when bDither and the device's DEVINFO asked for
+// dithering (GCAPS_COLOR_DITHER or GCAPS_MONO_DITHER), a dithered brush
+// (iSolidColor 0xFFFFFFFF); else the nearest entry. The driver realizes a
+// dithered brush with RB_DITHERCOLOR when its DEVINFO has
+// GCAPS_DITHERONREALIZE, otherwise as a pattern of the cell its DrvDitherColor
+// fills; the engine paints it with that cell, from the brush origin. A
+// target of no device takes the nearest of its format (1 bpp: index 1 white
+// when the grey is 128 or more; other formats the colour itself). Pens pass
+// bDither FALSE: GDI never dithers them.
+PLATAPI BRUSHOBJ* PlatBrushCreateColour(SURFOBJ* psoTarget, ULONG rgb, BOOL bDither);
 PLATAPI BRUSHOBJ* PlatBrushCreateHatch(SURFOBJ* psoTarget, ULONG iHatch, ULONG iFore, ULONG iBack, ULONG rgbFore,
                                        ULONG rgbBack);
 PLATAPI BRUSHOBJ* PlatBrushCreatePattern(SURFOBJ* psoTarget, SURFOBJ* psoPattern, XLATEOBJ* pxlo);

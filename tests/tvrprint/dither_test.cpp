@@ -1,0 +1,185 @@
+// Grey fills on printed pages: jobs of solid grey and colour fills printed
+// through the host and the PCL 5 rendering DLL at 600 and 1200 dpi, their
+// raster and rectangle fills decoded into a page that equals the preview
+// pixel for pixel; every dithered pixel is the driver's halftone screen for
+// the job's screen set, resolution and dither kind, applied to the grey
+// through the job's tone curve; a grey rectangle goes out as a PCL rectangle
+// fill with the grey's user pattern.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pclrender/device/screens.h"
+#include "pclrender/device/tonecurve.h"
+#include "printed.h"
+#include "tools/tvrprint/host.h"
+#include "tvrtest.h"
+
+namespace {
+
+// A5 portrait as the models lay it out: the printable area and its corner on
+// the sheet, at 600 dpi (twice as much at 1200).
+constexpr long kWidth600 = 3256, kHeight600 = 4720, kMargin600 = 120;
+
+struct GreyCase {
+  const char* name;
+  const char* model;
+  long dpi;
+  DWORD ditherType;  // dmDitherType: 2 coarse, 3 fine
+  BYTE toneCurve;    // DM 230
+};
+
+void PrintTo(const GreyCase& c, std::ostream* os) { *os << c.name; }
+
+const GreyCase kCases[] = {
+    {"fine_600_plain", "Torvane TL 1200", 600, 3, 2},
+    {"coarse_600_darker", "Torvane TL 1200", 600, 2, 0},
+    {"fine_1200_lighter", "Torvane TL 2400 XL", 1200, 3, 6},
+    {"coarse_1200_lightest", "Torvane TL 2400 XL", 1200, 2, 8},
+};
+
+// A filled shape of the page and a box inside it whose every pixel is the
+// shape's grey.
+struct Shape {
+  const char* what;
+  BYTE grey;
+  long x0, y0, x1, y1;  // the inner box at 600 dpi
+};
+
+// The page at 600 dpi coordinates, scaled by `k`: a grey rectangle (the
+// shortcut) with its outline drawn over it, a grey ellipse and a triangle of
+// a colour across the edge of a band, a grey rectangle that crosses the
+// same edge (two fills, one a band), and an unfilled gap between.
+std::string GreyPage(long k) {
+  auto n = [k](long v) { return std::to_string(v * k) + " "; };
+  std::string s = "# grey fills\n";
+  s += "brush solid 96\nfillrect " + n(200) + n(200) + n(1200) + n(700) + "\n";
+  s += "pen " + n(3) + "0\nrect " + n(200) + n(200) + n(1200) + n(700) + "\n";
+  s += "brush solid 160\nfillellipse " + n(1400) + n(200) + n(2600) + n(1000) + "\n";
+  s += "brush solid 200,120,40\nfillpolygon " + n(200) + n(1200) + n(1600) + n(1300) + n(900) + n(2400) + "\n";
+  s += "brush solid 64\nfillrect " + n(1800) + n(1500) + n(2800) + n(1800) + "\n";
+  s += "brush solid 224\nfillbezier " + n(300) + n(3000) + n(800) + n(3800) + n(1600) + n(3800) + n(2200) + n(3000) +
+       "\n";
+  return s;
+}
+
+// Boxes inside the shapes of GreyPage, at 600 dpi.
+const Shape kShapes[] = {
+    {"grey rectangle", 96, 204, 204, 1196, 696},
+    {"grey ellipse", 160, 1800, 400, 2200, 800},
+    {"colour triangle (grey 135)", 135, 700, 1400, 1000, 1900},
+    {"rectangle across the band edge", 64, 1800, 1500, 2800, 1800},
+    {"grey Bezier figure", 224, 1000, 3050, 1400, 3400},
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The fills of `fills` with the user pattern `id`, in stream order.
+std::vector<PclFill> FillsOf(const std::vector<PclFill>& fills, long id) {
+  std::vector<PclFill> out;
+  std::copy_if(fills.begin(), fills.end(), std::back_inserter(out), [id](const PclFill& f) { return f.patternId == id; });
+  return out;
+}
+
+// Whether the fills, one below the other, make up exactly the rectangle.
+bool CoverExactly(const std::vector<PclFill>& fills, long x, long y, long width, long height) {
+  long next = y;
+  for (const PclFill& f : fills) {
+    if (f.x != x || f.width != width || f.y != next || f.height <= 0) return false;
+    next += f.height;
+  }
+  return !fills.empty() && next == y + height;
+}
+
+class GreyFills : public PlatTest, public ::testing::WithParamInterface<GreyCase> {
+ protected:
+  void SetUp() override {
+    PlatTest::SetUp();
+    out_ = std::string(PlatStateDir()) + "-grey";
+    std::filesystem::create_directories(out_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(out_, ec);
+    PlatTest::TearDown();
+  }
+  std::string out_;
+};
+
+TEST_P(GreyFills, PrintAndPreviewAreTheDriversScreen) {
+  const GreyCase& c = GetParam();
+  const long k = c.dpi / 600;
+  const long width = kWidth600 * k, height = kHeight600 * k, margin = kMargin600 * k;
+  JobOptions o;
+  o.model = c.model;
+  o.paper = "A5";
+  o.language = "pcl5";
+  o.resolution = static_cast<int>(c.dpi);
+  o.output = out_ + "/job.prn";
+  o.previewPrefix = out_ + "/page";
+  o.pageFile = out_ + "/greys.txt";
+  std::ofstream(o.pageFile) << GreyPage(k);
+  BYTE screenSet = 0;
+  o.editDevmode = [&c, &screenSet](PCLDEVMODE& dm) {
+    dm.dmPublic.dmDitherType = c.ditherType;
+    dm.item400 = c.toneCurve;
+    dm.availableMemory = 1000000;  // several bands a page
+    screenSet = static_cast<BYTE>(dm.modelRecord.screenSet);
+  };
+  JobResult result;
+  std::string error;
+  ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
+  ASSERT_EQ(result.language, "PCL 5");
+
+  PclPageImage sheet;
+  ASSERT_TRUE(ReadPreviewPng(o.previewPrefix + "-1.png", 1, sheet, error)) << error;
+  const PclPageImage preview = CutPage(sheet, margin, margin, width, height);
+  const PclDecoded d = DecodePcl(ReadFile(o.output));
+  EXPECT_TRUE(d.faults.empty()) << (d.faults.empty() ? "" : d.faults[0]);
+  ASSERT_FALSE(d.places.empty());
+  const size_t page = d.places.front().page;
+  std::vector<std::string> problems;
+  PclPageImage printed = ComposePclPage(d, page, width, height, c.dpi, 1, problems);
+  const std::vector<PclFill> fills = DrawPclFills(d, page, c.dpi, printed, problems);
+  for (const std::string& p : problems) ADD_FAILURE() << p;
+  for (const std::string& line : DiffPclPages(preview, printed)) ADD_FAILURE() << "print against preview: " << line;
+
+  // Each grey rectangle goes out as fills with its grey's user pattern, one
+  // for each band it crosses; the rectangle of grey 64 crosses a band edge.
+  const std::vector<PclFill> grey96 = FillsOf(fills, 96 + 512), grey64 = FillsOf(fills, 64 + 512);
+  EXPECT_TRUE(CoverExactly(grey96, 200 * k, 200 * k, 1000 * k, 500 * k)) << grey96.size() << " fills";
+  EXPECT_TRUE(CoverExactly(grey64, 1800 * k, 1500 * k, 1000 * k, 300 * k)) << grey64.size() << " fills";
+  EXPECT_GE(grey64.size(), 2u);
+  EXPECT_EQ(fills.size(), grey96.size() + grey64.size()) << "no other fills";
+
+  // Inside each shape every pixel is the screen's: black where the toned grey
+  // is below the threshold of the pixel's place in the 16 x 16 cell.
+  const BYTE kind = c.ditherType == 2 ? 2 : c.ditherType == 3 ? 0 : 1;
+  const BYTE* matrix = ScreenMatrix(screenSet, static_cast<WORD>(c.dpi), kind);
+  for (const Shape& shape : kShapes) {
+    const BYTE toned = ToneCurveApply(c.toneCurve, shape.grey);
+    long wrong = 0, black = 0, pixels = 0;
+    for (long y = shape.y0 * k; y < shape.y1 * k; ++y) {
+      for (long x = shape.x0 * k; x < shape.x1 * k; ++x) {
+        const bool want = toned < matrix[(x % 16) * 16 + (y % 16)];
+        wrong += (PclPagePixel(printed, x, y) != 0) != want;
+        black += want;
+        ++pixels;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << shape.what << ": " << wrong << " of " << pixels << " pixels are not the screen's";
+    EXPECT_GT(black, 0) << shape.what << ": the screen leaves no black (pick a darker grey)";
+    EXPECT_LT(black, pixels) << shape.what << ": the screen leaves no white (pick a lighter grey)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, GreyFills, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<GreyCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
