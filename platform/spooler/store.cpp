@@ -12,6 +12,10 @@ namespace tvr::spool {
 
 namespace {
 
+// Kept copies beyond this many are all dropped before the next is added, so
+// copies of keys that are gone (renamed or deleted printers) cannot pile up.
+constexpr size_t kKeptMost = 256;
+
 // A printer record as read from its key, with the key's mark at the read.
 struct CachedPrinter {
   Printer printer;
@@ -193,6 +197,7 @@ LONG Kept(std::unordered_map<Str, KeptKey>& kept, StrView path, const KeptKey** 
   if (rc == ERROR_SUCCESS && !RegMarkOf(key.h, &fresh.mark)) rc = ERROR_INVALID_HANDLE;
   if (rc == ERROR_SUCCESS) rc = read(key.h, fresh);
   if (rc != ERROR_SUCCESS) return rc;
+  if (kept.size() >= kKeptMost) kept.clear();
   *out = &(kept[folded] = std::move(fresh));
   return ERROR_SUCCESS;
 }
@@ -284,6 +289,7 @@ const Printer* PrinterRecord(StrView name) {
     if (it != St().printers.end()) St().printers.erase(it);
     return nullptr;
   }
+  if (St().printers.size() >= kKeptMost) St().printers.clear();
   return &(St().printers[folded] = std::move(fresh)).printer;
 }
 
