@@ -157,6 +157,7 @@ size_t SendRecord(SURFOBJ* so, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
+  FuzzResetPrinter();
   if (size < 1) return 0;
   PCLDEVMODE dm = gBase;
   ApplyConfig(data[0], &dm);

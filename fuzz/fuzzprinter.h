@@ -1,11 +1,19 @@
 // The printer the fuzz programs of stored settings work on: a private state
-// folder and driver folder under /tmp (removed at exit), the registry kept in
-// memory since every input rewrites printer data, and one installed printer.
+// folder and driver folder under /tmp named with the program's pid (removed at
+// exit, and by the next run when a crash left them), the registry kept in
+// memory since every input rewrites printer data, and one installed printer
+// whose printer data and per-user keys go back to their installed state
+// between inputs.
 #pragma once
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "win/plat.h"
 #include "win/windows.h"
@@ -29,18 +37,84 @@ inline void FuzzRemoveFolders() {
   std::filesystem::remove_all(FuzzStateDir() + "-drivers", ec);
 }
 
+// Removes the folders /tmp/fuzz-<tag>-<pid>[-drivers] that runs of this
+// target left behind: those whose pid is no longer a running process. A
+// parallel run's folders stay, since its process is alive.
+inline void FuzzRemoveStaleFolders(const std::string& tag) {
+  const std::string prefix = "fuzz-" + tag + "-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string rest = name.substr(prefix.size());
+    if (rest.size() > 8 && rest.compare(rest.size() - 8, 8, "-drivers") == 0) rest.resize(rest.size() - 8);
+    if (rest.empty() || rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 9) continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+}
+
+// The installed printer's handle and its "PrinterDriverData" values as they
+// stood after installing (an EnumPrinterDataEx block of `count` records).
+struct FUZZSNAPSHOT {
+  HANDLE printer = nullptr;
+  std::vector<BYTE> block;
+  DWORD count = 0;
+};
+
+inline FUZZSNAPSHOT& FuzzSnapshot() {
+  static FUZZSNAPSHOT snapshot;
+  return snapshot;
+}
+
+// The values of the printer's "PrinterDriverData" key as one block of
+// PRINTER_ENUM_VALUESW records with their data.
+inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
+  DWORD needed = 0;
+  *count = 0;
+  EnumPrinterDataExW(printer, u"PrinterDriverData", nullptr, 0, &needed, count);
+  std::vector<BYTE> block(needed);
+  if (needed == 0 || EnumPrinterDataExW(printer, u"PrinterDriverData", block.data(), needed, &needed, count) != 0) {
+    *count = 0;
+  }
+  return block;
+}
+
+// Puts the printer data back as it was after installing and removes the
+// per-user keys of the drivers, so that no input sees what an earlier one
+// stored. Cheap enough for every input: it rewrites only the values.
+inline void FuzzResetPrinter() {
+  FUZZSNAPSHOT& snap = FuzzSnapshot();
+  if (snap.printer == nullptr) return;
+  DWORD count = 0;
+  std::vector<BYTE> now = FuzzReadDriverData(snap.printer, &count);
+  const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(now.data());
+  for (DWORD i = 0; i < count; ++i) DeletePrinterDataW(snap.printer, records[i].pValueName);
+  const auto* saved = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(snap.block.data());
+  for (DWORD i = 0; i < snap.count; ++i) {
+    SetPrinterDataW(snap.printer, saved[i].pValueName, saved[i].dwType, saved[i].pData, saved[i].cbData);
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Torvane");
+  RegDeleteTreeW(HKEY_USERS, u".DEFAULT\\Software\\Torvane");
+}
+
 // Makes the folders, resets the platform over them and installs the printer;
 // answers its handle (full access). Stops the program when any step fails.
 inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
-  std::string pattern = std::string("/tmp/fuzz-") + tag + "-XXXXXX";
-  const char* state = mkdtemp(pattern.data());
-  if (state == nullptr) abort();
-  setenv("TVR_STATE", state, 1);
+  FuzzRemoveStaleFolders(tag);
+  const std::string state = std::string("/tmp/fuzz-") + tag + "-" + std::to_string(getpid());
+  std::error_code ec;
+  std::filesystem::remove_all(state, ec);
+  if (!std::filesystem::create_directories(state, ec)) abort();
+  setenv("TVR_STATE", state.c_str(), 1);
   FuzzStateDir() = state;
   atexit(FuzzRemoveFolders);
   PlatResetState();
   PlatRegAutoSave(FALSE);
   const std::string drivers = FuzzStateDir() + "-drivers";
+  std::filesystem::remove_all(drivers, ec);
   std::filesystem::create_directories(drivers);
   PlatSetDriverDir(drivers.c_str());
   DRIVER_INFO_2W driver{};
@@ -58,5 +132,8 @@ inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
   info.pDatatype = const_cast<LPWSTR>(u"RAW");
   HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (printer == nullptr) abort();
+  FUZZSNAPSHOT& snap = FuzzSnapshot();
+  snap.printer = printer;
+  snap.block = FuzzReadDriverData(printer, &snap.count);
   return printer;
 }

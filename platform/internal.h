@@ -1,7 +1,10 @@
 // Shared by the areas of the stand-in platform, never seen by driver code.
 #pragma once
 
+#include <memory>
+
 #include "win/plat.h"
+#include "win/registry.h"
 
 // Each area drops its in-memory state here; PlatResetState calls every one
 // that the library defines.
@@ -27,5 +30,20 @@ namespace tvr {
 // Fails the call when failure injection says so: sets the last error and
 // answers true.
 bool InjectedFailure(const char* api);
+
+// A mark of what a registry key holds: it stays current while nothing of the
+// key changes (a value set or deleted, a subkey made or deleted directly
+// below it, its security), while the key is not deleted and while the tree is
+// neither reloaded nor reset nor given new access denials. Areas that keep a
+// copy of a key's values compare marks instead of reading the key again.
+struct RegMark {
+  std::weak_ptr<const void> key;
+  unsigned long long serial = 0;
+  unsigned long long epoch = 0;
+};
+// The mark of an open key (or predefined root) now; false for a bad handle.
+bool RegMarkOf(HKEY key, RegMark* out);
+// Whether nothing has changed since the mark was taken.
+bool RegMarkCurrent(const RegMark& mark);
 
 }  // namespace tvr

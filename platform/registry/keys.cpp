@@ -13,16 +13,21 @@ namespace tvr::reg {
 LONG OpenOrCreateLocked(Registry& reg, const Handle& parent, const std::vector<std::u16string>& names,
                         REGSAM* rights, bool create, std::shared_ptr<Key>* out, DWORD* disposition) {
   std::shared_ptr<Key> key = parent.key;
-  std::u16string path = FoldedPath(*key);
+  // The folded path is only wanted for the denials; without any, skip it.
+  const bool denials = !reg.denials.empty();
+  std::u16string path = denials ? FoldedPath(*key) : std::u16string();
   bool made = false;
   for (size_t i = 0; i < names.size(); ++i) {
-    std::u16string above = path;
-    path += u'\\';
-    path += Fold(names[i]);
+    std::u16string above;
+    if (denials) {
+      above = path;
+      path += u'\\';
+      path += Fold(names[i]);
+    }
     auto child = FindChild(*key, names[i]);
     if (child == nullptr) {
       bool allowed = create && (i == 0 ? NeedAccess(parent, KEY_CREATE_SUB_KEY) == ERROR_SUCCESS
-                                       : (DeniedPathLocked(reg, above) & KEY_CREATE_SUB_KEY) == 0);
+                                       : !denials || (DeniedPathLocked(reg, above) & KEY_CREATE_SUB_KEY) == 0);
       LONG refused = !create ? ERROR_FILE_NOT_FOUND
                      : !allowed ? ERROR_ACCESS_DENIED
                      : KeyDepth(*key) + 1 > kMaxDepth ? ERROR_INVALID_PARAMETER
@@ -32,11 +37,12 @@ LONG OpenOrCreateLocked(Registry& reg, const Handle& parent, const std::vector<s
         return refused;
       }
       child = AddChild(*key, names[i]);
+      key->serial = ++reg.changes;  // its list of subkeys changed
       made = true;
     }
     key = child;
   }
-  REGSAM denied = DeniedPathLocked(reg, path);
+  REGSAM denied = denials ? DeniedPathLocked(reg, path) : 0;
   *rights = MapAccess(*rights, denied);
   if (made) ChangedLocked(reg, *key);
   if (disposition != nullptr) *disposition = made ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;

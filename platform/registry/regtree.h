@@ -38,6 +38,7 @@ struct Key {
   std::vector<Value> values;                   // creation order
   std::vector<BYTE> security;                  // self-relative; empty when never set
   FILETIME lastWrite{};
+  unsigned long long serial = 0;  // the registry's change count at the key's last change
   bool deleted = false;
 };
 
@@ -66,6 +67,8 @@ struct Registry {
   std::map<ULONG_PTR, Handle> handles;
   ULONG_PTR nextHandle = 0x1000;
   std::vector<Denial> denials;
+  unsigned long long changes = 0;  // every change of a key counts one
+  unsigned long long epoch = 0;    // a new tree, or new denials, count one
 };
 
 // The process's registry, loaded from the file at first use. Lock its mutex.

@@ -50,10 +50,15 @@ bool LoadLocked(Registry& reg) {
 }
 
 // Walks (creating what is missing) a fixed path below a hive.
-std::shared_ptr<Key> EnsurePathLocked(std::shared_ptr<Key> key, std::initializer_list<std::u16string_view> names) {
+std::shared_ptr<Key> EnsurePathLocked(Registry& reg, std::shared_ptr<Key> key,
+                                      std::initializer_list<std::u16string_view> names) {
   for (auto name : names) {
     auto child = FindChild(*key, name);
-    key = child != nullptr ? child : AddChild(*key, name);
+    if (child == nullptr) {
+      child = AddChild(*key, name);
+      key->serial = ++reg.changes;
+    }
+    key = child;
   }
   return key;
 }
@@ -67,11 +72,11 @@ std::shared_ptr<Key> PredefinedLocked(Registry& reg, ULONG_PTR value) {
     case kUsers:
       return reg.roots.users;
     case kCurrentUser:
-      return EnsurePathLocked(reg.roots.users, {kUserSid});
+      return EnsurePathLocked(reg, reg.roots.users, {kUserSid});
     case kClassesRoot:
-      return EnsurePathLocked(reg.roots.machine, {u"SOFTWARE", u"Classes"});
+      return EnsurePathLocked(reg, reg.roots.machine, {u"SOFTWARE", u"Classes"});
     case kCurrentConfig:
-      return EnsurePathLocked(reg.roots.machine,
+      return EnsurePathLocked(reg, reg.roots.machine,
                               {u"SYSTEM", u"CurrentControlSet", u"Hardware Profiles", u"Current"});
     default:
       return nullptr;
@@ -250,6 +255,7 @@ void DeleteSubtreeLocked(Key& key) {
 
 void ChangedLocked(Registry& reg, Key& key) {
   key.lastWrite = Now();
+  key.serial = ++reg.changes;
   if (reg.autoSave) SaveLocked(reg);
 }
 
@@ -297,6 +303,28 @@ WideArg WidenArg(LPCSTR text) {
 
 }  // namespace tvr::reg
 
+namespace tvr {
+
+bool RegMarkOf(HKEY key, RegMark* out) {
+  reg::Registry& r = reg::RegState();
+  std::lock_guard guard(r.lock);
+  reg::Handle handle;
+  if (reg::ResolveHandleLocked(r, key, &handle) != ERROR_SUCCESS) return false;
+  out->key = handle.key;
+  out->serial = handle.key->serial;
+  out->epoch = r.epoch;
+  return true;
+}
+
+bool RegMarkCurrent(const RegMark& mark) {
+  reg::Registry& r = reg::RegState();
+  std::lock_guard guard(r.lock);
+  auto key = std::static_pointer_cast<const reg::Key>(mark.key.lock());
+  return key != nullptr && !key->deleted && key->serial == mark.serial && mark.epoch == r.epoch;
+}
+
+}  // namespace tvr
+
 using namespace tvr::reg;
 
 extern "C" void TvrResetRegistry() {
@@ -306,6 +334,7 @@ extern "C" void TvrResetRegistry() {
   reg.handles.clear();
   reg.roots = Roots{};
   reg.loaded = false;
+  ++reg.epoch;
   reg.autoSave = true;
   reg.denials.clear();
 }
@@ -320,6 +349,7 @@ extern "C" void PlatRegDenyAccess(HKEY root, const char* path, REGSAM access) {
   while (!full.empty() && full.back() == u'\\') full.pop_back();
   std::erase_if(reg.denials, [&](const Denial& d) { return d.path == full; });
   if (access != 0) reg.denials.push_back(Denial{full, access});
+  ++reg.epoch;
 }
 
 extern "C" BOOL PlatRegAutoSave(BOOL on) {
@@ -343,5 +373,6 @@ extern "C" BOOL PlatRegLoad() {
     DeleteSubtreeLocked(*reg.roots.machine);
     DeleteSubtreeLocked(*reg.roots.users);
   }
+  ++reg.epoch;
   return LoadLocked(reg) ? TRUE : FALSE;
 }

@@ -49,34 +49,19 @@ void NameFromAnsi(const BYTE* ansi, BYTE* wide, DWORD count) {
 
 }  // namespace
 
-std::string ToAnsi(StrView text) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
-                              nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
+// The spooler converts through the code-page tables directly: its own name
+// handling is no call of the application's, so failure injection of the
+// conversion calls does not reach it.
+std::string ToAnsi(StrView text) { return Utf16ToAnsi(text); }
 
 Str FromAnsi(const char* text) {
-  if (text == nullptr || *text == '\0') return Str();
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 1) return Str();
-  Str out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
+  if (text == nullptr) return Str();
+  return AnsiToUtf16(std::string_view(text));
 }
 
 Str FromAnsiBytes(const char* text, size_t count) {
   if (count == 0) return Str();
-  int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(count), nullptr, 0);
-  if (n <= 0) return Str();
-  Str out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(count), reinterpret_cast<LPWSTR>(out.data()), n);
-  return out;
+  return AnsiToUtf16(std::string_view(text, count));
 }
 
 OptStr FromAnsiOpt(const char* text) {

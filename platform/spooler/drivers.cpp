@@ -28,22 +28,30 @@ Str FullPath(StrView name) { return name.empty() ? Str() : Str(kDriverDir) + u"\
 
 bool KnownEnvironment(StrView env) { return env.empty() || EqualNoCase(env, kEnvironment); }
 
+// A REG_SZ value among a key's kept values, or "" when absent or of another type.
+Str KeptString(const std::vector<Value>& values, const char16_t* name) {
+  const Value* v = FindKeptValue(values, name);
+  if (v == nullptr || (v->type != REG_SZ && v->type != REG_EXPAND_SZ)) return Str();
+  Str out(reinterpret_cast<const char16_t*>(v->data.data()), v->data.size() / 2);
+  out.resize(std::char_traits<char16_t>::length(out.c_str()));
+  return out;
+}
+
 bool LoadDriver(StrView name, Driver& d) {
   Str stored;
-  Key key;
-  if (!FindDriver(name, &stored) || OpenKey(DriversPath() + u"\\" + stored, false, key) != ERROR_SUCCESS) return false;
+  const std::vector<Value>* values = nullptr;
+  if (!FindDriver(name, &stored) || KeptValues(DriversPath() + u"\\" + stored, &values) != ERROR_SUCCESS) return false;
   d = Driver{};
   d.name = stored;
-  ReadString(key.h, u"Driver", d.driverPath);
-  ReadString(key.h, u"Data File", d.dataFile);
-  ReadString(key.h, u"Configuration File", d.configFile);
-  ReadString(key.h, u"Help File", d.helpFile);
-  ReadString(key.h, u"Monitor", d.monitor);
-  ReadString(key.h, u"Datatype", d.datatype);
-  DWORD type = 0;
-  std::vector<BYTE> list;
-  if (ReadValue(key.h, u"Dependent Files", &type, list) && type == REG_MULTI_SZ) {
-    Str all(reinterpret_cast<const char16_t*>(list.data()), list.size() / 2);
+  d.driverPath = KeptString(*values, u"Driver");
+  d.dataFile = KeptString(*values, u"Data File");
+  d.configFile = KeptString(*values, u"Configuration File");
+  d.helpFile = KeptString(*values, u"Help File");
+  d.monitor = KeptString(*values, u"Monitor");
+  d.datatype = KeptString(*values, u"Datatype");
+  const Value* list = FindKeptValue(*values, u"Dependent Files");
+  if (list != nullptr && list->type == REG_MULTI_SZ) {
+    Str all(reinterpret_cast<const char16_t*>(list->data.data()), list->data.size() / 2);
     for (size_t at = 0; at < all.size();) {
       size_t end = all.find(u'\0', at);
       if (end == Str::npos) end = all.size();

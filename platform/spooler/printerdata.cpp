@@ -21,11 +21,11 @@ std::vector<BYTE> DataToAnsi(DWORD type, const std::vector<BYTE>& data) {
   return std::vector<BYTE>(a.begin(), a.end());
 }
 
-// Opens a key of the printer data of a printer handle: ERROR_INVALID_HANDLE,
-// ERROR_ACCESS_DENIED without PRINTER_ACCESS_ADMINISTER when `admin`,
-// ERROR_INVALID_PARAMETER for an empty or malformed key name,
-// ERROR_FILE_NOT_FOUND for a missing key when !create.
-DWORD OpenDataKey(HANDLE h, StrView keyName, bool create, bool admin, Key& key) {
+// Checks a printer handle for a key of its printer data and names the key's
+// path: ERROR_INVALID_HANDLE, ERROR_ACCESS_DENIED without
+// PRINTER_ACCESS_ADMINISTER when `admin`, ERROR_INVALID_PARAMETER for an
+// empty or malformed key name.
+DWORD DataKeyPath(HANDLE h, StrView keyName, bool admin, Str& path) {
   Handle* rec = nullptr;
   DWORD rc = PrinterOfHandle(h, &rec, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
@@ -33,20 +33,41 @@ DWORD OpenDataKey(HANDLE h, StrView keyName, bool create, bool admin, Key& key) 
   if (keyName.empty() || keyName.front() == u'\\' || keyName.back() == u'\\' || keyName.find(u"\\\\") != StrView::npos) {
     return ERROR_INVALID_PARAMETER;
   }
-  return static_cast<DWORD>(OpenKey(PrinterPath(rec->printer) + u"\\" + Str(keyName), create, key));
+  path = PrinterPath(rec->printer) + u"\\" + Str(keyName);
+  return ERROR_SUCCESS;
+}
+
+// Opens a key of the printer data of a printer handle: the errors of
+// DataKeyPath, ERROR_FILE_NOT_FOUND for a missing key when !create.
+DWORD OpenDataKey(HANDLE h, StrView keyName, bool create, bool admin, Key& key) {
+  Str path;
+  DWORD rc = DataKeyPath(h, keyName, admin, path);
+  if (rc != ERROR_SUCCESS) return rc;
+  return static_cast<DWORD>(OpenKey(path, create, key));
+}
+
+// The values of a key of the printer data, as the spooler keeps them: the
+// errors of DataKeyPath, ERROR_FILE_NOT_FOUND for a missing key.
+DWORD DataValues(HANDLE h, StrView keyName, const std::vector<Value>** values) {
+  Str path;
+  DWORD rc = DataKeyPath(h, keyName, false, path);
+  if (rc != ERROR_SUCCESS) return rc;
+  return static_cast<DWORD>(KeptValues(path, values));
 }
 
 DWORD GetDataT(HANDLE h, StrView keyName, StrView value, LPDWORD pType, LPBYTE pData, DWORD nSize,
                LPDWORD pcbNeeded, bool ansi) {
   if (pcbNeeded == nullptr) return ERROR_INVALID_PARAMETER;
   std::lock_guard guard(Lock());
-  Key key;
-  DWORD rc = OpenDataKey(h, keyName, false, false, key);
+  const std::vector<Value>* values = nullptr;
+  DWORD rc = DataValues(h, keyName, &values);
   if (rc != ERROR_SUCCESS) return rc;
-  DWORD type = 0;
-  std::vector<BYTE> data;
-  if (!ReadValue(key.h, Str(value).c_str(), &type, data)) return ERROR_FILE_NOT_FOUND;
-  if (ansi) data = DataToAnsi(type, data);
+  const Value* found = FindKeptValue(*values, value);
+  if (found == nullptr) return ERROR_FILE_NOT_FOUND;
+  const DWORD type = found->type;
+  std::vector<BYTE> converted;
+  if (ansi && IsStringType(type)) converted = DataToAnsi(type, found->data);
+  const std::vector<BYTE>& data = ansi && IsStringType(type) ? converted : found->data;
   *pcbNeeded = static_cast<DWORD>(data.size());
   if (pType != nullptr) *pType = type;
   if (nSize < data.size()) return ERROR_MORE_DATA;
@@ -79,10 +100,10 @@ DWORD EnumDataT(HANDLE h, DWORD index, void* pValueName, DWORD cbValueName, LPDW
                 LPBYTE pData, DWORD cbData, LPDWORD pcbData, bool ansi) {
   if (pcbValueName == nullptr || pcbData == nullptr) return ERROR_INVALID_PARAMETER;
   std::lock_guard guard(Lock());
-  Key key;
-  DWORD rc = OpenDataKey(h, kDriverData, false, false, key);
+  const std::vector<Value>* kept = nullptr;
+  DWORD rc = DataValues(h, kDriverData, &kept);
   std::vector<Value> values;
-  if (rc == ERROR_SUCCESS) rc = static_cast<DWORD>(ReadValues(key.h, values));
+  if (rc == ERROR_SUCCESS) values = *kept;
   if (rc == ERROR_FILE_NOT_FOUND) return ERROR_NO_MORE_ITEMS;
   if (rc != ERROR_SUCCESS) return rc;
   if (ansi) {
@@ -120,11 +141,10 @@ DWORD EnumDataExT(HANDLE h, StrView keyName, LPBYTE buf, DWORD cb, LPDWORD pcbEn
   if (pcbEnumValues == nullptr || pnEnumValues == nullptr) return ERROR_INVALID_PARAMETER;
   *pnEnumValues = 0;
   std::lock_guard guard(Lock());
-  Key key;
-  DWORD rc = OpenDataKey(h, keyName, false, false, key);
-  std::vector<Value> values;
-  if (rc == ERROR_SUCCESS) rc = static_cast<DWORD>(ReadValues(key.h, values));
+  const std::vector<Value>* kept = nullptr;
+  DWORD rc = DataValues(h, keyName, &kept);
   if (rc != ERROR_SUCCESS) return rc;
+  std::vector<Value> values = *kept;
   constexpr bool ansi = std::is_same_v<Ch, char>;
   if (ansi) {
     for (Value& v : values) v.data = DataToAnsi(v.type, v.data);

@@ -245,6 +245,7 @@ extern "C" BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
   if (rc != ERROR_SUCCESS) return Fail(rc);
   if ((h->access & DELETE) == 0) return Fail(ERROR_ACCESS_DENIED);
   DeleteJobsOf(h->printer);
+  ForgetPrinter(h->printer);
   rc = SHDeleteKeyW(HKEY_LOCAL_MACHINE, PrinterPath(h->printer).c_str());
   return rc == ERROR_SUCCESS ? TRUE : Fail(rc);
 }

@@ -45,6 +45,7 @@ DWORD RenamePrinter(Printer& p, StrView to) {
     SHDeleteKeyW(HKEY_LOCAL_MACHINE, PrinterPath(to).c_str());
     return static_cast<DWORD>(rc);
   }
+  ForgetPrinter(p.name);
   SHDeleteKeyW(HKEY_LOCAL_MACHINE, PrinterPath(p.name).c_str());
   RenameInHandles(p.name, to);
   RenameJobs(p.name, to);

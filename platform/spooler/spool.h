@@ -75,6 +75,17 @@ struct Value {
 [[nodiscard]] LONG ReadValues(HKEY key, std::vector<Value>& out);
 // Copies every value and subkey of `from` into `to`.
 [[nodiscard]] LONG CopyTree(HKEY from, HKEY to);
+// The values of HKLM\path, kept in memory from one call to the next while the
+// registry's mark of the key stays current (so a change made behind the
+// spooler's back is read at the next call): ERROR_SUCCESS with *out (valid
+// until the next spooler call; the caller holds the lock), or the registry's
+// error opening the key.
+[[nodiscard]] LONG KeptValues(StrView path, const std::vector<Value>** out);
+// The subkey names of HKLM\path kept in the same way (empty when the key
+// does not exist).
+const std::vector<Str>& KeptSubkeys(StrView path);
+// The value of that name (case-insensitive) among `values`, or NULL.
+const Value* FindKeptValue(const std::vector<Value>& values, StrView name);
 
 // Printers ------------------------------------------------------------------
 
@@ -91,6 +102,13 @@ struct Printer {
 bool FindPrinter(StrView name, Str& stored);
 // Reads an installed printer; false when it is not installed.
 bool LoadPrinter(StrView name, Printer& out);
+// The record of an installed printer, or NULL. Records are kept in memory
+// while the registry's mark of the printer's key stays current, so a change
+// made to the key behind the spooler's back is seen at the next call. The
+// pointer holds until the next spooler call; the caller holds the lock.
+const Printer* PrinterRecord(StrView name);
+// Drops the kept record of a printer (its key is about to change or go).
+void ForgetPrinter(StrView name);
 // Writes every field of the printer into its key (created as needed).
 [[nodiscard]] LONG SavePrinter(const Printer& p);
 // Whether a driver of that name is installed; its stored name into *stored.

@@ -3,6 +3,7 @@
 // reset of it all.
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "internal.h"
 #include "spooler/spool.h"
@@ -11,8 +12,31 @@ namespace tvr::spool {
 
 namespace {
 
+// Kept copies beyond this many are all dropped before the next is added, so
+// copies of keys that are gone (renamed or deleted printers) cannot pile up.
+constexpr size_t kKeptMost = 256;
+
+// A printer record as read from its key, with the key's mark at the read.
+struct CachedPrinter {
+  Printer printer;
+  RegMark mark;
+};
+
+// The values, or the subkey names, of a key as last read, with its mark.
+struct KeptKey {
+  RegMark mark;
+  std::vector<Value> values;
+  std::vector<Str> subkeys;
+};
+
 struct State {
   std::map<HANDLE, std::unique_ptr<Handle>> handles;
+  // Keys read through KeptValues and KeptSubkeys, by folded path.
+  std::unordered_map<Str, KeptKey> values, subkeys;
+  // Printer records by folded name: reading a printer's key takes some twenty
+  // registry reads, and every printer-data call checks its printer first.
+  // Hashed, since the names and paths share long beginnings.
+  std::unordered_map<Str, CachedPrinter> printers;
   std::map<Str, DWORD> denied;  // folded printer name ("" = server) -> mask
   std::multiset<std::string> throwOn;
 };
@@ -116,18 +140,7 @@ LONG WriteDword(HKEY key, const char16_t* name, DWORD value) {
   return WriteValue(key, name, REG_DWORD, &value, 4);
 }
 
-std::vector<Str> SubkeyNames(StrView path) {
-  std::vector<Str> names;
-  Key key;
-  if (OpenKey(path, false, key) != ERROR_SUCCESS) return names;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[256];
-    DWORD count = 256;
-    if (RegEnumKeyExW(key.h, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.emplace_back(name, count);
-  }
-  return names;
-}
+std::vector<Str> SubkeyNames(StrView path) { return KeptSubkeys(path); }
 
 LONG ReadValues(HKEY key, std::vector<Value>& out) {
   out.clear();
@@ -164,17 +177,77 @@ LONG CopyTree(HKEY from, HKEY to) {
   return rc;
 }
 
-bool FindPrinter(StrView name, Str& stored) {
-  if (name.empty()) return false;
+namespace {
+
+// The kept copy of HKLM\path in `kept`, read again when its mark is stale:
+// ERROR_SUCCESS with the entry, or the registry's error opening the key
+// (the entry then dropped).
+template <class Read>
+LONG Kept(std::unordered_map<Str, KeptKey>& kept, StrView path, const KeptKey** out, Read read) {
+  Str folded = Fold(path);
+  auto it = kept.find(folded);
+  if (it != kept.end() && RegMarkCurrent(it->second.mark)) {
+    *out = &it->second;
+    return ERROR_SUCCESS;
+  }
+  if (it != kept.end()) kept.erase(it);
   Key key;
-  if (OpenKey(PrinterPath(name), false, key) != ERROR_SUCCESS) return false;
-  if (!ReadString(key.h, u"Name", stored)) stored = Str(name);
+  LONG rc = OpenKey(path, false, key);
+  KeptKey fresh;
+  if (rc == ERROR_SUCCESS && !RegMarkOf(key.h, &fresh.mark)) rc = ERROR_INVALID_HANDLE;
+  if (rc == ERROR_SUCCESS) rc = read(key.h, fresh);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (kept.size() >= kKeptMost) kept.clear();
+  *out = &(kept[folded] = std::move(fresh));
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG KeptValues(StrView path, const std::vector<Value>** out) {
+  const KeptKey* kept = nullptr;
+  LONG rc = Kept(St().values, path, &kept, [](HKEY key, KeptKey& k) { return ReadValues(key, k.values); });
+  if (rc == ERROR_SUCCESS) *out = &kept->values;
+  return rc;
+}
+
+const std::vector<Str>& KeptSubkeys(StrView path) {
+  static const std::vector<Str> kNone;
+  const KeptKey* kept = nullptr;
+  LONG rc = Kept(St().subkeys, path, &kept, [](HKEY key, KeptKey& k) {
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[256];
+      DWORD count = 256;
+      if (RegEnumKeyExW(key, i, name, &count, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      k.subkeys.emplace_back(name, count);
+    }
+    return static_cast<LONG>(ERROR_SUCCESS);
+  });
+  return rc == ERROR_SUCCESS ? kept->subkeys : kNone;
+}
+
+const Value* FindKeptValue(const std::vector<Value>& values, StrView name) {
+  for (const Value& v : values) {
+    if (EqualNoCase(v.name, name)) return &v;
+  }
+  return nullptr;
+}
+
+bool FindPrinter(StrView name, Str& stored) {
+  const Printer* record = PrinterRecord(name);
+  if (record == nullptr) return false;
+  stored = record->name;
   return true;
 }
 
-bool LoadPrinter(StrView name, Printer& p) {
+namespace {
+
+// Reads a printer's key into `p` with the key's mark taken before the reads,
+// so a change made while reading makes the copy stale, never wrongly current.
+bool ReadPrinterKey(StrView name, Printer& p, RegMark& mark) {
   Key key;
   if (name.empty() || OpenKey(PrinterPath(name), false, key) != ERROR_SUCCESS) return false;
+  if (!RegMarkOf(key.h, &mark)) return false;
   p = Printer{};
   if (!ReadString(key.h, u"Name", p.name)) p.name = Str(name);
   ReadString(key.h, u"Share Name", p.share);
@@ -204,7 +277,33 @@ bool LoadPrinter(StrView name, Printer& p) {
   return true;
 }
 
+}  // namespace
+
+const Printer* PrinterRecord(StrView name) {
+  if (name.empty()) return nullptr;
+  Str folded = Fold(name);
+  auto it = St().printers.find(folded);
+  if (it != St().printers.end() && RegMarkCurrent(it->second.mark)) return &it->second.printer;
+  CachedPrinter fresh;
+  if (!ReadPrinterKey(name, fresh.printer, fresh.mark)) {
+    if (it != St().printers.end()) St().printers.erase(it);
+    return nullptr;
+  }
+  if (St().printers.size() >= kKeptMost) St().printers.clear();
+  return &(St().printers[folded] = std::move(fresh)).printer;
+}
+
+bool LoadPrinter(StrView name, Printer& p) {
+  const Printer* record = PrinterRecord(name);
+  if (record == nullptr) return false;
+  p = *record;
+  return true;
+}
+
+void ForgetPrinter(StrView name) { St().printers.erase(Fold(name)); }
+
 LONG SavePrinter(const Printer& p) {
+  ForgetPrinter(p.name);
   Key key;
   LONG rc = OpenKey(PrinterPath(p.name), true, key);
   const std::pair<const char16_t*, const Str*> strings[] = {
@@ -234,7 +333,7 @@ LONG SavePrinter(const Printer& p) {
 
 bool FindDriver(StrView name, Str* stored) {
   if (name.empty()) return false;
-  for (const Str& d : SubkeyNames(DriversPath())) {
+  for (const Str& d : KeptSubkeys(DriversPath())) {
     if (EqualNoCase(d, name)) {
       if (stored != nullptr) *stored = d;
       return true;
@@ -265,8 +364,9 @@ DWORD DeniedAccess(StrView printer) {
 DWORD PrinterOfHandle(HANDLE h, Handle** handle, Printer* printer) {
   Handle* rec = FindHandle(h);
   if (rec == nullptr || rec->server) return ERROR_INVALID_HANDLE;
-  Printer local;
-  if (!LoadPrinter(rec->printer, printer != nullptr ? *printer : local)) return ERROR_PRINTER_DELETED;
+  const Printer* record = PrinterRecord(rec->printer);
+  if (record == nullptr) return ERROR_PRINTER_DELETED;
+  if (printer != nullptr) *printer = *record;
   if (handle != nullptr) *handle = rec;
   return ERROR_SUCCESS;
 }
@@ -301,6 +401,9 @@ extern "C" void PlatSpoolerThrowOn(const char* api) {
 extern "C" void TvrResetSpooler() {
   std::lock_guard guard(Lock());
   St().handles.clear();
+  St().printers.clear();
+  St().values.clear();
+  St().subkeys.clear();
   St().denied.clear();
   St().throwOn.clear();
   ResetJobs();

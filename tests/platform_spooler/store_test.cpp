@@ -1,0 +1,244 @@
+// The spooler's kept copies of printer records, printer data and driver keys:
+// every change reaches the next call, whether the spooler made it or the
+// registry was written behind its back, the printer renamed, deleted and made
+// again, the tree reloaded or a key's access denied.
+#include <string>
+
+#include "spooler_fixture.h"
+
+namespace {
+
+// Sets (creating the key) or deletes a DWORD value of a key of
+// HKEY_LOCAL_MACHINE directly.
+void RegPutDword(const std::u16string& key, const char16_t* name, DWORD value) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+  RegCloseKey(h);
+}
+
+void RegDropValue(const std::u16string& key, const char16_t* name) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(h, name), ERROR_SUCCESS);
+  RegCloseKey(h);
+}
+
+class SpoolerStoreTest : public SpoolerTest {
+ protected:
+  static constexpr char16_t kKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Tvr Printer";
+
+  // The printer's level-2 record; empty strings for NULL fields.
+  struct Info {
+    std::u16string name, port, comment, location;
+  };
+  Info Read(HANDLE h) {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    Buffer buf(needed);
+    Info info;
+    if (!GetPrinterW(h, 2, buf.data(), needed, &needed)) return info;
+    auto* p = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    auto text = [](LPWSTR s) { return s != nullptr ? std::u16string(s) : std::u16string(); };
+    return {text(p->pPrinterName), text(p->pPortName), text(p->pComment), text(p->pLocation)};
+  }
+  // The printer-data value `name` as a DWORD, or the error code in *rc.
+  DWORD Data(HANDLE h, const char16_t* name, DWORD* rc) {
+    DWORD value = 0, type = 0, needed = 0;
+    *rc = GetPrinterDataW(h, name, &type, reinterpret_cast<LPBYTE>(&value), sizeof value, &needed);
+    return value;
+  }
+  void SetData(HANDLE h, const char16_t* name, DWORD value) {
+    ASSERT_EQ(SetPrinterDataW(h, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  // Writes a string value into a key of HKEY_LOCAL_MACHINE directly.
+  static void WriteRegString(const std::u16string& key, const char16_t* name, const std::u16string& value) {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+  }
+};
+
+TEST_F(SpoolerStoreTest, PrinterKeyWrittenBehindTheSpoolersBackIsSeen) {
+  struct Row {
+    const char* name;
+    const char16_t* value;
+    std::u16string Info::*field;
+  };
+  const Row rows[] = {
+      {"port", u"Port", &Info::port},
+      {"comment", u"Description", &Info::comment},
+      {"location", u"Location", &Info::location},
+  };
+  for (const Row& row : rows) {
+    EXPECT_NE(Read(printer_).*row.field, u"changed " + std::u16string(row.value)) << row.name;  // now kept
+    WriteRegString(kKey, row.value, u"changed " + std::u16string(row.value));
+    EXPECT_EQ(Read(printer_).*row.field, u"changed " + std::u16string(row.value)) << row.name;
+  }
+}
+
+TEST_F(SpoolerStoreTest, PrinterDataChangedAnyWayIsSeen) {
+  const std::u16string data = std::u16string(kKey) + u"\\PrinterDriverData";
+  DWORD rc = 0;
+  SetData(printer_, u"Value", 1);
+  EXPECT_EQ(Data(printer_, u"Value", &rc), 1u);
+  struct Row {
+    const char* name;
+    void (*change)(HANDLE printer, const std::u16string& key);
+    DWORD rc, value;
+  };
+  const Row rows[] = {
+      {"set through the spooler",
+       [](HANDLE p, const std::u16string&) {
+         DWORD v = 2;
+         SetPrinterDataW(p, u"Value", REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+       },
+       ERROR_SUCCESS, 2},
+      {"set in the registry",
+       [](HANDLE, const std::u16string& key) { RegPutDword(key, u"Value", 3); },
+       ERROR_SUCCESS, 3},
+      {"deleted in the registry",
+       [](HANDLE, const std::u16string& key) { RegDropValue(key, u"Value"); },
+       ERROR_FILE_NOT_FOUND, 0},
+      {"set again through the spooler",
+       [](HANDLE p, const std::u16string&) {
+         DWORD v = 4;
+         SetPrinterDataW(p, u"Value", REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+       },
+       ERROR_SUCCESS, 4},
+      {"deleted through the spooler", [](HANDLE p, const std::u16string&) { DeletePrinterDataW(p, u"Value"); },
+       ERROR_FILE_NOT_FOUND, 0},
+      {"key made again in the registry with the value",
+       [](HANDLE, const std::u16string& key) {
+         SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+         RegPutDword(key, u"Value", 5);
+       },
+       ERROR_SUCCESS, 5},
+      {"key deleted in the registry", [](HANDLE, const std::u16string& key) { SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()); },
+       ERROR_FILE_NOT_FOUND, 0},
+  };
+  for (const Row& row : rows) {
+    row.change(printer_, data);
+    const DWORD value = Data(printer_, u"Value", &rc);
+    EXPECT_EQ(rc, row.rc) << row.name;
+    if (rc == ERROR_SUCCESS) {
+      EXPECT_EQ(value, row.value) << row.name;
+    }
+  }
+}
+
+TEST_F(SpoolerStoreTest, EnumeratedPrinterDataFollowsChanges) {
+  SetData(printer_, u"First", 1);
+  DWORD count = 0, needed = 0;
+  EXPECT_EQ(EnumPrinterDataExW(printer_, u"PrinterDriverData", nullptr, 0, &needed, &count),
+            static_cast<DWORD>(ERROR_MORE_DATA));
+  const DWORD before = needed;
+  RegPutDword(std::u16string(kKey) + u"\\PrinterDriverData", u"Second", 2);
+  EXPECT_EQ(EnumPrinterDataExW(printer_, u"PrinterDriverData", nullptr, 0, &needed, &count),
+            static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_GT(needed, before);
+  Buffer buf(needed);
+  ASSERT_EQ(EnumPrinterDataExW(printer_, u"PrinterDriverData", buf.data(), needed, &needed, &count),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(count, 2u);
+}
+
+TEST_F(SpoolerStoreTest, RenamedPrinterKeepsItsDataAndLeavesNoneUnderTheOldName) {
+  SetData(printer_, u"Value", 7);
+  ASSERT_EQ(Read(printer_).name, u"Tvr Printer");
+  PRINTER_INFO_2W change{};
+  change.pPrinterName = const_cast<LPWSTR>(u"Tvr Renamed");
+  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(&change), 0)) << GetLastError();
+  EXPECT_EQ(Read(printer_).name, u"Tvr Renamed");
+  DWORD rc = 0;
+  EXPECT_EQ(Data(printer_, u"Value", &rc), 7u);
+  HANDLE old = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Tvr Printer"), &old, nullptr));
+  HANDLE again = InstallPrinter(u"Tvr Printer", u"Tvr Test Driver", u"COM1:");
+  ASSERT_NE(again, nullptr) << GetLastError();
+  EXPECT_EQ(Read(again).port, u"COM1:");
+  Data(again, u"Value", &rc);
+  EXPECT_EQ(rc, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(again);
+}
+
+TEST_F(SpoolerStoreTest, DeletedPrinterIsGoneAndANewOneOfItsNameStartsAfresh) {
+  SetData(printer_, u"Value", 7);
+  EXPECT_EQ(Read(printer_).port, u"LPT1:");
+  HANDLE other = Open(PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(DeletePrinter(printer_));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(other, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_DELETED));
+  HANDLE again = InstallPrinter(u"Tvr Printer", u"Tvr Test Driver", u"COM1:");
+  ASSERT_NE(again, nullptr) << GetLastError();
+  EXPECT_EQ(Read(again).port, u"COM1:");
+  DWORD rc = 0;
+  Data(again, u"Value", &rc);
+  EXPECT_EQ(rc, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(again);
+  ClosePrinter(other);
+}
+
+TEST_F(SpoolerStoreTest, PrinterKeyDeletedBehindTheSpoolersBackEndsThePrinter) {
+  EXPECT_EQ(Read(printer_).port, u"LPT1:");
+  ASSERT_EQ(SHDeleteKeyW(HKEY_LOCAL_MACHINE, kKey), static_cast<DWORD>(ERROR_SUCCESS));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_DELETED));
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Tvr Printer"), &h, nullptr));
+}
+
+TEST_F(SpoolerStoreTest, ReloadedRegistryAndNewDenialsAreSeen) {
+  const BOOL autoSave = PlatRegAutoSave(FALSE);  // the file keeps 1 while the tree holds 2
+  SetData(printer_, u"Value", 1);
+  ASSERT_TRUE(PlatRegSave());
+  SetData(printer_, u"Value", 2);
+  DWORD rc = 0;
+  EXPECT_EQ(Data(printer_, u"Value", &rc), 2u);
+  ASSERT_TRUE(PlatRegLoad());
+  EXPECT_EQ(Data(printer_, u"Value", &rc), 1u);
+  PlatRegDenyAccess(HKEY_LOCAL_MACHINE,
+                    "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Tvr Printer\\PrinterDriverData", KEY_READ);
+  Data(printer_, u"Value", &rc);
+  EXPECT_EQ(rc, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  PlatRegDenyAccess(HKEY_LOCAL_MACHINE,
+                    "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Tvr Printer\\PrinterDriverData", 0);
+  EXPECT_EQ(Data(printer_, u"Value", &rc), 1u);
+  PlatRegAutoSave(autoSave);
+}
+
+TEST_F(SpoolerStoreTest, DriverKeysAndTheDriverListFollowTheRegistry) {
+  const std::u16string drivers = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3";
+  BYTE buf[2048];
+  DWORD needed = 0, count = 0;
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  WriteRegString(drivers + u"\\Tvr Test Driver", u"Data File", u"OTHER.PPD");
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_2W*>(buf)->pDataFile),
+            u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\OTHER.PPD");
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 1, buf, sizeof buf, &needed, &count));
+  EXPECT_EQ(count, 1u);
+  ASSERT_TRUE(InstallTestDriver(u"Tvr Second Driver"));
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 1, buf, sizeof buf, &needed, &count));
+  EXPECT_EQ(count, 2u);
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (drivers + u"\\Tvr Third Driver").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &made, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(made);
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 1, buf, sizeof buf, &needed, &count));
+  EXPECT_EQ(count, 3u);
+  ASSERT_EQ(SHDeleteKeyW(HKEY_LOCAL_MACHINE, (drivers + u"\\Tvr Third Driver").c_str()),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 1, buf, sizeof buf, &needed, &count));
+  EXPECT_EQ(count, 2u);
+}
+
+}  // namespace
