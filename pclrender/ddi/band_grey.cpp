@@ -41,8 +41,8 @@ struct BandGreys {
 // The table beside the PDEVs: one entry for each PDEV whose band holds grey
 // rectangles, dropped when the band is sent. PDEVs of different jobs may be
 // drawn on different threads, hence the lock.
-std::mutex tableLock;
-std::vector<BandGreys> table;
+constinit std::mutex tableLock;
+constinit std::vector<BandGreys> table;
 
 std::vector<BandGreys>::iterator EntryOf(const PDEV* pdev) {
   return std::find_if(table.begin(), table.end(), [pdev](const BandGreys& e) { return e.pdev == pdev; });
