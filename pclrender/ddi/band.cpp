@@ -31,6 +31,14 @@ SHORT RasterOrientation(const PDEV* pdev) {
   }
 }
 
+// Whether the band after the current one begins above the printable area's
+// bottom: bands wholly below it would hold nothing that is drawn.
+bool NextBandOnPage(const PDEV* pdev) {
+  POINTL next;
+  GetBandOrigin(&next, pdev, static_cast<WORD>(pdev->wBand + 1));
+  return next.y < BandedPageRows(pdev);
+}
+
 }  // namespace
 
 void UpdateSkipPage(PDEV* pdev) {
@@ -74,10 +82,14 @@ LONG BandStep(const PDEV* pdev) {
   return IsColorRaster(pdev) ? height - AlignPad(TileRemainder(pdev)) : height;
 }
 
+LONG BandedPageRows(const PDEV* pdev) {
+  return std::min<LONG>(pdev->wPageHeight, pdev->pfPage.printableLength);
+}
+
 int AdvanceBand(PDEV* pdev) {
   UpdateSkipPage(pdev);
   const LONG wanted = static_cast<LONG>(pdev->wBandsWanted) - (pdev->bSkipPage != 0 ? 1 : 0);
-  if (pdev->wBand < pdev->wBandCount && wanted > 0 && pdev->bSkipPage == 0) {
+  if (pdev->wBand < pdev->wBandCount && wanted > 0 && pdev->bSkipPage == 0 && NextBandOnPage(pdev)) {
     ++pdev->wBand;
     pdev->bBandPending = 1;
     return 1;
@@ -108,6 +120,7 @@ int GetNextBand(PDEV* pdev, POINTL* origin) {
 }
 
 void StartBandWalk(PDEV* pdev) {
+  ForgetGreyRectangles(pdev);
   UpdateSkipPage(pdev);
   pdev->wBand = 1;
   pdev->wBandTop = 0;

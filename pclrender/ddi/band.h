@@ -36,7 +36,9 @@ LONG BandStep(const PDEV* pdev);
 
 // The walk to the next band: sets the skip byte from DM 238 and the page
 // counter; advances the band number (band pending) while bands remain on a
-// page that is not skipped. 1 when a band advanced, or when no band is
+// page that is not skipped, and while the next band begins inside the
+// printable area (the band geometry goes by the paper's length, but nothing
+// is drawn below VERTRES). 1 when a band advanced, or when no band is
 // wanted; 0 at the end of the page.
 int AdvanceBand(PDEV* pdev);
 // The origin of band `number` (from 1; capped at the band count): (0, 0) for
@@ -44,12 +46,12 @@ int AdvanceBand(PDEV* pdev);
 void GetBandOrigin(POINTL* origin, const PDEV* pdev, WORD number);
 
 // Band raster of PCL 5. SendMonoBand sends the 1-bit surface (flags 0: a band
-// of the page, which starts with ESC*r0F and is cut at the page's last row;
-// other flags: an image strip, sent whole), scaling it into the n-up cell when
-// the page is placed or scaled on the sheet. SendRgbBand sends the 24-bit
-// band, in strips of at most 10,836 pixels side by side (each a raster
-// graphic of its own, from the band's top) when its rows are wider, so that
-// no transfer passes 32,767 bytes. Both send nothing for a skipped page. Rows
+// of the page, which starts with ESC*r0F and is cut at the printable area's
+// last row; other flags: an image strip, sent whole), scaling it into the
+// n-up cell when the page is placed or scaled on the sheet. SendRgbBand
+// sends the 24-bit band (cut the same way), in strips of at most 10,836
+// pixels side by side (each a raster graphic of its own, from the band's
+// top) when its rows are wider, so that no transfer passes 32,767 bytes. Both send nothing for a skipped page. Rows
 // go out from the surface's memory (1-bit rows are inverted there, so the
 // caller clears it afterwards).
 void SendMonoBand(PDEV* pdev, SURFOBJ* band, DWORD flags);
@@ -59,8 +61,36 @@ void SendRgbBand(PDEV* pdev, SURFOBJ* band);
 void SendColorHostRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY);
 void SendEnhancedColorRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY);
 
+// Rows of the page that bands cover: the printable area's height (VERTRES),
+// never more than the page height the band geometry goes by.
+LONG BandedPageRows(const PDEV* pdev);
+// The page is placed in an n-up cell or scaled to a cell of another size
+// (PCL 5 raster only), so its bands are scaled on the way out.
+BOOL IsPageScaled(const PDEV* pdev);
+
+// Grey rectangles of a monochrome band. A solid grey rectangle is drawn into
+// the band like any fill and remembered (its place on the band, its grey and
+// its 32 x 32 dither cell, set bits white) in a small table kept beside the
+// PDEV, for this band only. When the band is sent, each remembered rectangle
+// whose band pixels are still exactly its cell, tiled from the page's
+// top-left corner, goes out as a PCL rectangle fill with the grey's user
+// pattern and its pixels are cleared from the band; one drawn over since
+// stays in the raster. The fills go before the band's raster, which the
+// printer lays over them with white transparent, so the page prints as drawn.
+// RememberGreyRectangle answers FALSE when the rectangle cannot be kept (the
+// table is full or out of memory): it then simply stays in the raster.
+BOOL RememberGreyRectangle(PDEV* pdev, const RECTL* rect, LONG grey, const BYTE* cell);
+// Sends the remembered rectangles of the band just drawn as above (nothing
+// for a skipped page) and forgets them all. TRUE when the band must still be
+// sent as raster for their sake: one was drawn over, or the page is skipped
+// and the band holds them.
+BOOL SendGreyRectangles(PDEV* pdev);
+// Forgets the PDEV's remembered rectangles (a new page's band walk, or the
+// PDEV going away).
+void ForgetGreyRectangles(const PDEV* pdev);
+
 // The start of a page's band walk (DrvStartBanding): band 1 at the top, the
-// skip byte of this page, the cursor caches unknown.
+// skip byte of this page, the cursor caches unknown, no grey rectangles.
 void StartBandWalk(PDEV* pdev);
 // The skip byte of the current page (DM 238 against the page counter), set
 // before a band is sent.

@@ -1,21 +1,20 @@
 // The drawing bodies of the raster languages: paths and blits are handed back
 // to the engine to draw into the band bitmap (and the band is marked as
-// holding drawing), with a PCL 5 rectangle fill for grey rectangles on a
-// monochrome page. The vector languages have no bodies here yet.
+// holding drawing); grey rectangles on a monochrome page are remembered for
+// the band's PCL 5 rectangle fills. The vector languages have no bodies here yet.
 #include <algorithm>
 
 #include "pclrender/ddi/band.h"
 #include "pclrender/ddi/bodies.h"
 #include "pclrender/ddi/pjl.h"
-#include "pclrender/device/brush.h"
 #include "pclrender/device/pcl5cmd.h"
+#include "pclrender/device/brush.h"
 
 namespace {
 
 // PATCOPY with a transparent background is still PATCOPY: the ROP4 of a plain
 // brush fill.
 constexpr ROP4 kRopPatCopy = 0xF0F0;
-constexpr ULONG kUserPatternBase = 512;
 constexpr ULONG kWhite24 = 0xFFFFFF;
 constexpr ULONG kWhite1 = 1;
 
@@ -49,48 +48,36 @@ SURFOBJ* PathBand(SURFOBJ* pso) {
   return InkBand(pdev);
 }
 
-// The grey (1 .. 254) of a solid realized brush, else -1.
-LONG SolidGrey(BRUSHOBJ* pbo) {
-  if (pbo == nullptr) return -1;
+// The solid realized brush of a grey (1 .. 254), else NULL.
+const REALBRUSH* SolidGreyBrush(BRUSHOBJ* pbo) {
+  if (pbo == nullptr) return nullptr;
   void* realized = pbo->pvRbrush;
   if (realized == nullptr && pbo->iSolidColor == 0xFFFFFFFF) realized = BRUSHOBJ_pvGetRbrush(pbo);
-  if (realized == nullptr) return -1;
+  if (realized == nullptr) return nullptr;
   const REALBRUSH* brush = static_cast<const REALBRUSH*>(realized);
-  if (brush->bKind != kBrushKindSolid || brush->wValue == 0 || brush->wValue >= 255) return -1;
-  return brush->wValue;
+  if (brush->bKind != kBrushKindSolid || brush->wValue == 0 || brush->wValue >= 255) return nullptr;
+  return brush;
 }
 
-// The grey's dither cell as the resolution-specified user pattern (format
-// 20) of the pattern id just sent: 32 x 32 pixels at the device resolution,
-// a set bit black.
-void DefineGreyPattern(PCLOUT* out, const REALBRUSH* brush, WORD dpi) {
-  BYTE pattern[12 + sizeof brush->ajDither] = {20, 0, 1, 0, 0, 32, 0, 32, HIBYTE(dpi), LOBYTE(dpi), HIBYTE(dpi), LOBYTE(dpi)};
-  for (size_t i = 0; i < sizeof brush->ajDither; ++i) pattern[12 + i] = static_cast<BYTE>(~brush->ajDither[i]);
-  PclCmd(out, '*', 'c', sizeof pattern, 'W');
-  WriteSpoolBuffer(out, pattern, sizeof pattern);
-}
-
-// A grey rectangle on a monochrome page is filled by the printer with the
-// grey's user pattern instead of being dithered into the band. The pattern
-// is defined with the fill and named by the fill itself (ESC*c4P), so the
-// current pattern, through which the band raster prints, stays as it is. The
-// rectangle is cut to the band and to a rectangular clip; a complex clip
-// cannot be expressed, so such fills are drawn into the band.
-BOOL FillGreyRectangle(PDEV* pdev, CLIPOBJ* pco, const RECTL* target, LONG grey, const REALBRUSH* brush) {
+// A grey rectangle on a monochrome page is drawn into the band like any fill
+// and remembered, so that it can go out as a PCL rectangle fill with the
+// grey's user pattern when nothing is drawn over it (band_grey.cpp). What is
+// remembered is the rectangle cut to the band and to a rectangular clip; a
+// complex clip cannot be expressed, so such fills are drawn only. A page
+// scaled into an n-up cell keeps its grey rectangles in the scaled raster.
+BOOL DrawGreyRectangle(PDEV* pdev, CLIPOBJ* pco, RECTL* target, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                       const REALBRUSH* brush) {
+  if (!EngBitBlt(pdev->psoBand, nullptr, nullptr, pco, nullptr, target, nullptr, nullptr, pbo, pptlBrush,
+                 kRopPatCopy)) {
+    pdev->wDrawState |= kDrawBandInked;
+    return FALSE;
+  }
   RECTL rect = *target;
   const RECTL band{0, 0, pdev->psoBand->sizlBitmap.cx, pdev->psoBand->sizlBitmap.cy};
   IntersectRectInPlace(&rect, &band);
   if (pco != nullptr && pco->iDComplexity == DC_RECT) IntersectRectInPlace(&rect, &pco->rclBounds);
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return TRUE;
-  PCLOUT out;
-  BindPdevOutput(pdev, &out);
-  PclCmd(&out, '*', 'c', grey + static_cast<LONG>(kUserPatternBase), 'G');
-  DefineGreyPattern(&out, brush, pdev->wResolution);
-  MoveCursorXUnscaled(&out, &pdev->wCursorX, static_cast<SHORT>(rect.left));
-  MoveCursorYUnscaled(&out, &pdev->wCursorY, static_cast<SHORT>(pdev->wBandTop + rect.top));
-  PclCmd(&out, '*', 'c', rect.right - rect.left, 'A');
-  PclCmd(&out, '*', 'c', rect.bottom - rect.top, 'B');
-  PclCmd(&out, '*', 'c', 4, 'P');
+  if (IsPageScaled(pdev) || !RememberGreyRectangle(pdev, &rect, brush->wValue, brush->ajDither))
+    pdev->wDrawState |= kDrawBandInked;
   return TRUE;
 }
 
@@ -133,8 +120,8 @@ BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
   if (pdev == nullptr) return FALSE;
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
-    const LONG grey = SolidGrey(pbo);
-    if (grey > 0) return FillGreyRectangle(pdev, pco, prclTrg, grey, static_cast<const REALBRUSH*>(pbo->pvRbrush));
+    const REALBRUSH* grey = SolidGreyBrush(pbo);
+    if (grey != nullptr) return DrawGreyRectangle(pdev, pco, prclTrg, pbo, pptlBrush, grey);
   }
   SURFOBJ* band = InkBand(pdev);
   return band != nullptr && EngBitBlt(band, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,

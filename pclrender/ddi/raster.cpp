@@ -46,17 +46,10 @@ PCLNUP PageNup(const PDEV* pdev) {
   return nup;
 }
 
-// Host or printer scaling is needed: the page is placed in an n-up cell or
-// scaled to a cell of another size (PCL 5 raster only).
-BOOL NeedsScaling(const PDEV* pdev) {
-  if (pdev->bPdl != kPdlPcl5Raster) return FALSE;
-  return PagesPerSheet(pdev) > 1 || pdev->wCellWidth != static_cast<WORD>(PrintableWidth(pdev)) ||
-         pdev->wCellHeight != static_cast<WORD>(PrintableHeight(pdev));
-}
-
-// Rows of a page band to send: the band, cut at the page's last row.
+// Rows of a page band to send: the band, cut at the printable area's last
+// row (the last band runs on to the paper's length, below what is drawn).
 LONG PageBandRows(const PDEV* pdev, const SURFOBJ* band) {
-  const LONG left = static_cast<LONG>(pdev->wPageHeight) - pdev->wBandTop;
+  const LONG left = BandedPageRows(pdev) - pdev->wBandTop;
   return std::clamp<LONG>(left, 0, band->sizlBitmap.cy);
 }
 
@@ -119,7 +112,7 @@ void SendScaledMonoBand(PCLOUT* out, const PDEV* pdev, SURFOBJ* band, LONG rows)
 // cell when it scales (the strip's share of the cell width), ESC*r#A, the
 // rows in adaptive compression, ESC*rB.
 void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, LONG x, LONG columns, LONG rows) {
-  const BOOL printerScaled = NeedsScaling(pdev) && (pdev->wColorFlags & kFlagPrinterScalesRgb) != 0;
+  const BOOL printerScaled = IsPageScaled(pdev) && (pdev->wColorFlags & kFlagPrinterScalesRgb) != 0;
   if (printerScaled) {
     const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 600;
     const LONG scaledRows = MulDiv(rows, pdev->wCellHeight, PrintableHeight(pdev));
@@ -147,6 +140,12 @@ void FillWhite(SURFOBJ* surface) {
 
 }  // namespace
 
+BOOL IsPageScaled(const PDEV* pdev) {
+  if (pdev->bPdl != kPdlPcl5Raster) return FALSE;
+  return PagesPerSheet(pdev) > 1 || pdev->wCellWidth != static_cast<WORD>(PrintableWidth(pdev)) ||
+         pdev->wCellHeight != static_cast<WORD>(PrintableHeight(pdev));
+}
+
 void SendMonoBand(PDEV* pdev, SURFOBJ* band, DWORD flags) {
   if (pdev->bSkipPage != 0 || band == nullptr || band->pvScan0 == nullptr) return;
   PCLOUT out;
@@ -155,7 +154,7 @@ void SendMonoBand(PDEV* pdev, SURFOBJ* band, DWORD flags) {
   ReturnToLeftEdge(pdev, &out);
   const LONG rows = flags == 0 ? PageBandRows(pdev, band) : band->sizlBitmap.cy;
   if (rows <= 0) return;
-  if (NeedsScaling(pdev)) {
+  if (IsPageScaled(pdev)) {
     SendScaledMonoBand(&out, pdev, band, rows);
   } else {
     SendMonoChunk(&out, pdev, band, rows);
@@ -195,6 +194,8 @@ void SendBand(PDEV* pdev) {
   if (!raster || pdev->psoBand == nullptr) return;
   ++pdev->wBandsWanted;
   UpdateSkipPage(pdev);
+  // Grey rectangles nothing was drawn over go out as fills before the raster.
+  if (SendGreyRectangles(pdev)) pdev->wDrawState |= kDrawBandInked;
   if ((pdev->wDrawState & kDrawBandInked) == 0) {
     pdev->wDrawState |= kDrawBandEmpty;
     return;

@@ -1,6 +1,7 @@
 // Band geometry: strides and pads, the band height chosen from the memory
 // limit, colour host raster tile sizing, band origins and the walk from band
-// to band with the page-parity skip.
+// to band with the page-parity skip and its end at the printable area's
+// bottom.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -223,6 +224,42 @@ TEST_F(BandGeometry, BandWalk) {
   pdev->wBandCount = 1;
   GetBandOrigin(&origin, pdev, 2);
   EXPECT_EQ(origin.y, 0) << "a page of one band";
+}
+
+TEST_F(BandGeometry, TheWalkEndsWithTheBandOfThePrintableAreasLastRow) {
+  // Bands of 1320 rows over the paper's 6600 rows, but the printable area
+  // ends at row 4999 (VERTRES 5000): band 4 (rows 3960 to 5279) holds its
+  // last row, and band 5, wholly below it, is never drawn or sent.
+  struct Row {
+    const char* name;
+    SHORT printable;
+    int bands;
+  };
+  const Row rows[] = {
+      {"the area ends inside band 4", 5000, 4},
+      {"the area ends on band 4's last row", 5280, 4},
+      {"the area reaches one row into band 5", 5281, 5},
+      {"the area ends inside the last band", 6400, 5},
+  };
+  for (const Row& row : rows) {
+    GeometryRig rig;
+    ASSERT_EQ(CreateBandSurface(rig.pdev.get()), 0);
+    PDEV* pdev = rig.pdev.get();
+    pdev->pfPage.printableLength = row.printable;
+    EXPECT_EQ(pdev->wBandCount, 5) << row.name << ": the band geometry goes by the page height";
+    pdev->wBandsWanted = 1;
+    pdev->wPageCount = 1;
+    StartBandWalk(pdev);
+    int bands = 1;
+    for (;;) {
+      ++pdev->wBandsWanted;
+      POINTL origin{};
+      if (GetNextBand(pdev, &origin) == 0) break;
+      EXPECT_LT(origin.y, row.printable) << row.name;
+      ++bands;
+    }
+    EXPECT_EQ(bands, row.bands) << row.name;
+  }
 }
 
 TEST_F(BandGeometry, PageParitySkip) {

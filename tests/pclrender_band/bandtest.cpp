@@ -16,6 +16,8 @@ void BandTest::Open(PCLDEVMODE* devmode, DWORD bandMemory) {
   ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof ded, &ded));
   hdev_ = PlatDevCreate(&ded, printer_);
   PlatDevSetPdev(hdev_, reinterpret_cast<DHPDEV>(pdev_));
+  // As GDI keeps it: dithered solid colours are painted with the driver's cells.
+  PlatDevSetInfo(hdev_, &devinfo_);
   DrvCompletePDEV(reinterpret_cast<DHPDEV>(pdev_), hdev_);
   HSURF hsurf = DrvEnableSurface(reinterpret_cast<DHPDEV>(pdev_));
   ASSERT_NE(hsurf, nullptr);

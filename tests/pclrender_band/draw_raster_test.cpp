@@ -1,7 +1,9 @@
 // The raster drawing bodies through the hook layer: fills and blits drawn
 // into the band (which is then marked as holding drawing), the grey
-// rectangle fill of monochrome pages, CopyBits' checks, and the answers of
+// rectangles of monochrome pages (drawn into the band and sent as PCL fills
+// while nothing is drawn over them), CopyBits' checks, and the answers of
 // the vector languages, which have no bodies here.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -37,12 +39,13 @@ class RasterBodies : public BandTest {
 };
 
 TEST_F(RasterBodies, GreyRectangleIsAPclFillWithItsUserPattern) {
-  // Band 2 of 1650-row bands: the top is added to the band's rows.
+  // Band 2 of 1650-row bands: the top is added to the band's rows, and the
+  // brush origin is the page's top-left corner, as GDI gives it.
   pdev_->wBand = 2;
   pdev_->wBandTop = 1650;
   BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x808080);
   RECTL rect{100, 200, 400, 260};
-  POINTL origin{0, 0};
+  POINTL origin{0, -1650};
   ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, &origin,
                             0xF0F0));
   const BYTE* cell = static_cast<const BYTE*>(grey->pvRbrush);  // the realized brush's dither cell
@@ -52,11 +55,14 @@ TEST_F(RasterBodies, GreyRectangleIsAPclFillWithItsUserPattern) {
                                static_cast<BYTE>(pdev_->wResolution)};
   for (int i = 0; i < 128; ++i) pattern.push_back(static_cast<BYTE>(~cell[i]));  // a set bit prints black
   PlatBrushDelete(grey);
-  EXPECT_EQ(pdev_->wDrawState & kDrawBandInked, 0) << "nothing was drawn into the band";
-  EXPECT_FALSE(AnyBlack(pdev_->psoBand));
+  EXPECT_EQ(pdev_->wDrawState & kDrawBandInked, 0) << "the band holds the grey rectangle only";
+  EXPECT_TRUE(AnyBlack(pdev_->psoBand)) << "the rectangle is drawn into the band";
+  SendBand(pdev_);
+  EXPECT_FALSE(AnyBlack(pdev_->psoBand)) << "and cleared when it goes out as a fill";
   const PclDecoded decoded = DecodePcl(Finish());
   std::vector<std::string> escapes = PclEscapes(decoded);
-  // The grey's user pattern is defined with the fill, which names it (4P).
+  // The grey's user pattern is defined with the fill, which names it (4P);
+  // the band sends no raster.
   EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c640G", "ESC*c140W", "ESC*p100X", "ESC*p1850Y", "ESC*c300A",
                                                 "ESC*c60B", "ESC*c4P"}))
       << Joined(escapes);
@@ -76,6 +82,7 @@ TEST_F(RasterBodies, GreyRectangleIsCutToTheBandAndARectangularClip) {
                             0xF0F0));
   PlatClipDelete(clip);
   PlatBrushDelete(grey);
+  SendBand(pdev_);
   std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
   // Grey 64: pattern 576; left 0, top 1600, 200 wide, 50 rows to the band's end.
   EXPECT_EQ(escapes, (std::vector<std::string>{"ESC*c576G", "ESC*c140W", "ESC*p0X", "ESC*p1600Y", "ESC*c200A",
@@ -83,8 +90,97 @@ TEST_F(RasterBodies, GreyRectangleIsCutToTheBandAndARectangularClip) {
       << Joined(escapes);
 }
 
+// What the band sends for a grey rectangle at (64, 32) to (192, 96) and what
+// was drawn after it: it goes out as a fill only while its pixels are all
+// its own, and the band goes out as raster when anything else holds ink.
+TEST_F(RasterBodies, GreyRectanglesDrawnOverStayInTheRaster) {
+  struct Row {
+    const char* name;
+    ULONG colour;  // of the box drawn after the grey one (RGB), or none
+    RECTL box;
+    bool fill;      // the grey rectangle goes out as a fill
+    bool raster;    // the band sends raster
+    bool overFill;  // the box drawn after it goes out as a fill
+  };
+  constexpr ULONG kNone = 0xFFFFFFFF;
+  const Row rows[] = {
+      {"nothing drawn after it", kNone, {}, true, false, false},
+      {"a white box inside it", 0xFFFFFF, {96, 40, 128, 64}, false, true, false},
+      {"a black box over its corner", 0x000000, {180, 90, 200, 100}, false, true, false},
+      {"a black box beside it", 0x000000, {300, 32, 320, 96}, true, true, false},
+      {"another grey box over part of it", 0x202020, {150, 60, 250, 120}, false, true, true},
+  };
+  for (const Row& row : rows) {
+    StartBandWalk(pdev_);
+    BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0xA0A0A0);
+    RECTL rect{64, 32, 192, 96};
+    ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, nullptr,
+                              0xF0F0));
+    PlatBrushDelete(grey);
+    if (row.colour != kNone) {
+      const bool dithered = row.colour != 0 && row.colour != 0xFFFFFF;
+      BRUSHOBJ* over = PlatBrushCreateSolid(surface_, dithered ? 0xFFFFFFFF : (row.colour != 0 ? 1 : 0), row.colour);
+      RECTL box = row.box;
+      ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &box, nullptr, nullptr, over, nullptr,
+                                0xF0F0));
+      PlatBrushDelete(over);
+    }
+    SendBand(pdev_);
+    EXPECT_FALSE(AnyBlack(pdev_->psoBand)) << row.name << ": the band is white again";
+    const std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
+    const auto has = [&escapes](const char* e) {
+      return std::find(escapes.begin(), escapes.end(), e) != escapes.end();
+    };
+    EXPECT_EQ(has("ESC*c672G"), row.fill) << row.name << ": " << Joined(escapes);  // grey 160
+    EXPECT_EQ(has("ESC*r1A"), row.raster) << row.name << ": " << Joined(escapes);
+    EXPECT_EQ(has("ESC*c544G"), row.overFill) << row.name << ": " << Joined(escapes);  // grey 32
+    NextJob();
+  }
+}
+
+TEST_F(RasterBodies, GreyRectanglesOfASkippedPageSendNothing) {
+  pdev_->dm238 = 1;  // odd pages only: page 2 is skipped
+  pdev_->wPageCount = 2;
+  BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x808080);
+  RECTL rect{0, 0, 64, 64};
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, nullptr,
+                            0xF0F0));
+  PlatBrushDelete(grey);
+  SendBand(pdev_);
+  EXPECT_FALSE(AnyBlack(pdev_->psoBand)) << "the band is cleared";
+  EXPECT_TRUE(PclEscapes(DecodePcl(Finish())).empty());
+}
+
+TEST_F(RasterBodies, AScaledPageKeepsGreyRectanglesInItsRaster) {
+  // The page shrunk into a cell of half its size: a fill at the page's
+  // places would not be the scaled band's.
+  pdev_->wCellWidth = static_cast<WORD>(pdev_->pfPage.printableWidth / 2);
+  pdev_->wCellHeight = static_cast<WORD>(pdev_->pfPage.printableLength / 2);
+  BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x808080);
+  RECTL rect{0, 0, 64, 64};
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, nullptr,
+                            0xF0F0));
+  PlatBrushDelete(grey);
+  EXPECT_NE(pdev_->wDrawState & kDrawBandInked, 0);
+  SendBand(pdev_);
+  const std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
+  EXPECT_EQ(std::find(escapes.begin(), escapes.end(), "ESC*c4P"), escapes.end()) << Joined(escapes);
+  EXPECT_NE(std::find(escapes.begin(), escapes.end(), "ESC*r1A"), escapes.end()) << Joined(escapes);
+}
+
+TEST_F(RasterBodies, ANewBandWalkForgetsTheGreyRectanglesOfABandNeverSent) {
+  BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x808080);
+  RECTL rect{0, 0, 64, 64};
+  ASSERT_TRUE(PlatDrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, grey, nullptr,
+                            0xF0F0));
+  PlatBrushDelete(grey);
+  std::memset(pdev_->psoBand->pvBits, 0xFF, pdev_->psoBand->cjBits);  // the next page starts white
+  StartBandWalk(pdev_);
+  SendBand(pdev_);
+  EXPECT_TRUE(PclEscapes(DecodePcl(Finish())).empty());
+}
+
 TEST_F(RasterBodies, GreyUnderAComplexClipIsDrawnIntoTheBand) {
-  // The engine paints a grey below 128 black.
   BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x404040);
   RECTL rect{0, 0, 64, 64};
   const RECTL parts[] = {{0, 0, 16, 16}, {32, 32, 48, 48}};
@@ -97,11 +193,22 @@ TEST_F(RasterBodies, GreyUnderAComplexClipIsDrawnIntoTheBand) {
   EXPECT_NE(pdev_->wDrawState & kDrawBandInked, 0);
   const BYTE* bits = static_cast<const BYTE*>(pdev_->psoBand->pvScan0);
   const LONG delta = pdev_->psoBand->lDelta;
-  EXPECT_EQ(bits[5 * delta + 0], 0x00) << "inside the clip";
-  EXPECT_EQ(bits[5 * delta + 2], 0xFF) << "outside the clip";
-  EXPECT_EQ(bits[40 * delta + 4], 0x00) << "inside the second rectangle";
-  EXPECT_EQ(bits[20 * delta + 0], 0xFF) << "outside the clip";
-  EXPECT_TRUE(PclEscapes(DecodePcl(Finish())).empty());
+  // The dark grey's cell leaves black in each clip rectangle, nothing beside.
+  auto inked = [bits, delta](LONG x0, LONG y0) {
+    bool any = false;
+    for (LONG y = y0; y < y0 + 16; ++y) {
+      const BYTE* row = bits + y * delta + x0 / 8;
+      any = any || row[0] != 0xFF || row[1] != 0xFF;
+    }
+    return any;
+  };
+  EXPECT_TRUE(inked(0, 0)) << "inside the clip";
+  EXPECT_TRUE(inked(32, 32)) << "inside the second rectangle";
+  EXPECT_FALSE(inked(16, 0)) << "outside the clip";
+  EXPECT_FALSE(inked(0, 16)) << "outside the clip";
+  SendBand(pdev_);
+  const std::vector<std::string> escapes = PclEscapes(DecodePcl(Finish()));
+  EXPECT_EQ(std::find(escapes.begin(), escapes.end(), "ESC*c4P"), escapes.end()) << Joined(escapes);
 }
 
 TEST_F(RasterBodies, BlackFillsAndPathsGoIntoTheBand) {

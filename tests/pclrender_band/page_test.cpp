@@ -1,7 +1,8 @@
 // Whole banded pages: one drawing replayed band by band through the hooks of
 // an enabled PDEV, as GDI replays a banded page, then the spooled job decoded
 // and compared pixel by pixel with the same drawing made by the engine in one
-// page bitmap. Banding must not change a pixel, whatever the band height.
+// page bitmap. Banding must not change a pixel, whatever the band height,
+// and nothing below the printable area goes out.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -244,9 +245,13 @@ TEST_F(BandedPage, EveryBandHeightGivesThePixelsOfOnePage) {
     EXPECT_TRUE(decoded.faults.empty()) << row.name << ": " << (decoded.faults.empty() ? "" : decoded.faults[0]);
     EXPECT_GE(decoded.blocks.size(), static_cast<size_t>(row.bands)) << row.name;
     const std::vector<Bytes> got = PlacedRows(decoded, kHeight, kRowBytes);
+    // The bands run the page's 6600 rows, but what lies below the printable
+    // area's last row is not sent.
+    const size_t printable = static_cast<size_t>(pdev_->pfPage.printableLength);
+    ASSERT_LT(printable, static_cast<size_t>(kHeight)) << row.name;
     size_t wrong = 0, first = kHeight;
     for (size_t y = 0; y < static_cast<size_t>(kHeight); ++y) {
-      if (got[y] != want[y]) {
+      if (got[y] != (y < printable ? want[y] : Bytes(kRowBytes, 0))) {
         ++wrong;
         first = std::min(first, y);
       }

@@ -364,6 +364,30 @@ TEST_F(BandRaster, TheLastBandIsCutAtTheEndOfThePage) {
   EXPECT_FALSE(InOrder(PclEscapes(d), {"ESC*p0X"})) << "the cursor is known to be at the left edge";
 }
 
+TEST_F(BandRaster, TheLastBandEndsAtThePrintableAreasLastRow) {
+  // The band geometry runs on to the paper's length (row 199), the printable
+  // area ends at row 103: of the band at row 100, rows 100 to 103 go out, in
+  // 1-bit and in RGB bands.
+  for (const bool rgb : {false, true}) {
+    pdev_->fColour = rgb ? 1 : 0;
+    pdev_->wPageHeight = 200;
+    pdev_->pfPage.printableLength = 104;
+    pdev_->wCellHeight = 104;
+    pdev_->wBandTop = 100;
+    pdev_->wCursorX = 0;
+    TestBitmap band(16, 10, rgb ? BMF_24BPP : BMF_1BPP);
+    for (LONG y = 0; y < 10; ++y) band.Row(y)[0] = 0x00;
+    if (rgb) {
+      SendRgbBand(pdev_, band.so);
+    } else {
+      SendMonoBand(pdev_, band.so, 0);
+    }
+    EXPECT_EQ(Decoded(rgb ? 24 : 1).rows.size(), 4u) << (rgb ? "RGB" : "1-bit");
+    NextJob();
+    Prologue();
+  }
+}
+
 TEST_F(BandRaster, ImageStripsAreSentWholeWithoutThePageCommands) {
   TestBitmap strip(16, 4, BMF_1BPP);
   strip.Row(3)[1] = 0x00;

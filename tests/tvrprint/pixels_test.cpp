@@ -106,6 +106,13 @@ std::vector<Transfer> PageTransfers(const PclDecoded& d, size_t page) {
   return out;
 }
 
+// Raster rows of a decoded page that start at or below row `bottom`.
+long RowsFrom(const PclDecoded& d, size_t page, long bottom) {
+  return static_cast<long>(std::count_if(d.places.begin(), d.places.end(), [page, bottom](const PclRowPlace& p) {
+    return p.page == page && p.resolution > 0 && p.y * p.resolution / kPlaceUnits >= bottom;
+  }));
+}
+
 bool RowsInked(const PclPageImage& page, long from, long to) {
   const uint8_t white = page.bitsPerPixel == 1 ? 0x00 : 0xFF;
   for (long y = from; y < std::min(to, page.height); ++y) {
@@ -221,8 +228,10 @@ TEST_P(PrintedPixels, PagesAreThePreview) {
     const PclPageImage want = CutPage(sheet, kMargin, kMargin, kPageWidth, kPageHeight);
     const size_t decoded = marked[static_cast<size_t>(page)];
     ExpectBanded(PageTransfers(d, decoded), want, c.bandRows, c.bands, where);
-    // The bands cover the paper's length from the printable area's top; the
-    // rows below the area may go out, but white.
+    // The band geometry goes by the paper's length from the printable area's
+    // top, but no raster row goes out at or below VERTRES: past the area's
+    // bottom the paper may already have ended.
+    EXPECT_EQ(RowsFrom(d, decoded, kPageHeight), 0) << where << ": raster rows below the printable area";
     std::vector<std::string> problems;
     PclPageImage bands = ComposePclPage(d, decoded, kPageWidth, kPaperHeight, kDpi, bpp, problems);
     if (!c.colour) DrawPclFills(d, decoded, kDpi, bands, problems);

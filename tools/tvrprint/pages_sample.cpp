@@ -88,25 +88,18 @@ std::string Curves() {
   return s;
 }
 
-// The wall, door and windows are filled polygons, not rectangles: a grey
-// rectangle on a monochrome page is filled by the printer before the band's
-// raster, so shapes drawn over it (the white windows) would not cover it.
-void PutBox(std::string& out, LONG x0, LONG y0, LONG x1, LONG y1) {
-  Put(out, "fillpolygon", {x0, y0, x1, y0, x1, y1, x0, y1});
-}
-
 std::string LineArt() {
   std::string s = "# a house under the sun\npen 4 0\nbrush solid 224\n";
-  PutBox(s, 600, 1400, 1800, 2600);
+  Put(s, "fillrect", {600, 1400, 1800, 2600});
   Put(s, "rect", {600, 1400, 1800, 2600});
   s += "brush hatch cross 0\n";
   Put(s, "fillpolygon", {500, 1400, 1200, 700, 1900, 1400});
   Put(s, "polygon", {500, 1400, 1200, 700, 1900, 1400});
   s += "brush solid 64\n";
-  PutBox(s, 1050, 2000, 1350, 2600);
+  Put(s, "fillrect", {1050, 2000, 1350, 2600});
   s += "brush solid 255\n";
   for (LONG x : {750, 1450}) {
-    PutBox(s, x, 1600, x + 200, 1850);
+    Put(s, "fillrect", {x, 1600, x + 200, 1850});
     Put(s, "rect", {x, 1600, x + 200, 1850});
     s += "pen 1 0\n";
     Put(s, "line", {x + 100, 1600, x + 100, 1850});
