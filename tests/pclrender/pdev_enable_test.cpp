@@ -2,7 +2,6 @@
 // PDEV's settings, GDIINFO and DEVINFO as worked out by hand for Letter at
 // 600 dpi, the refusals, and the output-mode table.
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -447,12 +446,17 @@ void PrintOnePage(HANDLE printer, HDEV hdev, PDEV* pdev, const std::string& row)
 }
 
 // Each numeric field set to 0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF,
-// 0x80000000 and 0xFFFFFFFF (cut to its width) in DEVMODEs of a raster, a
-// colour host raster and a PCL XL job: DrvEnablePDEV refuses it or builds a
+// 0x80000000 and 0xFFFFFFFF (the byte fields to 0, 1, 0x7F, 0x80, 0xFF and
+// the word fields to the values of 16 bits) in DEVMODEs of each language,
+// the metafile language recorded: DrvEnablePDEV refuses it or builds a
 // PDEV that prints a page, with a logical page of no negative size, a band of
 // at most 64 MiB and a memory budget no lower than that of 0 MB.
 TEST_F(PdevTest, ExtremeFieldValuesPrintOrAreRefused) {
-  static constexpr DWORD kValues[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+  // The same extremes at each width: zero, one, the largest and smallest
+  // signed values and all bits set.
+  static const std::vector<DWORD> kValues[5] = {
+      {}, {0, 1, 0x7F, 0x80, 0xFF}, {0, 1, 0x7FFF, 0x8000, 0xFFFF}, {},
+      {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF}};
   struct Base {
     const char* name;
     int model;
@@ -463,16 +467,15 @@ TEST_F(PdevTest, ExtremeFieldValuesPrintOrAreRefused) {
       {"PCL 5 raster", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME},
       {"colour host raster", 2, kPdlColorRaster, DMCOLOR_COLOR},
       {"PCL XL", 1, kPdlPclXl, DMCOLOR_MONOCHROME},
+      {"HP-GL/2", 3, kPdlHpgl, DMCOLOR_MONOCHROME},
+      {"metafile, recorded", 4, kPdlMetafile, DMCOLOR_MONOCHROME},
   };
   DRVENABLEDATA ded{};
   ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof ded, &ded));
   HDEV hdev = PlatDevCreate(&ded, printer_);
   for (const Base& base : bases) {
     for (const DevmodeField& field : NumericDevmodeFields()) {
-      std::set<DWORD> seen;
-      for (DWORD value : kValues) {
-        const DWORD cut = field.width == 4 ? value : value & ((1u << (8 * field.width)) - 1);
-        if (!seen.insert(cut).second) continue;
+      for (DWORD cut : kValues[field.width]) {
         PCLDEVMODE dm = MakeTestDevmode(kTestModels[base.model], base.pdl);
         dm.dmPublic.dmColor = base.color;
         PutDevmodeBytes(&dm, field.offset, cut, field.width);
