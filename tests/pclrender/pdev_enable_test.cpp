@@ -451,49 +451,59 @@ void PrintOnePage(HANDLE printer, HDEV hdev, PDEV* pdev, const std::string& row)
 // the metafile language recorded: DrvEnablePDEV refuses it or builds a
 // PDEV that prints a page, with a logical page of no negative size, a band of
 // at most 64 MiB and a memory budget no lower than that of 0 MB.
-TEST_F(PdevTest, ExtremeFieldValuesPrintOrAreRefused) {
+// One job the extreme values are laid over: model, language, colour, n-up code.
+struct ExtremeBase {
+  const char* name;
+  int model;
+  BYTE pdl;
+  SHORT color;
+  BYTE nupCode;
+};
+
+class PdevExtremeTest : public PdevTest, public ::testing::WithParamInterface<ExtremeBase> {};
+
+TEST_P(PdevExtremeTest, ExtremeFieldValuesPrintOrAreRefused) {
   // The same extremes at each width: zero, one, the largest and smallest
   // signed values and all bits set.
   static const std::vector<DWORD> kValues[5] = {
       {}, {0, 1, 0x7F, 0x80, 0xFF}, {0, 1, 0x7FFF, 0x8000, 0xFFFF}, {},
       {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF}};
-  struct Base {
-    const char* name;
-    int model;
-    BYTE pdl;
-    SHORT color;
-  };
-  const Base bases[] = {
-      {"PCL 5 raster", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME},
-      {"colour host raster", 2, kPdlColorRaster, DMCOLOR_COLOR},
-      {"PCL XL", 1, kPdlPclXl, DMCOLOR_MONOCHROME},
-      {"HP-GL/2", 3, kPdlHpgl, DMCOLOR_MONOCHROME},
-      {"metafile, recorded", 4, kPdlMetafile, DMCOLOR_MONOCHROME},
-  };
+  const ExtremeBase& base = GetParam();
   DRVENABLEDATA ded{};
   ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof ded, &ded));
   HDEV hdev = PlatDevCreate(&ded, printer_);
-  for (const Base& base : bases) {
-    for (const DevmodeField& field : NumericDevmodeFields()) {
-      for (DWORD cut : kValues[field.width]) {
-        PCLDEVMODE dm = MakeTestDevmode(kTestModels[base.model], base.pdl);
-        dm.dmPublic.dmColor = base.color;
-        PutDevmodeBytes(&dm, field.offset, cut, field.width);
-        PDEV* pdev = Enable(&dm);
-        if (pdev == nullptr) continue;
-        const std::string row = std::string(base.name) + ", " + field.name + " at " +
-                                std::to_string(field.offset) + " = " + std::to_string(cut);
-        EXPECT_GE(pdev->rclLogical.right, 0) << row;
-        EXPECT_GE(pdev->rclLogical.bottom, 0) << row;
-        EXPECT_GE(pdev->lMemBudget, -463872) << row;
-        EXPECT_GE(pdev->lDbcsMemory, 0) << row;
-        PrintOnePage(printer_, hdev, pdev, row);
-        DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
-      }
+  for (const DevmodeField& field : NumericDevmodeFields()) {
+    for (DWORD cut : kValues[field.width]) {
+      PCLDEVMODE dm = MakeTestDevmode(kTestModels[base.model], base.pdl);
+      dm.dmPublic.dmColor = base.color;
+      PutDevmodeBytes(&dm, 605, base.nupCode, 1);
+      PutDevmodeBytes(&dm, field.offset, cut, field.width);
+      PDEV* pdev = Enable(&dm);
+      if (pdev == nullptr) continue;
+      const std::string row = std::string(base.name) + ", " + field.name + " at " + std::to_string(field.offset) +
+                              " = " + std::to_string(cut);
+      EXPECT_GE(pdev->rclLogical.right, 0) << row;
+      EXPECT_GE(pdev->rclLogical.bottom, 0) << row;
+      EXPECT_GE(pdev->lMemBudget, -463872) << row;
+      EXPECT_GE(pdev->lDbcsMemory, 0) << row;
+      PrintOnePage(printer_, hdev, pdev, row);
+      DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
     }
   }
   PlatDevDelete(hdev);
   DrvDisableDriver();
 }
+
+constexpr ExtremeBase kExtremeBases[] = {
+    {"PCL5Raster", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 0},
+    {"ColourHostRaster", 2, kPdlColorRaster, DMCOLOR_COLOR, 0},
+    {"PclXl", 1, kPdlPclXl, DMCOLOR_MONOCHROME, 0},
+    {"Hpgl", 3, kPdlHpgl, DMCOLOR_MONOCHROME, 0},
+    {"MetafileRecorded", 4, kPdlMetafile, DMCOLOR_MONOCHROME, 0},
+    {"PCL5RasterFourUp", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, PdevExtremeTest, ::testing::ValuesIn(kExtremeBases),
+                         [](const ::testing::TestParamInfo<ExtremeBase>& param) { return param.param.name; });
 
 }  // namespace
