@@ -451,13 +451,15 @@ void PrintOnePage(HANDLE printer, HDEV hdev, PDEV* pdev, const std::string& row)
 // the metafile language recorded: DrvEnablePDEV refuses it or builds a
 // PDEV that prints a page, with a logical page of no negative size, a band of
 // at most 64 MiB and a memory budget no lower than that of 0 MB.
-// One job the extreme values are laid over: model, language, colour, n-up code.
+// One job the extreme values are laid over: model, language, colour, n-up
+// code and whether the page is fitted to paper (used printable area halved).
 struct ExtremeBase {
   const char* name;
   int model;
   BYTE pdl;
   SHORT color;
   BYTE nupCode;
+  bool fitted;
 };
 
 class PdevExtremeTest : public PdevTest, public ::testing::WithParamInterface<ExtremeBase> {};
@@ -477,6 +479,11 @@ TEST_P(PdevExtremeTest, ExtremeFieldValuesPrintOrAreRefused) {
       PCLDEVMODE dm = MakeTestDevmode(kTestModels[base.model], base.pdl);
       dm.dmPublic.dmColor = base.color;
       PutDevmodeBytes(&dm, 605, base.nupCode, 1);
+      if (base.fitted) {
+        PutDevmodeBytes(&dm, 854 + 32, 2400, 2);
+        PutDevmodeBytes(&dm, 854 + 34, 3200, 2);
+        PutDevmodeBytes(&dm, 1096, 9, 2);
+      }
       PutDevmodeBytes(&dm, field.offset, cut, field.width);
       PDEV* pdev = Enable(&dm);
       if (pdev == nullptr) continue;
@@ -495,12 +502,14 @@ TEST_P(PdevExtremeTest, ExtremeFieldValuesPrintOrAreRefused) {
 }
 
 constexpr ExtremeBase kExtremeBases[] = {
-    {"PCL5Raster", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 0},
-    {"ColourHostRaster", 2, kPdlColorRaster, DMCOLOR_COLOR, 0},
-    {"PclXl", 1, kPdlPclXl, DMCOLOR_MONOCHROME, 0},
-    {"Hpgl", 3, kPdlHpgl, DMCOLOR_MONOCHROME, 0},
-    {"MetafileRecorded", 4, kPdlMetafile, DMCOLOR_MONOCHROME, 0},
-    {"PCL5RasterFourUp", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 3},
+    {"PCL5Raster", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 0, false},
+    {"ColourHostRaster", 2, kPdlColorRaster, DMCOLOR_COLOR, 0, false},
+    {"PclXl", 1, kPdlPclXl, DMCOLOR_MONOCHROME, 0, false},
+    {"Hpgl", 3, kPdlHpgl, DMCOLOR_MONOCHROME, 0, false},
+    {"MetafileRecorded", 4, kPdlMetafile, DMCOLOR_MONOCHROME, 0, false},
+    {"PCL5RasterFourUp", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 3, false},
+    {"PclXlFourUp", 1, kPdlPclXl, DMCOLOR_MONOCHROME, 3, false},
+    {"PCL5RasterFitted", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, PdevExtremeTest, ::testing::ValuesIn(kExtremeBases),
