@@ -7,6 +7,12 @@
 
 // Memory a PCL 5 raster band may always take.
 inline constexpr DWORD kRasterBandMemory = 1000000;
+// The most memory a band bitmap takes, whatever memory the document events
+// found free: a 32-bit process has no room for one bitmap of a whole page of
+// the largest sizes (24-bit rows of 32,767 pixels need 96 KB each), and a
+// larger band only means fewer bands. The largest least band (one colour
+// host raster tile of 544 such rows, 53,477,376 bytes) still fits.
+inline constexpr DWORD kBandMemoryCeiling = 64u << 20;
 // Drawing state word (PDEV 0x0C6): the band holds drawing; a band was passed over empty.
 inline constexpr WORD kDrawBandInked = 0x0004;
 inline constexpr WORD kDrawBandEmpty = 0x0008;

@@ -1,6 +1,8 @@
 // DrvEnablePDEV: the checks of the caller's DEVMODE, then the PDEV built from
 // the PCLDEVMODE, printer data and the DLL's own module, in the documented
 // order; any failure after the PDEV exists frees everything.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "common/spoolaccess.h"
@@ -113,7 +115,8 @@ BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
 
 // Step 28 after FillDevInfo: "DBCSpfm" switches double-byte fonts on and
 // gives them their printer memory: the installed megabytes (DM 434), halved
-// on models with bit 1 of PDEV byte 0x239 (bit 9 of DM 392), shifted left by 17.
+// on models with bit 1 of PDEV byte 0x239 (bit 9 of DM 392), shifted left by 17;
+// exact up to 16,383 MB, its largest value above that.
 void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   DWORD type = 0;
   DWORD needed = 0;
@@ -123,7 +126,7 @@ void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
     pdev->fDbcs = 1;
     LONG megabytes = devmode->installedMemory;
     if ((pdev->wFontCaps & kFontCapsHalfDbcsMemory) != 0) megabytes /= 2;
-    pdev->lDbcsMemory = megabytes << 17;
+    pdev->lDbcsMemory = static_cast<LONG>(std::min<long long>(static_cast<long long>(megabytes) << 17, LONG_MAX));
   }
 }
 

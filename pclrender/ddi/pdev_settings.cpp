@@ -2,6 +2,7 @@
 // into the PDEV, with the choice of language, duplex, n-up and the fallbacks
 // from the raster languages to HP-GL/2.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "pclrender/ddi/bodies.h"
@@ -17,6 +18,8 @@ constexpr WORD kFinishHandDuplexLayout = 0x0800;
 constexpr WORD kFlagColourModel = 0x0008;
 constexpr WORD kFlagColourProcessing = 0x4000;
 constexpr WORD kFlagColourRaster = 0x8000;
+// The fit-to-paper scale of an unscaled page.
+constexpr LONG kFullScale = 5000;
 
 // Steps 4 to 6: colour output and the language.
 void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
@@ -43,8 +46,11 @@ void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
 void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DEVMODEW& pub = dm->dmPublic;
   // The reserve is written both as 0x71000 and as 463,872 bytes; the decimal
-  // value (0x71400) is the one every worked example uses.
-  pdev->lMemBudget = static_cast<LONG>(dm->installedMemory) * 921600 - 463872;
+  // value (0x71400) is the one every worked example uses. The budget is
+  // signed (0 MB gives less than nothing, which no job can print with) and
+  // exact up to 2330 MB; more memory than that leaves it at its largest value.
+  const long long budget = static_cast<long long>(dm->installedMemory) * 921600 - 463872;
+  pdev->lMemBudget = static_cast<LONG>(std::min<long long>(budget, LONG_MAX));
   pdev->lMemLeft = pdev->lMemBudget;
   // The memory the document events found free: the band bitmap's limit.
   pdev->cbBandMemory = dm->availableMemory;
@@ -149,17 +155,31 @@ void ChooseNup(PDEV* pdev, const PCLDEVMODE* dm, PAGEFORMAT* cell) {
   if (layout) pdev->bNupOrder = 1;
 }
 
+// The fit-to-paper scale in 1/5000: the smaller of used printable height
+// (word 34) / printable height and used printable width (word 32) /
+// printable width. An area without a positive size on either side gives
+// 5000, no scaling. At most 32,767 x 5000 (163,835,000).
+LONG FitToPaperScale(const PAGEFORMAT& pf) {
+  if (pf.printableWidth <= 0 || pf.printableLength <= 0 || pf.usedPrintableWidth <= 0 ||
+      pf.usedPrintableLength <= 0) {
+    return kFullScale;
+  }
+  return std::min(pf.usedPrintableLength * kFullScale / pf.printableLength,
+                  pf.usedPrintableWidth * kFullScale / pf.printableWidth);
+}
+
 // Step 15: the logical page, the fit-to-paper scale and the single cell.
 // Returns TRUE when the page is neither scaled nor laid out n-up.
 BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
   const PAGEFORMAT& pf = pdev->pfPage;
   LONG width = pf.printableWidth;
   LONG height = pf.printableLength;
-  const LONG scale = std::min(pf.usedPrintableLength * 5000L / height, pf.usedPrintableWidth * 5000L / width);
-  if (scale != 5000) {
+  const LONG scale = FitToPaperScale(pf);
+  if (scale != kFullScale) {
+    // Neither product exceeds the used side x 5000: the scale is the smaller ratio.
     pdev->wFitPaper = dm->alternatePaper;
-    width = width * scale / 5000;
-    height = height * scale / 5000;
+    width = static_cast<LONG>(static_cast<long long>(width) * scale / kFullScale);
+    height = static_cast<LONG>(static_cast<long long>(height) * scale / kFullScale);
   }
   pdev->rclLogical = RECTL{0, 0, width, height};
   if (pdev->bPagesPerSheet == 1) {

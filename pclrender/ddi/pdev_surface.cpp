@@ -49,9 +49,11 @@ int CreateBandSurface(PDEV* pdev) {
   const LONG width = pdev->pfPage.printableWidth;
   const LONG height = pdev->wPageHeight;
   const LONG stride = RowStride(width, pdev->fColour != 0 ? 24 : 1);
-  DWORD limit = std::max(pdev->cbBandMemory, BandMemoryNeed(pdev, width));
-  // After a reset that gave up banding, the page is drawn as one band.
-  if (pdev->fReset != 0 && pdev->fBanding == 0) limit = 0xFFFFFFFF;
+  const DWORD need = BandMemoryNeed(pdev, width);
+  DWORD limit = std::max(std::min(pdev->cbBandMemory, kBandMemoryCeiling), need);
+  // After a reset that gave up banding, the page is drawn as one band as far
+  // as the ceiling allows.
+  if (pdev->fReset != 0 && pdev->fBanding == 0) limit = std::max(kBandMemoryCeiling, need);
   // Band heights of page height / i, i = 1, 2, ...: those over the limit are
   // passed over, and up to height / 128 + 1 of those that fit are tried. A
   // 24-bit page needs bands far thinner than 128 rows to fit 1,000,000

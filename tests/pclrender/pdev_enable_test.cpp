@@ -2,6 +2,8 @@
 // PDEV's settings, GDIINFO and DEVINFO as worked out by hand for Letter at
 // 600 dpi, the refusals, and the output-mode table.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/pclrender/pdevtest.h"
 
@@ -290,6 +292,10 @@ TEST_F(PdevTest, DoubleByteFontMemoryFollowsTheInstalledMemory) {
       {"bit 1 of PDEV byte 0x239 halves it: 4 << 17", true, 8, 0x0279, 524288},
       {"odd megabytes halved: 9 / 2 = 4", true, 9, 0x0200, 524288},
       {"without \"DBCSpfm\" it stays 0", false, 8, 0x0079, 0},
+      {"16383 MB, the largest exact value: 0x7FFE0000", true, 16383, 0x0079, 0x7FFE0000},
+      {"16384 MB saturates", true, 16384, 0x0079, 0x7FFFFFFF},
+      {"65535 MB saturates", true, 0xFFFF, 0x0079, 0x7FFFFFFF},
+      {"65535 MB halved to 32767 still saturates", true, 0xFFFF, 0x0279, 0x7FFFFFFF},
   };
   for (const Row& row : rows) {
     if (row.switchOn) {
@@ -364,5 +370,149 @@ TEST_F(PdevTest, FailedAllocationsLeaveNothingBehind) {
     EXPECT_EQ(PlatLiveGlobalBlocks(), before) << "skip " << skip;
   }
 }
+
+// One numeric field of the PCLDEVMODE that DrvEnablePDEV reads: its byte
+// offset and width.
+struct DevmodeField {
+  size_t offset;
+  int width;
+  const char* name;
+};
+
+// Every numeric field the PDEV is built from, by its offset in the 1256 bytes.
+std::vector<DevmodeField> NumericDevmodeFields() {
+  std::vector<DevmodeField> fields = {
+      {40, 4, "dmFields"},         {76, 2, "dmOrientation"},   {78, 2, "dmPaperSize"},
+      {86, 2, "dmCopies"},         {88, 2, "dmDefaultSource"}, {90, 2, "dmPrintQuality"},
+      {92, 2, "dmColor"},          {94, 2, "dmDuplex"},        {98, 2, "dmTTOption"},
+      {100, 2, "dmCollate"},       {196, 4, "dmMediaType"},    {200, 4, "dmDitherType"},
+      {344, 2, "model word 344"},  {346, 2, "model word 346"}, {350, 2, "model word 350"},
+      {352, 2, "resident fonts"},  {356, 2, "source table"},   {358, 2, "model word 358"},
+      {392, 2, "font caps"},       {394, 2, "job caps"},       {396, 2, "finishing caps"},
+      {398, 2, "paper caps"},      {400, 2, "flag word"},      {406, 2, "screen set"},
+      {408, 2, "model index"},     {412, 2, "model word 412"}, {416, 2, "dialog choice"},
+      {430, 2, "default language"}, {432, 1, "per-program language"}, {434, 2, "installed memory"},
+      {436, 2, "draft dpi"},       {438, 2, "low dpi"},        {440, 2, "medium dpi"},
+      {442, 2, "high dpi"},        {456, 2, "option 456"},     {462, 2, "installed sources"},
+      {596, 2, "first-page macro"}, {598, 2, "odd-page macro"}, {600, 2, "even-page macro"},
+      {606, 2, "tray entry 0"},    {626, 2, "tray entry 10"},  {804, 2, "form overlay 1"},
+      {806, 2, "form overlay 2"},  {816, 4, "char-set mask 1"}, {820, 4, "char-set mask 2"},
+      {1072, 4, "available memory"}, {1084, 4, "DM 1084"},     {1096, 2, "fit-to-paper paper"},
+  };
+  static constexpr size_t kBytes[] = {224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 237, 238,
+                                      448, 449, 450, 452, 453, 454, 458, 459, 466, 467, 602, 603, 604, 605,
+                                      628, 638, 639, 649, 650, 651, 808, 809, 810, 811, 812, 813, 814, 1076,
+                                      1077, 1078, 1079, 1080, 1081, 1082, 1083, 1088, 1089, 1090, 1091, 1092,
+                                      1093, 1094, 1104, 1124};
+  for (size_t offset : kBytes) fields.push_back({offset, 1, "option byte"});
+  for (size_t offset = 653; offset <= 674; ++offset) fields.push_back({offset, 1, "colour or watermark byte"});
+  for (size_t offset = 1226; offset <= 1248; ++offset) fields.push_back({offset, 1, "job option byte"});
+  for (size_t format : {854u, 908u, 962u}) {
+    for (size_t word = 0; word < 54; word += 2) fields.push_back({format + word, 2, "page format word"});
+  }
+  return fields;
+}
+
+// Drives a PDEV through a surface and one page as GDI would, band by band on
+// a banding surface; a band bitmap is at most 64 MiB.
+void PrintOnePage(HANDLE printer, HDEV hdev, PDEV* pdev, const std::string& row) {
+  DrvCompletePDEV(reinterpret_cast<DHPDEV>(pdev), hdev);
+  HSURF surface = DrvEnableSurface(reinterpret_cast<DHPDEV>(pdev));
+  if (surface == nullptr) return;
+  if (pdev->psoBand != nullptr) {
+    EXPECT_LE(pdev->psoBand->cjBits, 64u << 20) << row;
+  }
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  so.hsurf = surface;
+  so.iType = STYPE_DEVICE;
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Extremes"), nullptr, nullptr};
+  const DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  if (job != 0 && DrvStartDoc(&so, const_cast<LPWSTR>(u"Extremes"), job) && DrvStartPage(&so)) {
+    if (PlatSurfaceIsBanding(surface)) {
+      POINTL origin{};
+      DrvStartBanding(&so, &origin);
+      for (int band = 0; band <= pdev->wBandCount && DrvNextBand(&so, &origin) && origin.y != -1; ++band) {
+      }
+    } else {
+      DrvSendPage(&so);
+    }
+  }
+  if (job != 0) {
+    DrvEndDoc(&so, 0);
+    EndDocPrinter(printer);
+  }
+  DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev));
+}
+
+// Each numeric field set to 0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF,
+// 0x80000000 and 0xFFFFFFFF (the byte fields to 0, 1, 0x7F, 0x80, 0xFF and
+// the word fields to the values of 16 bits) in DEVMODEs of each language,
+// the metafile language recorded: DrvEnablePDEV refuses it or builds a
+// PDEV that prints a page, with a logical page of no negative size, a band of
+// at most 64 MiB and a memory budget no lower than that of 0 MB.
+// One job the extreme values are laid over: model, language, colour, n-up
+// code and whether the page is fitted to paper (used printable area halved).
+struct ExtremeBase {
+  const char* name;
+  int model;
+  BYTE pdl;
+  SHORT color;
+  BYTE nupCode;
+  bool fitted;
+};
+
+class PdevExtremeTest : public PdevTest, public ::testing::WithParamInterface<ExtremeBase> {};
+
+TEST_P(PdevExtremeTest, ExtremeFieldValuesPrintOrAreRefused) {
+  // The same extremes at each width: zero, one, the largest and smallest
+  // signed values and all bits set.
+  static const std::vector<DWORD> kValues[5] = {
+      {}, {0, 1, 0x7F, 0x80, 0xFF}, {0, 1, 0x7FFF, 0x8000, 0xFFFF}, {},
+      {0, 1, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF}};
+  const ExtremeBase& base = GetParam();
+  DRVENABLEDATA ded{};
+  ASSERT_TRUE(DrvEnableDriver(0x20000, sizeof ded, &ded));
+  HDEV hdev = PlatDevCreate(&ded, printer_);
+  for (const DevmodeField& field : NumericDevmodeFields()) {
+    for (DWORD cut : kValues[field.width]) {
+      PCLDEVMODE dm = MakeTestDevmode(kTestModels[base.model], base.pdl);
+      dm.dmPublic.dmColor = base.color;
+      PutDevmodeBytes(&dm, 605, base.nupCode, 1);
+      if (base.fitted) {
+        PutDevmodeBytes(&dm, 854 + 32, 2400, 2);
+        PutDevmodeBytes(&dm, 854 + 34, 3200, 2);
+        PutDevmodeBytes(&dm, 1096, 9, 2);
+      }
+      PutDevmodeBytes(&dm, field.offset, cut, field.width);
+      PDEV* pdev = Enable(&dm);
+      if (pdev == nullptr) continue;
+      const std::string row = std::string(base.name) + ", " + field.name + " at " + std::to_string(field.offset) +
+                              " = " + std::to_string(cut);
+      EXPECT_GE(pdev->rclLogical.right, 0) << row;
+      EXPECT_GE(pdev->rclLogical.bottom, 0) << row;
+      EXPECT_GE(pdev->lMemBudget, -463872) << row;
+      EXPECT_GE(pdev->lDbcsMemory, 0) << row;
+      PrintOnePage(printer_, hdev, pdev, row);
+      DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+    }
+  }
+  PlatDevDelete(hdev);
+  DrvDisableDriver();
+}
+
+constexpr ExtremeBase kExtremeBases[] = {
+    {"PCL5Raster", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 0, false},
+    {"ColourHostRaster", 2, kPdlColorRaster, DMCOLOR_COLOR, 0, false},
+    {"PclXl", 1, kPdlPclXl, DMCOLOR_MONOCHROME, 0, false},
+    {"Hpgl", 3, kPdlHpgl, DMCOLOR_MONOCHROME, 0, false},
+    {"MetafileRecorded", 4, kPdlMetafile, DMCOLOR_MONOCHROME, 0, false},
+    {"PCL5RasterFourUp", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 3, false},
+    {"PclXlFourUp", 1, kPdlPclXl, DMCOLOR_MONOCHROME, 3, false},
+    {"PCL5RasterFitted", 0, kPdlPcl5Raster, DMCOLOR_MONOCHROME, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, PdevExtremeTest, ::testing::ValuesIn(kExtremeBases),
+                         [](const ::testing::TestParamInfo<ExtremeBase>& param) { return param.param.name; });
 
 }  // namespace

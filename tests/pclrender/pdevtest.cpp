@@ -81,6 +81,11 @@ void SetDevmodeTray(PCLDEVMODE* devmode, int index, SHORT word, BYTE code, BYTE 
   raw[639 + index] = type;
 }
 
+void PutDevmodeBytes(PCLDEVMODE* devmode, size_t offset, DWORD value, int width) {
+  auto* raw = reinterpret_cast<BYTE*>(devmode);
+  for (int i = 0; i < width; ++i) raw[offset + i] = static_cast<BYTE>(value >> (8 * i));
+}
+
 void PdevTest::SetUp() {
   PlatTest::SetUp();
   DWORD needed = 0;

@@ -29,6 +29,10 @@ PCLDEVMODE MakeTestDevmode(const TestModel& model, BYTE pdl);
 // 628 + index and the paper type at byte 639 + index.
 void SetDevmodeTray(PCLDEVMODE* devmode, int index, SHORT word, BYTE code, BYTE type);
 
+// Writes the low `width` bytes (1, 2 or 4) of `value` little-endian at byte
+// `offset` of the DEVMODE, as a caller's bytes would lie there.
+void PutDevmodeBytes(PCLDEVMODE* devmode, size_t offset, DWORD value, int width);
+
 // A fresh platform with a printer "Torvane Test" whose driver file is
 // VJKEW2DD.DLL (the built library copied into the driver directory).
 class PdevTest : public PlatTest {
