@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/spoolaccess.h"
+#include "pclrender/ddi/band.h"
 #include "pclrender/ddi/bodies.h"
 
 namespace {
@@ -127,6 +128,8 @@ void WINAPI DrvDisablePDEV(DHPDEV dhpdev) {
 }
 
 void FreePdev(PDEV* pdev) {
+  // Grey rectangles of a band never sent would otherwise stay in the table.
+  ForgetGreyRectangles(pdev);
   if (pdev->hModule != nullptr) {
     EngFreeModule(pdev->hModule);
     if (gDriverModule == pdev->hModule) gDriverModule = nullptr;
