@@ -204,6 +204,103 @@ TEST(BpdUnpack, EveryTruncationIsRefused) {
   }
 }
 
+// PPD text with n of one kind of item, each of which the cache format counts
+// in 16 bits: UI groups, options of one group, constraints, order dependencies.
+std::string ManyGroups(int n) {
+  std::string text;
+  for (int i = 0; i < n; i++) {
+    std::string g = "G" + std::to_string(i);
+    text += "*OpenUI *" + g + ": PickOne\n*" + g + " A: \"\"\n*CloseUI: *" + g + "\n";
+  }
+  // The first names a group past the cut, which must not wrap onto a kept one.
+  return text + "*UIConstraints: *G69999 A *G0 A\n*UIConstraints: *G1 A *G0 A\n";
+}
+std::string ManyOptions(int n) {
+  std::string text = "*OpenUI *Big: PickOne\n*DefaultBig: O69999\n";
+  for (int i = 0; i < n; i++) text += "*Big O" + std::to_string(i) + ": \"\"\n";
+  return text + "*CloseUI: *Big\n*UIConstraints: *Big O69999 *Big O0\n";
+}
+std::string ManyLines(const char* line, int n) {
+  std::string text = "*Duplex None: \"d\"\n*Duplex DuplexTumble: \"t\"\n";
+  for (int i = 0; i < n; i++) text += line;
+  return text;
+}
+
+// Packing keeps every count within the format's 16 bits, so that the block
+// it writes is one its unpacker takes, and says what it cut.
+TEST(BpdPack, CountsBeyondTheFormatAreCutToBlocksTheUnpackerTakes) {
+  struct ROW {
+    const char* name;
+    std::string text;
+    PPDPACKINFO want;
+  };
+  const char kConstraint[] = "*UIConstraints: *Duplex None *Duplex DuplexTumble\n";
+  const char kOrderDep[] = "*OrderDependency: 1 AnySetup *Duplex\n";
+  const ROW rows[] = {
+      {"70000 UI groups", ManyGroups(70000), {70000, 65535, 0, "", 0, 2, 2, 0, 0}},
+      {"70000 options", ManyOptions(70000), {1, 1, 1, "Big", 70000, 1, 1, 0, 0}},
+      {"70004 constraints", ManyLines(kConstraint, 70004), {1, 1, 0, "", 0, 70004, 65535, 0, 0}},
+      {"65535 constraints", ManyLines(kConstraint, 65535), {1, 1, 0, "", 0, 65535, 65535, 0, 0}},
+      {"70004 order dependencies", ManyLines(kOrderDep, 70004), {1, 1, 0, "", 0, 0, 0, 70004, 65535}},
+  };
+  for (const ROW& row : rows) {
+    ParsedPpd parsed = ParseText(row.text);
+    ASSERT_TRUE(parsed) << row.name;
+    PPDPACKINFO pack{};
+    PBYTE block = PackPpdDataEx(parsed.release(), &pack);
+    ASSERT_NE(block, nullptr) << row.name;
+    PackedPpd ppd(reinterpret_cast<PPDOBJ*>(block));
+    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    ASSERT_TRUE(UnpackPpdData(block, size)) << row.name;
+    EXPECT_EQ(pack.groups, row.want.groups) << row.name;
+    EXPECT_EQ(pack.groupsKept, row.want.groupsKept) << row.name;
+    EXPECT_EQ(pack.optionGroupsCut, row.want.optionGroupsCut) << row.name;
+    EXPECT_STREQ(pack.firstOptionGroup, row.want.firstOptionGroup) << row.name;
+    EXPECT_EQ(pack.firstOptions, row.want.firstOptions) << row.name;
+    EXPECT_EQ(pack.constraints, row.want.constraints) << row.name;
+    EXPECT_EQ(pack.constraintsKept, row.want.constraintsKept) << row.name;
+    EXPECT_EQ(pack.orderDeps, row.want.orderDeps) << row.name;
+    EXPECT_EQ(pack.orderDepsKept, row.want.orderDepsKept) << row.name;
+    EXPECT_EQ(PpdPackCut(&pack), row.want.groups != row.want.groupsKept || row.want.optionGroupsCut != 0 ||
+                                     row.want.constraints != row.want.constraintsKept ||
+                                     row.want.orderDeps != row.want.orderDepsKept)
+        << row.name;
+    EXPECT_EQ(DWORD(ppd->docGroups) + ppd->instGroups, row.want.groupsKept) << row.name;
+    EXPECT_EQ(ppd->constraints->count, row.want.constraintsKept) << row.name;
+    EXPECT_EQ(ppd->orderDeps->count, row.want.orderDepsKept) << row.name;
+  }
+}
+
+// Entries that name what was cut become unusable; the kept ones stand.
+TEST(BpdPack, EntriesNamingCutItemsBecomeUnusable) {
+  struct ROW {
+    const char* name;
+    std::string text;
+    DWORD defaultIndex;
+  };
+  const ROW rows[] = {
+      {"group past the cut", ManyGroups(70000), 0},
+      {"option past the cut", ManyOptions(70000), 0},
+  };
+  for (const ROW& row : rows) {
+    ParsedPpd parsed = ParseText(row.text);
+    ASSERT_TRUE(parsed) << row.name;
+    PBYTE block = PackPpdData(parsed.release());
+    ASSERT_NE(block, nullptr) << row.name;
+    PackedPpd ppd(reinterpret_cast<PPDOBJ*>(block));
+    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    ASSERT_TRUE(UnpackPpdData(block, size)) << row.name;
+    ASSERT_GE(ppd->constraints->count, 1) << row.name;
+    EXPECT_EQ(ConstraintEntries(ppd->constraints)[0].group1, 0xFFFF) << row.name;
+    EXPECT_EQ(ppd->groups->defaultIndex, row.defaultIndex) << row.name;
+    if (ppd->constraints->count > 1) {
+      const CONSTRAINTENTRY& kept = ConstraintEntries(ppd->constraints)[1];
+      EXPECT_EQ(kept.group1, 1) << row.name;
+      EXPECT_EQ(kept.group2, 0) << row.name;
+    }
+  }
+}
+
 TEST(BpdFile, Names) {
   struct Row {
     const char16_t* path;
@@ -363,6 +460,37 @@ TEST_F(BpdCache, UnwritableBpdLeavesTheBlockUsable) {
   EXPECT_FALSE(info.bpdWritten);
   PlatClearFailures();
   EXPECT_FALSE(Load().fromBpd);
+}
+
+// A PPD cut to fit the format is not cached, so that each load reports the
+// cut; the block is still given.
+TEST_F(BpdCache, CutPpdIsAnsweredButNotCached) {
+  ASSERT_TRUE(WriteSandboxFile(kPpd, ManyLines("*UIConstraints: *Duplex None *Duplex DuplexTumble\n", 70004)));
+  for (int pass = 0; pass < 2; pass++) {
+    PPDCREATEINFO info{};
+    PackedPpd ppd(PpdCreateEx(kPpd, &info));
+    ASSERT_NE(ppd, nullptr) << pass;
+    EXPECT_EQ(ppd->constraints->count, 65535) << pass;
+    EXPECT_FALSE(info.fromBpd) << pass;
+    EXPECT_FALSE(info.bpdWritten) << pass;
+    EXPECT_EQ(info.pack.constraints, 70004u) << pass;
+    EXPECT_EQ(info.pack.constraintsKept, 65535u) << pass;
+  }
+  EXPECT_EQ(GetFileAttributesW(kBpd), INVALID_FILE_ATTRIBUTES);
+}
+
+// The reader's limit is reported as such, not as an unreadable file.
+TEST_F(BpdCache, PpdOverTheReadersLimitIsReportedAsTooLarge) {
+  HANDLE file = CreateFileW(kPpd, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_NE(SetFilePointer(file, 64 * 1024 * 1024 + 1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  ASSERT_TRUE(SetEndOfFile(file));
+  CloseHandle(file);
+  PPDCREATEINFO info{};
+  EXPECT_EQ(PpdCreateEx(kPpd, &info), nullptr);
+  EXPECT_EQ(info.parse.result, PPDERR_FILE);
+  ASSERT_NE(info.parse.reason, nullptr);
+  EXPECT_STREQ(info.parse.reason, "the file is too large: a PPD may have at most 64 MB");
 }
 
 }  // namespace

@@ -160,7 +160,10 @@ void PrintRest(PPDOBJ* ppd) {
 void PrintText(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
   printf("%s\n  nickname: %s\n  CRC-16: 0x%04X, language level %u\n", file, ppd->nickName ? ppd->nickName : "-",
          ppd->crc, ppd->languageLevel);
-  printf("  cache file: %s\n", info.fromBpd ? "used" : info.bpdWritten ? "rewritten" : "not written");
+  printf("  cache file: %s\n", info.fromBpd      ? "used"
+                               : info.bpdWritten ? "rewritten"
+                               : PpdPackCut(&info.pack) ? "not written (items cut)"
+                                                        : "not written");
   if (info.parse.droppedEntries)
     printf("  dropped entries: %u (first at line %u)\n", info.parse.droppedEntries, info.parse.firstDroppedLine);
   PrintScalars(ppd);
@@ -296,23 +299,94 @@ std::string MountFolder(const std::string& folder) {
   return mounts[folder] = mount;
 }
 
+// The Windows form of a UTF-8 name; false when the bytes are not UTF-8.
+bool WidenUtf8(const std::string& name, std::u16string* out) {
+  if (name.empty()) {
+    out->clear();
+    return true;
+  }
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  if (n <= 0) return false;
+  out->assign(static_cast<size_t>(n), u'\0');
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), out->data(),
+                             n) == n;
+}
+
+// Why a named file cannot be handed to the reader, or null when it can: it
+// must exist and be a regular file. Only its status is asked for, so a FIFO
+// or a device is never opened (opening a FIFO for reading waits for a writer).
+const char* RefusedFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  switch (status.type()) {
+    case fs::file_type::regular: return nullptr;
+    case fs::file_type::not_found: return "no such file";
+    case fs::file_type::directory: return "not a regular file (a directory)";
+    case fs::file_type::fifo: return "not a regular file (a FIFO)";
+    case fs::file_type::character:
+    case fs::file_type::block: return "not a regular file (a device)";
+    case fs::file_type::socket: return "not a regular file (a socket)";
+    default: return error ? "cannot read the file" : "not a regular file";
+  }
+}
+
+// A warning that the PPD had more of an item than the cache file holds.
+void WarnCut(const std::string& file, DWORD had, const char* what, DWORD kept) {
+  fprintf(stderr, "%s: warning: %u %s, the cache file holds at most %u: kept the first %u\n", file.c_str(), had, what,
+          PPD_PACKED_MAX, kept);
+}
+
+// Warnings for what the cache format could not hold and packing cut.
+void ReportCuts(const std::string& file, const PPDPACKINFO& pack) {
+  if (pack.groups != pack.groupsKept) WarnCut(file, pack.groups, "UI groups", pack.groupsKept);
+  if (pack.optionGroupsCut != 0)
+    fprintf(stderr, "%s: warning: UI group %s has %u options, the cache file holds at most %u: kept the first %u%s\n",
+            file.c_str(), pack.firstOptionGroup, pack.firstOptions, PPD_PACKED_MAX, PPD_PACKED_MAX,
+            pack.optionGroupsCut > 1 ? " (and so in further groups)" : "");
+  if (pack.constraints != pack.constraintsKept) WarnCut(file, pack.constraints, "constraints", pack.constraintsKept);
+  if (pack.orderDeps != pack.orderDepsKept) WarnCut(file, pack.orderDeps, "order dependencies", pack.orderDepsKept);
+}
+
 // Reads one PPD through the sandbox, from its mounted folder. 0 when it parsed.
 int ShowFile(const OPTIONS& options, const std::string& file) {
-  std::filesystem::path path = std::filesystem::absolute(file);
+  // Messages go to stderr after what was printed of the files before.
+  fflush(stdout);
+  if (file.empty()) {
+    fprintf(stderr, "\"\": the file name is empty\n");
+    return 1;
+  }
+  std::u16string wideName;
+  if (!WidenUtf8(file, &wideName)) {
+    fprintf(stderr, "%s: the file name is not valid UTF-8\n", file.c_str());
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(file, error);
+  const char* refused = error ? "cannot read the file" : RefusedFile(path);
+  if (refused != nullptr) {
+    fprintf(stderr, "%s: %s\n", file.c_str(), refused);
+    return 1;
+  }
   std::string mount = MountFolder(path.parent_path().string());
-  std::string name = path.filename().string();
   std::u16string windowsPath(mount.begin(), mount.end());
+  WidenUtf8(path.filename().string(), &wideName);
   windowsPath += u'\\';
-  windowsPath.append(name.begin(), name.end());
+  windowsPath += wideName;
   PPDCREATEINFO info{};
   PPDOBJ* ppd = !mount.empty() ? PpdCreateEx(windowsPath.c_str(), &info) : nullptr;
   if (ppd == nullptr) {
-    fprintf(stderr, "%s:%u: %s\n", file.c_str(), info.parse.failLine, info.parse.reason ? info.parse.reason : "cannot read the file");
+    const char* reason = info.parse.reason ? info.parse.reason : "cannot read the file";
+    if (info.parse.failLine != 0)
+      fprintf(stderr, "%s:%u: %s\n", file.c_str(), info.parse.failLine, reason);
+    else
+      fprintf(stderr, "%s: %s\n", file.c_str(), reason);
     return 1;
   }
   // A cut last entry is dropped and the rest kept: a warning, not a failure.
   if (info.parse.cutLine != 0 && !options.quiet)
     fprintf(stderr, "%s:%u: warning: %s\n", file.c_str(), info.parse.cutLine, info.parse.reason);
+  if (!options.quiet) ReportCuts(file, info.pack);
   if (options.json)
     PrintJson(file.c_str(), ppd, info);
   else if (!options.quiet)

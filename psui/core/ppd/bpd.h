@@ -5,10 +5,30 @@
 
 #include "psui/core/ppd/ppdobj.h"
 
+// The most UI groups, options of one group, constraints and order
+// dependencies a packed block holds: the format counts them in 16 bits (and
+// the unpacker takes no more).
+inline constexpr DWORD PPD_PACKED_MAX = 0xFFFF;
+
+// What packing found and kept of the items the format counts in 16 bits;
+// anything beyond PPD_PACKED_MAX is cut (the first ones in PPD order kept).
+struct PPDPACKINFO {
+  DWORD groups, groupsKept;
+  DWORD optionGroupsCut;      // groups whose options were cut
+  CHAR firstOptionGroup[41];  // keyword of the first of them
+  DWORD firstOptions;         // its number of options in the PPD
+  DWORD constraints, constraintsKept;
+  DWORD orderDeps, orderDepsKept;
+};
+// TRUE when packing cut anything.
+BOOL PpdPackCut(const PPDPACKINFO* info);
+
 // Packs a parsed object into a new zero-filled GlobalAlloc block (the
 // caller frees it) and deletes the parsed object, also on failure. Null when
-// memory ran out.
+// memory ran out. Items beyond what the format counts are cut first, so the
+// block is always one UnpackPpdData takes; PackPpdDataEx says what was cut.
 PBYTE PackPpdData(PPDOBJ* ppd);
+PBYTE PackPpdDataEx(PPDOBJ* ppd, PPDPACKINFO* info);
 // Puts the groups in packed order (document groups, then installable ones,
 // each in PPD order), numbers them within their class and counts both.
 void PpdSortUiGroups(PPDOBJ* ppd);
@@ -39,11 +59,13 @@ struct PPDCREATEINFO {
   BOOL bpdRejected;   // a BPD file existed but was refused
   BOOL bpdWritten;    // the BPD file was rewritten
   PPDPARSEINFO parse; // the parse, when the PPD was parsed
+  PPDPACKINFO pack;   // what packing the parse cut, when the PPD was parsed
 };
 
 // An unpacked PPD block from the current BPD file, or by parsing the PPD
-// (the BPD then rewritten; write errors ignored). Null when the PPD cannot be
-// parsed. Runs under psuiSemaphore in the DLL. PpdDelete frees the block.
+// (the BPD then rewritten; write errors ignored). A PPD that packing had to
+// cut is not written to the BPD, so that every load finds and reports the
+// cut. Null when the PPD cannot be parsed. Runs under psuiSemaphore in the DLL. PpdDelete frees the block.
 PPDOBJ* PpdCreate(LPCWSTR ppdPath);
 PPDOBJ* PpdCreateEx(LPCWSTR ppdPath, PPDCREATEINFO* info);
 void PpdDelete(PPDOBJ* ppd);

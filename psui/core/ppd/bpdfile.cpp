@@ -48,7 +48,7 @@ PBYTE GetBinaryPpdData(LPCWSTR ppdPath, DWORD* size) {
   if (!GenerateBpdFilename(bpdPath, ppdPath) || !GetWriteTime(ppdPath, &ppdTime)) return nullptr;
   PBYTE data = nullptr;
   DWORD bytes = 0;
-  if (!ReadFileWithTime(bpdPath, &data, &bytes, &bpdTime)) return nullptr;
+  if (!ReadFileWithTime(bpdPath, &data, &bytes, &bpdTime, nullptr)) return nullptr;
   FILETIME stored{};
   bool current = CompareFileTime(&bpdTime, &ppdTime) >= 0 && bytes > sizeof(PPDOBJ) && LE32(data) == bytes;
   if (current) {
@@ -101,11 +101,15 @@ PPDOBJ* PpdCreateEx(LPCWSTR ppdPath, PPDCREATEINFO* info) {
   if (PPDOBJ* cached = LoadBinaryPpd(ppdPath, info)) return cached;
   PPDOBJ* parsed = PPDOBJ_CreateEx(ppdPath, &info->parse);
   if (parsed == nullptr) return nullptr;
-  PBYTE block = PackPpdData(parsed);
-  if (block == nullptr) return nullptr;
-  info->bpdWritten = SaveBinaryPpdData(ppdPath, block);
+  PBYTE block = PackPpdDataEx(parsed, &info->pack);
+  if (block == nullptr) {
+    info->parse.reason = "out of memory";
+    return nullptr;
+  }
+  if (!PpdPackCut(&info->pack)) info->bpdWritten = SaveBinaryPpdData(ppdPath, block);
   if (!UnpackPpdData(block, LE32(block))) {
     GlobalFree(block);
+    info->parse.reason = "the packed PPD could not be read back";
     return nullptr;
   }
   return reinterpret_cast<PPDOBJ*>(block);

@@ -182,7 +182,6 @@ static BOOL ResolveFeature(PPDOBJ* ppd, const char* keyword, const char* option,
 
 DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
   DWORD n = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->orderDepList));
-  if (n > 0xFFFF) n = 0xFFFF;
   DWORD at = Reserve(pk, 4 + 12 * n);
   Put16(pk, at, static_cast<WORD>(n));
   Put16(pk, at + 2, sizeof(ORDERDEPENTRY));
@@ -202,7 +201,6 @@ DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
 // The constraint table keeps 12 bytes per entry, of which the last 4n are zero.
 DWORD PackUiConstraints(PACKER* pk, PPDOBJ* ppd) {
   DWORD n = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->constraintList));
-  if (n > 0xFFFF) n = 0xFFFF;
   DWORD at = Reserve(pk, 4 + 12 * n);
   Put16(pk, at, static_cast<WORD>(n));
   Put16(pk, at + 2, sizeof(CONSTRAINTENTRY));
@@ -300,6 +298,51 @@ static void NormalisePaperAreas(PPDOBJ* ppd) {
   }
 }
 
+// Cuts a list after its first PPD_PACKED_MAX items; the number it had.
+static DWORD CutList(LISTITEM** first) {
+  DWORD n = 0;
+  for (LISTITEM** link = first; *link != nullptr; link = &(*link)->link) {
+    if (++n == PPD_PACKED_MAX) {
+      DWORD total = n + LISTOBJ_Count((*link)->link);
+      (*link)->link = nullptr;
+      return total;
+    }
+  }
+  return n;
+}
+
+// Keeps every count within the format: the first PPD_PACKED_MAX groups,
+// options of each group, constraints and order dependencies. Entries that
+// name a cut group or option then resolve to nothing and become unusable.
+// The cut items stay on the parse heap, freed with it.
+static void CutToFormat(PPDOBJ* ppd, PPDPACKINFO* info) {
+  *info = PPDPACKINFO{};
+  info->groups = CutList(reinterpret_cast<LISTITEM**>(&ppd->groups));
+  info->groupsKept = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->groups));
+  for (UIGROUP*& slot : ppd->predefined) {
+    bool kept = false;
+    for (UIGROUP* g = ppd->groups; g != nullptr && !kept; g = reinterpret_cast<UIGROUP*>(g->head.link)) kept = g == slot;
+    if (!kept) slot = nullptr;
+  }
+  for (UIGROUP* g = ppd->groups; g != nullptr; g = reinterpret_cast<UIGROUP*>(g->head.link)) {
+    DWORD options = CutList(reinterpret_cast<LISTITEM**>(&g->options));
+    if (options <= PPD_PACKED_MAX) continue;
+    if (info->optionGroupsCut++ == 0) {
+      lstrcpynA(info->firstOptionGroup, g->head.keyword, static_cast<int>(sizeof(info->firstOptionGroup)));
+      info->firstOptions = options;
+    }
+  }
+  info->constraints = CutList(reinterpret_cast<LISTITEM**>(&ppd->constraintList));
+  info->constraintsKept = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->constraintList));
+  info->orderDeps = CutList(reinterpret_cast<LISTITEM**>(&ppd->orderDepList));
+  info->orderDepsKept = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->orderDepList));
+}
+
+BOOL PpdPackCut(const PPDPACKINFO* info) {
+  return info->groups != info->groupsKept || info->optionGroupsCut != 0 || info->constraints != info->constraintsKept ||
+         info->orderDeps != info->orderDepsKept;
+}
+
 // The object-wide fix-ups before packing: RequiresPageRegion All, the group
 // order, the free-VM floor and the custom size that needs a maximum.
 static void PreparePack(PPDOBJ* ppd) {
@@ -315,7 +358,11 @@ static void PreparePack(PPDOBJ* ppd) {
   NormalisePaperAreas(ppd);
 }
 
-PBYTE PackPpdData(PPDOBJ* ppd) {
+PBYTE PackPpdData(PPDOBJ* ppd) { return PackPpdDataEx(ppd, nullptr); }
+
+PBYTE PackPpdDataEx(PPDOBJ* ppd, PPDPACKINFO* info) {
+  PPDPACKINFO local;
+  CutToFormat(ppd, info != nullptr ? info : &local);
   PreparePack(ppd);
   PACKER measure{nullptr, 0};
   DoPackPpd(&measure, ppd);

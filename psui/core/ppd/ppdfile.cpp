@@ -6,17 +6,14 @@
 #include "psui/core/ppd/ppdkeys.h"
 #include "win/windows.h"
 
-namespace {
-
-// Files larger than this are not PPDs; the limit keeps one allocation sane.
-constexpr DWORD kMaxFile = 64u * 1024 * 1024;
-
-}  // namespace
-
-BOOL ReadWholeFile(HANDLE file, PBYTE* view, DWORD* size) {
+BOOL ReadWholeFile(HANDLE file, PBYTE* view, DWORD* size, BOOL* tooLarge) {
   DWORD high = 0;
   DWORD bytes = GetFileSize(file, &high);
-  if (bytes == INVALID_FILE_SIZE || high != 0 || bytes > kMaxFile) return FALSE;
+  if (bytes == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return FALSE;
+  if (high != 0 || bytes > PPD_MAX_FILE) {
+    if (tooLarge != nullptr) *tooLarge = TRUE;
+    return FALSE;
+  }
   auto* data = static_cast<PBYTE>(GlobalAlloc(GMEM_FIXED, bytes + 1));
   if (data == nullptr) return FALSE;
   DWORD done = 0;
@@ -38,7 +35,7 @@ BOOL MAPFILE(LPCWSTR path, PBYTE* view, PBYTE* position, DWORD* size) {
   if (file == INVALID_HANDLE_VALUE) return FALSE;
   PBYTE data = nullptr;
   DWORD bytes = 0;
-  BOOL ok = ReadWholeFile(file, &data, &bytes);
+  BOOL ok = ReadWholeFile(file, &data, &bytes, nullptr);
   CloseHandle(file);
   if (!ok) return FALSE;
   *view = data;
@@ -76,10 +73,10 @@ BOOL PPDOBJ_ParseFile(PPDOBJ* ppd, PARSEROBJ* parser, LPCWSTR path) {
   return ok;
 }
 
-BOOL ReadFileWithTime(LPCWSTR path, PBYTE* data, DWORD* size, FILETIME* written) {
+BOOL ReadFileWithTime(LPCWSTR path, PBYTE* data, DWORD* size, FILETIME* written, BOOL* tooLarge) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
-  BOOL ok = GetFileTime(file, nullptr, nullptr, written) && ReadWholeFile(file, data, size);
+  BOOL ok = GetFileTime(file, nullptr, nullptr, written) && ReadWholeFile(file, data, size, tooLarge);
   CloseHandle(file);
   return ok;
 }
@@ -88,8 +85,11 @@ PPDOBJ* PPDOBJ_CreateEx(LPCWSTR path, PPDPARSEINFO* info) {
   PBYTE data = nullptr;
   DWORD size = 0;
   FILETIME written{};
-  if (!ReadFileWithTime(path, &data, &size, &written)) {
-    if (info != nullptr) *info = {PPDERR_FILE, 0, 0, 0, 0, "cannot read the file"};
+  BOOL tooLarge = FALSE;
+  if (!ReadFileWithTime(path, &data, &size, &written, &tooLarge)) {
+    if (info != nullptr)
+      *info = {PPDERR_FILE, 0, 0, 0, 0,
+               tooLarge ? "the file is too large: a PPD may have at most 64 MB" : "cannot read the file"};
     return nullptr;
   }
   PPDOBJ* ppd = PPDOBJ_CreateFromBytes(path, data, size, &written, info);

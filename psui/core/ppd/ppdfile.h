@@ -6,10 +6,14 @@
 #include "psui/core/ppd/ppdobj.h"
 #include "psui/core/ppd/ppdread.h"
 
+// The largest file the reader takes: PPDs are text of a few hundred KB at
+// most, and the whole file is one allocation in a 32-bit process.
+inline constexpr DWORD PPD_MAX_FILE = 64u * 1024 * 1024;
+
 // Reads an open file from its current position to its end into a new
 // GlobalAlloc block (one spare byte); FALSE when it cannot be sized or read
-// or is over 64 MB.
-BOOL ReadWholeFile(HANDLE file, PBYTE* view, DWORD* size);
+// or is over PPD_MAX_FILE (then *tooLarge, when given, is set TRUE).
+BOOL ReadWholeFile(HANDLE file, PBYTE* view, DWORD* size, BOOL* tooLarge);
 // Opens the file for reading with read sharing and delivers its bytes: the
 // view and the read position both at the start, the size when asked. The
 // view stays valid until UNMAPFILE. FALSE when the file cannot be opened,
@@ -21,5 +25,6 @@ void UNMAPFILE(PBYTE view);
 // the view and the source.
 FILEOBJ* FILEOBJ_Create(LPCWSTR path, WORD* crc);
 void FILEOBJ_Delete(FILEOBJ* source);
-// The whole file and its last-write time; FALSE when either cannot be had.
-BOOL ReadFileWithTime(LPCWSTR path, PBYTE* data, DWORD* size, FILETIME* written);
+// The whole file and its last-write time; FALSE when either cannot be had
+// (*tooLarge, when given, set TRUE for a file over PPD_MAX_FILE).
+BOOL ReadFileWithTime(LPCWSTR path, PBYTE* data, DWORD* size, FILETIME* written, BOOL* tooLarge);
