@@ -242,6 +242,7 @@ PARSEROBJ* PARSEROBJ_Create() {
 
 void PARSEROBJ_Delete(PARSEROBJ* parser) {
   if (parser == nullptr) return;
+  LISTINDEX_Reset(&parser->lists);
   GlobalFree(parser->value.text);
   GlobalFree(parser);
 }

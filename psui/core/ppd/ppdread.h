@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "psui/core/ppd/ppdindex.h"
 #include "psui/core/ppd/ppdtypes.h"
 
 // Character class bits of charTable.
@@ -123,11 +124,10 @@ struct PARSEROBJ {
   BYTE handled[KEYWORD_COUNT];  // 1 once an entry's handler returned 0
   const BYTE* entryStart;       // first byte of the current entry's line
   const char* reason;           // why the last entry failed or was cut
-  // The last order dependency and constraint of this parse: those lists are
-  // only appended to, and files with thousands of constraints must not cost
-  // a walk of the list per entry.
-  LISTITEM* orderDepTail;
-  LISTITEM* constraintTail;
+  // The object's lists by keyword, with their last items: files with tens
+  // of thousands of groups, options, fonts or constraints must not cost a
+  // walk of a list per entry. Emptied at the start and end of each parse.
+  LISTINDEX lists;
 };
 
 // A new tokeniser (a zero-filled GlobalAlloc block with a 1025-byte value
