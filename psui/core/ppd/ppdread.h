@@ -46,11 +46,13 @@ void BLOCKOBJ_Delete(BLOCKOBJ* block);
 // A new heap whose first block (4080 data bytes) holds the heap's own cell;
 // null when memory is short.
 HEAPOBJ* HEAPOBJ_Create();
-// n zeroed bytes inside the heap, or null when no block can be made. Blocks
-// are walked from the newest; a new block has max(4080, n) data bytes. n is
+// n zeroed bytes inside the heap, or null when no block can be made. The
+// first of the kHeapWalk newest blocks with room takes the request; when
+// none has room, a new block of max(4080, n) data bytes does. n is
 // rounded up to a multiple of 4 when the block has room for that, so
 // allocations stay 4-aligned.
 PVOID HEAPOBJ_Alloc(HEAPOBJ* heap, DWORD n);
+inline constexpr int kHeapWalk = 16;
 // Frees every block of the heap, the heap's cell included.
 void HEAPOBJ_Delete(HEAPOBJ* heap);
 // A heap copy of a NUL-terminated string, or null.
