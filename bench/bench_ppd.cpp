@@ -160,4 +160,76 @@ void BM_CupsPpdOpenFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CupsPpdOpenFile)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Generated PPDs that stress the lists: many UI groups, one group with many
+// options, many fonts, and many constraints that name the last group. Each
+// is parsed from memory (and, for the constraints, packed) once per
+// iteration; the time grows with the file's size, not with its square.
+std::string ManyGroupsPpd(int n) {
+  std::string text = "*PPD-Adobe: \"4.3\"\n";
+  for (int i = 0; i < n; i++) {
+    std::string g = "G" + std::to_string(i);
+    text += "*OpenUI *" + g + ": PickOne\n*Default" + g + ": A\n*" + g + " A: \"\"\n*CloseUI: *" + g + "\n";
+  }
+  return text;
+}
+
+std::string ManyOptionsPpd(int n) {
+  std::string text = "*PPD-Adobe: \"4.3\"\n*OpenUI *Big: PickOne\n*DefaultBig: O1\n";
+  for (int i = 0; i < n; i++) text += "*Big O" + std::to_string(i) + ": \"\"\n";
+  return text + "*CloseUI: *Big\n";
+}
+
+std::string ManyFontsPpd(int n) {
+  std::string text = "*PPD-Adobe: \"4.3\"\n";
+  for (int i = 0; i < n; i++) text += "*Font F" + std::to_string(i) + ": Unknown \"(001.000)\" Standard ROM\n";
+  return text;
+}
+
+std::string ConstraintsOnLastGroupPpd(int groups, int constraints) {
+  std::string text = ManyGroupsPpd(groups);
+  std::string last = "G" + std::to_string(groups - 1);
+  for (int i = 0; i < constraints; i++) text += "*UIConstraints: *" + last + " A *G0 A\n";
+  return text;
+}
+
+void ParseGenerated(benchmark::State& state, const std::string& text, bool pack) {
+  for (auto _ : state) {
+    PPDOBJ* ppd = PPDOBJ_CreateFromBytes(u"C:\\ppd\\VJKEW1P3.PPD", reinterpret_cast<const BYTE*>(text.data()),
+                                         static_cast<DWORD>(text.size()), nullptr, nullptr);
+    if (ppd == nullptr) {
+      state.SkipWithError("the generated PPD did not parse");
+      return;
+    }
+    if (pack) {
+      PBYTE block = PackPpdData(ppd);
+      benchmark::DoNotOptimize(block);
+      GlobalFree(block);
+    } else {
+      PPDOBJ_Delete(ppd);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+
+void BM_ParseManyGroups(benchmark::State& state) {
+  ParseGenerated(state, ManyGroupsPpd(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_ParseManyGroups)->Arg(7000)->Arg(70000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParseManyOptions(benchmark::State& state) {
+  ParseGenerated(state, ManyOptionsPpd(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_ParseManyOptions)->Arg(7000)->Arg(70000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParseManyFonts(benchmark::State& state) {
+  ParseGenerated(state, ManyFontsPpd(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_ParseManyFonts)->Arg(70000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PackConstraintsOnLastGroup(benchmark::State& state) {
+  ParseGenerated(state, ConstraintsOnLastGroupPpd(static_cast<int>(state.range(0)), static_cast<int>(state.range(0))),
+                 true);
+}
+BENCHMARK(BM_PackConstraintsOnLastGroup)->Arg(7000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -290,4 +290,32 @@ TEST(PpdHeap, RoundsAllocationsAndGrows) {
   EXPECT_EQ(PlatLiveGlobalBlocks(), before);
 }
 
+// A request takes the first of the newest blocks with room; the few bytes
+// left in older blocks are not looked for, so allocating costs no walk over
+// every block of a large heap.
+TEST(PpdHeap, TakesTheFirstOfTheNewestBlocksWithRoom) {
+  int before = PlatLiveGlobalBlocks();
+  HEAPOBJ* heap = HEAPOBJ_Create();
+  ASSERT_NE(heap, nullptr);
+  // The first block keeps 64 bytes; every later one is filled exactly.
+  BLOCKOBJ* oldest = *heap;
+  ASSERT_NE(HEAPOBJ_Alloc(heap, oldest->free - 64), nullptr);
+  auto addFullBlock = [&] { return HEAPOBJ_Alloc(heap, 4080) != nullptr; };
+  for (int i = 0; i < kHeapWalk - 2; i++) ASSERT_TRUE(addFullBlock());
+  // Within the newest blocks: the old block's room is used.
+  PBYTE at = oldest->next;
+  EXPECT_EQ(HEAPOBJ_Alloc(heap, 16), at);
+  EXPECT_EQ(oldest->free, 48u);
+  // One more block and the old one is past the blocks looked at: a new block.
+  ASSERT_TRUE(addFullBlock());
+  ASSERT_TRUE(addFullBlock());
+  auto* fresh = static_cast<PBYTE>(HEAPOBJ_Alloc(heap, 16));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(oldest->free, 48u);
+  EXPECT_EQ((*heap)->size, 4080u);
+  EXPECT_EQ((*heap)->free, 4080u - 16);
+  HEAPOBJ_Delete(heap);
+  EXPECT_EQ(PlatLiveGlobalBlocks(), before);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "psui/core/ppd/bpd.h"
+#include "psui/core/ppd/ppdindex.h"
 #include "win/memory.h"
 #include "win/strings.h"
 
@@ -15,6 +16,9 @@ namespace {
 struct PACKER {
   PBYTE base;
   DWORD pos;
+  // The groups and options by keyword, in packed order; unbound (null
+  // object) when memory ran out, and then the lists are walked.
+  const LISTINDEX* lists;
 };
 
 DWORD Reserve(PACKER* pk, DWORD n) {
@@ -171,13 +175,17 @@ DWORD PackUiGroup(PACKER* pk, const UIGROUP* group) {
 // A feature keyword and optional option keyword as {group, option} indices:
 // FALSE when the group is unknown or the option names neither an option nor
 // a tray placeholder.
-static BOOL ResolveFeature(PPDOBJ* ppd, const char* keyword, const char* option, WORD* group, WORD* index) {
-  auto* found = reinterpret_cast<UIGROUP*>(LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(ppd->groups), keyword, group));
+static BOOL ResolveFeature(const PACKER* pk, PPDOBJ* ppd, const char* keyword, const char* option, WORD* group,
+                           WORD* index) {
+  auto find = [pk](LISTITEM* const* list, const char* name, WORD* at) {
+    return pk->lists->ppd != nullptr ? LISTINDEX_FindItemIndex(pk->lists, list, name, at)
+                                     : LISTOBJ_FindItemIndex(*list, name, at);
+  };
+  auto* found = reinterpret_cast<UIGROUP*>(find(reinterpret_cast<LISTITEM* const*>(&ppd->groups), keyword, group));
   if (found == nullptr) return FALSE;
   *index = 255;
   if (option == nullptr) return TRUE;
-  return LISTOBJ_FindItemIndex(reinterpret_cast<LISTITEM*>(found->options), option, index) != nullptr ||
-         *index != 0xFFFF;
+  return find(reinterpret_cast<LISTITEM* const*>(&found->options), option, index) != nullptr || *index != 0xFFFF;
 }
 
 DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
@@ -188,7 +196,7 @@ DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
   const ORDERDEP* dep = ppd->orderDepList;
   for (DWORD i = 0; i < n; i++, dep = reinterpret_cast<const ORDERDEP*>(dep->head.link)) {
     WORD group = 0xFFFF, option = 255;
-    if (!ResolveFeature(ppd, dep->head.keyword, dep->option, &group, &option)) group = 0xFFFF;
+    if (!ResolveFeature(pk, ppd, dep->head.keyword, dep->option, &group, &option)) group = 0xFFFF;
     DWORD e = at + 4 + 12 * i;
     Put16(pk, e, group);
     Put16(pk, e + 2, option);
@@ -207,8 +215,8 @@ DWORD PackUiConstraints(PACKER* pk, PPDOBJ* ppd) {
   const UICONSTRAINT* c = ppd->constraintList;
   for (DWORD i = 0; i < n; i++, c = reinterpret_cast<const UICONSTRAINT*>(c->head.link)) {
     WORD g1 = 0xFFFF, o1 = 255, g2 = 0xFFFF, o2 = 255;
-    if (!ResolveFeature(ppd, c->head.keyword, c->option1, &g1, &o1) ||
-        !ResolveFeature(ppd, c->keyword2, c->option2, &g2, &o2))
+    if (!ResolveFeature(pk, ppd, c->head.keyword, c->option1, &g1, &o1) ||
+        !ResolveFeature(pk, ppd, c->keyword2, c->option2, &g2, &o2))
       g1 = 0xFFFF;
     DWORD e = at + 4 + 8 * i;
     const WORD fields[4] = {g1, o1, g2, o2};
@@ -364,13 +372,16 @@ PBYTE PackPpdDataEx(PPDOBJ* ppd, PPDPACKINFO* info) {
   PPDPACKINFO local;
   CutToFormat(ppd, info != nullptr ? info : &local);
   PreparePack(ppd);
-  PACKER measure{nullptr, 0};
+  LISTINDEX lists{};
+  if (!LISTINDEX_Bind(&lists, ppd)) LISTINDEX_Reset(&lists);
+  PACKER measure{nullptr, 0, &lists};
   DoPackPpd(&measure, ppd);
   auto* block = static_cast<PBYTE>(GlobalAlloc(GPTR, measure.pos));
   if (block != nullptr) {
-    PACKER write{block, 0};
+    PACKER write{block, 0, &lists};
     DoPackPpd(&write, ppd);
   }
+  LISTINDEX_Reset(&lists);
   PPDOBJ_Delete(ppd);
   return block;
 }

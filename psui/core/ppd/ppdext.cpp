@@ -145,9 +145,12 @@ static LONG ScanExtLines(HEAPOBJ* heap, EXTOPTION* ext, const BUFOBJ* value, boo
 }
 
 LONG ExtOptionsProc(PPDOBJ* ppd, PARSEROBJ* parser) {
-  UIGROUP* group = FindUiGroup(ppd, parser->keyword.text + 5);
-  auto* option = group ? reinterpret_cast<UIOPTION*>(LISTOBJ_Find(reinterpret_cast<LISTITEM*>(group->options),
-                                                                  parser->option.text))
+  LISTINDEX* lists = ParseListIndex(ppd, parser);
+  if (lists == nullptr) return PPDERR_MEMORY;
+  auto* group = reinterpret_cast<UIGROUP*>(
+      LISTINDEX_Find(lists, reinterpret_cast<LISTITEM* const*>(&ppd->groups), parser->keyword.text + 5, nullptr));
+  auto* option = group ? reinterpret_cast<UIOPTION*>(LISTINDEX_Find(
+                             lists, reinterpret_cast<LISTITEM* const*>(&group->options), parser->option.text, nullptr))
                        : nullptr;
   if (option == nullptr) {
     parser->reason = "extension entry for an unknown group or option";
@@ -199,7 +202,10 @@ LONG FontProc(PPDOBJ* ppd, PARSEROBJ* parser) {
     GetWordStr(&cursor, sizeof(word), word);
     charSet = GetCharSet(word);
   }
-  if (LISTOBJ_Find(reinterpret_cast<LISTITEM*>(ppd->fontList), name) != nullptr) return PPDERR_OK;
+  LISTINDEX* lists = ParseListIndex(ppd, parser);
+  if (lists == nullptr) return PPDERR_MEMORY;
+  auto** fonts = reinterpret_cast<LISTITEM**>(&ppd->fontList);
+  if (LISTINDEX_Find(lists, fonts, name, nullptr) != nullptr) return PPDERR_OK;
   auto* font = static_cast<FONTREC*>(HEAPOBJ_Alloc(ppd->heap, sizeof(FONTREC)));
   if (font == nullptr || (font->head.keyword = HEAPOBJ_StrDup(ppd->heap, name)) == nullptr) return PPDERR_MEMORY;
   font->encoding = encoding;
@@ -209,8 +215,7 @@ LONG FontProc(PPDOBJ* ppd, PARSEROBJ* parser) {
   if (parser->xlation.length > 0 && GetStringValue(&font->translation, &parser->xlation, ppd->heap, VALUE_QUOTED) ==
                                         PPDERR_MEMORY)
     return PPDERR_MEMORY;
-  LISTOBJ_Add(reinterpret_cast<LISTITEM**>(&ppd->fontList), &font->head);
-  return PPDERR_OK;
+  return LISTINDEX_Add(lists, fonts, &font->head) ? PPDERR_OK : PPDERR_MEMORY;
 }
 
 LONG CreateFontDir(PPDOBJ* ppd) {

@@ -261,10 +261,14 @@ UIGROUP* FindUiGroup(PPDOBJ* ppd, const char* keyword) {
   return reinterpret_cast<UIGROUP*>(LISTOBJ_Find(reinterpret_cast<LISTITEM*>(ppd->groups), keyword));
 }
 
+LISTINDEX* ParseListIndex(PPDOBJ* ppd, PARSEROBJ* parser) {
+  return LISTINDEX_Bind(&parser->lists, ppd) ? &parser->lists : nullptr;
+}
+
 namespace {
 
 // A new zero-filled group record from its info, appended to the group list.
-LONG UIGROUP_Create(PPDOBJ* ppd, const UIGRPINFO& info, UIGROUP** out) {
+LONG UIGROUP_Create(PPDOBJ* ppd, LISTINDEX* lists, const UIGRPINFO& info, UIGROUP** out) {
   auto* group = static_cast<UIGROUP*>(HEAPOBJ_Alloc(ppd->heap, sizeof(UIGROUP)));
   PSTR keyword = group ? HEAPOBJ_StrDup(ppd->heap, info.keyword) : nullptr;
   if (keyword == nullptr) return PPDERR_MEMORY;
@@ -274,7 +278,7 @@ LONG UIGROUP_Create(PPDOBJ* ppd, const UIGRPINFO& info, UIGROUP** out) {
   group->uiType = info.uiType;
   group->category = ppd->category;
   group->installable = info.index <= 6 ? (info.index == UIGRP_VMOPTION) : ppd->installableSection;
-  LISTOBJ_Add(reinterpret_cast<LISTITEM**>(&ppd->groups), &group->head);
+  if (!LISTINDEX_Add(lists, reinterpret_cast<LISTITEM**>(&ppd->groups), &group->head)) return PPDERR_MEMORY;
   if (info.index <= 6) ppd->predefined[info.index] = group;
   *out = group;
   return PPDERR_OK;
@@ -292,12 +296,15 @@ UIOPTION* UIOPTION_Create(HEAPOBJ* heap, const BUFOBJ* option, const BUFOBJ* xla
 
 }  // namespace
 
-LONG CreateUiGroup(PPDOBJ* ppd, WORD index, const char* keyword, UIGROUP** out) {
+LONG CreateUiGroup(PPDOBJ* ppd, PARSEROBJ* parser, WORD index, const char* keyword, UIGROUP** out) {
   UIGRPINFO info;
   GetUiGroupInfo(&info, index, keyword);
-  UIGROUP* group = FindUiGroup(ppd, info.keyword);
+  LISTINDEX* lists = ParseListIndex(ppd, parser);
+  if (lists == nullptr) return PPDERR_MEMORY;
+  auto* group = reinterpret_cast<UIGROUP*>(
+      LISTINDEX_Find(lists, reinterpret_cast<LISTITEM* const*>(&ppd->groups), info.keyword, nullptr));
   if (group == nullptr) {
-    LONG result = UIGROUP_Create(ppd, info, &group);
+    LONG result = UIGROUP_Create(ppd, lists, info, &group);
     if (result != PPDERR_OK) return result;
   }
   WORD g = group->groupIndex;
@@ -309,13 +316,13 @@ LONG CreateUiGroup(PPDOBJ* ppd, WORD index, const char* keyword, UIGROUP** out) 
 LONG CreateUiOption(PPDOBJ* ppd, PARSEROBJ* parser, WORD index, UIOPTION** out) {
   if (parser->option.length == 0) return PPDERR_SYNTAX;
   UIGROUP* group = nullptr;
-  LONG result = CreateUiGroup(ppd, index, parser->keyword.text, &group);
+  LONG result = CreateUiGroup(ppd, parser, index, parser->keyword.text, &group);
   if (result != PPDERR_OK) return result;
-  auto* option = reinterpret_cast<UIOPTION*>(LISTOBJ_Find(reinterpret_cast<LISTITEM*>(group->options), parser->option.text));
+  auto** options = reinterpret_cast<LISTITEM**>(&group->options);
+  auto* option = reinterpret_cast<UIOPTION*>(LISTINDEX_Find(&parser->lists, options, parser->option.text, nullptr));
   if (option == nullptr) {
     option = UIOPTION_Create(ppd->heap, &parser->option, &parser->xlation, group->optionSize);
-    if (option == nullptr) return PPDERR_MEMORY;
-    LISTOBJ_Add(reinterpret_cast<LISTITEM**>(&group->options), &option->head);
+    if (option == nullptr || !LISTINDEX_Add(&parser->lists, options, &option->head)) return PPDERR_MEMORY;
   } else if (option->translation == nullptr && parser->xlation.length > 0) {
     if (GetStringValue(&option->translation, &parser->xlation, ppd->heap, VALUE_QUOTED) == PPDERR_MEMORY)
       return PPDERR_MEMORY;

@@ -55,14 +55,17 @@ WORD GetUiGroupIndex(const char* keyword);
 void GetUiGroupInfo(UIGRPINFO* info, WORD index, const char* keyword);
 // Finds or creates the group (predefined index or keyword) and gives it the
 // hidden flag when it is PageSize, InputSlot, ManualFeed, Duplex or
-// Resolution. 0 or -4.
-LONG CreateUiGroup(PPDOBJ* ppd, WORD index, const char* keyword, UIGROUP** out);
+// Resolution. The parser's list index finds and appends it. 0 or -4.
+LONG CreateUiGroup(PPDOBJ* ppd, PARSEROBJ* parser, WORD index, const char* keyword, UIGROUP** out);
 // Finds or creates the option named by the entry's option keyword in the
 // group of the entry's keyword (or predefined `index`); a found option
 // without translation takes the entry's. 0, -3 (empty option) or -4.
 LONG CreateUiOption(PPDOBJ* ppd, PARSEROBJ* parser, WORD index, UIOPTION** out);
 // The group of that keyword in the object, or null.
 UIGROUP* FindUiGroup(PPDOBJ* ppd, const char* keyword);
+// The parser's list index bound to the object (its lists read when it was
+// bound to another), or null when memory ran out.
+LISTINDEX* ParseListIndex(PPDOBJ* ppd, PARSEROBJ* parser);
 
 // The DEVMODE paper number of a PageSize keyword (0 when unknown) and the
 // DEVMODE bin number of an InputSlot keyword (0xFFFD when unknown).

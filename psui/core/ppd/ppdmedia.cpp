@@ -40,12 +40,12 @@ LONG CustomSize(PPDOBJ* ppd, PARSEROBJ* parser, DWORD byMaker) {
 
 }  // namespace
 
-LONG SetGroupDefault(PPDOBJ* ppd, WORD index, const char* keyword, const PARSEROBJ* parser) {
+LONG SetGroupDefault(PPDOBJ* ppd, WORD index, const char* keyword, PARSEROBJ* parser) {
   const char* cursor = parser->value.text;
   CHAR word[KEYWORD_MAX + 1];
   if (GetWordStr(&cursor, sizeof(word), word) == 0) return PPDERR_SYNTAX;
   UIGROUP* group = nullptr;
-  LONG result = CreateUiGroup(ppd, index, keyword, &group);
+  LONG result = CreateUiGroup(ppd, parser, index, keyword, &group);
   if (result != PPDERR_OK || group->defaultKeyword != nullptr) return result;
   group->defaultKeyword = HEAPOBJ_StrDup(ppd->heap, word);
   return group->defaultKeyword ? PPDERR_OK : PPDERR_MEMORY;
@@ -136,7 +136,7 @@ LONG RequiresPageRgnProc(PPDOBJ* ppd, PARSEROBJ* parser) {
   if (result != PPDERR_OK) return result;
   if (strcmp(parser->option.text, "All") == 0) {
     UIGROUP* group = nullptr;
-    result = CreateUiGroup(ppd, UIGRP_INPUTSLOT, "InputSlot", &group);
+    result = CreateUiGroup(ppd, parser, UIGRP_INPUTSLOT, "InputSlot", &group);
     if (result == PPDERR_OK) group->flags |= value ? UIGF_PAGERGN_ALL_TRUE : UIGF_PAGERGN_ALL_FALSE;
     return result;
   }

@@ -38,8 +38,7 @@ BOOL PPDOBJ_ParseBytes(PPDOBJ* ppd, PARSEROBJ* parser, const BYTE* bytes, DWORD 
   if (info == nullptr) info = &local;
   FILEOBJ source;
   FILEOBJ_Init(&source, bytes, size, &ppd->crc);
-  parser->orderDepTail = nullptr;
-  parser->constraintTail = nullptr;
+  LISTINDEX_Reset(&parser->lists);
   LONG result;
   for (;;) {
     result = PARSEROBJ_ReadEntry(parser, &source);
@@ -53,6 +52,7 @@ BOOL PPDOBJ_ParseBytes(PPDOBJ* ppd, PARSEROBJ* parser, const BYTE* bytes, DWORD 
   // Every byte the entries took, in file order, in one run: the whole text
   // when the loop reached its end.
   ppd->crc = Crc16Run(ppd->crc, bytes, static_cast<DWORD>(source.pos - bytes));
+  LISTINDEX_Reset(&parser->lists);
   if (result == PPDERR_EOF) {
     if (parser->reason != nullptr) {
       info->cutLine = FILEOBJ_LineOf(&source, parser->entryStart);
@@ -106,17 +106,6 @@ void LISTOBJ_Add(LISTITEM** list, LISTITEM* item) {
   item->link = nullptr;
   while (*list != nullptr) list = &(*list)->link;
   *list = item;
-}
-
-void LISTOBJ_AddAfter(LISTITEM** list, LISTITEM** tail, LISTITEM* item) {
-  if (*tail == nullptr) {
-    LISTOBJ_Add(list, item);
-  } else {
-    item->hash = HashKeyword(item->keyword);
-    item->link = nullptr;
-    (*tail)->link = item;
-  }
-  *tail = item;
 }
 
 LISTITEM* LISTOBJ_Find(LISTITEM* first, const char* keyword) {

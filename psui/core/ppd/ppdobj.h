@@ -43,9 +43,6 @@ BOOL PPDOBJ_ParseFile(PPDOBJ* ppd, PARSEROBJ* parser, LPCWSTR path);
 
 // Stores the item's keyword hash and appends the item at the list's end.
 void LISTOBJ_Add(LISTITEM** list, LISTITEM* item);
-// LISTOBJ_Add in constant time: appends after *tail, the list's last item
-// (null: not known, the list is walked), and makes the item the new tail.
-void LISTOBJ_AddAfter(LISTITEM** list, LISTITEM** tail, LISTITEM* item);
 // The first item with that keyword, or null.
 LISTITEM* LISTOBJ_Find(LISTITEM* first, const char* keyword);
 // The item and its 0-based position, or null with 0xFFFF; for a missing

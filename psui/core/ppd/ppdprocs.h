@@ -84,7 +84,7 @@ TVR_PPD_PROC(FontProc);
 
 // Stores the first word of the value as a group's default option keyword
 // (first value stays). 0, -3 (no word) or -4.
-LONG SetGroupDefault(PPDOBJ* ppd, WORD index, const char* keyword, const PARSEROBJ* parser);
+LONG SetGroupDefault(PPDOBJ* ppd, WORD index, const char* keyword, PARSEROBJ* parser);
 
 // One row of the font metric table.
 struct FONTMETRIC {

@@ -96,8 +96,12 @@ HEAPOBJ* HEAPOBJ_Create() {
 }
 
 PVOID HEAPOBJ_Alloc(HEAPOBJ* heap, DWORD n) {
+  // Only the newest blocks are worth a look: each block left behind keeps
+  // the few bytes no request fitted, and a file of tens of thousands of
+  // records must not pay a walk over thousands of blocks per allocation.
   BLOCKOBJ* block = *heap;
-  while (block != nullptr && block->free < n) block = block->link;
+  for (int looked = 0; block != nullptr && block->free < n; looked++)
+    block = looked + 1 < kHeapWalk ? block->link : nullptr;
   if (block == nullptr) {
     block = BLOCKOBJ_Create(n > kFirstBlock ? n : kFirstBlock);
     if (block == nullptr) return nullptr;
@@ -242,6 +246,7 @@ PARSEROBJ* PARSEROBJ_Create() {
 
 void PARSEROBJ_Delete(PARSEROBJ* parser) {
   if (parser == nullptr) return;
+  LISTINDEX_Reset(&parser->lists);
   GlobalFree(parser->value.text);
   GlobalFree(parser);
 }

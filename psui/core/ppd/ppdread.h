@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "psui/core/ppd/ppdindex.h"
 #include "psui/core/ppd/ppdtypes.h"
 
 // Character class bits of charTable.
@@ -45,11 +46,13 @@ void BLOCKOBJ_Delete(BLOCKOBJ* block);
 // A new heap whose first block (4080 data bytes) holds the heap's own cell;
 // null when memory is short.
 HEAPOBJ* HEAPOBJ_Create();
-// n zeroed bytes inside the heap, or null when no block can be made. Blocks
-// are walked from the newest; a new block has max(4080, n) data bytes. n is
+// n zeroed bytes inside the heap, or null when no block can be made. The
+// first of the kHeapWalk newest blocks with room takes the request; when
+// none has room, a new block of max(4080, n) data bytes does. n is
 // rounded up to a multiple of 4 when the block has room for that, so
 // allocations stay 4-aligned.
 PVOID HEAPOBJ_Alloc(HEAPOBJ* heap, DWORD n);
+inline constexpr int kHeapWalk = 16;
 // Frees every block of the heap, the heap's cell included.
 void HEAPOBJ_Delete(HEAPOBJ* heap);
 // A heap copy of a NUL-terminated string, or null.
@@ -123,11 +126,10 @@ struct PARSEROBJ {
   BYTE handled[KEYWORD_COUNT];  // 1 once an entry's handler returned 0
   const BYTE* entryStart;       // first byte of the current entry's line
   const char* reason;           // why the last entry failed or was cut
-  // The last order dependency and constraint of this parse: those lists are
-  // only appended to, and files with thousands of constraints must not cost
-  // a walk of the list per entry.
-  LISTITEM* orderDepTail;
-  LISTITEM* constraintTail;
+  // The object's lists by keyword, with their last items: files with tens
+  // of thousands of groups, options, fonts or constraints must not cost a
+  // walk of a list per entry. Emptied at the start and end of each parse.
+  LISTINDEX lists;
 };
 
 // A new tokeniser (a zero-filled GlobalAlloc block with a 1025-byte value

@@ -95,7 +95,7 @@ LONG OpenUiProc(PPDOBJ* ppd, PARSEROBJ* parser) {
     index = entry->group;
   }
   UIGROUP* group = nullptr;
-  LONG result = CreateUiGroup(ppd, index, keyword, &group);
+  LONG result = CreateUiGroup(ppd, parser, index, keyword, &group);
   if (result != PPDERR_OK) return result;
   SearchStringTable(kUiTypes, parser->value.text, &group->uiType);
   if (parser->xlation.length > 0) {
@@ -139,7 +139,9 @@ LONG OrderDepProc(PPDOBJ* ppd, PARSEROBJ* parser) {
   if (dep == nullptr || !CopyWord(ppd->heap, word, &dep->option)) return PPDERR_MEMORY;
   dep->order = order;
   dep->section = section;
-  LISTOBJ_AddAfter(reinterpret_cast<LISTITEM**>(&ppd->orderDepList), &parser->orderDepTail, &dep->head);
+  LISTINDEX* lists = ParseListIndex(ppd, parser);
+  if (lists == nullptr || !LISTINDEX_Add(lists, reinterpret_cast<LISTITEM**>(&ppd->orderDepList), &dep->head))
+    return PPDERR_MEMORY;
   return PPDERR_OK;
 }
 
@@ -161,6 +163,8 @@ LONG UiConstraintsProc(PPDOBJ* ppd, PARSEROBJ* parser) {
   if (constraint == nullptr || !CopyWord(ppd->heap, option1, &constraint->option1) ||
       !CopyWord(ppd->heap, keyword2, &constraint->keyword2) || !CopyWord(ppd->heap, option2, &constraint->option2))
     return PPDERR_MEMORY;
-  LISTOBJ_AddAfter(reinterpret_cast<LISTITEM**>(&ppd->constraintList), &parser->constraintTail, &constraint->head);
+  LISTINDEX* lists = ParseListIndex(ppd, parser);
+  if (lists == nullptr || !LISTINDEX_Add(lists, reinterpret_cast<LISTITEM**>(&ppd->constraintList), &constraint->head))
+    return PPDERR_MEMORY;
   return PPDERR_OK;
 }
