@@ -1,0 +1,23 @@
+// Hashing and equality of UTF-16 keys for the platform's hashed tables. The
+// equality compares the bytes in one call, so a lookup among names that share
+// long beginnings costs one comparison of the whole key.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tvr {
+
+struct WideKeyHash {
+  size_t operator()(const std::u16string& key) const { return std::hash<std::u16string_view>()(key); }
+};
+
+struct WideKeyEqual {
+  bool operator()(const std::u16string& a, const std::u16string& b) const {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+};
+
+}  // namespace tvr
