@@ -241,4 +241,26 @@ TEST_F(SpoolerStoreTest, DriverKeysAndTheDriverListFollowTheRegistry) {
   EXPECT_EQ(count, 2u);
 }
 
+// The printer's driver record is kept between calls; its key deleted behind
+// the spooler's back ends it, and a new key of that name is read afresh.
+TEST_F(SpoolerStoreTest, DriverKeyDeletedAndMadeAgainIsSeen) {
+  const std::u16string key =
+      u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\Tvr Test Driver";
+  BYTE buf[2048];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  ASSERT_EQ(SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_FALSE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(made);
+  WriteRegString(key, u"Driver", u"NEW.DLL");
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_2W*>(buf)->pDriverPath),
+            u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\NEW.DLL");
+  EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_2W*>(buf)->pDataFile), u"");
+}
+
 }  // namespace
