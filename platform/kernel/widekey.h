@@ -10,13 +10,19 @@
 
 namespace tvr {
 
+// Whether two names are the same units; a first pass before a lookup without
+// regard to case, since callers mostly spell a name as it was stored.
+inline bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
 struct WideKeyHash {
   size_t operator()(const std::u16string& key) const { return std::hash<std::u16string_view>()(key); }
 };
 
 struct WideKeyEqual {
   bool operator()(const std::u16string& a, const std::u16string& b) const {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    return SameUnits(a, b);
   }
 };
 

@@ -148,6 +148,10 @@ struct Handle {
   Str datatype;
   std::vector<BYTE> devMode;
   DWORD docJob = 0;  // job of the open document, or 0
+  // The key of printer data last named through this handle, the printer name
+  // it was named under and its path, so that a run of calls on one key does
+  // not build the path each time.
+  Str dataKey, dataPrinter, dataPath;
 };
 
 // The handle's record, or NULL for anything that is not an open handle.

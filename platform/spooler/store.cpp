@@ -37,7 +37,8 @@ struct State {
   // spelled it: the spooler spells each path one way, and a second spelling
   // only makes a second copy, checked by its own mark.
   std::unordered_map<Str, KeptKey, WideKeyHash, WideKeyEqual> values, subkeys;
-  // Printer records by folded name: reading a printer's key takes some twenty
+  // Printer records by the name as spelled (a second spelling keeps a second
+  // copy, checked by its own mark): reading a printer's key takes some twenty
   // registry reads, and every printer-data call checks its printer first.
   // Hashed, since the names and paths share long beginnings.
   std::unordered_map<Str, CachedPrinter, WideKeyHash, WideKeyEqual> printers;
@@ -236,6 +237,11 @@ const std::vector<Str>& KeptSubkeys(StrView path) {
 }
 
 const Value* FindKeptValue(const std::vector<Value>& values, StrView name) {
+  // A key's value names differ without regard to case: the name as spelled
+  // first, then without regard to case.
+  for (const Value& v : values) {
+    if (SameUnits(v.name, name)) return &v;
+  }
   for (const Value& v : values) {
     if (EqualNoCase(v.name, name)) return &v;
   }
@@ -290,8 +296,8 @@ bool ReadPrinterKey(StrView name, Printer& p, RegMark& mark) {
 
 const Printer* PrinterRecord(StrView name) {
   if (name.empty()) return nullptr;
-  Str folded = Fold(name);
-  auto it = St().printers.find(folded);
+  Str spelled(name);
+  auto it = St().printers.find(spelled);
   if (it != St().printers.end() && RegMarkCurrent(it->second.mark)) return &it->second.printer;
   CachedPrinter fresh;
   if (!ReadPrinterKey(name, fresh.printer, fresh.mark)) {
@@ -299,7 +305,7 @@ const Printer* PrinterRecord(StrView name) {
     return nullptr;
   }
   if (St().printers.size() >= kKeptMost) St().printers.clear();
-  return &(St().printers[folded] = std::move(fresh)).printer;
+  return &(St().printers[spelled] = std::move(fresh)).printer;
 }
 
 bool LoadPrinter(StrView name, Printer& p) {
@@ -309,7 +315,9 @@ bool LoadPrinter(StrView name, Printer& p) {
   return true;
 }
 
-void ForgetPrinter(StrView name) { St().printers.erase(Fold(name)); }
+void ForgetPrinter(StrView name) {
+  std::erase_if(St().printers, [name](const auto& entry) { return EqualNoCase(entry.first, name); });
+}
 
 LONG SavePrinter(const Printer& p) {
   ForgetPrinter(p.name);

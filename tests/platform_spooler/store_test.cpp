@@ -167,6 +167,32 @@ TEST_F(SpoolerStoreTest, RenamedPrinterKeepsItsDataAndLeavesNoneUnderTheOldName)
   ClosePrinter(again);
 }
 
+// Records are kept by the name as a caller spelled it: a rename or a change
+// made under one spelling reaches every other.
+TEST_F(SpoolerStoreTest, EverySpellingOfAPrinterSeesItsChanges) {
+  HANDLE upper = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"TVR PRINTER"), &upper, nullptr));
+  ClosePrinter(upper);
+  PRINTER_INFO_2W change{};
+  change.pPrinterName = const_cast<LPWSTR>(u"Tvr Printer");
+  change.pComment = const_cast<LPWSTR>(u"changed");
+  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(&change), 0)) << GetLastError();
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"TVR PRINTER"), &upper, nullptr));
+  EXPECT_EQ(Read(upper).comment, u"changed");
+  EXPECT_EQ(Read(upper).name, u"Tvr Printer");
+  ClosePrinter(upper);
+  change.pPrinterName = const_cast<LPWSTR>(u"Tvr Renamed");
+  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(&change), 0)) << GetLastError();
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"TVR PRINTER"), &upper, nullptr));
+  SetData(printer_, u"Value", 9);
+  HANDLE renamed = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"tvr renamed"), &renamed, nullptr));
+  DWORD rc = 0;
+  EXPECT_EQ(Data(renamed, u"Value", &rc), 9u);
+  EXPECT_EQ(rc, static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(renamed);
+}
+
 TEST_F(SpoolerStoreTest, DeletedPrinterIsGoneAndANewOneOfItsNameStartsAfresh) {
   SetData(printer_, u"Value", 7);
   EXPECT_EQ(Read(printer_).port, u"LPT1:");
