@@ -3,6 +3,7 @@
 // seen before, no failure armed) is one lookup by the name's address.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,14 +52,6 @@ Table& Get() {
   return *table;
 }
 
-bool SameText(const char* a, const char* b) {
-  while (*a != '\0' && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
-}
-
 Seen& SeenOf(Table& t, const char* api) {
   return t.seen[(reinterpret_cast<uintptr_t>(api) >> 2) & (kSeenSize - 1)];
 }
@@ -66,7 +59,7 @@ Seen& SeenOf(Table& t, const char* api) {
 // The slot of `api`, or null when the name was never seen; with the lock held.
 Slot* FindSlot(Table& t, const char* api) {
   Seen& seen = SeenOf(t, api);
-  if (seen.text == api && SameText(seen.slot->name.c_str(), api)) return seen.slot;
+  if (seen.text == api && std::strcmp(seen.slot->name.c_str(), api) == 0) return seen.slot;
   auto it = t.slots.find(std::string_view(api));
   if (it == t.slots.end()) return nullptr;
   seen = Seen{api, it->second.get()};
