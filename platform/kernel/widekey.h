@@ -13,7 +13,8 @@ namespace tvr {
 // Whether two names are the same units; a first pass before a lookup without
 // regard to case, since callers mostly spell a name as it was stored.
 inline bool SameUnits(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  // An empty view may have no data at all, which memcmp must not be given.
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 struct WideKeyHash {
