@@ -1,8 +1,11 @@
 // wsprintfA/W and wvsprintfA/W: Windows' own small formatter, one template
 // over the output character type. Directives: %[-][#][0][width][.precision]
 // [l|h|I64]type, output cut at 1023 characters plus the terminator.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "internal.h"
 #include "kernel/codepage.h"
@@ -30,6 +33,12 @@ struct Out {
   size_t length = 0;
   void Put(Ch c) {
     if (length < kMaxChars) buffer[length++] = c;
+  }
+  // The whole text, cut where the output ends.
+  void Append(std::basic_string_view<Ch> text) {
+    const size_t n = std::min(text.size(), kMaxChars - length);
+    if (n != 0) std::memcpy(buffer + length, text.data(), n * sizeof(Ch));
+    length += n;
   }
 };
 
@@ -77,11 +86,11 @@ void PutPadded(Out<Ch>& out, const Directive& dir, std::basic_string_view<Ch> pr
   if (!dir.left && !dir.zero) {
     for (size_t i = 0; i < pad; ++i) out.Put(' ');
   }
-  for (Ch c : prefix) out.Put(c);
+  out.Append(prefix);
   if (!dir.left && dir.zero) {
     for (size_t i = 0; i < pad; ++i) out.Put('0');
   }
-  for (Ch c : body) out.Put(c);
+  out.Append(body);
   if (dir.left) {
     for (size_t i = 0; i < pad; ++i) out.Put(' ');
   }
@@ -123,6 +132,10 @@ void PutString(Out<Ch>& out, const Directive& dir, va_list* args) {
   if (WideArgument<Ch>(dir)) {
     const WCHAR* s = va_arg(*args, const WCHAR*);
     std::u16string_view view = s != nullptr ? std::u16string_view(s) : std::u16string_view(u"(null)");
+    if constexpr (sizeof(Ch) == sizeof(WCHAR)) {
+      PutPadded<Ch>(out, dir, {}, view.substr(0, limit));  // same width: no copy
+      return;
+    }
     text = FromWide<Ch>(view.substr(0, limit));
   } else {
     const char* s = va_arg(*args, const char*);
@@ -195,7 +208,9 @@ int Format(Ch* buffer, const Ch* format, va_list* args) {
   Out<Ch> out{buffer};
   for (const Ch* f = format; f != nullptr && *f != 0; ++f) {
     if (*f != '%') {
-      out.Put(*f);
+      const Ch* run = f;
+      while (f[1] != 0 && f[1] != '%') ++f;
+      out.Append(std::basic_string_view<Ch>(run, static_cast<size_t>(f - run + 1)));
       continue;
     }
     ++f;

@@ -194,6 +194,12 @@ HMODULE Load(std::u16string name, DWORD flags, const void* caller) {
   } else {
     WinPath path;
     if (ParseWinPath(name, &path) == NO_ERROR) places.push_back(FormatWinPath(path));
+    // A module already loaded from that path is the one answered, as Windows
+    // finds it in its list before it looks at the disk.
+    if (PlatModule* m = places.empty() ? nullptr : FindLoadedByPath(places.front(), std::string())) {
+      ++m->refs;
+      return reinterpret_cast<HMODULE>(m);
+    }
   }
   for (const auto& place : places) {
     const std::string host = HostFile(place);

@@ -2,11 +2,12 @@
 // process, release by the owner, setting and clearing events, and the record
 // of the security descriptor each named mutex was created with.
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "handles.h"
 #include "internal.h"
 #include "kernel/sync_internal.h"
+#include "kernel/widekey.h"
 #include "text.h"
 
 namespace tvr {
@@ -18,15 +19,30 @@ struct SecurityRecord {
   BOOL inherit = FALSE;
 };
 
-// The name namespace and the security records; guarded by SyncLock().
+// What one name stands for: the live object of that name, if any, and the
+// security of the last mutex created under it.
+struct NameEntry {
+  std::weak_ptr<SyncObject> object;
+  bool secured = false;  // `security` holds a record
+  SecurityRecord security;
+};
+
+// The name namespace and the security records, by the name as given (object
+// names are case-sensitive); guarded by SyncLock(). Hashed, since the names
+// of the serialising mutexes share long beginnings.
 struct Names {
-  std::map<std::u16string, std::weak_ptr<SyncObject>> objects;
-  std::map<std::u16string, SecurityRecord> security;
+  std::unordered_map<std::u16string, NameEntry, WideKeyHash, WideKeyEqual> entries;
 };
 
 Names& Table() {
   static Names names;
   return names;
+}
+
+// The live object of that name, or null.
+std::shared_ptr<SyncObject> LiveObject(const std::u16string& key) {
+  auto it = Table().entries.find(key);
+  return it != Table().entries.end() ? it->second.object.lock() : nullptr;
 }
 
 // The self-relative copy of a valid descriptor.
@@ -55,10 +71,10 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
   }
   const std::u16string key(View(name));
   std::lock_guard guard(SyncLock());
-  Names& names = Table();
+  NameEntry* entry = nullptr;
   if (!key.empty()) {
-    auto it = names.objects.find(key);
-    std::shared_ptr<SyncObject> existing = it != names.objects.end() ? it->second.lock() : nullptr;
+    entry = &Table().entries[key];
+    std::shared_ptr<SyncObject> existing = entry->object.lock();
     if (existing != nullptr) {
       if (existing->kind != kind) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -75,12 +91,14 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
   setup(object);
   HANDLE handle = SyncHandleNew(object);
   if (handle == nullptr) return nullptr;
-  if (!key.empty()) {
-    names.objects[key] = object;
+  if (entry != nullptr) {
+    entry->object = object;
     if (kind == SyncKind::Mutex && sa != nullptr) {
-      names.security[key] = SecurityRecord{sd != nullptr ? CopyDescriptor(sd) : std::vector<BYTE>(), sa->bInheritHandle};
+      entry->secured = true;
+      entry->security = SecurityRecord{sd != nullptr ? CopyDescriptor(sd) : std::vector<BYTE>(), sa->bInheritHandle};
     } else if (kind == SyncKind::Mutex) {
-      names.security.erase(key);
+      entry->secured = false;
+      entry->security = SecurityRecord{};
     }
   }
   SetLastError(ERROR_SUCCESS);
@@ -94,8 +112,7 @@ HANDLE OpenObject(SyncKind kind, LPCWSTR name) {
     return nullptr;
   }
   std::lock_guard guard(SyncLock());
-  auto it = Table().objects.find(std::u16string(View(name)));
-  std::shared_ptr<SyncObject> existing = it != Table().objects.end() ? it->second.lock() : nullptr;
+  std::shared_ptr<SyncObject> existing = LiveObject(std::u16string(View(name)));
   if (existing == nullptr) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -199,11 +216,11 @@ extern "C" BOOL WINAPI ResetEvent(HANDLE event) { return tvr::SetEventState(even
 
 extern "C" DWORD PlatMutexSecurity(LPCWSTR name, PVOID buffer, DWORD size, BOOL* inherit) {
   std::lock_guard guard(tvr::SyncLock());
-  const auto& records = tvr::Table().security;
-  auto it = records.find(std::u16string(tvr::View(name)));
-  if (it == records.end()) return 0;
-  if (inherit != nullptr) *inherit = it->second.inherit;
-  const auto& bytes = it->second.descriptor;
+  const auto& entries = tvr::Table().entries;
+  auto it = entries.find(std::u16string(tvr::View(name)));
+  if (it == entries.end() || !it->second.secured) return 0;
+  if (inherit != nullptr) *inherit = it->second.security.inherit;
+  const auto& bytes = it->second.security.descriptor;
   if (buffer != nullptr && size >= bytes.size() && !bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
   return static_cast<DWORD>(bytes.size());
 }
@@ -211,7 +228,6 @@ extern "C" DWORD PlatMutexSecurity(LPCWSTR name, PVOID buffer, DWORD size, BOOL*
 extern "C" BOOL PlatMutexOwnedElsewhere(LPCWSTR name) {
   const DWORD tid = GetCurrentThreadId();
   std::lock_guard guard(tvr::SyncLock());
-  auto it = tvr::Table().objects.find(std::u16string(tvr::View(name)));
-  std::shared_ptr<tvr::SyncObject> m = it != tvr::Table().objects.end() ? it->second.lock() : nullptr;
+  std::shared_ptr<tvr::SyncObject> m = tvr::LiveObject(std::u16string(tvr::View(name)));
   return m != nullptr && m->kind == tvr::SyncKind::Mutex && m->owner != 0 && m->owner != tid;
 }

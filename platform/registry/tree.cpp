@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "internal.h"
+#include "kernel/widekey.h"
 #include "registry/regtree.h"
 #include "text.h"
 #include "win/strings.h"
@@ -195,7 +196,12 @@ LONG SplitPath(std::u16string_view path, std::vector<std::u16string>* names) {
   }
 }
 
+// Names of one key's subkeys (or values) differ without regard to case, so
+// the lookups first try the name as spelled, then without regard to case.
 std::shared_ptr<Key> FindChild(const Key& key, std::u16string_view name) {
+  for (const auto& child : key.children) {
+    if (SameUnits(child->name, name)) return child;
+  }
   for (const auto& child : key.children) {
     if (EqualNoCase(child->name, name)) return child;
   }
@@ -221,6 +227,9 @@ std::shared_ptr<Key> WalkLocked(std::shared_ptr<Key> start, const std::vector<st
 }
 
 Value* FindValue(Key& key, std::u16string_view name) {
+  for (auto& v : key.values) {
+    if (SameUnits(v.name, name)) return &v;
+  }
   for (auto& v : key.values) {
     if (EqualNoCase(v.name, name)) return &v;
   }

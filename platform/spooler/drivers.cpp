@@ -3,7 +3,9 @@
 // of "Windows NT x86", and EnumPorts. Driver keys hold bare file names; the
 // calls answer them as full paths in the driver directory's "3" folder.
 #include <algorithm>
+#include <unordered_map>
 
+#include "kernel/widekey.h"
 #include "spooler/spool.h"
 
 namespace tvr::spool {
@@ -37,10 +39,12 @@ Str KeptString(const std::vector<Value>& values, const char16_t* name) {
   return out;
 }
 
-bool LoadDriver(StrView name, Driver& d) {
+bool LoadDriver(StrView name, Driver& d, RegMark* mark = nullptr) {
   Str stored;
   const std::vector<Value>* values = nullptr;
-  if (!FindDriver(name, &stored) || KeptValues(DriversPath() + u"\\" + stored, &values) != ERROR_SUCCESS) return false;
+  if (!FindDriver(name, &stored) || KeptValues(DriversPath() + u"\\" + stored, &values, mark) != ERROR_SUCCESS) {
+    return false;
+  }
   d = Driver{};
   d.name = stored;
   d.driverPath = KeptString(*values, u"Driver");
@@ -60,6 +64,40 @@ bool LoadDriver(StrView name, Driver& d) {
     }
   }
   return true;
+}
+
+// A driver as its key holds it, with the mark of the key at the read.
+struct CachedDriver {
+  Driver driver;
+  RegMark mark;
+};
+
+// Kept driver records beyond this many are all dropped before the next is
+// added, so records of drivers that are gone cannot pile up.
+constexpr size_t kDriversKeptMost = 64;
+
+// Driver records by the name as the caller spelled it; guarded by Lock().
+std::unordered_map<Str, CachedDriver, WideKeyHash, WideKeyEqual>& KeptDrivers() {
+  static std::unordered_map<Str, CachedDriver, WideKeyHash, WideKeyEqual> drivers;
+  return drivers;
+}
+
+// The record of an installed driver, or NULL; kept while the mark of its key
+// stays current (the key's values changed, or the key deleted, makes it
+// stale). The pointer holds until the next spooler call; the caller holds the
+// lock.
+const Driver* DriverRecord(StrView name) {
+  auto& kept = KeptDrivers();
+  Str spelled(name);
+  auto it = kept.find(spelled);
+  if (it != kept.end() && RegMarkCurrent(it->second.mark)) return &it->second.driver;
+  CachedDriver fresh;
+  if (!LoadDriver(name, fresh.driver, &fresh.mark)) {
+    if (it != kept.end()) kept.erase(it);
+    return nullptr;
+  }
+  if (kept.size() >= kDriversKeptMost) kept.clear();
+  return &(kept[spelled] = std::move(fresh)).driver;
 }
 
 LONG SaveDriver(const Driver& d) {
@@ -203,16 +241,16 @@ template <class Ch>
 BOOL GetDriverT(HANDLE h, StrView env, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded) {
   if (pcbNeeded == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard guard(Lock());
-  Printer pr;
-  DWORD rc = PrinterOfHandle(h, nullptr, &pr);
+  const Printer* pr = nullptr;
+  DWORD rc = KeptPrinterOfHandle(h, nullptr, &pr);
   if (rc != ERROR_SUCCESS) return Fail(rc);
   if (!KnownEnvironment(env)) return Fail(ERROR_INVALID_ENVIRONMENT);
   DWORD size = DriverRecordSize(level);
   if (size == 0) return Fail(ERROR_INVALID_LEVEL);
-  Driver d;
-  if (!LoadDriver(pr.driver, d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  const Driver* d = DriverRecord(pr->driver);
+  if (d == nullptr) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   return PackRecords<Ch>(buf, cb, pcbNeeded, size, 1,
-                         [&](Packer<Ch>& p, BYTE* at, DWORD) { FillDriver(p, at, level, d); });
+                         [&](Packer<Ch>& p, BYTE* at, DWORD) { FillDriver(p, at, level, *d); });
 }
 
 // The ports in the order EnumPorts answers them.

@@ -23,11 +23,9 @@ struct StoredForm {
 };
 static_assert(sizeof(StoredForm) == 32);
 
-std::vector<Form> UserForms() {
+// The user forms among the values of the forms key, in their order.
+std::vector<Form> UserForms(const std::vector<Value>& values) {
   std::vector<Form> forms;
-  Key key;
-  std::vector<Value> values;
-  if (OpenKey(FormsPath(), false, key) != ERROR_SUCCESS || ReadValues(key.h, values) != ERROR_SUCCESS) return forms;
   for (const Value& v : values) {
     if (v.type != REG_BINARY || v.data.size() != sizeof(StoredForm)) continue;
     StoredForm s;
@@ -38,12 +36,28 @@ std::vector<Form> UserForms() {
   return forms;
 }
 
-std::vector<Form> AllForms() {
-  std::vector<Form> forms;
+// Every form, the built-in ones first. Kept from one call to the next while
+// the forms key's mark holds (or, with no forms key, while no user form was
+// kept); the caller holds the lock, and the list holds until its next call.
+const std::vector<Form>& AllForms() {
+  static std::vector<Form> forms;
+  static RegMark mark;
+  static bool withKey = false;
+  const size_t builtins = BuiltinForms().size();
+  if (withKey ? RegMarkCurrent(mark) : forms.size() == builtins) {
+    const std::vector<Value>* values = nullptr;
+    // Without a key, a key made since must still be seen.
+    if (withKey || KeptValues(FormsPath(), &values) != ERROR_SUCCESS) return forms;
+  }
+  forms.clear();
   for (const BuiltinForm& b : BuiltinForms()) {
     forms.push_back(Form{b.name, FORM_BUILTIN, {b.cx, b.cy}, {0, 0, b.cx, b.cy}, 0});
   }
-  for (Form& f : UserForms()) forms.push_back(std::move(f));
+  const std::vector<Value>* values = nullptr;
+  withKey = KeptValues(FormsPath(), &values, &mark) == ERROR_SUCCESS;
+  if (withKey) {
+    for (Form& f : UserForms(*values)) forms.push_back(std::move(f));
+  }
   return forms;
 }
 
@@ -121,7 +135,7 @@ BOOL EnumFormsT(HANDLE h, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, 
   std::lock_guard guard(Lock());
   if (FindHandle(h) == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (level != 1) return Fail(ERROR_INVALID_LEVEL);
-  std::vector<Form> forms = AllForms();
+  const std::vector<Form>& forms = AllForms();
   auto fill = [&](Packer<Ch>& p, BYTE* at, DWORD i) { FillForm(p, at, forms[i]); };
   if (!PackRecords<Ch>(buf, cb, pcbNeeded, sizeof(FORM_INFO_1W), static_cast<DWORD>(forms.size()), fill)) return FALSE;
   *pcReturned = static_cast<DWORD>(forms.size());
@@ -133,7 +147,7 @@ BOOL GetFormT(HANDLE h, StrView name, DWORD level, bool ansi, LPBYTE buf, DWORD 
   std::lock_guard guard(Lock());
   if (FindHandle(h) == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (level != 1) return Fail(ERROR_INVALID_LEVEL);
-  std::vector<Form> forms = AllForms();
+  const std::vector<Form>& forms = AllForms();
   const Form* f = Find(forms, name);
   if (f == nullptr) return Fail(ERROR_INVALID_FORM_NAME);
   if (ansi) {

@@ -4,6 +4,7 @@
 // ANSI forms carry string types in the ANSI code page.
 #include <algorithm>
 
+#include "kernel/widekey.h"
 #include "spooler/spool.h"
 
 namespace tvr::spool {
@@ -22,10 +23,10 @@ std::vector<BYTE> DataToAnsi(DWORD type, const std::vector<BYTE>& data) {
 }
 
 // Checks a printer handle for a key of its printer data and names the key's
-// path: ERROR_INVALID_HANDLE, ERROR_ACCESS_DENIED without
-// PRINTER_ACCESS_ADMINISTER when `admin`, ERROR_INVALID_PARAMETER for an
-// empty or malformed key name.
-DWORD DataKeyPath(HANDLE h, StrView keyName, bool admin, Str& path) {
+// path (held by the handle's record until its next call): ERROR_INVALID_HANDLE,
+// ERROR_ACCESS_DENIED without PRINTER_ACCESS_ADMINISTER when `admin`,
+// ERROR_INVALID_PARAMETER for an empty or malformed key name.
+DWORD DataKeyPath(HANDLE h, StrView keyName, bool admin, const Str** path) {
   Handle* rec = nullptr;
   DWORD rc = PrinterOfHandle(h, &rec, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
@@ -33,26 +34,31 @@ DWORD DataKeyPath(HANDLE h, StrView keyName, bool admin, Str& path) {
   if (keyName.empty() || keyName.front() == u'\\' || keyName.back() == u'\\' || keyName.find(u"\\\\") != StrView::npos) {
     return ERROR_INVALID_PARAMETER;
   }
-  path = PrinterPath(rec->printer) + u"\\" + Str(keyName);
+  if (rec->dataPath.empty() || !SameUnits(rec->dataKey, keyName) || !SameUnits(rec->dataPrinter, rec->printer)) {
+    rec->dataPath = PrinterPath(rec->printer) + u"\\" + Str(keyName);
+    rec->dataKey = Str(keyName);
+    rec->dataPrinter = rec->printer;
+  }
+  *path = &rec->dataPath;
   return ERROR_SUCCESS;
 }
 
 // Opens a key of the printer data of a printer handle: the errors of
 // DataKeyPath, ERROR_FILE_NOT_FOUND for a missing key when !create.
 DWORD OpenDataKey(HANDLE h, StrView keyName, bool create, bool admin, Key& key) {
-  Str path;
-  DWORD rc = DataKeyPath(h, keyName, admin, path);
+  const Str* path = nullptr;
+  DWORD rc = DataKeyPath(h, keyName, admin, &path);
   if (rc != ERROR_SUCCESS) return rc;
-  return static_cast<DWORD>(OpenKey(path, create, key));
+  return static_cast<DWORD>(OpenKey(*path, create, key));
 }
 
 // The values of a key of the printer data, as the spooler keeps them: the
 // errors of DataKeyPath, ERROR_FILE_NOT_FOUND for a missing key.
 DWORD DataValues(HANDLE h, StrView keyName, const std::vector<Value>** values) {
-  Str path;
-  DWORD rc = DataKeyPath(h, keyName, false, path);
+  const Str* path = nullptr;
+  DWORD rc = DataKeyPath(h, keyName, false, &path);
   if (rc != ERROR_SUCCESS) return rc;
-  return static_cast<DWORD>(KeptValues(path, values));
+  return static_cast<DWORD>(KeptValues(*path, values));
 }
 
 DWORD GetDataT(HANDLE h, StrView keyName, StrView value, LPDWORD pType, LPBYTE pData, DWORD nSize,

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "internal.h"
 #include "text.h"
 #include "win/plat.h"
 #include "win/registry.h"
@@ -79,8 +80,9 @@ struct Value {
 // registry's mark of the key stays current (so a change made behind the
 // spooler's back is read at the next call): ERROR_SUCCESS with *out (valid
 // until the next spooler call; the caller holds the lock), or the registry's
-// error opening the key.
-[[nodiscard]] LONG KeptValues(StrView path, const std::vector<Value>** out);
+// error opening the key. With `mark`, also the key's mark the values were
+// read under.
+[[nodiscard]] LONG KeptValues(StrView path, const std::vector<Value>** out, RegMark* mark = nullptr);
 // The subkey names of HKLM\path kept in the same way (empty when the key
 // does not exist).
 const std::vector<Str>& KeptSubkeys(StrView path);
@@ -146,6 +148,10 @@ struct Handle {
   Str datatype;
   std::vector<BYTE> devMode;
   DWORD docJob = 0;  // job of the open document, or 0
+  // The key of printer data last named through this handle, the printer name
+  // it was named under and its path, so that a run of calls on one key does
+  // not build the path each time.
+  Str dataKey, dataPrinter, dataPath;
 };
 
 // The handle's record, or NULL for anything that is not an open handle.
@@ -159,6 +165,8 @@ DWORD DeniedAccess(StrView printer);
 // The printer handle's record and its printer, checked: ERROR_INVALID_HANDLE
 // for a bad or server handle, ERROR_PRINTER_DELETED for a removed printer.
 [[nodiscard]] DWORD PrinterOfHandle(HANDLE h, Handle** handle, Printer* printer);
+// The same check answering the kept record itself, valid as PrinterRecord's.
+[[nodiscard]] DWORD KeptPrinterOfHandle(HANDLE h, Handle** handle, const Printer** printer);
 // Moves every open handle and job of a printer to a new name.
 void RenameInHandles(StrView from, StrView to);
 

@@ -1,11 +1,13 @@
 // The spooler's store: the lock and entry checks, registry helpers, printer
 // records as their keys hold them, open handles, access denials, and the
 // reset of it all.
+#include <atomic>
 #include <memory>
 #include <set>
 #include <unordered_map>
 
 #include "internal.h"
+#include "kernel/widekey.h"
 #include "spooler/spool.h"
 
 namespace tvr::spool {
@@ -31,14 +33,19 @@ struct KeptKey {
 
 struct State {
   std::map<HANDLE, std::unique_ptr<Handle>> handles;
-  // Keys read through KeptValues and KeptSubkeys, by folded path.
-  std::unordered_map<Str, KeptKey> values, subkeys;
-  // Printer records by folded name: reading a printer's key takes some twenty
+  // Keys read through KeptValues and KeptSubkeys, by the path as the caller
+  // spelled it: the spooler spells each path one way, and a second spelling
+  // only makes a second copy, checked by its own mark.
+  std::unordered_map<Str, KeptKey, WideKeyHash, WideKeyEqual> values, subkeys;
+  // Printer records by the name as spelled (a second spelling keeps a second
+  // copy, checked by its own mark): reading a printer's key takes some twenty
   // registry reads, and every printer-data call checks its printer first.
   // Hashed, since the names and paths share long beginnings.
-  std::unordered_map<Str, CachedPrinter> printers;
+  std::unordered_map<Str, CachedPrinter, WideKeyHash, WideKeyEqual> printers;
   std::map<Str, DWORD> denied;  // folded printer name ("" = server) -> mask
   std::multiset<std::string> throwOn;
+  // The size of throwOn, read without the lock by every call's entry.
+  std::atomic<size_t> throwArmed{0};
 };
 
 State& St() {
@@ -56,11 +63,12 @@ std::recursive_mutex& Lock() {
 }
 
 bool Enter(const char* api, DWORD* error) {
-  {
+  if (St().throwArmed.load(std::memory_order_acquire) != 0) {
     std::lock_guard guard(Lock());
     auto it = St().throwOn.find(api);
     if (it != St().throwOn.end()) {
       St().throwOn.erase(it);
+      St().throwArmed.store(St().throwOn.size(), std::memory_order_release);
       PlatSpoolerException e{};
       std::strncpy(e.api, api, sizeof e.api - 1);
       throw e;
@@ -183,9 +191,10 @@ namespace {
 // ERROR_SUCCESS with the entry, or the registry's error opening the key
 // (the entry then dropped).
 template <class Read>
-LONG Kept(std::unordered_map<Str, KeptKey>& kept, StrView path, const KeptKey** out, Read read) {
-  Str folded = Fold(path);
-  auto it = kept.find(folded);
+LONG Kept(std::unordered_map<Str, KeptKey, WideKeyHash, WideKeyEqual>& kept, StrView path, const KeptKey** out,
+         Read read) {
+  Str spelled(path);
+  auto it = kept.find(spelled);
   if (it != kept.end() && RegMarkCurrent(it->second.mark)) {
     *out = &it->second;
     return ERROR_SUCCESS;
@@ -198,16 +207,17 @@ LONG Kept(std::unordered_map<Str, KeptKey>& kept, StrView path, const KeptKey** 
   if (rc == ERROR_SUCCESS) rc = read(key.h, fresh);
   if (rc != ERROR_SUCCESS) return rc;
   if (kept.size() >= kKeptMost) kept.clear();
-  *out = &(kept[folded] = std::move(fresh));
+  *out = &(kept[spelled] = std::move(fresh));
   return ERROR_SUCCESS;
 }
 
 }  // namespace
 
-LONG KeptValues(StrView path, const std::vector<Value>** out) {
+LONG KeptValues(StrView path, const std::vector<Value>** out, RegMark* mark) {
   const KeptKey* kept = nullptr;
   LONG rc = Kept(St().values, path, &kept, [](HKEY key, KeptKey& k) { return ReadValues(key, k.values); });
   if (rc == ERROR_SUCCESS) *out = &kept->values;
+  if (rc == ERROR_SUCCESS && mark != nullptr) *mark = kept->mark;
   return rc;
 }
 
@@ -227,6 +237,11 @@ const std::vector<Str>& KeptSubkeys(StrView path) {
 }
 
 const Value* FindKeptValue(const std::vector<Value>& values, StrView name) {
+  // A key's value names differ without regard to case: the name as spelled
+  // first, then without regard to case.
+  for (const Value& v : values) {
+    if (SameUnits(v.name, name)) return &v;
+  }
   for (const Value& v : values) {
     if (EqualNoCase(v.name, name)) return &v;
   }
@@ -281,8 +296,8 @@ bool ReadPrinterKey(StrView name, Printer& p, RegMark& mark) {
 
 const Printer* PrinterRecord(StrView name) {
   if (name.empty()) return nullptr;
-  Str folded = Fold(name);
-  auto it = St().printers.find(folded);
+  Str spelled(name);
+  auto it = St().printers.find(spelled);
   if (it != St().printers.end() && RegMarkCurrent(it->second.mark)) return &it->second.printer;
   CachedPrinter fresh;
   if (!ReadPrinterKey(name, fresh.printer, fresh.mark)) {
@@ -290,7 +305,7 @@ const Printer* PrinterRecord(StrView name) {
     return nullptr;
   }
   if (St().printers.size() >= kKeptMost) St().printers.clear();
-  return &(St().printers[folded] = std::move(fresh)).printer;
+  return &(St().printers[spelled] = std::move(fresh)).printer;
 }
 
 bool LoadPrinter(StrView name, Printer& p) {
@@ -300,7 +315,9 @@ bool LoadPrinter(StrView name, Printer& p) {
   return true;
 }
 
-void ForgetPrinter(StrView name) { St().printers.erase(Fold(name)); }
+void ForgetPrinter(StrView name) {
+  std::erase_if(St().printers, [name](const auto& entry) { return EqualNoCase(entry.first, name); });
+}
 
 LONG SavePrinter(const Printer& p) {
   ForgetPrinter(p.name);
@@ -361,14 +378,21 @@ DWORD DeniedAccess(StrView printer) {
   return it == St().denied.end() ? 0 : it->second;
 }
 
-DWORD PrinterOfHandle(HANDLE h, Handle** handle, Printer* printer) {
+DWORD KeptPrinterOfHandle(HANDLE h, Handle** handle, const Printer** printer) {
   Handle* rec = FindHandle(h);
   if (rec == nullptr || rec->server) return ERROR_INVALID_HANDLE;
   const Printer* record = PrinterRecord(rec->printer);
   if (record == nullptr) return ERROR_PRINTER_DELETED;
-  if (printer != nullptr) *printer = *record;
+  if (printer != nullptr) *printer = record;
   if (handle != nullptr) *handle = rec;
   return ERROR_SUCCESS;
+}
+
+DWORD PrinterOfHandle(HANDLE h, Handle** handle, Printer* printer) {
+  const Printer* record = nullptr;
+  DWORD rc = KeptPrinterOfHandle(h, handle, &record);
+  if (rc == ERROR_SUCCESS && printer != nullptr) *printer = *record;
+  return rc;
 }
 
 void RenameInHandles(StrView from, StrView to) {
@@ -396,6 +420,7 @@ extern "C" void PlatSpoolerThrowOn(const char* api) {
   if (api == nullptr) return;
   std::lock_guard guard(Lock());
   St().throwOn.insert(api);
+  St().throwArmed.store(St().throwOn.size(), std::memory_order_release);
 }
 
 extern "C" void TvrResetSpooler() {
@@ -406,5 +431,6 @@ extern "C" void TvrResetSpooler() {
   St().subkeys.clear();
   St().denied.clear();
   St().throwOn.clear();
+  St().throwArmed.store(0, std::memory_order_release);
   ResetJobs();
 }

@@ -41,6 +41,43 @@ TEST_F(FormsTest, BuiltinsFollowDmpaperOrder) {
   }
 }
 
+// The form list is kept between calls: a form written into the forms key
+// behind the spooler's back, and the key deleted, reach the next call.
+TEST_F(FormsTest, FormsKeyChangedBehindTheSpoolersBackIsSeen) {
+  const std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms";
+  auto count = [this] {
+    DWORD needed = 0, n = 0;
+    EnumFormsW(printer_, 1, nullptr, 0, &needed, &n);
+    Buffer buf(needed);
+    return EnumFormsW(printer_, 1, buf.data(), needed, &needed, &n) ? n : 0u;
+  };
+  SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+  EXPECT_EQ(count(), 118u);
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  // cx, cy, left, top, right, bottom, order, flags
+  const LONG stored[8] = {100000, 150000, 0, 0, 100000, 150000, 1, FORM_USER};
+  ASSERT_EQ(RegSetValueExW(h, u"Behind", 0, REG_BINARY, reinterpret_cast<const BYTE*>(stored), sizeof stored),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count(), 119u);
+  DWORD needed = 0;
+  BYTE one[256];
+  ASSERT_TRUE(GetFormW(printer_, const_cast<LPWSTR>(u"behind"), 1, one, sizeof one, &needed));
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(one)->Size.cy, 150000);
+  ASSERT_EQ(RegDeleteValueW(h, u"Behind"), ERROR_SUCCESS);
+  RegCloseKey(h);
+  EXPECT_EQ(count(), 118u);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(h, u"Again", 0, REG_BINARY, reinterpret_cast<const BYTE*>(stored), sizeof stored),
+            ERROR_SUCCESS);
+  RegCloseKey(h);
+  EXPECT_EQ(count(), 119u);
+  ASSERT_EQ(SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(count(), 118u);
+}
+
 TEST_F(FormsTest, UserFormsAddSetDelete) {
   FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(u"Card"), {100000, 150000}, {5000, 5000, 95000, 145000}};
   ASSERT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&form)));

@@ -167,6 +167,32 @@ TEST_F(SpoolerStoreTest, RenamedPrinterKeepsItsDataAndLeavesNoneUnderTheOldName)
   ClosePrinter(again);
 }
 
+// Records are kept by the name as a caller spelled it: a rename or a change
+// made under one spelling reaches every other.
+TEST_F(SpoolerStoreTest, EverySpellingOfAPrinterSeesItsChanges) {
+  HANDLE upper = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"TVR PRINTER"), &upper, nullptr));
+  ClosePrinter(upper);
+  PRINTER_INFO_2W change{};
+  change.pPrinterName = const_cast<LPWSTR>(u"Tvr Printer");
+  change.pComment = const_cast<LPWSTR>(u"changed");
+  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(&change), 0)) << GetLastError();
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"TVR PRINTER"), &upper, nullptr));
+  EXPECT_EQ(Read(upper).comment, u"changed");
+  EXPECT_EQ(Read(upper).name, u"Tvr Printer");
+  ClosePrinter(upper);
+  change.pPrinterName = const_cast<LPWSTR>(u"Tvr Renamed");
+  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(&change), 0)) << GetLastError();
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"TVR PRINTER"), &upper, nullptr));
+  SetData(printer_, u"Value", 9);
+  HANDLE renamed = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"tvr renamed"), &renamed, nullptr));
+  DWORD rc = 0;
+  EXPECT_EQ(Data(renamed, u"Value", &rc), 9u);
+  EXPECT_EQ(rc, static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(renamed);
+}
+
 TEST_F(SpoolerStoreTest, DeletedPrinterIsGoneAndANewOneOfItsNameStartsAfresh) {
   SetData(printer_, u"Value", 7);
   EXPECT_EQ(Read(printer_).port, u"LPT1:");
@@ -239,6 +265,28 @@ TEST_F(SpoolerStoreTest, DriverKeysAndTheDriverListFollowTheRegistry) {
             static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 1, buf, sizeof buf, &needed, &count));
   EXPECT_EQ(count, 2u);
+}
+
+// The printer's driver record is kept between calls; its key deleted behind
+// the spooler's back ends it, and a new key of that name is read afresh.
+TEST_F(SpoolerStoreTest, DriverKeyDeletedAndMadeAgainIsSeen) {
+  const std::u16string key =
+      u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\Tvr Test Driver";
+  BYTE buf[2048];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  ASSERT_EQ(SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_FALSE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+  HKEY made = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(made);
+  WriteRegString(key, u"Driver", u"NEW.DLL");
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 2, buf, sizeof buf, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_2W*>(buf)->pDriverPath),
+            u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\NEW.DLL");
+  EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_2W*>(buf)->pDataFile), u"");
 }
 
 }  // namespace

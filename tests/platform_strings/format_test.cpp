@@ -123,6 +123,19 @@ TEST_F(FormatTest, OutputStopsAt1024CharactersWithTheTerminator) {
   EXPECT_EQ(wsprintfW(wide, u"%s", longWide.c_str()), 1023);
   EXPECT_EQ(wide[1023], 0);
   EXPECT_EQ(wide[1024], u'#');
+  // Literal text of the format is cut at the same place, also after a directive.
+  const std::u16string longFormat = u"%s" + std::u16string(1100, u'f');
+  std::fill(std::begin(wide), std::end(wide), u'#');
+  EXPECT_EQ(wsprintfW(wide, longFormat.c_str(), u"abc"), 1023);
+  EXPECT_EQ(std::u16string(wide, 4), u"abcf");
+  EXPECT_EQ(wide[1022], u'f');
+  EXPECT_EQ(wide[1023], 0);
+  EXPECT_EQ(wide[1024], u'#');
+  const std::string narrowFormat = std::string(1020, 'g') + "%d%s";
+  std::memset(narrow, '#', sizeof(narrow));
+  EXPECT_EQ(wsprintfA(narrow, narrowFormat.c_str(), 12345, "tail"), 1023);
+  EXPECT_EQ(std::string(narrow + 1018, 5), "gg123");
+  EXPECT_EQ(narrow[1024], '#');
 }
 
 }  // namespace
