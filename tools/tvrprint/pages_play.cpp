@@ -166,7 +166,10 @@ RECTL CallBounds(const TvrCall& c) {
     r.right = std::max(r.right, pt.x);
     r.bottom = std::max(r.bottom, pt.y);
   }
-  LONG grow = (c.op == TvrOp::kFillRect || c.op == TvrOp::kImage) ? 0 : IsFill(c.op) ? 1 : c.pen.width + 2;
+  // A filled box and an image are their two corners, the far one exclusive.
+  if (c.op == TvrOp::kFillRect || c.op == TvrOp::kImage) return r;
+  // The other calls' points are pixels: the last one is inside, plus the pen.
+  LONG grow = IsFill(c.op) ? 1 : c.pen.width + 2;
   return RECTL{r.left - grow, r.top - grow, r.right + grow + 1, r.bottom + grow + 1};
 }
 
