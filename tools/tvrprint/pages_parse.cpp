@@ -3,7 +3,9 @@
 // `page` between pages. The syntax is in tools/tvrprint/README.md.
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/tvrprint/pages_impl.h"
@@ -19,6 +21,9 @@ struct Parser {
   TvrBrushSpec brush;
   FLONG fillMode = FP_ALTERNATEMODE;
   std::vector<std::shared_ptr<TvrPage>> pages;
+  // The images read so far by file, and their decoded bytes.
+  std::map<std::string, std::shared_ptr<const TvrImage>> images;
+  size_t imageBytes = 0;
 };
 
 bool Fail(Parser& p, const std::string& reason) {
@@ -186,6 +191,25 @@ bool ParseShape(Parser& p, const CallShape& s, const std::vector<std::string_vie
   return true;
 }
 
+// The image of a file, read once per description: later lines naming the
+// same file (by any path) share it. Its decoded bytes count against the
+// job's kTvrImageBytesLimit.
+bool ImageOf(Parser& p, const std::string& file, std::string_view asGiven, std::shared_ptr<const TvrImage>* out) {
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  if (ec) key = file;
+  auto known = p.images.find(key);
+  if (known != p.images.end()) return *out = known->second, true;
+  auto image = std::make_shared<TvrImage>();
+  std::string why;
+  if (!ReadPngRgb(file, kTvrImageBytesLimit - p.imageBytes, *image, why))
+    return Fail(p, "cannot read PNG '" + std::string(asGiven) + "': " + why);
+  p.imageBytes += image->rgb.size();
+  p.images.emplace(key, image);
+  *out = std::move(image);
+  return true;
+}
+
 bool ParseImage(Parser& p, const std::vector<std::string_view>& w) {
   if (!ArgCount(p, w[0], w.size() - 1, 5)) return false;
   TvrCall c = NewCall(p, TvrOp::kImage);
@@ -201,10 +225,7 @@ bool ParseImage(Parser& p, const std::vector<std::string_view>& w) {
   c.pts = {POINTL{x, y}, POINTL{x + cx, y + cy}};
   std::string file(w[5]);
   if (file[0] != '/' && !p.baseDir.empty()) file = p.baseDir + "/" + file;
-  auto image = std::make_shared<TvrImage>();
-  std::string why;
-  if (!ReadPngRgb(file, *image, why)) return Fail(p, "cannot read PNG '" + std::string(w[5]) + "': " + why);
-  c.image = std::move(image);
+  if (!ImageOf(p, file, w[5], &c.image)) return false;
   p.pages.back()->calls.push_back(std::move(c));
   return true;
 }

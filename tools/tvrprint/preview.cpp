@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/tvrprint/pages_impl.h"
 
@@ -13,6 +14,11 @@ namespace {
 
 // Images larger than this many pixels are refused rather than allocated.
 constexpr png_uint_32 kMaxImagePixels = 64u * 1024u * 1024u;
+
+// A byte count in whole MB, rounded up or down.
+std::string MegaBytes(size_t bytes, bool up) {
+  return std::to_string((bytes >> 20) + (up && (bytes & 0xFFFFF) != 0 ? 1 : 0)) + " MB";
+}
 
 // Writes the rows of pso into the opened file; FALSE when libpng fails. Kept
 // apart from objects with destructors because libpng leaves by longjmp.
@@ -32,7 +38,12 @@ bool WriteRows(FILE* f, png_structp png, png_infop info, const SURFOBJ* pso) {
 
 }  // namespace
 
-bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error) {
+bool ReadPngRgb(const std::string& path, size_t maxBytes, TvrImage& image, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
+    return false;
+  }
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) {
@@ -46,7 +57,15 @@ bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error) {
     return false;
   }
   img.format = PNG_FORMAT_RGB;
-  std::vector<BYTE> rgb(PNG_IMAGE_SIZE(img));
+  const size_t bytes = PNG_IMAGE_SIZE(img);
+  if (bytes > maxBytes) {
+    error = "its " + std::to_string(img.width) + " x " + std::to_string(img.height) + " pixels need " +
+            MegaBytes(bytes, true) + " decoded, more than the " + MegaBytes(maxBytes, false) + " left of the " +
+            MegaBytes(kTvrImageBytesLimit, false) + " of decoded images a job may hold";
+    png_image_free(&img);
+    return false;
+  }
+  std::vector<BYTE> rgb(bytes);
   png_color white{255, 255, 255};
   if (!png_image_finish_read(&img, &white, rgb.data(), 0, nullptr)) {
     error = img.message;
