@@ -280,6 +280,10 @@ TEST_F(HostTest, BadValuesGiveClearErrors) {
       {"colour on a mono model", with([](JobOptions& o) { o.colour = true; }), kExitUsage, "not a colour model"},
       {"missing page file", with([](JobOptions& o) { o.pageFile = "/nonexistent/pages.txt"; }), kExitFile,
        "/nonexistent/pages.txt"},
+      {"page file is a folder", with([this](JobOptions& o) { o.pageFile = out_; }), kExitFile,
+       ": not a regular file"},
+      {"page file is a device", with([](JobOptions& o) { o.pageFile = "/dev/null"; }), kExitFile,
+       "/dev/null: not a regular file"},
   };
   for (const Row& row : rows) {
     Print(row.options, row.rc);
@@ -294,6 +298,73 @@ TEST_F(HostTest, BadOutputFileIsAFileError) {
   o.output = "/nonexistent/dir/job.prn";
   EXPECT_EQ(PrintJob(o, result, error), kExitFile);
   EXPECT_NE(error.find("/nonexistent/dir/job.prn"), std::string::npos);
+}
+
+// Files left in the spooler's folders of the state folder.
+size_t SpooledFiles() {
+  size_t n = 0;
+  std::error_code ec;
+  const std::filesystem::path spool = std::filesystem::path(PlatStateDir()) / "spool";
+  if (!std::filesystem::exists(spool)) return 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(spool, ec))
+    if (e.is_regular_file()) ++n;
+  return n;
+}
+
+// A print file that cannot be written is found out before the job starts:
+// no job is spooled, nothing is created, an existing file is left alone.
+TEST_F(HostTest, UnwritableOutputIsRefusedBeforeTheJob) {
+  std::ofstream(out_ + "/plain") << "keep";
+  struct Row {
+    const char* name;
+    std::string output;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"missing folder", "/nonexistent/dir/job.prn", "/nonexistent/dir/job.prn: cannot write the print file"},
+      {"a folder", out_, ": not a regular file"},
+      {"below a file", out_ + "/plain/job.prn", "/plain/job.prn: cannot write the print file"},
+      {"a device that is no file", "/dev/null", "/dev/null: not a regular file"},
+  };
+  for (const Row& row : rows) {
+    PlatResetState();
+    JobOptions o;
+    o.output = row.output;
+    JobResult result;
+    std::string error;
+    EXPECT_EQ(PrintJob(o, result, error), kExitFile) << row.name;
+    EXPECT_NE(error.find(row.says), std::string::npos) << row.name << ": " << error;
+    EXPECT_EQ(PlatCallCount("StartDocPrinterW"), 0) << row.name;
+    EXPECT_EQ(result.jobId, 0u) << row.name;
+    EXPECT_EQ(SpooledFiles(), 0u) << row.name;
+  }
+  EXPECT_EQ(ReadFile(out_ + "/plain"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+// Whichever way a job fails, the spooled file of the job is gone.
+TEST_F(HostTest, FailedJobsLeaveNoSpooledFile) {
+  struct Row {
+    const char* name;
+    const char* failCall;  // service told to fail, or nullptr
+    int skip;
+    std::string preview;
+    int rc;
+  };
+  const Row rows[] = {
+      {"preview not writable", nullptr, 0, "/nonexistent/dir/p", kExitFile},
+      {"write refused", "WritePrinter", 2, "", kExitPrintFailed},
+      {"end of the document refused", "EndDocPrinter", 0, "", kExitPrintFailed},
+      {"done", nullptr, 0, "", kExitOk},
+  };
+  for (const Row& row : rows) {
+    PlatResetState();
+    if (row.failCall != nullptr) PlatFailCall(row.failCall, ERROR_DISK_FULL, -1, row.skip);
+    JobOptions o;
+    o.previewPrefix = row.preview;
+    Print(o, row.rc);
+    EXPECT_NE(result_.jobId, 0u) << row.name;
+    EXPECT_EQ(SpooledFiles(), 0u) << row.name;
+  }
 }
 
 TEST_F(HostTest, CommandLine) {

@@ -14,7 +14,8 @@
 struct TvrPage;
 using TvrPageList = std::vector<std::shared_ptr<const TvrPage>>;
 
-// Reads a page description file. FALSE with "FILE:LINE: reason" in `error`.
+// Reads a page description file (a regular file; a folder or device is
+// refused). FALSE with "FILE:LINE: reason" or "FILE: reason" in `error`.
 bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& error);
 // The built-in sample pages: `count` drawn pages (monochrome content when
 // `colour` is false), laid out on 2400 x 3200 pixels (a letter page's

@@ -273,6 +273,12 @@ bool ParsePageText(std::string_view text, const std::string& name, const std::st
 }
 
 bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    error = path + ": not a regular file (a page description is a text file)";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the page description";
