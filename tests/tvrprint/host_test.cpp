@@ -284,6 +284,10 @@ TEST_F(HostTest, BadValuesGiveClearErrors) {
        ": not a regular file"},
       {"page file is a device", with([](JobOptions& o) { o.pageFile = "/dev/null"; }), kExitFile,
        "/dev/null: not a regular file"},
+      {"unknown model with escapes", with([](JobOptions& o) { o.model = "\x1b[2J"; }), kExitUsage,
+       "unknown model '\\x1b[2J'"},
+      {"paper with escapes", with([](JobOptions& o) { o.paper = "A4\x1b[2J"; }), kExitUsage, "paper 'A4\\x1b[2J'"},
+      {"too many pages", with([](JobOptions& o) { o.pages = 10000; }), kExitUsage, "more than 9999 pages"},
   };
   for (const Row& row : rows) {
     Print(row.options, row.rc);
@@ -376,7 +380,7 @@ TEST_F(HostTest, CommandLine) {
   const Row rows[] = {
       {{"tvrprint", "--help"}, kExitOk, "usage"},
       {{"tvrprint", "--list-models"}, kExitOk, "Torvane TL 1600 CS"},
-      {{"tvrprint", "--bogus"}, kExitUsage, "unknown option --bogus"},
+      {{"tvrprint", "--bogus"}, kExitUsage, "unknown option '--bogus'"},
       {{"tvrprint", "--copies", "0"}, kExitUsage, "--copies"},
       {{"tvrprint", "--copies", "x2"}, kExitUsage, "--copies"},
       {{"tvrprint", "--duplex", "both"}, kExitUsage, "--duplex"},
@@ -385,6 +389,18 @@ TEST_F(HostTest, CommandLine) {
       {{"tvrprint", "--model"}, kExitUsage, "needs a value"},
       {{"tvrprint", "--pages", "2", "--page-file", "x"}, kExitUsage, "together"},
       {{"tvrprint", "--paper=A4", "--copies", "2", "-o", "x.prn"}, -1, ""},
+      {{"tvrprint", "--\x1b[31mred\x1b[0m"}, kExitUsage, "unknown option '--\\x1b[31mred\\x1b[0m'"},
+      {{"tvrprint", "--duplex", "\x1b]2;x\x07"}, kExitUsage, "not '\\x1b]2;x\\x07'"},
+      {{"tvrprint", "--color=no"}, kExitUsage, "--color takes no value, not 'no'"},
+      {{"tvrprint", "--colour=yes"}, kExitUsage, "--colour takes no value, not 'yes'"},
+      {{"tvrprint", "--list-models=all"}, kExitUsage, "--list-models takes no value"},
+      {{"tvrprint", "--help=me"}, kExitUsage, "--help takes no value"},
+      {{"tvrprint", "--paper="}, kExitUsage, "--paper needs a value, not an empty one"},
+      {{"tvrprint", "-o", ""}, kExitUsage, "-o needs a value, not an empty one"},
+      {{"tvrprint", "--pages", "10000"}, kExitUsage, "--pages takes a whole number from 1 to 9999, not '10000'"},
+      {{"tvrprint", "--pages=999999"}, kExitUsage, "from 1 to 9999"},
+      {{"tvrprint", "--pages", "9999"}, -1, ""},
+      {{"tvrprint", "--help"}, kExitOk, "1 to 9999"},
   };
   for (const Row& row : rows) {
     JobOptions o;
@@ -394,6 +410,15 @@ TEST_F(HostTest, CommandLine) {
       EXPECT_NE((text + error).find(row.says), std::string::npos) << row.args[1] << ": " << text << error;
     }
   }
+  // A 16 MB word comes back cut short.
+  const std::string huge(16 << 20, '\x1b');
+  const char* long_args[] = {"tvrprint", huge.c_str()};
+  JobOptions lo;
+  std::string ltext, lerror;
+  EXPECT_EQ(ParseArguments(2, long_args, lo, ltext, lerror), kExitUsage);
+  EXPECT_NE(lerror.find("'" + std::string("\\x1b") + "\\x1b"), std::string::npos) << lerror.substr(0, 200);
+  EXPECT_NE(lerror.find("...'"), std::string::npos);
+  EXPECT_LT(lerror.size(), 300u);
   JobOptions o;
   std::string text, error;
   const char* args[] = {"tvrprint", "--paper=A4", "--copies", "2", "-o", "x.prn", "--color"};

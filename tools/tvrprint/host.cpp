@@ -209,7 +209,7 @@ int CopyJobFile(DWORD jobId, const std::string& output, JobResult& result, std::
   if (spooled == nullptr) return error = "the spooler kept no file of job " + std::to_string(jobId), kExitPrintFailed;
   std::error_code ec;
   fs::copy_file(spooled, output, fs::copy_options::overwrite_existing, ec);
-  if (ec) return error = output + ": " + ec.message(), kExitFile;
+  if (ec) return error = TvrEscaped(output, kTvrMessagePath) + ": " + ec.message(), kExitFile;
   result.bytes = fs::file_size(output, ec);
   result.output = fs::absolute(output, ec).lexically_normal().string();
   return kExitOk;
@@ -235,9 +235,12 @@ int CheckOutputFile(const std::string& output, std::string& error) {
   std::error_code ec;
   const fs::file_status st = fs::status(output, ec);
   const bool exists = fs::exists(st);
-  if (exists && !fs::is_regular_file(st)) return error = output + ": not a regular file", kExitFile;
+  if (exists && !fs::is_regular_file(st)) return error = TvrEscaped(output, kTvrMessagePath) + ": not a regular file", kExitFile;
   const int fd = ::open(output.c_str(), exists ? O_WRONLY : O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) return error = output + ": cannot write the print file: " + std::strerror(errno), kExitFile;
+  if (fd < 0) {
+    return error = TvrEscaped(output, kTvrMessagePath) + ": cannot write the print file: " + std::strerror(errno),
+           kExitFile;
+  }
   ::close(fd);
   if (!exists) fs::remove(output, ec);
   return kExitOk;
@@ -247,9 +250,10 @@ int CheckOutputFile(const std::string& output, std::string& error) {
 int LoadPages(const JobOptions& o, SIZEL area, TvrPageList& pages, std::string& error) {
   if (!o.pageFile.empty()) {
     if (!LoadPageFile(o.pageFile, pages, error)) return kExitFile;
-    if (pages.empty()) return error = o.pageFile + ": no pages", kExitFile;
+    if (pages.empty()) return error = TvrEscaped(o.pageFile, kTvrMessagePath) + ": no pages", kExitFile;
     return kExitOk;
   }
+  if (o.pages > kTvrMostPages) return error = "more than " + std::to_string(kTvrMostPages) + " pages", kExitUsage;
   const int count = o.pages > 0 ? o.pages : 2;
   pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, area);
   return kExitOk;
@@ -269,7 +273,7 @@ int ChooseModel(const std::string& asked, std::string& model, std::string& error
   for (const std::string& m : models) {
     if (EqualNoCase(m, asked)) return model = m, kExitOk;
   }
-  error = "unknown model \"" + asked + "\"; the models are:";
+  error = "unknown model " + TvrQuoted(asked) + "; the models are:";
   for (const std::string& m : models) error += "\n  " + m;
   return kExitUsage;
 }

@@ -27,7 +27,7 @@ struct Parser {
 };
 
 bool Fail(Parser& p, const std::string& reason) {
-  p.error = p.name + ":" + std::to_string(p.line) + ": " + reason;
+  p.error = TvrEscaped(p.name, kTvrMessagePath) + ":" + std::to_string(p.line) + ": " + reason;
   return false;
 }
 
@@ -50,9 +50,9 @@ bool ParseLong(std::string_view w, LONG* out) {
 }
 
 bool Number(Parser& p, std::string_view w, LONG lo, LONG hi, const char* what, LONG* out) {
-  if (!ParseLong(w, out)) return Fail(p, "bad number '" + std::string(w) + "'");
+  if (!ParseLong(w, out)) return Fail(p, "bad number " + TvrQuoted(w));
   if (*out < lo || *out > hi)
-    return Fail(p, std::string(what) + " " + std::string(w) + " out of range (" + std::to_string(lo) + ".." +
+    return Fail(p, std::string(what) + " " + TvrEscaped(w, 40) + " out of range (" + std::to_string(lo) + ".." +
                        std::to_string(hi) + ")");
   return true;
 }
@@ -74,7 +74,7 @@ bool Colour(Parser& p, std::string_view w, TvrRgb* out) {
     rest.remove_prefix(comma + 1);
   }
   if (n == 1 && rest.empty()) c[1] = c[2] = c[0];
-  else if (n != 3 || !rest.empty()) return Fail(p, "bad colour '" + std::string(w) + "' (grey 0..255 or R,G,B)");
+  else if (n != 3 || !rest.empty()) return Fail(p, "bad colour " + TvrQuoted(w) + " (grey 0..255 or R,G,B)");
   *out = static_cast<TvrRgb>(c[0] | (c[1] << 8) | (c[2] << 16));
   return true;
 }
@@ -116,7 +116,7 @@ bool ParseBrush(Parser& p, const std::vector<std::string_view>& w) {
     if (!ArgCount(p, "brush hatch", w.size() - 2, 2)) return false;
     size_t i = 0;
     while (i < kHatchNames.size() && kHatchNames[i] != w[2]) ++i;
-    if (i == kHatchNames.size()) return Fail(p, "unknown hatch style '" + std::string(w[2]) + "'");
+    if (i == kHatchNames.size()) return Fail(p, "unknown hatch style " + TvrQuoted(w[2]));
     b.hatch = static_cast<ULONG>(i);
     if (!Colour(p, w[3], &b.rgb)) return false;
   } else if (kind == "pattern") {
@@ -127,11 +127,11 @@ bool ParseBrush(Parser& p, const std::vector<std::string_view>& w) {
       unsigned v = 0;
       auto [end, ec] = std::from_chars(h.data(), h.data() + h.size(), v, 16);
       if (h.empty() || h.size() > 2 || ec != std::errc() || end != h.data() + h.size())
-        return Fail(p, "bad pattern row '" + std::string(h) + "' (two hex digits)");
+        return Fail(p, "bad pattern row " + TvrQuoted(h) + " (two hex digits)");
       b.rows[i] = static_cast<BYTE>(v);
     }
   } else {
-    return Fail(p, "unknown brush '" + std::string(kind) + "' (solid, hatch or pattern)");
+    return Fail(p, "unknown brush " + TvrQuoted(kind) + " (solid, hatch or pattern)");
   }
   p.brush = b;
   return true;
@@ -141,7 +141,7 @@ bool ParseFillMode(Parser& p, const std::vector<std::string_view>& w) {
   if (!ArgCount(p, w[0], w.size() - 1, 1)) return false;
   if (w[1] == "alternate") p.fillMode = FP_ALTERNATEMODE;
   else if (w[1] == "winding") p.fillMode = FP_WINDINGMODE;
-  else return Fail(p, "unknown fill mode '" + std::string(w[1]) + "' (alternate or winding)");
+  else return Fail(p, "unknown fill mode " + TvrQuoted(w[1]) + " (alternate or winding)");
   return true;
 }
 
@@ -203,7 +203,7 @@ bool ImageOf(Parser& p, const std::string& file, std::string_view asGiven, std::
   auto image = std::make_shared<TvrImage>();
   std::string why;
   if (!ReadPngRgb(file, kTvrImageBytesLimit - p.imageBytes, *image, why))
-    return Fail(p, "cannot read PNG '" + std::string(asGiven) + "': " + why);
+    return Fail(p, "cannot read PNG " + TvrQuoted(asGiven) + ": " + why);
   p.imageBytes += image->rgb.size();
   p.images.emplace(key, image);
   *out = std::move(image);
@@ -237,6 +237,7 @@ bool ParseLine(Parser& p, std::string_view text) {
   if (w.empty()) return true;
   if (w[0] == "page") {
     if (!ArgCount(p, w[0], w.size() - 1, 0)) return false;
+    if (p.pages.size() == kTvrMostPages) return Fail(p, "more than " + std::to_string(kTvrMostPages) + " pages");
     p.pages.push_back(std::make_shared<TvrPage>());
     return true;
   }
@@ -246,7 +247,7 @@ bool ParseLine(Parser& p, std::string_view text) {
   if (w[0] == "image") return ParseImage(p, w);
   for (const CallShape& s : kShapes)
     if (s.name == w[0]) return ParseShape(p, s, w);
-  return Fail(p, "unknown call '" + std::string(w[0]) + "'");
+  return Fail(p, "unknown call " + TvrQuoted(w[0]));
 }
 
 }  // namespace
@@ -276,12 +277,12 @@ bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& erro
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(path, ec);
   if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-    error = path + ": not a regular file (a page description is a text file)";
+    error = TvrEscaped(path, kTvrMessagePath) + ": not a regular file (a page description is a text file)";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot open the page description";
+    error = TvrEscaped(path, kTvrMessagePath) + ": cannot open the page description";
     return false;
   }
   std::ostringstream bytes;

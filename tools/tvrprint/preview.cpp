@@ -80,12 +80,12 @@ bool ReadPngRgb(const std::string& path, size_t maxBytes, TvrImage& image, std::
 
 bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& error) {
   if (pso == nullptr || (pso->iBitmapFormat != BMF_1BPP && pso->iBitmapFormat != BMF_24BPP)) {
-    error = path + ": only 1 and 24 bpp bitmaps are written";
+    error = TvrEscaped(path, kTvrMessagePath) + ": only 1 and 24 bpp bitmaps are written";
     return false;
   }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
-    error = path + ": cannot create the file";
+    error = TvrEscaped(path, kTvrMessagePath) + ": cannot create the file";
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -93,7 +93,7 @@ bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& erro
   bool ok = info != nullptr && WriteRows(f, png, info, pso);
   png_destroy_write_struct(&png, &info);
   ok = std::fclose(f) == 0 && ok;
-  if (!ok) error = path + ": writing the PNG failed";
+  if (!ok) error = TvrEscaped(path, kTvrMessagePath) + ": writing the PNG failed";
   return ok;
 }
 
@@ -101,7 +101,7 @@ bool WritePreview(const TvrPage& page, const TvrSheet& sheet, bool colour, HDEV 
                   std::string& error) {
   const SIZEL paper = sheet.paper;
   if (paper.cx <= 0 || paper.cy <= 0 || sheet.page.cx <= 0 || sheet.page.cy <= 0) {
-    error = pngPath + ": empty page size";
+    error = TvrEscaped(pngPath, kTvrMessagePath) + ": empty page size";
     return false;
   }
   HSURF h = reinterpret_cast<HSURF>(
@@ -109,13 +109,13 @@ bool WritePreview(const TvrPage& page, const TvrSheet& sheet, bool colour, HDEV 
   SURFOBJ* pso = h != nullptr ? EngLockSurface(h) : nullptr;
   if (pso == nullptr) {
     if (h != nullptr) EngDeleteSurface(h);
-    error = pngPath + ": cannot make a bitmap of " + std::to_string(paper.cx) + " x " + std::to_string(paper.cy);
+    error = TvrEscaped(pngPath, kTvrMessagePath) + ": cannot make a bitmap of " + std::to_string(paper.cx) + " x " + std::to_string(paper.cy);
     return false;
   }
   // A bitmap of the device without hooks: the engine draws it all, through
   // the device's palette and dithering.
   bool ok = hdev == nullptr || EngAssociateSurface(h, hdev, 0);
-  if (!ok) error = pngPath + ": the preview bitmap cannot be given to the device";
+  if (!ok) error = TvrEscaped(pngPath, kTvrMessagePath) + ": the preview bitmap cannot be given to the device";
   RECTL all{0, 0, paper.cx, paper.cy};
   ok = ok && EngEraseSurface(pso, &all, colour ? kTvrWhite : 1u) &&
        PlayPage(page, pso, POINTL{-sheet.offset.x, -sheet.offset.y}, paper, sheet.page, error) &&
