@@ -1,7 +1,9 @@
 // EngStretchBlt and EngStretchBltROP: the source (and mask) scaled to the
 // destination rectangle, mirrored when a rectangle is inverted, by nearest
 // pixel (COLORONCOLOR and the other modes) or by area averaging with an
-// ordered dither onto few-colour destinations (HALFTONE), then blitted.
+// ordered dither onto few-colour destinations (HALFTONE), then blitted. Only
+// the destination pixels inside the surface and the clip are computed, each
+// from its own source position, so a huge rectangle costs what it shows.
 #include <algorithm>
 
 #include "engine/engine.h"
@@ -11,6 +13,9 @@ namespace {
 
 // Thresholds of a 4 x 4 ordered dither, scaled to 0 .. 255.
 constexpr BYTE kBayer[4][4] = {{8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
+
+// The longest destination side a stretch takes.
+constexpr long long kMostSide = 1LL << 30;
 
 struct Axis {
   LONG s0, sn;  // source start and length
@@ -43,6 +48,7 @@ struct Stretch {
   ULONG dstFormat;
   POINTL htOrg;
   RECTL dst;  // normalised destination rectangle
+  RECTL vis;  // the part of dst that is drawn: inside the surface and the clip
 };
 
 // The average colour (RGB) of the source pixels under destination pixel (i, j).
@@ -82,16 +88,22 @@ ULONG HalftonePixel(const Stretch& s, LONG i, LONG j) {
   return EngRgbToPal(dp, rgb);
 }
 
-// The stretched source as a bitmap in the destination's format.
+SIZEL VisibleSize(const Stretch& s) { return SIZEL{s.vis.right - s.vis.left, s.vis.bottom - s.vis.top}; }
+
+// The stretched source over the visible part, as a bitmap in the
+// destination's format; pixel (i, j) of it is destination pixel
+// (vis.left + i, vis.top + j).
 HSURF StretchSource(const Stretch& s) {
-  SIZEL size{s.ax.dn, s.ay.dn};
+  SIZEL size = VisibleSize(s);
   HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, s.dstFormat, BMF_TOPDOWN, nullptr));
   if (h == nullptr) return nullptr;
   SURFOBJ* t = EngLockSurface(h);
+  const LONG di = s.vis.left - s.dst.left, dj = s.vis.top - s.dst.top;
   for (LONG j = 0; j < size.cy; ++j) {
     for (LONG i = 0; i < size.cx; ++i) {
-      ULONG v = s.mode == HALFTONE ? HalftonePixel(s, i, j)
-                                   : XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, Nearest(s.ax, i), Nearest(s.ay, j)));
+      ULONG v = s.mode == HALFTONE
+                    ? HalftonePixel(s, di + i, dj + j)
+                    : XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, Nearest(s.ax, di + i), Nearest(s.ay, dj + j)));
       EngSetPixel(t, i, j, v);
     }
   }
@@ -100,12 +112,14 @@ HSURF StretchSource(const Stretch& s) {
 
 // The mask scaled like the source (nearest pixel), as a one-bit bitmap.
 HSURF StretchMask(SURFOBJ* mask, const Stretch& s, POINTL at) {
-  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{s.ax.dn, s.ay.dn}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr));
+  SIZEL size = VisibleSize(s);
+  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, BMF_1BPP, BMF_TOPDOWN, nullptr));
   if (h == nullptr) return nullptr;
   SURFOBJ* t = EngLockSurface(h);
-  for (LONG j = 0; j < s.ay.dn; ++j) {
-    for (LONG i = 0; i < s.ax.dn; ++i) {
-      LONG mx = at.x + Nearest(s.ax, i) - s.ax.s0, my = at.y + Nearest(s.ay, j) - s.ay.s0;
+  const LONG di = s.vis.left - s.dst.left, dj = s.vis.top - s.dst.top;
+  for (LONG j = 0; j < size.cy; ++j) {
+    for (LONG i = 0; i < size.cx; ++i) {
+      LONG mx = at.x + Nearest(s.ax, di + i) - s.ax.s0, my = at.y + Nearest(s.ay, dj + j) - s.ay.s0;
       bool in = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy;
       EngSetPixel(t, i, j, in ? EngGetPixel(mask, mx, my) : 0);
     }
@@ -125,6 +139,23 @@ struct DeviceStretch {
   DWORD rop4;
   RECTL area;
 };
+
+// The part of the destination rectangle d that a stretch draws: inside the
+// surface and the bounds of the clip's rectangles. False when nothing is.
+bool VisiblePart(SURFOBJ* pso, CLIPOBJ* pco, const RECTL& d, RECTL* vis) {
+  RECTL inSurf;
+  if (!EngIntersect(d, EngSurfRect(pso), &inSurf)) return false;
+  std::vector<RECTL> rects = EngClipRects(pco, inSurf);
+  if (rects.empty()) return false;
+  *vis = rects[0];
+  for (const RECTL& r : rects) {
+    vis->left = std::min(vis->left, r.left);
+    vis->top = std::min(vis->top, r.top);
+    vis->right = std::max(vis->right, r.right);
+    vis->bottom = std::max(vis->bottom, r.bottom);
+  }
+  return true;
+}
 
 BOOL StretchOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
   DeviceStretch* d = static_cast<DeviceStretch*>(ctx);
@@ -154,6 +185,11 @@ BOOL WINAPI EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask
   if (sr.right < sr.left) std::swap(sr.left, sr.right);
   if (sr.bottom < sr.top) std::swap(sr.top, sr.bottom);
   if (d.left == d.right || d.top == d.bottom) return TRUE;
+  // Sides of up to 2^30 pixels keep every source position in 64-bit range.
+  if (1LL * d.right - d.left > kMostSide || 1LL * d.bottom - d.top > kMostSide) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   RECTL inSrc;
   bool whole = EngIntersect(sr, EngSurfRect(psoSrc), &inSrc) && inSrc.left == sr.left && inSrc.top == sr.top &&
                inSrc.right == sr.right && inSrc.bottom == sr.bottom;
@@ -165,16 +201,18 @@ BOOL WINAPI EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask
     DeviceStretch ds{psoSrc, psoMask, pco, pxlo, pptlHTOrg, d, sr, pptlMask, iMode, pbo, rop4, d};
     return EngDrawOnDevice(psoDest, d, pco, false, StretchOnTemp, &ds);
   }
+  RECTL vis;
+  if (!VisiblePart(psoDest, pco, d, &vis)) return TRUE;
   Stretch s{psoSrc, pxlo, {sr.left, sr.right - sr.left, d.right - d.left, flipX},
             {sr.top, sr.bottom - sr.top, d.bottom - d.top, flipY}, iMode, psoDest->iBitmapFormat,
-            pptlHTOrg != nullptr ? *pptlHTOrg : POINTL{0, 0}, d};
+            pptlHTOrg != nullptr ? *pptlHTOrg : POINTL{0, 0}, d, vis};
   HSURF tmp = StretchSource(s);
   if (tmp == nullptr) return FALSE;
   HSURF mtmp = psoMask != nullptr ? StretchMask(psoMask, s, pptlMask != nullptr ? *pptlMask : POINTL{0, 0}) : nullptr;
   POINTL zero{0, 0};
   XLATEOBJ* same = PlatXlateCreateTrivial();
   BOOL ok = (psoMask == nullptr || mtmp != nullptr) &&
-            EngBitBlt(psoDest, EngLockSurface(tmp), mtmp != nullptr ? EngLockSurface(mtmp) : nullptr, pco, same, &d,
+            EngBitBlt(psoDest, EngLockSurface(tmp), mtmp != nullptr ? EngLockSurface(mtmp) : nullptr, pco, same, &vis,
                       &zero, &zero, pbo, pptlHTOrg, rop4);
   PlatXlateDelete(same);
   if (mtmp != nullptr) EngDeleteSurface(mtmp);

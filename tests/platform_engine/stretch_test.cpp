@@ -88,4 +88,97 @@ TEST_F(EngTest, StretchBltRefusesSourceOutsideTheBitmap) {
   EXPECT_TRUE(EngStretchBlt(d.so, s.so, nullptr, nullptr, nullptr, nullptr, nullptr, &empty, &ok, nullptr, COLORONCOLOR));
 }
 
+// A destination rectangle far larger than the surface: only the pixels on
+// the surface are computed (the whole rectangle would be 131072 x 131072
+// pixels, more than a bitmap may hold), each from its own source position.
+TEST_F(EngTest, StretchBltComputesOnlyThePixelsOnTheSurface) {
+  struct Row {
+    const char* name;
+    RECTL dst;
+    const char* expect;
+  };
+  const Row rows[] = {
+      {"page-sized source over a huge rectangle", {-65536, -65536, 65536, 65536}, "4444|4444|4444|4444"},
+      {"huge rectangle ending inside", {-131068, -131068, 4, 4}, "4444|4444|4444|4444"},
+      {"huge rectangle beginning inside", {2, 2, 131074, 131074}, "0000|0000|0011|0011"},
+      {"huge mirrored rectangle", {65536, 65536, -65536, -65536}, "1111|1111|1111|1111"},
+      {"entirely beside the surface", {-65536, 0, 0, 4}, "0000|0000|0000|0000"},
+  };
+  for (const Row& row : rows) {
+    TestBitmap s(2, 2, BMF_8BPP), d(4, 4, BMF_8BPP);
+    Paint(&s, "12|34");
+    RECTL dr = row.dst, sr{0, 0, 2, 2};
+    ASSERT_TRUE(EngStretchBlt(d.so, s.so, nullptr, nullptr, nullptr, nullptr, nullptr, &dr, &sr, nullptr,
+                              COLORONCOLOR))
+        << row.name << " error " << GetLastError();
+    EXPECT_EQ(Picture(d), row.expect) << row.name;
+  }
+  // A one-bit page under a huge HALFTONE stretch, as a host stretches an image.
+  ULONG mono[2] = {0x000000, 0xFFFFFF};
+  HPALETTE pm = EngCreatePalette(PAL_INDEXED, 2, mono, 0, 0, 0);
+  HPALETTE prgb = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  XLATEOBJ* toMono = PlatXlateCreate(prgb, pm);
+  TestBitmap grey(1, 1, BMF_24BPP), page(4, 4, BMF_1BPP);
+  grey.Fill(0x808080);
+  RECTL dr{-65536, -65536, 65536, 65536}, sr{0, 0, 1, 1};
+  EXPECT_TRUE(EngStretchBlt(page.so, grey.so, nullptr, nullptr, toMono, nullptr, nullptr, &dr, &sr, nullptr, HALFTONE));
+  EXPECT_EQ(Picture(page), "1010|0101|1010|0101");
+  PlatXlateDelete(toMono);
+  EngDeletePalette(pm);
+  EngDeletePalette(prgb);
+  RECTL tooLong{0, 0, 0x7FFFFFFF, 4};
+  EXPECT_FALSE(EngStretchBlt(page.so, grey.so, nullptr, nullptr, nullptr, nullptr, nullptr, &tooLong, &sr, nullptr,
+                             COLORONCOLOR));
+}
+
+// A clipped stretch gives inside the clip the very pixels of the unclipped
+// one (nearest pixel, mirrored, HALFTONE with its dither phase, a mask) and
+// leaves the rest alone.
+TEST_F(EngTest, StretchBltInsideAClipMatchesTheWholeStretch) {
+  struct Row {
+    const char* name;
+    RECTL dst;
+    ULONG mode;
+    bool mask;
+  };
+  const Row rows[] = {
+      {"enlarged", {1, 2, 12, 11}, COLORONCOLOR, false},
+      {"shrunk and mirrored", {12, 11, 3, 0}, COLORONCOLOR, false},
+      {"halftone", {0, 1, 12, 12}, HALFTONE, false},
+      {"with a mask", {2, 0, 11, 12}, COLORONCOLOR, true},
+  };
+  ULONG mono[2] = {0x000000, 0xFFFFFF};
+  HPALETTE pm = EngCreatePalette(PAL_INDEXED, 2, mono, 0, 0, 0);
+  HPALETTE prgb = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  XLATEOBJ* toMono = PlatXlateCreate(prgb, pm);
+  RECTL clipRects[2] = {{3, 4, 7, 6}, {5, 8, 10, 10}};
+  CLIPOBJ* clip = PlatClipCreate(clipRects, 2);
+  ASSERT_NE(clip, nullptr);
+  for (const Row& row : rows) {
+    TestBitmap s(5, 5, BMF_24BPP), m(5, 5, BMF_1BPP), whole(12, 12, BMF_1BPP), part(12, 12, BMF_1BPP);
+    for (LONG y = 0; y < 5; ++y)
+      for (LONG x = 0; x < 5; ++x) {
+        s.Set(x, y, ((x * 53 + y * 97) % 256) * 0x010101u);
+        m.Set(x, y, (x + y) % 3 != 0 ? 1 : 0);
+      }
+    whole.Fill(0);
+    part.Fill(0);
+    POINTL at{0, 0}, ht{1, 2};
+    RECTL dr = row.dst, sr{0, 0, 5, 5};
+    SURFOBJ* mask = row.mask ? m.so : nullptr;
+    ASSERT_TRUE(EngStretchBlt(whole.so, s.so, mask, nullptr, toMono, nullptr, &ht, &dr, &sr, &at, row.mode)) << row.name;
+    ASSERT_TRUE(EngStretchBlt(part.so, s.so, mask, clip, toMono, nullptr, &ht, &dr, &sr, &at, row.mode)) << row.name;
+    for (LONG y = 0; y < 12; ++y)
+      for (LONG x = 0; x < 12; ++x) {
+        bool in = false;
+        for (const RECTL& r : clipRects) in = in || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+        EXPECT_EQ(part.At(x, y), in ? whole.At(x, y) : 0u) << row.name << " at " << x << "," << y;
+      }
+  }
+  PlatClipDelete(clip);
+  PlatXlateDelete(toMono);
+  EngDeletePalette(pm);
+  EngDeletePalette(prgb);
+}
+
 }  // namespace

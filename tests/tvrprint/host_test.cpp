@@ -280,6 +280,14 @@ TEST_F(HostTest, BadValuesGiveClearErrors) {
       {"colour on a mono model", with([](JobOptions& o) { o.colour = true; }), kExitUsage, "not a colour model"},
       {"missing page file", with([](JobOptions& o) { o.pageFile = "/nonexistent/pages.txt"; }), kExitFile,
        "/nonexistent/pages.txt"},
+      {"page file is a folder", with([this](JobOptions& o) { o.pageFile = out_; }), kExitFile,
+       ": not a regular file"},
+      {"page file is a device", with([](JobOptions& o) { o.pageFile = "/dev/null"; }), kExitFile,
+       "/dev/null: not a regular file"},
+      {"unknown model with escapes", with([](JobOptions& o) { o.model = "\x1b[2J"; }), kExitUsage,
+       "unknown model '\\x1b[2J'"},
+      {"paper with escapes", with([](JobOptions& o) { o.paper = "A4\x1b[2J"; }), kExitUsage, "paper 'A4\\x1b[2J'"},
+      {"too many pages", with([](JobOptions& o) { o.pages = 10000; }), kExitUsage, "more than 9999 pages"},
   };
   for (const Row& row : rows) {
     Print(row.options, row.rc);
@@ -296,6 +304,73 @@ TEST_F(HostTest, BadOutputFileIsAFileError) {
   EXPECT_NE(error.find("/nonexistent/dir/job.prn"), std::string::npos);
 }
 
+// Files left in the spooler's folders of the state folder.
+size_t SpooledFiles() {
+  size_t n = 0;
+  std::error_code ec;
+  const std::filesystem::path spool = std::filesystem::path(PlatStateDir()) / "spool";
+  if (!std::filesystem::exists(spool)) return 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(spool, ec))
+    if (e.is_regular_file()) ++n;
+  return n;
+}
+
+// A print file that cannot be written is found out before the job starts:
+// no job is spooled, nothing is created, an existing file is left alone.
+TEST_F(HostTest, UnwritableOutputIsRefusedBeforeTheJob) {
+  std::ofstream(out_ + "/plain") << "keep";
+  struct Row {
+    const char* name;
+    std::string output;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"missing folder", "/nonexistent/dir/job.prn", "/nonexistent/dir/job.prn: cannot write the print file"},
+      {"a folder", out_, ": not a regular file"},
+      {"below a file", out_ + "/plain/job.prn", "/plain/job.prn: cannot write the print file"},
+      {"a device that is no file", "/dev/null", "/dev/null: not a regular file"},
+  };
+  for (const Row& row : rows) {
+    PlatResetState();
+    JobOptions o;
+    o.output = row.output;
+    JobResult result;
+    std::string error;
+    EXPECT_EQ(PrintJob(o, result, error), kExitFile) << row.name;
+    EXPECT_NE(error.find(row.says), std::string::npos) << row.name << ": " << error;
+    EXPECT_EQ(PlatCallCount("StartDocPrinterW"), 0) << row.name;
+    EXPECT_EQ(result.jobId, 0u) << row.name;
+    EXPECT_EQ(SpooledFiles(), 0u) << row.name;
+  }
+  EXPECT_EQ(ReadFile(out_ + "/plain"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+// Whichever way a job fails, the spooled file of the job is gone.
+TEST_F(HostTest, FailedJobsLeaveNoSpooledFile) {
+  struct Row {
+    const char* name;
+    const char* failCall;  // service told to fail, or nullptr
+    int skip;
+    std::string preview;
+    int rc;
+  };
+  const Row rows[] = {
+      {"preview not writable", nullptr, 0, "/nonexistent/dir/p", kExitFile},
+      {"write refused", "WritePrinter", 2, "", kExitPrintFailed},
+      {"end of the document refused", "EndDocPrinter", 0, "", kExitPrintFailed},
+      {"done", nullptr, 0, "", kExitOk},
+  };
+  for (const Row& row : rows) {
+    PlatResetState();
+    if (row.failCall != nullptr) PlatFailCall(row.failCall, ERROR_DISK_FULL, -1, row.skip);
+    JobOptions o;
+    o.previewPrefix = row.preview;
+    Print(o, row.rc);
+    EXPECT_NE(result_.jobId, 0u) << row.name;
+    EXPECT_EQ(SpooledFiles(), 0u) << row.name;
+  }
+}
+
 TEST_F(HostTest, CommandLine) {
   struct Row {
     std::vector<const char*> args;
@@ -305,7 +380,7 @@ TEST_F(HostTest, CommandLine) {
   const Row rows[] = {
       {{"tvrprint", "--help"}, kExitOk, "usage"},
       {{"tvrprint", "--list-models"}, kExitOk, "Torvane TL 1600 CS"},
-      {{"tvrprint", "--bogus"}, kExitUsage, "unknown option --bogus"},
+      {{"tvrprint", "--bogus"}, kExitUsage, "unknown option '--bogus'"},
       {{"tvrprint", "--copies", "0"}, kExitUsage, "--copies"},
       {{"tvrprint", "--copies", "x2"}, kExitUsage, "--copies"},
       {{"tvrprint", "--duplex", "both"}, kExitUsage, "--duplex"},
@@ -314,6 +389,18 @@ TEST_F(HostTest, CommandLine) {
       {{"tvrprint", "--model"}, kExitUsage, "needs a value"},
       {{"tvrprint", "--pages", "2", "--page-file", "x"}, kExitUsage, "together"},
       {{"tvrprint", "--paper=A4", "--copies", "2", "-o", "x.prn"}, -1, ""},
+      {{"tvrprint", "--\x1b[31mred\x1b[0m"}, kExitUsage, "unknown option '--\\x1b[31mred\\x1b[0m'"},
+      {{"tvrprint", "--duplex", "\x1b]2;x\x07"}, kExitUsage, "not '\\x1b]2;x\\x07'"},
+      {{"tvrprint", "--color=no"}, kExitUsage, "--color takes no value, not 'no'"},
+      {{"tvrprint", "--colour=yes"}, kExitUsage, "--colour takes no value, not 'yes'"},
+      {{"tvrprint", "--list-models=all"}, kExitUsage, "--list-models takes no value"},
+      {{"tvrprint", "--help=me"}, kExitUsage, "--help takes no value"},
+      {{"tvrprint", "--paper="}, kExitUsage, "--paper needs a value, not an empty one"},
+      {{"tvrprint", "-o", ""}, kExitUsage, "-o needs a value, not an empty one"},
+      {{"tvrprint", "--pages", "10000"}, kExitUsage, "--pages takes a whole number from 1 to 9999, not '10000'"},
+      {{"tvrprint", "--pages=999999"}, kExitUsage, "from 1 to 9999"},
+      {{"tvrprint", "--pages", "9999"}, -1, ""},
+      {{"tvrprint", "--help"}, kExitOk, "1 to 9999"},
   };
   for (const Row& row : rows) {
     JobOptions o;
@@ -323,6 +410,15 @@ TEST_F(HostTest, CommandLine) {
       EXPECT_NE((text + error).find(row.says), std::string::npos) << row.args[1] << ": " << text << error;
     }
   }
+  // A 16 MB word comes back cut short.
+  const std::string huge(16 << 20, '\x1b');
+  const char* long_args[] = {"tvrprint", huge.c_str()};
+  JobOptions lo;
+  std::string ltext, lerror;
+  EXPECT_EQ(ParseArguments(2, long_args, lo, ltext, lerror), kExitUsage);
+  EXPECT_NE(lerror.find("'" + std::string("\\x1b") + "\\x1b"), std::string::npos) << lerror.substr(0, 200);
+  EXPECT_NE(lerror.find("...'"), std::string::npos);
+  EXPECT_LT(lerror.size(), 300u);
   JobOptions o;
   std::string text, error;
   const char* args[] = {"tvrprint", "--paper=A4", "--copies", "2", "-o", "x.prn", "--color"};

@@ -148,6 +148,45 @@ TEST(PageParse, ReportsFileLineAndReason) {
   }
 }
 
+// Words of a description come back in messages quoted, with control bytes,
+// DEL and bytes from 0x80 escaped, and cut after 40 bytes; a page file of
+// more pages than a job may have is refused at the page past the bound.
+TEST(PageParse, BadWordsAreQuotedEscapedAndCut) {
+  const std::string huge(16 << 20, 'x');
+  std::string pages;
+  for (int i = 0; i < kTvrMostPages; ++i) pages += "page\n";
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"escape sequence", "\x1b[2J\x1b]0;owned\x07\n", "t.txt:1: unknown call '\\x1b[2J\\x1b]0;owned\\x07'"},
+      {"quote, backslash, tab and high bytes", "pen 1 a'b\\c\x7f\xc3\xa9\x9b\n",
+       "t.txt:1: bad colour 'a\\'b\\\\c\\x7f\\xc3\\xa9\\x9b' (grey 0..255 or R,G,B)"},
+      {"16 MB word", huge + "\n", "t.txt:1: unknown call '" + std::string(40, 'x') + "...'"},
+      {"long number", "line 0 0 " + std::string(100, '0') + "70000 0\n",
+       "t.txt:1: coordinate " + std::string(40, '0') + "... out of range (-65536..65536)"},
+      {"long PNG name", "image 0 0 1 1 " + huge + "\n", "t.txt:1: cannot read PNG '" + std::string(40, 'x') + "...': "},
+      {"more pages than a job has", pages + "rect 0 0 1 1\n", "t.txt:" + std::to_string(kTvrMostPages) +
+       ": more than 9999 pages"},
+  };
+  for (const Row& row : rows) {
+    TvrPageList got;
+    std::string error;
+    EXPECT_FALSE(ParsePageText(row.text, "t.txt", "/nonexistent", got, error)) << row.name;
+    EXPECT_EQ(error.substr(0, row.error.size()), row.error) << row.name;
+    EXPECT_LT(error.size(), 200u) << row.name;
+  }
+  // As many pages as a job may have are read.
+  TvrPageList most;
+  std::string error;
+  EXPECT_TRUE(ParsePageText(pages.substr(5), "t.txt", "", most, error)) << error;
+  EXPECT_EQ(most.size(), static_cast<size_t>(kTvrMostPages));
+  EXPECT_EQ(TvrEscaped("a\nb", 0), "a\\nb");
+  EXPECT_EQ(TvrQuoted(std::string(40, 'y')), "'" + std::string(40, 'y') + "'");
+}
+
 TEST(PageParse, LoadsAFileAndNamesItInErrors) {
   std::filesystem::path dir = FreshTempDir("load");
   std::string good = (dir / "good.txt").string(), bad = (dir / "bad.txt").string();

@@ -279,6 +279,36 @@ TEST_F(PagesPlay, CallsReachTheDriversHooksInBandCoordinates) {
   PlatDevDelete(hdev);
 }
 
+// A fill or image whose exclusive edge is the band's edge touches no pixel
+// of the band: GDI calls no hook for it. A huge image over the band reaches
+// the hook clipped to the band, and the engine draws only the band of it.
+TEST_F(PagesPlay, CallsEndingAtTheBandsEdgeReachNoHook) {
+  DRVFN fns[] = {{INDEX_DrvBitBlt, reinterpret_cast<PFN>(HookBitBlt)},
+                 {INDEX_DrvCopyBits, reinterpret_cast<PFN>(HookCopyBits)},
+                 {INDEX_DrvStretchBlt, reinterpret_cast<PFN>(HookStretchBlt)}};
+  DRVENABLEDATA ded{DDI_DRIVER_VERSION_NT5, 3, fns};
+  HDEV hdev = PlatDevCreate(&ded, nullptr);
+  TestBitmap band(100, 50, BMF_1BPP);
+  ASSERT_TRUE(EngAssociateSurface(band.h, hdev, HOOK_BITBLT | HOOK_COPYBITS | HOOK_STRETCHBLT));
+  auto page = std::make_shared<TvrPage>(*ParseOk(
+      "fillrect 10 80 30 100\nfillrect 100 110 120 120\nfillrect -20 110 0 120\nfillrect 99 149 120 170\n")[0]);
+  std::shared_ptr<const TvrImage> img = Ramp();
+  for (RECTL r : {RECTL{-65536, -65536, 0, 65536}, RECTL{-65536, -65536, 65536, 100}, RECTL{100, 0, 65536, 65536},
+                  RECTL{0, 150, 65536, 65536}, RECTL{-65536, -65536, 65536, 65536}})
+    page->calls.push_back(
+        TvrCall{TvrOp::kImage, 0, {{r.left, r.top}, {r.right, r.bottom}}, {}, {}, FP_ALTERNATEMODE, img});
+  g_calls.clear();
+  std::string error;
+  ASSERT_TRUE(PlayPage(*page, band.so, POINTL{0, 100}, SIZEL{100, 50}, SIZEL{1000, 1000}, error)) << error;
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].name, "BitBlt");
+  EXPECT_TRUE(SameRect(g_calls[0].rect, RECTL{99, 49, 120, 70}));
+  EXPECT_EQ(g_calls[1].name, "StretchBlt");
+  EXPECT_EQ(g_calls[1].complexity, DC_RECT);
+  EXPECT_TRUE(SameRect(g_calls[1].rect, RECTL{-65536, -65636, 65536, 65436}));
+  PlatDevDelete(hdev);
+}
+
 TEST_F(PagesPlay, DrawingStaysOnThePage) {
   // The page of 20 x 10 pixels: a fill and a line running off it are cut at
   // its edges, wherever the band lies.

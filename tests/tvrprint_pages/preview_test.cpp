@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -163,10 +165,82 @@ TEST_F(PagesPreview, TransparentPixelsOfAnImageAreWhite) {
   WriteTestPng((dir / "ga.png").string(), 2, 1, PNG_FORMAT_GA, {0, 255, 0, 0});  // black opaque, black clear
   TvrImage img;
   std::string error;
-  ASSERT_TRUE(ReadPngRgb((dir / "ga.png").string(), img, error)) << error;
+  ASSERT_TRUE(ReadPngRgb((dir / "ga.png").string(), kTvrImageBytesLimit, img, error)) << error;
   EXPECT_EQ(img.cx, 2);
   EXPECT_EQ(img.cy, 1);
   EXPECT_EQ(img.rgb, (std::vector<BYTE>{0, 0, 0, 255, 255, 255}));
+  std::filesystem::remove_all(dir);
+}
+
+// Writes a white 8-bit grey PNG of w x h pixels row by row: a few KB of file
+// that decodes into w * h * 3 bytes of RGB.
+void WriteWhitePng(const std::string& path, png_uint_32 w, png_uint_32 h) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<BYTE> row(w, 255);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (png_uint_32 y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+  } else {
+    ADD_FAILURE() << "libpng failed writing " << path;
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+// One file named by many image lines, by any path, is decoded once: the
+// calls share one image.
+TEST_F(PagesPreview, AnImageFileIsDecodedOncePerJob) {
+  std::filesystem::path dir = FreshTempDir("shared");
+  std::filesystem::create_directories(dir / "sub");
+  WriteWhitePng((dir / "big.png").string(), 2000, 2000);
+  WriteTestPng((dir / "pic.png").string(), 3, 2, PNG_FORMAT_RGB, kPicture);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "image 0 0 10 10 big.png\n";
+  text += "page\nimage 0 0 10 10 ./big.png\nimage 0 0 10 10 sub/../big.png\nimage 0 0 10 10 " +
+          (dir / "big.png").string() + "\nimage 0 0 3 2 pic.png\n";
+  TvrPageList pages = ParseOk(text, dir.string());
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0]->calls.size(), 20u);
+  ASSERT_EQ(pages[1]->calls.size(), 4u);
+  const TvrImage* big = pages[0]->calls[0].image.get();
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->rgb.size(), 2000u * 2000u * 3u);
+  for (const auto& page : pages)
+    for (size_t i = 0; i < page->calls.size(); ++i)
+      if (page != pages[1] || i < 3) {
+        EXPECT_EQ(page->calls[i].image.get(), big) << i;
+      }
+  EXPECT_NE(pages[1]->calls[3].image.get(), big);
+  // A page of them plays, each call over the one decoded copy.
+  TestBitmap bm(16, 16, BMF_1BPP);
+  std::string error;
+  EXPECT_TRUE(PlayPage(*pages[0], bm.so, POINTL{0, 0}, SIZEL{16, 16}, SIZEL{16, 16}, error)) << error;
+  std::filesystem::remove_all(dir);
+}
+
+// Images whose decoded bytes together pass the job's bound: the line of the
+// one that passes it fails, from its header and before it is decoded.
+TEST_F(PagesPreview, ImagesPastTheJobsBoundAreRefusedBeforeDecoding) {
+  std::filesystem::path dir = FreshTempDir("bound");
+  WriteWhitePng((dir / "a.png").string(), 6000, 6000);  // 103 MB decoded
+  WriteWhitePng((dir / "b.png").string(), 8000, 8000);  // 184 MB decoded
+  TvrPageList pages;
+  std::string error;
+  ASSERT_TRUE(ParsePageText("image 0 0 9 9 b.png\nimage 0 0 9 9 b.png\n", "t.txt", dir.string(), pages, error))
+      << error;
+  pages.clear();
+  EXPECT_FALSE(ParsePageText("image 0 0 9 9 a.png\npage\nimage 0 0 9 9 a.png\nimage 0 0 9 9 b.png\n", "t.txt",
+                             dir.string(), pages, error));
+  EXPECT_EQ(error, "t.txt:4: cannot read PNG 'b.png': its 8000 x 8000 pixels need 184 MB decoded, more than the "
+                   "153 MB left of the 256 MB of decoded images a job may hold");
+  EXPECT_TRUE(pages.empty());
   std::filesystem::remove_all(dir);
 }
 

@@ -3,7 +3,12 @@
 // its bytes into the output file.
 #include "tools/tvrprint/host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "common/procaddr.h"
@@ -204,10 +209,40 @@ int CopyJobFile(DWORD jobId, const std::string& output, JobResult& result, std::
   if (spooled == nullptr) return error = "the spooler kept no file of job " + std::to_string(jobId), kExitPrintFailed;
   std::error_code ec;
   fs::copy_file(spooled, output, fs::copy_options::overwrite_existing, ec);
-  if (ec) return error = output + ": " + ec.message(), kExitFile;
+  if (ec) return error = TvrEscaped(output, kTvrMessagePath) + ": " + ec.message(), kExitFile;
   result.bytes = fs::file_size(output, ec);
   result.output = fs::absolute(output, ec).lexically_normal().string();
-  fs::remove(spooled, ec);
+  return kExitOk;
+}
+
+// The spooled file of the job, removed on every way out of the job once the
+// spooler has made it: the print file is a copy of it or there is none.
+struct SpooledFile {
+  const DWORD& jobId;
+  ~SpooledFile() {
+    const char* spooled = jobId != 0 ? PlatJobFile(jobId) : nullptr;
+    std::error_code ec;
+    if (spooled != nullptr) std::filesystem::remove(spooled, ec);
+  }
+};
+
+// Whether the print file can be written, found out before the job is
+// printed: an existing file must be a regular file that opens for writing
+// (it is left as it is), a new one must be creatable in its folder (it is
+// made and removed again). kExitFile with the reason otherwise.
+int CheckOutputFile(const std::string& output, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(output, ec);
+  const bool exists = fs::exists(st);
+  if (exists && !fs::is_regular_file(st)) return error = TvrEscaped(output, kTvrMessagePath) + ": not a regular file", kExitFile;
+  const int fd = ::open(output.c_str(), exists ? O_WRONLY : O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) {
+    return error = TvrEscaped(output, kTvrMessagePath) + ": cannot write the print file: " + std::strerror(errno),
+           kExitFile;
+  }
+  ::close(fd);
+  if (!exists) fs::remove(output, ec);
   return kExitOk;
 }
 
@@ -215,9 +250,10 @@ int CopyJobFile(DWORD jobId, const std::string& output, JobResult& result, std::
 int LoadPages(const JobOptions& o, SIZEL area, TvrPageList& pages, std::string& error) {
   if (!o.pageFile.empty()) {
     if (!LoadPageFile(o.pageFile, pages, error)) return kExitFile;
-    if (pages.empty()) return error = o.pageFile + ": no pages", kExitFile;
+    if (pages.empty()) return error = TvrEscaped(o.pageFile, kTvrMessagePath) + ": no pages", kExitFile;
     return kExitOk;
   }
+  if (o.pages > kTvrMostPages) return error = "more than " + std::to_string(kTvrMostPages) + " pages", kExitUsage;
   const int count = o.pages > 0 ? o.pages : 2;
   pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, area);
   return kExitOk;
@@ -237,7 +273,7 @@ int ChooseModel(const std::string& asked, std::string& model, std::string& error
   for (const std::string& m : models) {
     if (EqualNoCase(m, asked)) return model = m, kExitOk;
   }
-  error = "unknown model \"" + asked + "\"; the models are:";
+  error = "unknown model " + TvrQuoted(asked) + "; the models are:";
   for (const std::string& m : models) error += "\n  " + m;
   return kExitUsage;
 }
@@ -247,6 +283,8 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   // A page file is read first, so that its errors come before any set-up.
   int rc = o.pageFile.empty() ? kExitOk : LoadPages(o, SIZEL{}, pages, error);
   if (rc != kExitOk) return rc;
+  const std::string output = o.output.empty() ? JobName(o) + ".prn" : o.output;
+  if ((rc = CheckOutputFile(output, error)) != kExitOk) return rc;
   std::string model;
   if ((rc = ChooseModel(o.model, model, error)) != kExitOk) return rc;
   HostPrinter printer;
@@ -259,6 +297,7 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   HostModule driver;
   driver.handle = LoadLibraryW(DriverFilePath(u"VJKEW2DD.DLL").c_str());
   if (driver.handle == nullptr) return error = Failed("LoadLibrary of VJKEW2DD", 0), kExitPrintFailed;
+  SpooledFile spooled{result.jobId};
   auto enable = GetProcAs<EnableDriverFn>(driver.handle, "DrvEnableDriver");
   auto disable = GetProcAs<DisableDriverFn>(driver.handle, "DrvDisableDriver");
   if (enable == nullptr) return error = "VJKEW2DD has no DrvEnableDriver", kExitPrintFailed;
@@ -279,7 +318,7 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   }
   if (disable != nullptr) disable();
   if (rc != kExitOk) return rc;
-  return CopyJobFile(result.jobId, o.output.empty() ? JobName(o) + ".prn" : o.output, result, error);
+  return CopyJobFile(result.jobId, output, result, error);
 }
 
 }  // namespace

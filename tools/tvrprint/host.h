@@ -25,7 +25,7 @@ struct JobOptions {
   std::string duplex;    // "none", "long" or "short"
   std::string language;  // "pcl5" or "pclxl"
   int resolution = 0;    // dpi, one the model offers
-  int pages = 0;         // pages of the sample job; 0: 2 sample pages
+  int pages = 0;         // pages of the sample job, up to kTvrMostPages; 0: 2 sample pages
   std::string pageFile;  // pages from a page description instead
   std::string previewPrefix;  // also write PREFIX-N.png per page
   bool colour = false;        // an RGB job (colour models only)

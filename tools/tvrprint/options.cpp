@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tools/tvrprint/host.h"
+#include "tools/tvrprint/pages.h"
 
 namespace {
 
@@ -35,9 +36,10 @@ struct Args {
   std::string inlineValue;
   bool hasInline = false;
   bool Value(const std::string& name, std::string& out, std::string& error) {
-    if (hasInline) return out = inlineValue, true;
-    if (i + 1 >= argc) return error = name + " needs a value", false;
-    out = argv[++i];
+    if (hasInline) out = inlineValue;
+    else if (i + 1 >= argc) return error = name + " needs a value", false;
+    else out = argv[++i];
+    if (out.empty()) return error = name + " needs a value, not an empty one", false;
     return true;
   }
 };
@@ -53,7 +55,7 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
                                                   "--orientation", "--duplex", "--language", "--copies",
                                                   "--resolution", "--pages"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
-    return Bad(error, "unknown option " + name);
+    return Bad(error, "unknown option " + TvrQuoted(name));
   }
   std::string v;
   if (!args.Value(name, v, error)) return Bad(error, error);
@@ -64,19 +66,23 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
   else if (name == "--preview") o.previewPrefix = v;
   else if (name == "-o" || name == "--output") o.output = v;
   else if (name == "--orientation") {
-    if (!OneOf(v, {"portrait", "landscape"})) return Bad(error, "--orientation takes portrait or landscape, not \"" + v + "\"");
+    if (!OneOf(v, {"portrait", "landscape"})) return Bad(error, "--orientation takes portrait or landscape, not " + TvrQuoted(v));
     o.orientation = v;
   } else if (name == "--duplex") {
-    if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not \"" + v + "\"");
+    if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not " + TvrQuoted(v));
     o.duplex = v;
   } else if (name == "--language") {
-    if (!OneOf(v, {"pcl5", "pclxl"})) return Bad(error, "--language takes pcl5 or pclxl, not \"" + v + "\"");
+    if (!OneOf(v, {"pcl5", "pclxl"})) return Bad(error, "--language takes pcl5 or pclxl, not " + TvrQuoted(v));
     o.language = v;
-  } else if (name == "--copies" || name == "--resolution" || name == "--pages") {
-    if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not \"" + v + "\"");
-    (name == "--copies" ? o.copies : name == "--resolution" ? o.resolution : o.pages) = n;
+  } else if (name == "--copies" || name == "--resolution") {
+    if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not " + TvrQuoted(v));
+    (name == "--copies" ? o.copies : o.resolution) = n;
+  } else if (name == "--pages") {
+    if (!ParseCount(v, n) || n > kTvrMostPages)
+      return Bad(error, "--pages takes a whole number from 1 to " + std::to_string(kTvrMostPages) + ", not " + TvrQuoted(v));
+    o.pages = n;
   } else {
-    return Bad(error, "unknown option " + name);
+    return Bad(error, "unknown option " + TvrQuoted(name));
   }
   return -1;
 }
@@ -103,12 +109,14 @@ std::string UsageText() {
          "  --duplex none|long|short\n"
          "  --language pcl5|pclxl\n"
          "  --resolution DPI         one the model offers\n"
-         "  --pages N                pages of the sample job (default 2)\n"
+         "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
          "  --page-file FILE         the pages of a page description\n"
          "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
-         "  --color                  an RGB job (colour models)\n"
+         "  --color, --colour        an RGB job (colour models); takes no value\n"
          "  -o FILE                  the print file (default: the job's name + .prn)\n"
-         "  --help\n";
+         "  --help\n"
+         "An option's value follows it as the next word or after '=' (--paper=A4);\n"
+         "--color, --list-models and --help take none.\n";
 }
 
 int ParseArguments(int argc, const char* const* argv, JobOptions& o, std::string& text, std::string& error) {
@@ -122,6 +130,9 @@ int ParseArguments(int argc, const char* const* argv, JobOptions& o, std::string
       args.hasInline = true;
       name = name.substr(0, name.find('='));
     }
+    const bool flag = name == "--help" || name == "-h" || name == "--list-models" || name == "--color" ||
+                      name == "--colour";
+    if (flag && args.hasInline) return Bad(error, name + " takes no value, not " + TvrQuoted(args.inlineValue));
     if (name == "--help" || name == "-h") {
       text = UsageText();
       return kExitOk;

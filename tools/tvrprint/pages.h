@@ -6,15 +6,32 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/ddi.h"
+
+// Text from outside (a word of a description, an option, a file name) as a
+// message shows it: control bytes, DEL, bytes from 0x80 up, the backslash and
+// the quote written as C escapes (\n, \t, \r, \\, \', \xNN), and, when
+// the text is longer than `most` bytes (0: no cut), its first `most` bytes
+// followed by "...". TvrQuoted adds single quotes and cuts at 40 bytes.
+std::string TvrEscaped(std::string_view text, size_t most);
+std::string TvrQuoted(std::string_view text);
+// The longest file path a message shows before it is cut.
+constexpr size_t kTvrMessagePath = 200;
+
+// The most pages a job has, from --pages or a page description: each page
+// costs its raster (up to some MB a page at the highest resolutions), so a
+// job stays within what a print file may sensibly hold.
+constexpr int kTvrMostPages = 9999;
 
 // One page's drawing calls, in order.
 struct TvrPage;
 using TvrPageList = std::vector<std::shared_ptr<const TvrPage>>;
 
-// Reads a page description file. FALSE with "FILE:LINE: reason" in `error`.
+// Reads a page description file (a regular file; a folder or device is
+// refused). FALSE with "FILE:LINE: reason" or "FILE: reason" in `error`.
 bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& error);
 // The built-in sample pages: `count` drawn pages (monochrome content when
 // `colour` is false), laid out on 2400 x 3200 pixels (a letter page's

@@ -74,9 +74,19 @@ constexpr LONG kTvrPenLimit = 1000;
 bool ParsePageText(std::string_view text, const std::string& name, const std::string& baseDir, TvrPageList& pages,
                    std::string& error);
 
+// The decoded images one job may hold, in bytes. A description's images are
+// decoded while it is read, once per file however many lines name it, and
+// stay decoded until the job ends (playing a page copies none of them), so
+// this bounds the job's image memory; a line whose new image would pass it
+// is an error of that line, before any page is played.
+constexpr size_t kTvrImageBytesLimit = size_t{256} << 20;
+
 // Reads a PNG file as RGB (any bit depth, palette, grey or alpha: alpha is
-// composed over white). FALSE with the reason in `error`.
-bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error);
+// composed over white). Refuses a path that is no regular file, an image of
+// more than 64 Mi pixels, and one whose decoded RGB bytes pass `maxBytes`
+// (the reason says how much it needs), all before decoding. FALSE with the
+// reason in `error`.
+bool ReadPngRgb(const std::string& path, size_t maxBytes, TvrImage& image, std::string& error);
 // Writes a 1 bpp (set bit white, leftmost pixel in the high bit) or 24 bpp
 // (red, green, blue bytes) top-down bitmap as a 1-bit greyscale or 8-bit RGB PNG.
 bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& error);

@@ -3,7 +3,9 @@
 // `page` between pages. The syntax is in tools/tvrprint/README.md.
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/tvrprint/pages_impl.h"
@@ -19,10 +21,13 @@ struct Parser {
   TvrBrushSpec brush;
   FLONG fillMode = FP_ALTERNATEMODE;
   std::vector<std::shared_ptr<TvrPage>> pages;
+  // The images read so far by file, and their decoded bytes.
+  std::map<std::string, std::shared_ptr<const TvrImage>> images;
+  size_t imageBytes = 0;
 };
 
 bool Fail(Parser& p, const std::string& reason) {
-  p.error = p.name + ":" + std::to_string(p.line) + ": " + reason;
+  p.error = TvrEscaped(p.name, kTvrMessagePath) + ":" + std::to_string(p.line) + ": " + reason;
   return false;
 }
 
@@ -45,9 +50,9 @@ bool ParseLong(std::string_view w, LONG* out) {
 }
 
 bool Number(Parser& p, std::string_view w, LONG lo, LONG hi, const char* what, LONG* out) {
-  if (!ParseLong(w, out)) return Fail(p, "bad number '" + std::string(w) + "'");
+  if (!ParseLong(w, out)) return Fail(p, "bad number " + TvrQuoted(w));
   if (*out < lo || *out > hi)
-    return Fail(p, std::string(what) + " " + std::string(w) + " out of range (" + std::to_string(lo) + ".." +
+    return Fail(p, std::string(what) + " " + TvrEscaped(w, 40) + " out of range (" + std::to_string(lo) + ".." +
                        std::to_string(hi) + ")");
   return true;
 }
@@ -69,7 +74,7 @@ bool Colour(Parser& p, std::string_view w, TvrRgb* out) {
     rest.remove_prefix(comma + 1);
   }
   if (n == 1 && rest.empty()) c[1] = c[2] = c[0];
-  else if (n != 3 || !rest.empty()) return Fail(p, "bad colour '" + std::string(w) + "' (grey 0..255 or R,G,B)");
+  else if (n != 3 || !rest.empty()) return Fail(p, "bad colour " + TvrQuoted(w) + " (grey 0..255 or R,G,B)");
   *out = static_cast<TvrRgb>(c[0] | (c[1] << 8) | (c[2] << 16));
   return true;
 }
@@ -111,7 +116,7 @@ bool ParseBrush(Parser& p, const std::vector<std::string_view>& w) {
     if (!ArgCount(p, "brush hatch", w.size() - 2, 2)) return false;
     size_t i = 0;
     while (i < kHatchNames.size() && kHatchNames[i] != w[2]) ++i;
-    if (i == kHatchNames.size()) return Fail(p, "unknown hatch style '" + std::string(w[2]) + "'");
+    if (i == kHatchNames.size()) return Fail(p, "unknown hatch style " + TvrQuoted(w[2]));
     b.hatch = static_cast<ULONG>(i);
     if (!Colour(p, w[3], &b.rgb)) return false;
   } else if (kind == "pattern") {
@@ -122,11 +127,11 @@ bool ParseBrush(Parser& p, const std::vector<std::string_view>& w) {
       unsigned v = 0;
       auto [end, ec] = std::from_chars(h.data(), h.data() + h.size(), v, 16);
       if (h.empty() || h.size() > 2 || ec != std::errc() || end != h.data() + h.size())
-        return Fail(p, "bad pattern row '" + std::string(h) + "' (two hex digits)");
+        return Fail(p, "bad pattern row " + TvrQuoted(h) + " (two hex digits)");
       b.rows[i] = static_cast<BYTE>(v);
     }
   } else {
-    return Fail(p, "unknown brush '" + std::string(kind) + "' (solid, hatch or pattern)");
+    return Fail(p, "unknown brush " + TvrQuoted(kind) + " (solid, hatch or pattern)");
   }
   p.brush = b;
   return true;
@@ -136,7 +141,7 @@ bool ParseFillMode(Parser& p, const std::vector<std::string_view>& w) {
   if (!ArgCount(p, w[0], w.size() - 1, 1)) return false;
   if (w[1] == "alternate") p.fillMode = FP_ALTERNATEMODE;
   else if (w[1] == "winding") p.fillMode = FP_WINDINGMODE;
-  else return Fail(p, "unknown fill mode '" + std::string(w[1]) + "' (alternate or winding)");
+  else return Fail(p, "unknown fill mode " + TvrQuoted(w[1]) + " (alternate or winding)");
   return true;
 }
 
@@ -186,6 +191,25 @@ bool ParseShape(Parser& p, const CallShape& s, const std::vector<std::string_vie
   return true;
 }
 
+// The image of a file, read once per description: later lines naming the
+// same file (by any path) share it. Its decoded bytes count against the
+// job's kTvrImageBytesLimit.
+bool ImageOf(Parser& p, const std::string& file, std::string_view asGiven, std::shared_ptr<const TvrImage>* out) {
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  if (ec) key = file;
+  auto known = p.images.find(key);
+  if (known != p.images.end()) return *out = known->second, true;
+  auto image = std::make_shared<TvrImage>();
+  std::string why;
+  if (!ReadPngRgb(file, kTvrImageBytesLimit - p.imageBytes, *image, why))
+    return Fail(p, "cannot read PNG " + TvrQuoted(asGiven) + ": " + why);
+  p.imageBytes += image->rgb.size();
+  p.images.emplace(key, image);
+  *out = std::move(image);
+  return true;
+}
+
 bool ParseImage(Parser& p, const std::vector<std::string_view>& w) {
   if (!ArgCount(p, w[0], w.size() - 1, 5)) return false;
   TvrCall c = NewCall(p, TvrOp::kImage);
@@ -201,10 +225,7 @@ bool ParseImage(Parser& p, const std::vector<std::string_view>& w) {
   c.pts = {POINTL{x, y}, POINTL{x + cx, y + cy}};
   std::string file(w[5]);
   if (file[0] != '/' && !p.baseDir.empty()) file = p.baseDir + "/" + file;
-  auto image = std::make_shared<TvrImage>();
-  std::string why;
-  if (!ReadPngRgb(file, *image, why)) return Fail(p, "cannot read PNG '" + std::string(w[5]) + "': " + why);
-  c.image = std::move(image);
+  if (!ImageOf(p, file, w[5], &c.image)) return false;
   p.pages.back()->calls.push_back(std::move(c));
   return true;
 }
@@ -216,6 +237,7 @@ bool ParseLine(Parser& p, std::string_view text) {
   if (w.empty()) return true;
   if (w[0] == "page") {
     if (!ArgCount(p, w[0], w.size() - 1, 0)) return false;
+    if (p.pages.size() == kTvrMostPages) return Fail(p, "more than " + std::to_string(kTvrMostPages) + " pages");
     p.pages.push_back(std::make_shared<TvrPage>());
     return true;
   }
@@ -225,7 +247,7 @@ bool ParseLine(Parser& p, std::string_view text) {
   if (w[0] == "image") return ParseImage(p, w);
   for (const CallShape& s : kShapes)
     if (s.name == w[0]) return ParseShape(p, s, w);
-  return Fail(p, "unknown call '" + std::string(w[0]) + "'");
+  return Fail(p, "unknown call " + TvrQuoted(w[0]));
 }
 
 }  // namespace
@@ -252,9 +274,15 @@ bool ParsePageText(std::string_view text, const std::string& name, const std::st
 }
 
 bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    error = TvrEscaped(path, kTvrMessagePath) + ": not a regular file (a page description is a text file)";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot open the page description";
+    error = TvrEscaped(path, kTvrMessagePath) + ": cannot open the page description";
     return false;
   }
   std::ostringstream bytes;

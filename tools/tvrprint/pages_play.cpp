@@ -5,7 +5,6 @@
 // to the engine otherwise.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "tools/tvrprint/pages_impl.h"
 
@@ -166,7 +165,10 @@ RECTL CallBounds(const TvrCall& c) {
     r.right = std::max(r.right, pt.x);
     r.bottom = std::max(r.bottom, pt.y);
   }
-  LONG grow = (c.op == TvrOp::kFillRect || c.op == TvrOp::kImage) ? 0 : IsFill(c.op) ? 1 : c.pen.width + 2;
+  // A filled box and an image are their two corners, the far one exclusive.
+  if (c.op == TvrOp::kFillRect || c.op == TvrOp::kImage) return r;
+  // The other calls' points are pixels: the last one is inside, plus the pen.
+  LONG grow = IsFill(c.op) ? 1 : c.pen.width + 2;
   return RECTL{r.left - grow, r.top - grow, r.right + grow + 1, r.bottom + grow + 1};
 }
 
@@ -247,14 +249,15 @@ struct ImageHold {
   }
 };
 
+// The bitmap lies over the image's own rows (the engine only reads a source),
+// so a page's images take no memory beyond their one decoded copy.
 bool MakeImage(const Play& p, const TvrImage& img, ImageHold* h) {
-  h->h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{img.cx, img.cy}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
+  if (img.cx <= 0 || img.cy <= 0 || img.rgb.size() != static_cast<size_t>(img.cx) * static_cast<size_t>(img.cy) * 3)
+    return false;
+  h->h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{img.cx, img.cy}, img.cx * 3, BMF_24BPP, BMF_TOPDOWN,
+                                                 const_cast<BYTE*>(img.rgb.data())));
   h->so = h->h != nullptr ? EngLockSurface(h->h) : nullptr;
   if (h->so == nullptr) return false;
-  size_t row = static_cast<size_t>(img.cx) * 3;
-  for (LONG y = 0; y < img.cy; ++y)
-    std::memcpy(static_cast<BYTE*>(h->so->pvScan0) + static_cast<ptrdiff_t>(y) * h->so->lDelta,
-                img.rgb.data() + row * static_cast<size_t>(y), row);
   h->src = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   ULONG mono[2] = {kTvrBlack, kTvrWhite};
   h->dst = p.mono ? EngCreatePalette(PAL_INDEXED, 2, mono, 0, 0, 0) : EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);

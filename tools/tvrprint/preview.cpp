@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/tvrprint/pages_impl.h"
 
@@ -13,6 +14,11 @@ namespace {
 
 // Images larger than this many pixels are refused rather than allocated.
 constexpr png_uint_32 kMaxImagePixels = 64u * 1024u * 1024u;
+
+// A byte count in whole MB, rounded up or down.
+std::string MegaBytes(size_t bytes, bool up) {
+  return std::to_string((bytes >> 20) + (up && (bytes & 0xFFFFF) != 0 ? 1 : 0)) + " MB";
+}
 
 // Writes the rows of pso into the opened file; FALSE when libpng fails. Kept
 // apart from objects with destructors because libpng leaves by longjmp.
@@ -32,7 +38,12 @@ bool WriteRows(FILE* f, png_structp png, png_infop info, const SURFOBJ* pso) {
 
 }  // namespace
 
-bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error) {
+bool ReadPngRgb(const std::string& path, size_t maxBytes, TvrImage& image, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
+    return false;
+  }
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) {
@@ -46,7 +57,15 @@ bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error) {
     return false;
   }
   img.format = PNG_FORMAT_RGB;
-  std::vector<BYTE> rgb(PNG_IMAGE_SIZE(img));
+  const size_t bytes = PNG_IMAGE_SIZE(img);
+  if (bytes > maxBytes) {
+    error = "its " + std::to_string(img.width) + " x " + std::to_string(img.height) + " pixels need " +
+            MegaBytes(bytes, true) + " decoded, more than the " + MegaBytes(maxBytes, false) + " left of the " +
+            MegaBytes(kTvrImageBytesLimit, false) + " of decoded images a job may hold";
+    png_image_free(&img);
+    return false;
+  }
+  std::vector<BYTE> rgb(bytes);
   png_color white{255, 255, 255};
   if (!png_image_finish_read(&img, &white, rgb.data(), 0, nullptr)) {
     error = img.message;
@@ -61,12 +80,12 @@ bool ReadPngRgb(const std::string& path, TvrImage& image, std::string& error) {
 
 bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& error) {
   if (pso == nullptr || (pso->iBitmapFormat != BMF_1BPP && pso->iBitmapFormat != BMF_24BPP)) {
-    error = path + ": only 1 and 24 bpp bitmaps are written";
+    error = TvrEscaped(path, kTvrMessagePath) + ": only 1 and 24 bpp bitmaps are written";
     return false;
   }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
-    error = path + ": cannot create the file";
+    error = TvrEscaped(path, kTvrMessagePath) + ": cannot create the file";
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -74,7 +93,7 @@ bool WritePngRows(const std::string& path, const SURFOBJ* pso, std::string& erro
   bool ok = info != nullptr && WriteRows(f, png, info, pso);
   png_destroy_write_struct(&png, &info);
   ok = std::fclose(f) == 0 && ok;
-  if (!ok) error = path + ": writing the PNG failed";
+  if (!ok) error = TvrEscaped(path, kTvrMessagePath) + ": writing the PNG failed";
   return ok;
 }
 
@@ -82,7 +101,7 @@ bool WritePreview(const TvrPage& page, const TvrSheet& sheet, bool colour, HDEV 
                   std::string& error) {
   const SIZEL paper = sheet.paper;
   if (paper.cx <= 0 || paper.cy <= 0 || sheet.page.cx <= 0 || sheet.page.cy <= 0) {
-    error = pngPath + ": empty page size";
+    error = TvrEscaped(pngPath, kTvrMessagePath) + ": empty page size";
     return false;
   }
   HSURF h = reinterpret_cast<HSURF>(
@@ -90,13 +109,13 @@ bool WritePreview(const TvrPage& page, const TvrSheet& sheet, bool colour, HDEV 
   SURFOBJ* pso = h != nullptr ? EngLockSurface(h) : nullptr;
   if (pso == nullptr) {
     if (h != nullptr) EngDeleteSurface(h);
-    error = pngPath + ": cannot make a bitmap of " + std::to_string(paper.cx) + " x " + std::to_string(paper.cy);
+    error = TvrEscaped(pngPath, kTvrMessagePath) + ": cannot make a bitmap of " + std::to_string(paper.cx) + " x " + std::to_string(paper.cy);
     return false;
   }
   // A bitmap of the device without hooks: the engine draws it all, through
   // the device's palette and dithering.
   bool ok = hdev == nullptr || EngAssociateSurface(h, hdev, 0);
-  if (!ok) error = pngPath + ": the preview bitmap cannot be given to the device";
+  if (!ok) error = TvrEscaped(pngPath, kTvrMessagePath) + ": the preview bitmap cannot be given to the device";
   RECTL all{0, 0, paper.cx, paper.cy};
   ok = ok && EngEraseSurface(pso, &all, colour ? kTvrWhite : 1u) &&
        PlayPage(page, pso, POINTL{-sheet.offset.x, -sheet.offset.y}, paper, sheet.page, error) &&

@@ -12,6 +12,7 @@
 
 #include "common/procaddr.h"
 #include "pcldevmode.h"
+#include "tools/tvrprint/pages.h"
 
 #include "win/plat.h"
 
@@ -60,7 +61,7 @@ int SetPaper(HostPrinter& printer, const std::string& paper, PCLDEVMODE& dm, std
     dm.dmPublic.dmFields |= DM_PAPERSIZE;
     return kExitOk;
   }
-  error = "paper \"" + paper + "\" is not offered by the " + printer.model + " (papers: " + JoinNames(names) + ")";
+  error = "paper " + TvrQuoted(paper) + " is not offered by the " + printer.model + " (papers: " + JoinNames(names) + ")";
   return kExitUsage;
 }
 
