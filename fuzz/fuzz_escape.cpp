@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/fuzzprinter.h"
+#include "fuzz/fuzzpcldev.h"
 #include "pclrender/ddi/ddihooks.h"
 #include "pclrender/ddi/pdev_build.h"
 #include "win/plat.h"
@@ -34,63 +34,11 @@ PCLDEVMODE gBase;
 DWORD gJob = 0;
 int gJobInputs = 0;
 
-// A valid PCLDEVMODE of the first model: Letter portrait at 600 dpi, printable
-// 4800 x 6400 from (150, 100), direct output.
-void MakeBaseDevmode(PCLDEVMODE* dm) {
-  std::memset(dm, 0, sizeof *dm);
-  std::memcpy(dm->dmPublic.dmDeviceName, u"Fuzz Escape", 24);
-  dm->dmPublic.dmSpecVersion = kPclSpecVersion;
-  dm->dmPublic.dmDriverVersion = kPclDriverVersion;
-  dm->dmPublic.dmSize = kPclPublicSize;
-  dm->dmPublic.dmDriverExtra = kPclDriverExtra;
-  dm->dmPublic.dmOrientation = DMORIENT_PORTRAIT;
-  dm->dmPublic.dmPaperSize = 1;
-  dm->dmPublic.dmCopies = 1;
-  dm->dmPublic.dmDefaultSource = 7;
-  dm->dmPublic.dmPrintQuality = 600;
-  dm->dmPublic.dmColor = DMCOLOR_MONOCHROME;
-  dm->dmPublic.dmDuplex = DMDUP_SIMPLEX;
-  dm->dmPublic.dmTTOption = DMTT_DOWNLOAD;
-  dm->signature = dm->signature2 = dm->signature3 = kPclSignature;
-  dm->privateMarker = kPclPrivateMarker;
-  dm->spoolModeResolved = 0xFF;
-  dm->graphicsModeResolved = 0xFF;
-  std::strcpy(dm->modelName, "Torvane TL 1200");
-  dm->modelRecord.standardMemory = 4;
-  dm->modelRecord.renderLimits[0] = dm->modelRecord.renderLimits[1] = 0x7FFF;
-  dm->modelRecord.fontCaps = 1;
-  dm->modelRecord.colorCaps = 4;
-  dm->modelRecord.screenSet = 1;
-  dm->installedMemory = 4;
-  dm->resolutions[0] = 300, dm->resolutions[1] = 600, dm->resolutions[2] = 600, dm->resolutions[3] = 1200;
-  dm->charSetMask1 = 1;
-  for (PAGEFORMAT& pf : dm->pageFormats) {
-    pf.paperId = 1, pf.orientation = 1;
-    pf.paperWidth = 5100, pf.paperLength = 6600, pf.printableWidth = 4800, pf.printableLength = 6400;
-    pf.leftMargin = 150, pf.topMargin = 100, pf.logicalWidth = 5100, pf.logicalLength = 6600;
-    pf.usedPaperId = 1, pf.usedOrientation = 2, pf.usedPaperWidth = 5100, pf.usedPaperLength = 6600;
-    pf.usedPrintableWidth = 4800, pf.usedPrintableLength = 6400, pf.usedLeftMargin = 150, pf.usedTopMargin = 100;
-    pf.usedLogicalWidth = 5100, pf.usedLogicalLength = 6600, pf.flags = 1;
-  }
-  dm->availableMemory = 4000000;
-  dm->jobOrigin = 1;
-}
-
-// The printer, and the driver file as a module of this program: an empty file
-// at the driver path, so the loader finds it, registered with no resources.
+// The printer with the driver file registered as a module of this program,
+// and the base DEVMODE that inputs are laid over.
 void SetUp() {
-  gPrinter = FuzzInstallPrinter("escape", {u"Fuzz Escape", u"Torvane TL 1200", u"VJKEW2DD.DLL", u"VJKEW2DA.DLL",
-                                            u"VJKEW2DA.DLL"});
-  DWORD needed = 0;
-  GetPrinterDriverW(gPrinter, nullptr, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  if (needed == 0 || !GetPrinterDriverW(gPrinter, nullptr, 2, info.data(), needed, &needed)) abort();
-  LPCWSTR path = reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDriverPath;
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) abort();
-  CloseHandle(file);
-  if (PlatRegisterModule(path, nullptr, 0) == nullptr) abort();
-  MakeBaseDevmode(&gBase);
+  gPrinter = FuzzInstallRenderer("escape", u"Fuzz Escape");
+  FuzzBasePclDevmode(&gBase, u"Fuzz Escape");
 }
 
 // The spool job the input's bytes go to.

@@ -100,22 +100,6 @@ bool CoverExactly(const std::vector<PclFill>& fills, long x, long y, long width,
   return !fills.empty() && next == y + height;
 }
 
-// A test with a folder of its own for the job's files.
-class JobFolder : public PlatTest {
- protected:
-  void SetUp() override {
-    PlatTest::SetUp();
-    out_ = std::string(PlatStateDir()) + "-grey";
-    std::filesystem::create_directories(out_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(out_, ec);
-    PlatTest::TearDown();
-  }
-  std::string out_;
-};
-
 class GreyFills : public JobFolder, public ::testing::WithParamInterface<GreyCase> {};
 
 TEST_P(GreyFills, PrintAndPreviewAreTheDriversScreen) {

@@ -173,20 +173,7 @@ const JobCase kCases[] = {
     {"rgb_file_least_memory", "Torvane TC 3500", true, true, 0, 1000000, 101, 50},
 };
 
-class PrintedPixels : public PlatTest, public ::testing::WithParamInterface<JobCase> {
- protected:
-  void SetUp() override {
-    PlatTest::SetUp();
-    out_ = std::string(PlatStateDir()) + "-pixels";
-    std::filesystem::create_directories(out_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(out_, ec);
-    PlatTest::TearDown();
-  }
-  std::string out_;
-};
+class PrintedPixels : public JobFolder, public ::testing::WithParamInterface<JobCase> {};
 
 TEST_P(PrintedPixels, PagesAreThePreview) {
   const JobCase& c = GetParam();

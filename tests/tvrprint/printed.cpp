@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -252,4 +253,16 @@ std::vector<PclFill> DrawPclFills(const PclDecoded& d, size_t page, long resolut
     }
   }
   return fills;
+}
+
+void JobFolder::SetUp() {
+  PlatTest::SetUp();
+  out_ = std::string(PlatStateDir()) + "-job";
+  std::filesystem::create_directories(out_);
+}
+
+void JobFolder::TearDown() {
+  std::error_code ec;
+  std::filesystem::remove_all(out_, ec);
+  PlatTest::TearDown();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode_page.h"
+#include "tvrtest.h"
 
 // The preview PNG as a page: 1 bit (a grey below 128 black) or 24 bits.
 bool ReadPreviewPng(const std::string& path, unsigned bitsPerPixel, PclPageImage& page, std::string& error);
@@ -35,3 +36,12 @@ struct PclFill {
 // on a 24-bit page) goes to `problems`.
 std::vector<PclFill> DrawPclFills(const PclDecoded& d, size_t page, long resolution, PclPageImage& image,
                                   std::vector<std::string>& problems);
+
+// A test with a folder of its own for the job's files, beside its state
+// folder, removed afterwards.
+class JobFolder : public PlatTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string out_;
+};
