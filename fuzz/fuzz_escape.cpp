@@ -31,28 +31,12 @@ constexpr int kInputsPerJob = 512;
 
 HANDLE gPrinter = nullptr;
 PCLDEVMODE gBase;
-DWORD gJob = 0;
-int gJobInputs = 0;
 
 // The printer with the driver file registered as a module of this program,
 // and the base DEVMODE that inputs are laid over.
 void SetUp() {
   gPrinter = FuzzInstallRenderer("escape", u"Fuzz Escape");
   FuzzBasePclDevmode(&gBase, u"Fuzz Escape");
-}
-
-// The spool job the input's bytes go to.
-DWORD CurrentJob() {
-  if (gJob != 0 && ++gJobInputs >= kInputsPerJob) {
-    AbortPrinter(gPrinter);
-    gJob = 0;
-  }
-  if (gJob == 0) {
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Fuzz"), nullptr, nullptr};
-    gJob = StartDocPrinterW(gPrinter, 1, reinterpret_cast<LPBYTE>(&doc));
-    gJobInputs = 0;
-  }
-  return gJob;
 }
 
 // The job settings of the first byte: language, watermark layer, follow-up
@@ -109,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   PCLDEVMODE dm = gBase;
   ApplyConfig(data[0], &dm);
-  const DWORD job = CurrentJob();
+  const DWORD job = FuzzCurrentJob(gPrinter, kInputsPerJob);
   GDIINFO gdi{};
   DEVINFO devinfo{};
   WCHAR port[] = u"LPT1:";

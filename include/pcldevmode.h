@@ -145,7 +145,7 @@ typedef struct _PCLDEVMODE {
   BYTE spoolMode;               // 227 0, 1, 2 = decided per program
   BYTE spoolModeResolved;       // 228
   BYTE graphicsMode;            // 229 6 = decided per program
-  BYTE item400;                 // 230 tone-curve index
+  BYTE toneCurve;               // 230 tone-curve index
   BYTE printDarkness;           // 231
   BYTE resolutionVariant;       // 232 set only when the resolution has a variant
   BYTE smoothing;               // 233
@@ -153,7 +153,7 @@ typedef struct _PCLDEVMODE {
   BYTE economyColor;            // 235 economy mode of a colour model
   BYTE option236;
   BYTE mirror;                  // 237 back-side flag of the page formats
-  BYTE option238;
+  BYTE pageParity;              // 238 0 every page, 1 odd pages only, 2 even pages only
   char driverNameA[32];         // 239 model lookup key
   char printerNameA[32];        // 271 after the last backslash
   BYTE reserved303;
@@ -292,7 +292,7 @@ static_assert(offsetof(PCLDEVMODE, spoolMode) == 227 && offsetof(PCLDEVMODE, spo
 static_assert(offsetof(PCLDEVMODE, graphicsMode) == 229);
 static_assert(offsetof(PCLDEVMODE, printDarkness) == 231 && offsetof(PCLDEVMODE, resolutionVariant) == 232);
 static_assert(offsetof(PCLDEVMODE, smoothing) == 233 && offsetof(PCLDEVMODE, economyColor) == 235);
-static_assert(offsetof(PCLDEVMODE, mirror) == 237 && offsetof(PCLDEVMODE, option238) == 238);
+static_assert(offsetof(PCLDEVMODE, mirror) == 237 && offsetof(PCLDEVMODE, pageParity) == 238);
 static_assert(offsetof(PCLDEVMODE, driverNameA) == 239);
 static_assert(offsetof(PCLDEVMODE, printerNameA) == 271);
 static_assert(offsetof(PCLDEVMODE, privateMarker) == 304);

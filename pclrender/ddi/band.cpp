@@ -42,7 +42,7 @@ bool NextBandOnPage(const PDEV* pdev) {
 }  // namespace
 
 void UpdateSkipPage(PDEV* pdev) {
-  pdev->bSkipPage = pdev->dm238 != 0 ? static_cast<BYTE>((pdev->dm238 ^ pdev->wPageCount) & 1) : 0;
+  pdev->bSkipPage = pdev->pageParity != 0 ? static_cast<BYTE>((pdev->pageParity ^ pdev->wPageCount) & 1) : 0;
 }
 
 LONG RowStride(LONG width, LONG bits) { return ((width * bits + 31) / 8) & ~3L; }

@@ -164,7 +164,7 @@ typedef struct _PDEV {
   BYTE bDuplexPerm;          // 0x2A1 DM 459
   WORD dm462;                // 0x2A2
   WORD dm356;                // 0x2A4
-  BYTE dm238;                // 0x2A6
+  BYTE pageParity;           // 0x2A6 DM 238: 0 every page, 1 odd pages only, 2 even pages only
   BYTE bSkipPage;            // 0x2A7 the page-parity skip of DM 238
   BYTE bChange;              // 0x2A8 page set-up change bits
   BYTE bChange2;             // 0x2A9
@@ -364,7 +364,7 @@ TVR_PDEV_AT(dm650, 0x2A0);
 TVR_PDEV_AT(bDuplexPerm, 0x2A1);
 TVR_PDEV_AT(dm462, 0x2A2);
 TVR_PDEV_AT(dm356, 0x2A4);
-TVR_PDEV_AT(dm238, 0x2A6);
+TVR_PDEV_AT(pageParity, 0x2A6);
 TVR_PDEV_AT(bSkipPage, 0x2A7);
 TVR_PDEV_AT(bChange, 0x2A8);
 TVR_PDEV_AT(bChange2, 0x2A9);

@@ -113,7 +113,7 @@ BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
   return pdev->pbScratch != nullptr && pdev->pbMain != nullptr;
 }
 
-// Step 28 after FillDevInfo: "DBCSpfm" switches double-byte fonts on and
+// "DBCSpfm" in printer data switches double-byte fonts on and
 // gives them their printer memory: the installed megabytes (DM 434), halved
 // on models with bit 1 of PDEV byte 0x239 (bit 9 of DM 392), shifted left by 17;
 // exact up to 16,383 MB, its largest value above that.

@@ -245,9 +245,9 @@ void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
 void CopyRenderSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DWORD dither = dm->dmPublic.dmDitherType;
   pdev->bDitherKind = dither == 2 ? 2 : dither == 3 ? 0 : 1;
-  pdev->bToneCurve = dm->item400;
+  pdev->bToneCurve = dm->toneCurve;
   pdev->dm454 = dm->option454;
-  pdev->dm238 = dm->option238;
+  pdev->pageParity = dm->pageParity;
   pdev->dm456 = dm->option456;
   pdev->fBanding = 0;
   pdev->adwLang[kLangXlRop] = 0xFC;

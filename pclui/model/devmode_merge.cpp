@@ -59,7 +59,7 @@ bool PaperAllowed(const PCLDEVMODE* out, SHORT paper, LPCSTR printerName, HANDLE
 // The nearest value of [low, high] to `value`.
 LONG Clamp(LONG value, LONG low, LONG high) { return value < low ? low : value > high ? high : value; }
 
-// Step 3: the custom size within the model's limits (tenths of a
+// The custom size within the model's limits (tenths of a
 // millimetre). A size outside them is brought to the nearer limit: a width
 // just above the maximum is the widest paper the model takes, not the
 // narrowest. A size of 0 is one the caller did not give: the base's is kept

@@ -265,7 +265,7 @@ TEST_F(BandGeometry, TheWalkEndsWithTheBandOfThePrintableAreasLastRow) {
 TEST_F(BandGeometry, PageParitySkip) {
   struct Row {
     const char* name;
-    BYTE dm238;
+    BYTE pageParity;
     WORD page;
     BYTE skip;
   };
@@ -280,7 +280,7 @@ TEST_F(BandGeometry, PageParitySkip) {
     GeometryRig rig;
     ASSERT_EQ(CreateBandSurface(rig.pdev.get()), 0);
     PDEV* pdev = rig.pdev.get();
-    pdev->dm238 = row.dm238;
+    pdev->pageParity = row.pageParity;
     pdev->wPageCount = row.page;
     pdev->wBandsWanted = 1;
     StartBandWalk(pdev);
@@ -296,7 +296,7 @@ TEST_F(BandGeometry, AWalkThatCannotMoveOnEndsThePage) {
   GeometryRig rig;
   ASSERT_EQ(CreateBandSurface(rig.pdev.get()), 0);
   PDEV* pdev = rig.pdev.get();
-  pdev->dm238 = 1;
+  pdev->pageParity = 1;
   pdev->wPageCount = 2;
   pdev->wBandsWanted = 1;  // no band counted: nothing is wanted
   StartBandWalk(pdev);

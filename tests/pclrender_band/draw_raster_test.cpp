@@ -139,7 +139,7 @@ TEST_F(RasterBodies, GreyRectanglesDrawnOverStayInTheRaster) {
 }
 
 TEST_F(RasterBodies, GreyRectanglesOfASkippedPageSendNothing) {
-  pdev_->dm238 = 1;  // odd pages only: page 2 is skipped
+  pdev_->pageParity = 1;  // odd pages only: page 2 is skipped
   pdev_->wPageCount = 2;
   BRUSHOBJ* grey = PlatBrushCreateSolid(surface_, 0xFFFFFFFF, 0x808080);
   RECTL rect{0, 0, 64, 64};

@@ -342,7 +342,7 @@ TEST_F(BandRaster, ABandWithoutDrawingIsNotSent) {
 }
 
 TEST_F(BandRaster, ASkippedPageSendsNoRaster) {
-  pdev_->dm238 = 1;
+  pdev_->pageParity = 1;
   pdev_->wPageCount = 2;
   pdev_->wDrawState = kDrawBandInked;
   static_cast<BYTE*>(pdev_->psoBand->pvScan0)[0] = 0x00;

@@ -118,7 +118,7 @@ TEST_P(GreyFills, PrintAndPreviewAreTheDriversScreen) {
   BYTE screenSet = 0;
   o.editDevmode = [&c, &screenSet](PCLDEVMODE& dm) {
     dm.dmPublic.dmDitherType = c.ditherType;
-    dm.item400 = c.toneCurve;
+    dm.toneCurve = c.toneCurve;
     dm.availableMemory = 1000000;  // several bands a page
     screenSet = static_cast<BYTE>(dm.modelRecord.screenSet);
   };
