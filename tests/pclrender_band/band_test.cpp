@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "pclrender/ddi/band.h"
-#include "pclrender/ddi/bodies.h"
+#include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/pdev/bodies.h"
 #include "tvrtest.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "bandtest.h"
-#include "pclrender/ddi/band.h"
-#include "pclrender/ddi/bodies.h"
+#include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/pdev/bodies.h"
 
 namespace {
 
