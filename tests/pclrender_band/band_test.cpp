@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "pclrender/ddi/band/band.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "tvrtest.h"
 
 namespace {

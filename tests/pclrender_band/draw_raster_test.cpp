@@ -9,7 +9,7 @@
 
 #include "bandtest.h"
 #include "pclrender/ddi/band/band.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 
 namespace {
 

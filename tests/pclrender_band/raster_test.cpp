@@ -12,7 +12,7 @@
 #include "bytes_text.h"
 #include "decode_page.h"
 #include "pclrender/ddi/band/band.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/device/compress_adaptive.h"
 #include "pclrender/device/pcl5cmd.h"

@@ -15,7 +15,7 @@
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "decode_xl.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "pclrender/ddi/page/docpage.h"
 #include "pclrender/ddi/pdev/gstate.h"
 #include "pclrender/device/pclxl.h"

@@ -13,7 +13,7 @@
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "pclescape.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "pclrender/ddi/page/docpage.h"
 #include "pclrender/ddi/hooks/escape.h"
 #include "tests/pclrender/pdevtest.h"

@@ -1,7 +1,7 @@
 // The brush and dither hooks of the renderer over the PDEV: DrvDitherColor,
 // PclRealizeBrush, RealizePatternBrush and BuildPaletteGreyTable read the PDEV
 // bytes they depend on and call the cores of device/brush and device/dither.
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "pclrender/ddi/pdev/pdev.h"
 #include "pclrender/device/brush.h"
 

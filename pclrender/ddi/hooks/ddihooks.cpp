@@ -1,7 +1,7 @@
 // The hook layer: each wrapped DDI hook checks the PDEV of its surface,
 // honours the job's output suppression and sends the call to the PCL renderer
 // or, in recorded mode, to the metafile recorder.
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 
 namespace {
 

@@ -3,19 +3,7 @@
 // call, and the font-object records the font hooks take.
 #pragma once
 
-#include "pclrender/ddi/pdev/pdev.h"
-
-// Font objects of the text and font hooks. The engine headers do not lay
-// them out yet; the hooks only pass them on, so incomplete types serve and
-// stay compatible with the full records when the engine defines them.
-struct _STROBJ;
-struct _FONTOBJ;
-struct _GLYPHDATA;
-struct _IFIMETRICS;
-typedef struct _STROBJ STROBJ;
-typedef struct _FONTOBJ FONTOBJ;
-typedef struct _GLYPHDATA GLYPHDATA;
-typedef struct _IFIMETRICS IFIMETRICS;
+#include "pclrender/ddi/pdev/bodies.h"
 
 // Number of hooks in the table.
 inline constexpr ULONG kDdiHookCount = 30;

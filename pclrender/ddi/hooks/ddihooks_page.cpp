@@ -1,7 +1,7 @@
 // The page, document, escape and band hooks of the hook layer, and the reset
 // and spool-type hooks: the same PDEV checks as the drawing hooks.
 #include "pclrender/ddi/band/band.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 
 PDEV* CheckedPdev(SURFOBJ* pso) {
   PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;

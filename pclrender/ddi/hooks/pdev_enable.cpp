@@ -7,7 +7,7 @@
 
 #include "common/spoolaccess.h"
 #include "common/strcopy.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "pclrender/ddi/hooks/pdev_build.h"
 
 namespace {

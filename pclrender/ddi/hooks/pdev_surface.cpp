@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pclrender/ddi/band/band.h"
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 
 namespace {
 

@@ -4,7 +4,19 @@
 // the deferred text records and the band steps.
 #pragma once
 
-#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/pdev/pdev.h"
+
+// Font objects of the text and font hooks. The engine headers do not lay
+// them out yet; the hooks only pass them on, so incomplete types serve and
+// stay compatible with the full records when the engine defines them.
+struct _STROBJ;
+struct _FONTOBJ;
+struct _GLYPHDATA;
+struct _IFIMETRICS;
+typedef struct _STROBJ STROBJ;
+typedef struct _FONTOBJ FONTOBJ;
+typedef struct _GLYPHDATA GLYPHDATA;
+typedef struct _IFIMETRICS IFIMETRICS;
 
 // Renderer bodies: the hook's own arguments, surface first; results as the hook.
 BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,

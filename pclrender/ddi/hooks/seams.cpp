@@ -4,7 +4,7 @@
 // band, n-up and font-table steps do the least that keeps the PDEV whole.
 #include <cstring>
 
-#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 
 namespace {
 
