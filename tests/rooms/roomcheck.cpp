@@ -22,8 +22,8 @@ std::vector<std::string> Words(const std::string& line) {
 // "a/b" holds "a/b" and "a/b/c.h", not "a/bc.h"; "." holds everything.
 bool Holds(const std::string& folder, const std::string& path) {
   if (folder == ".") return true;
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            path[folder.size()] == '/');
+  return path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 bool Fail(std::string* error, int line, const std::string& message) {
@@ -68,8 +68,7 @@ bool Resolve(const fs::path& root, const RoomRules& rules, const std::string& in
   return false;
 }
 
-void CheckFile(const fs::path& root, const RoomRules& rules, const std::string& file,
-               std::vector<RoomViolation>* out) {
+void CheckFile(const fs::path& root, const RoomRules& rules, const std::string& file, std::vector<RoomViolation>* out) {
   const std::string room = RoomOf(rules, file);
   if (room.empty()) {
     out->push_back({file, 0, "the file is in no room of the rule table"});

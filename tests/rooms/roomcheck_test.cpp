@@ -125,11 +125,10 @@ const TreeRow kTreeRows[] = {
      {{"stray/stray.cpp", "#include \"low/low.h\"\n"}},
      "stray/stray.cpp:0: the file is in no room of the rule table\n"},
     {"a missing quoted include fails outside open rooms",
-     {{"low/gone.cpp", "#include \"low/gone.h\"\n"}, {"tests/t.cpp", "#include \"gone.h\"\n#include \"high/high.h\"\n"}},
+     {{"low/gone.cpp", "#include \"low/gone.h\"\n"},
+      {"tests/t.cpp", "#include \"gone.h\"\n#include \"high/high.h\"\n"}},
      "low/gone.cpp:1: \"low/gone.h\" is not found in the tree\n"},
-    {"skipped folders are not scanned",
-     {{"data/sample.cpp", "#include \"high/high.h\"\n"}},
-     ""},
+    {"skipped folders are not scanned", {{"data/sample.cpp", "#include \"high/high.h\"\n"}}, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RoomCheckTree, ::testing::ValuesIn(kTreeRows));
