@@ -84,23 +84,6 @@ struct TreeRow {
   std::string expected;  // Describe() of the violations
 };
 
-class RoomCheckTree : public ::testing::TestWithParam<TreeRow> {};
-
-TEST_P(RoomCheckTree, ReportsExactlyTheBrokenIncludes) {
-  const TreeRow& row = GetParam();
-  FixtureTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  tree.Write("include/base.h", "#pragma once\n");
-  tree.Write("low/low.h", "#pragma once\n#include \"base.h\"\n");
-  tree.Write("high/high.h", "#pragma once\n#include \"low/low.h\"\n");
-  tree.Write("lib/private/detail.h", "#pragma once\n");
-  for (const auto& [path, text] : row.files) tree.Write(path, text);
-  RoomRules rules;
-  std::string error;
-  ASSERT_TRUE(ParseRoomRules(kFixtureRules, &rules, &error)) << error;
-  EXPECT_EQ(Describe(CheckRooms(tree.Root(), rules)), row.expected) << row.name;
-}
-
 const TreeRow kTreeRows[] = {
     {"includes down, beside and within pass",
      {{"high/high.cpp", "#include \"high/high.h\"\n#include \"high.h\"\n#include <vector>\n#include \"low/low.h\"\n"},
@@ -131,7 +114,22 @@ const TreeRow kTreeRows[] = {
     {"skipped folders are not scanned", {{"data/sample.cpp", "#include \"high/high.h\"\n"}}, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, RoomCheckTree, ::testing::ValuesIn(kTreeRows));
+// Each row's files go into a fresh tree beside a few headers every row shares.
+TEST(RoomCheck, ReportsExactlyTheBrokenIncludes) {
+  RoomRules rules;
+  std::string error;
+  ASSERT_TRUE(ParseRoomRules(kFixtureRules, &rules, &error)) << error;
+  for (const TreeRow& row : kTreeRows) {
+    FixtureTree tree;
+    ASSERT_FALSE(tree.Root().empty());
+    tree.Write("include/base.h", "#pragma once\n");
+    tree.Write("low/low.h", "#pragma once\n#include \"base.h\"\n");
+    tree.Write("high/high.h", "#pragma once\n#include \"low/low.h\"\n");
+    tree.Write("lib/private/detail.h", "#pragma once\n");
+    for (const auto& [path, text] : row.files) tree.Write(path, text);
+    EXPECT_EQ(Describe(CheckRooms(tree.Root(), rules)), row.expected) << row.name;
+  }
+}
 
 TEST(RoomCheck, RefusesBrokenRuleTables) {
   struct Row {
