@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "psui/core/ppd/bpd.h"
-#include "psui/core/ppd/ppdload.h"
+#include "psui/core/ppdload.h"
 #include "psui/core/ppd/ppdobj.h"
 #include "psui/core/ppdcache.h"
 #include "tests/ppd_corpus/ppd_corpus.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzzpcldev.h"
-#include "pclrender/ddi/ddihooks.h"
-#include "pclrender/ddi/pdev_build.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/hooks/pdev_build.h"
 #include "win/plat.h"
 #include "win/windows.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "pclui/model/convdm.h"
-#include "pclui/model/devcaps.h"
-#include "pclui/model/devmode.h"
-#include "pclui/model/pclutil.h"
+#include "pclui/model/devmode/convdm.h"
+#include "pclui/model/devmode/devcaps.h"
+#include "pclui/model/devmode/devmode.h"
+#include "pclui/model/tables/pclutil.h"
 #include "fuzz/fuzzprinter.h"
 #include "win/plat.h"
 #include "win/windows.h"

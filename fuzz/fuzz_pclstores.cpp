@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pclui/model/fontfiles.h"
-#include "pclui/model/lists.h"
-#include "pclui/model/reclistname.h"
+#include "pclui/model/fonts/fontfiles.h"
+#include "pclui/model/lists/lists.h"
+#include "pclui/model/store/reclistname.h"
 #include "fuzz/fuzzprinter.h"
 #include "win/plat.h"
 #include "win/windows.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "fuzz/fuzzprinter.h"
-#include "pclui/model/devmode.h"
-#include "pclui/model/modelalias.h"
-#include "pclui/model/modeldb.h"
-#include "pclui/model/pclenv.h"
-#include "pclui/model/pclutil.h"
-#include "pclui/model/tagstream.h"
+#include "pclui/model/devmode/devmode.h"
+#include "pclui/model/store/modelalias.h"
+#include "pclui/model/tables/modeldb.h"
+#include "pclui/model/devmode/pclenv.h"
+#include "pclui/model/tables/pclutil.h"
+#include "pclui/model/store/tagstream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pclui/model/tagstream.h"
+#include "pclui/model/store/tagstream.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/fuzzprinter.h"
-#include "pclrender/ddi/ddihooks.h"
-#include "pclrender/ddi/pdev_build.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/hooks/pdev_build.h"
 #include "win/plat.h"
 #include "win/windows.h"
 

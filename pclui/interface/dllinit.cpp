@@ -4,7 +4,7 @@
 // process detach releases them.
 #include "pclui/interface/dllinit.h"
 
-#include "pclui/model/pclutil.h"
+#include "pclui/model/tables/pclutil.h"
 
 constinit HMODULE gDialogDll[2] = {nullptr, nullptr};
 constinit HMODULE gCommonUiEngine = nullptr;

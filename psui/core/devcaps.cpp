@@ -11,7 +11,7 @@
 #include "psui/core/devmode.h"
 #include "psui/core/dllinit.h"
 #include "psui/core/environ.h"
-#include "psui/core/ppd/ppdload.h"
+#include "psui/core/ppdload.h"
 #include "psui/core/ppd/ppdobj.h"
 #include "psui/core/uidata.h"
 #include "psui/pages/constraints.h"

@@ -8,7 +8,7 @@
 #include "psui/core/environ.h"
 #include "psui/core/forms.h"
 #include "psui/core/ourdir.h"
-#include "psui/core/ppd/ppdload.h"
+#include "psui/core/ppdload.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PCL tag stream: chunk writing, discarding and reading, the buffer and
 // slot growth steps, malformed blocks, injected allocation failures and
 // random trees written and read back (seeds recorded).
-#include "pclui/model/tagstream.h"
+#include "pclui/model/store/tagstream.h"
 
 #include <gtest/gtest.h>
 

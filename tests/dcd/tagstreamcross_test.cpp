@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dcd_ids.h"
-#include "pclui/model/tagstream.h"
+#include "pclui/model/store/tagstream.h"
 #include "tests/dcd/dcdtest.h"
 #include "tvrtest.h"
 

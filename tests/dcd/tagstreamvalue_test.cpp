@@ -3,7 +3,7 @@
 // without data.
 #include <gtest/gtest.h>
 
-#include "pclui/model/tagstream.h"
+#include "pclui/model/store/tagstream.h"
 #include "tests/common_ps/spooltest.h"
 #include "tests/dcd/dcdtest.h"
 #include "tvrtest.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pclui/model/tagstream.h"
+#include "pclui/model/store/tagstream.h"
 #include "tests/dcd/dcdtest.h"
 #include "tvrtest.h"
 

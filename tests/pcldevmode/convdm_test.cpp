@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pclui/model/convdm.h"
-#include "pclui/model/devmode.h"
+#include "pclui/model/devmode/convdm.h"
+#include "pclui/model/devmode/devmode.h"
 #include "tests/pcldevmode/pcldevtest.h"
 
 namespace {

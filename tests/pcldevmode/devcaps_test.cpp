@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pclui/model/devcaps.h"
-#include "pclui/model/lists.h"
+#include "pclui/model/devmode/devcaps.h"
+#include "pclui/model/lists/lists.h"
 #include "tests/pcldevmode/pcldevtest.h"
 #include "tests/psui/driverfolder.h"
 

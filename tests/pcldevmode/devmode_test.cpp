@@ -3,7 +3,7 @@
 // check value, the validity test and the resolution lookup.
 #include <cstring>
 
-#include "pclui/model/devmode.h"
+#include "pclui/model/devmode/devmode.h"
 #include "tests/pclmodel/modeltest.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the merged record must hold, worked out from the rules and the model data.
 #include <cstring>
 
-#include "pclui/model/devmode.h"
+#include "pclui/model/devmode/devmode.h"
 #include "tests/pclmodel/modeltest.h"
 
 namespace {

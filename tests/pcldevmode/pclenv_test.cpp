@@ -3,9 +3,9 @@
 // caller's DEVMODE, ReadCurrentDevmode and the failure paths.
 #include <cstring>
 
-#include "pclui/model/devmode.h"
-#include "pclui/model/lists.h"
-#include "pclui/model/pclenv.h"
+#include "pclui/model/devmode/devmode.h"
+#include "pclui/model/lists/lists.h"
+#include "pclui/model/devmode/pclenv.h"
 #include "tests/pcldevmode/pcldevtest.h"
 
 namespace {

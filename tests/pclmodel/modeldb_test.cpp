@@ -1,15 +1,15 @@
 // The model database: model lookup with INI aliases, the model records and
 // device tables as bytes, character-set masks, the user's country, the
 // per-program choices of "ALIAS" and the tray table.
-#include "pclui/model/modeldb.h"
+#include "pclui/model/tables/modeldb.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "pclui/model/modelalias.h"
-#include "pclui/model/modeltray.h"
+#include "pclui/model/store/modelalias.h"
+#include "pclui/model/tables/modeltray.h"
 #include "res_ids.h"
 #include "tests/common_ps/spooltest.h"
 #include "tests/pclmodel/modeltest.h"

@@ -1,8 +1,8 @@
 // Test support for the model tests: the registered module and devmodes.
 #include "tests/pclmodel/modeltest.h"
 
-#include "pclui/model/modeldb.h"
-#include "pclui/model/pclutil.h"
+#include "pclui/model/tables/modeldb.h"
+#include "pclui/model/tables/pclutil.h"
 
 void ModelTest::SetUp() {
   PlatTest::SetUp();

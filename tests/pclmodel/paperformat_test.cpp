@@ -1,15 +1,15 @@
 // Paper formats: the PAGEFORMAT of Letter worked out by hand at three
 // resolutions, the envelope back-side rule, the custom size, papers missing
 // from a model's table and resolutions that cannot be scaled.
-#include "pclui/model/paperformat.h"
+#include "pclui/model/papers/paperformat.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 
-#include "pclui/model/lists.h"
-#include "pclui/model/modeldb.h"
+#include "pclui/model/lists/lists.h"
+#include "pclui/model/tables/modeldb.h"
 #include "tests/common_ps/spooltest.h"
 #include "tests/pclmodel/modeltest.h"
 

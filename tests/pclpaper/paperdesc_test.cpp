@@ -2,7 +2,7 @@
 // translated names and four variants worked out from the geometry by hand,
 // papers a table lacks, user papers read from the list, and which ids above
 // the standard range the printer knows.
-#include "pclui/model/paperdesc.h"
+#include "pclui/model/papers/paperdesc.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "pclui/model/modeldb.h"
+#include "pclui/model/tables/modeldb.h"
 #include "tests/pclpaper/papertest.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // with sizes in tenths of a millimetre worked out by hand and their names,
 // then user papers, custom forms and printable forms; the lists without
 // names or the dialog DLL, and blocks that cannot grow.
-#include "pclui/model/paperenum.h"
+#include "pclui/model/papers/paperenum.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pclui/model/lists.h"
+#include "pclui/model/lists/lists.h"
 #include "tests/pclpaper/papertest.h"
 
 namespace {

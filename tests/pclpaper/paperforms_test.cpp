@@ -2,13 +2,13 @@
 // printable for a model's limits, their ids, sizes and names, their geometry
 // and page format worked out by hand, their FORM_INFO_1 values, and the
 // enumeration when the forms or the blocks fail.
-#include "pclui/model/paperforms.h"
+#include "pclui/model/papers/paperforms.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pclui/model/paperformat.h"
+#include "pclui/model/papers/paperformat.h"
 #include "tests/pclpaper/papertest.h"
 
 namespace {

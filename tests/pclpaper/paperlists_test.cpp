@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "pclui/model/lists.h"
-#include "pclui/model/modeldb.h"
-#include "pclui/model/paperformat.h"
+#include "pclui/model/lists/lists.h"
+#include "pclui/model/tables/modeldb.h"
+#include "pclui/model/papers/paperformat.h"
 #include "tests/pclpaper/papertest.h"
 
 namespace {

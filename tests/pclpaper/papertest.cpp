@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "pclui/model/modeldb.h"
+#include "pclui/model/tables/modeldb.h"
 #include "tests/common_ps/spooltest.h"
 
 void PaperTest::SetUp() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pclui/model/lists.h"
+#include "pclui/model/lists/lists.h"
 #include "tests/pclmodel/modeltest.h"
 
 // The printer every test of this program uses.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pclrender/ddi/ddihooks.h"
-#include "pclrender/ddi/pdev_build.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/hooks/pdev_build.h"
 #include "tvrtest.h"
 
 // One model of resources/pclui/models.tvrc: the fields the renderer reads.

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "pclrender/ddi/band.h"
-#include "pclrender/ddi/bodies.h"
+#include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 #include "tvrtest.h"
 
 namespace {

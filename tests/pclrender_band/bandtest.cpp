@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "pclrender/ddi/pjl.h"
+#include "pclrender/ddi/pdev/pjl.h"
 
 void BandTest::Open(PCLDEVMODE* devmode, DWORD bandMemory) {
   pdev_ = Enable(devmode);

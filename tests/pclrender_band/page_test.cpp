@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "bandtest.h"
-#include "pclrender/ddi/band.h"
-#include "pclrender/ddi/bodies.h"
+#include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
 
 namespace {
 

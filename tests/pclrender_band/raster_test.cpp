@@ -11,9 +11,9 @@
 #include "bandtest.h"
 #include "bytes_text.h"
 #include "decode_page.h"
-#include "pclrender/ddi/band.h"
-#include "pclrender/ddi/bodies.h"
-#include "pclrender/ddi/pjl.h"
+#include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/device/compress_adaptive.h"
 #include "pclrender/device/pcl5cmd.h"
 

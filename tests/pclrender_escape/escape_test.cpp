@@ -13,9 +13,9 @@
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "pclescape.h"
-#include "pclrender/ddi/bodies.h"
-#include "pclrender/ddi/docpage.h"
-#include "pclrender/ddi/escape.h"
+#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/page/docpage.h"
+#include "pclrender/ddi/hooks/escape.h"
 #include "tests/pclrender/pdevtest.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "decode_xl.h"
-#include "pclrender/ddi/gstate.h"
+#include "pclrender/ddi/pdev/gstate.h"
 #include "tvrtest.h"
 
 namespace {

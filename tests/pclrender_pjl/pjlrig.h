@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pclrender/ddi/pjl.h"
+#include "pclrender/ddi/pdev/pjl.h"
 #include "tvrtest.h"
 
 struct PjlRig {

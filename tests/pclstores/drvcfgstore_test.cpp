@@ -1,7 +1,7 @@
 // The stored and install-time DCD calls of the settings store. The table
 // conversion behind them is not built yet: each call fails clearly and
 // leaves the record and the printer data as they were.
-#include "pclui/model/drvcfgstore.h"
+#include "pclui/model/store/drvcfgstore.h"
 
 #include <gtest/gtest.h>
 

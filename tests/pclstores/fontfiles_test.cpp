@@ -2,11 +2,11 @@
 // entry with its metrics file, the add and delete rules, a short or damaged
 // file, the move of "SoftFont" into the file, a write that fails half-way,
 // and the enumeration and request of the DCD conversion.
-#include "pclui/model/fontfiles.h"
+#include "pclui/model/fonts/fontfiles.h"
 
 #include <gtest/gtest.h>
 
-#include "pclui/model/lists.h"
+#include "pclui/model/lists/lists.h"
 #include "tests/common_ps/spooltest.h"
 #include "tests/pclstores/storetest.h"
 

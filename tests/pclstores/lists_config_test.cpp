@@ -2,7 +2,7 @@
 // memory, and what a missing, empty or wrongly sized value gives.
 #include <gtest/gtest.h>
 
-#include "pclui/model/lists.h"
+#include "pclui/model/lists/lists.h"
 #include "tests/pclstores/storetest.h"
 
 namespace {

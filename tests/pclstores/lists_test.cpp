@@ -2,7 +2,7 @@
 // user paper and a macro worked out by hand, new ids of each list, replace
 // and delete rules, enumerations, reads that need every item, and a
 // malformed stored list.
-#include "pclui/model/lists.h"
+#include "pclui/model/lists/lists.h"
 
 #include <gtest/gtest.h>
 

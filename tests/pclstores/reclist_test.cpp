@@ -2,11 +2,11 @@
 // cursor, deletes, the checks of stored values (a table of malformed ones),
 // writes refused by the spooler or for a user without the right to change
 // the printer, and the id-and-name lists with hexadecimal names.
-#include "pclui/model/reclist.h"
+#include "pclui/model/store/reclist.h"
 
 #include <gtest/gtest.h>
 
-#include "pclui/model/reclistname.h"
+#include "pclui/model/store/reclistname.h"
 #include "tests/pclstores/storetest.h"
 
 namespace {

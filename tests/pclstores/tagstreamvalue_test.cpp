@@ -1,6 +1,6 @@
 // Loading a stored DCD value into a tag stream when the reads fail: the
 // stored copies, per-user and in printer data, stay exactly as they were.
-#include "pclui/model/tagstream.h"
+#include "pclui/model/store/tagstream.h"
 
 #include <gtest/gtest.h>
 

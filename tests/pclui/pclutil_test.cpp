@@ -1,7 +1,7 @@
 // The PCL UI DLL's small utilities: the watermark diagonal, padded copies,
 // the OEM-name test, module file names, files next to the module, and the
 // request records that the translated-resource bridges hand to the dialog DLL.
-#include "pclui/model/pclutil.h"
+#include "pclui/model/tables/pclutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The printer events' services that the settings store calls: the driver-INI
 // update, which is not built yet and fails clearly, and the OEM-edition test.
-#include "pclui/interface/prtevents.h"
+#include "pclui/model/devmode/prtevents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The per-user store of a PCL printer: key names, opening the key under both
 // roots, reading values, moving the key with Rename (and what it reports to
 // the uninstall log), and the printer information block.
-#include "pclui/model/userstore.h"
+#include "pclui/model/store/userstore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ppdtest.h"
-#include "psui/core/ppd/ppdload.h"
+#include "psui/core/ppdload.h"
 #include "psui/core/ppdcache.h"
 #include "tvrtest.h"
 #include "win/windows.h"

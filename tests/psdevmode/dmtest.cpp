@@ -6,7 +6,7 @@
 
 #include "driverfolder.h"
 #include "psui/core/devcaps.h"
-#include "psui/core/ppd/ppdload.h"
+#include "psui/core/ppdload.h"
 #include "psui/core/ppdcache.h"
 
 std::string FixturePpdText() {

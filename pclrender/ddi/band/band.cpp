@@ -1,0 +1,130 @@
+// Band geometry of the raster languages: row strides, the colour host raster
+// tile pads, band heights and counts, the origin of each band and the walk
+// from band to band that GDI's banding loop follows.
+#include "pclrender/ddi/band/band.h"
+
+#include <algorithm>
+
+#include "pclrender/ddi/pdev/bodies.h"
+
+namespace {
+
+constexpr LONG kTileRowsLong = 512;
+constexpr LONG kTileRowsShort = 128;
+// DM 398 bit 3: on envelopes and small papers (ids 19 to 38) the colour host
+// raster runs in the other print direction.
+constexpr WORD kPaperTurnsSmall = 0x0008;
+
+BOOL IsColorRaster(const PDEV* pdev) { return pdev->bPdl == kPdlColorRaster; }
+
+// The orientation word the colour host raster goes by (page format word 26,
+// turned for the papers of the model capability bit).
+SHORT RasterOrientation(const PDEV* pdev) {
+  const SHORT orientation = pdev->pfPage.usedOrientation;
+  const SHORT paper = pdev->pfPage.usedPaperId;
+  if ((pdev->wPaperCaps & kPaperTurnsSmall) == 0 || paper < 19 || paper > 38) return orientation;
+  switch (orientation) {
+    case -2: return 2;
+    case -1: return 1;
+    case 2: return -2;
+    default: return -1;
+  }
+}
+
+// Whether the band after the current one begins above the printable area's
+// bottom: bands wholly below it would hold nothing that is drawn.
+bool NextBandOnPage(const PDEV* pdev) {
+  POINTL next;
+  GetBandOrigin(&next, pdev, static_cast<WORD>(pdev->wBand + 1));
+  return next.y < BandedPageRows(pdev);
+}
+
+}  // namespace
+
+void UpdateSkipPage(PDEV* pdev) {
+  pdev->bSkipPage = pdev->pageParity != 0 ? static_cast<BYTE>((pdev->pageParity ^ pdev->wPageCount) & 1) : 0;
+}
+
+LONG RowStride(LONG width, LONG bits) { return ((width * bits + 31) / 8) & ~3L; }
+
+LONG AlignPad(LONG value) { return value == 0 ? 0 : 32 - value % 32; }
+
+LONG TileRows(const PDEV* pdev) {
+  const SHORT orientation = RasterOrientation(pdev);
+  return orientation == 2 || orientation == -2 ? kTileRowsLong : kTileRowsShort;
+}
+
+LONG TileRemainder(const PDEV* pdev) {
+  const LONG above = pdev->pfPage.topMargin - pdev->pfPage.logicalTop;
+  return above > 0 ? above % TileRows(pdev) : 0;
+}
+
+DWORD BandMemoryNeed(const PDEV* pdev, LONG width) {
+  if (!IsColorRaster(pdev)) return kRasterBandMemory;
+  const LONG rows = TileRows(pdev) + AlignPad(TileRemainder(pdev));
+  return static_cast<DWORD>(rows) * static_cast<DWORD>(RowStride(width, 24));
+}
+
+LONG AlignBandHeight(const PDEV* pdev, LONG height) {
+  if (!IsColorRaster(pdev)) return height;
+  const LONG tile = TileRows(pdev);
+  return std::max(tile, height - height % tile) + AlignPad(TileRemainder(pdev));
+}
+
+LONG ComputeBandCount(const PDEV* pdev, LONG pageHeight, LONG bandHeight) {
+  const LONG step = IsColorRaster(pdev) ? bandHeight - AlignPad(TileRemainder(pdev)) : bandHeight;
+  if (step <= 0) return 0;
+  return (pageHeight + step - 1) / step;
+}
+
+LONG BandStep(const PDEV* pdev) {
+  const LONG height = pdev->wBandHeight;
+  return IsColorRaster(pdev) ? height - AlignPad(TileRemainder(pdev)) : height;
+}
+
+LONG BandedPageRows(const PDEV* pdev) {
+  return std::min<LONG>(pdev->wPageHeight, pdev->pfPage.printableLength);
+}
+
+int AdvanceBand(PDEV* pdev) {
+  UpdateSkipPage(pdev);
+  const LONG wanted = static_cast<LONG>(pdev->wBandsWanted) - (pdev->bSkipPage != 0 ? 1 : 0);
+  if (pdev->wBand < pdev->wBandCount && wanted > 0 && pdev->bSkipPage == 0 && NextBandOnPage(pdev)) {
+    ++pdev->wBand;
+    pdev->bBandPending = 1;
+    return 1;
+  }
+  return wanted == 0 ? 1 : 0;
+}
+
+void GetBandOrigin(POINTL* origin, const PDEV* pdev, WORD number) {
+  origin->x = 0;
+  origin->y = 0;
+  if (pdev->wBandCount < 2 || number < 1) return;
+  const LONG band = std::min<LONG>(number, pdev->wBandCount);
+  origin->y = BandStep(pdev) * (band - 1);
+}
+
+int GetNextBand(PDEV* pdev, POINTL* origin) {
+  const WORD before = pdev->wBand;
+  // A walk that reports more without moving on would have GDI replay the
+  // same band for ever: the page ends there instead.
+  if (AdvanceBand(pdev) == 0 || pdev->wBand == before) {
+    origin->x = -1;
+    origin->y = -1;
+    return 0;
+  }
+  GetBandOrigin(origin, pdev, pdev->wBand);
+  pdev->wBandTop = static_cast<WORD>(origin->y);
+  return 1;
+}
+
+void StartBandWalk(PDEV* pdev) {
+  ForgetGreyRectangles(pdev);
+  UpdateSkipPage(pdev);
+  pdev->wBand = 1;
+  pdev->wBandTop = 0;
+  // Where the printer's cursor stands after the page header is not known.
+  pdev->wCursorX = 0xFFFF;
+  pdev->wCursorY = 0xFFFF;
+}

@@ -1,0 +1,173 @@
+// The drawing bodies of the raster languages: paths and blits are handed back
+// to the engine to draw into the band bitmap (and the band is marked as
+// holding drawing); grey rectangles on a monochrome page are remembered for
+// the band's PCL 5 rectangle fills. The vector languages have no bodies here yet.
+#include <algorithm>
+
+#include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/pdev/pjl.h"
+#include "pclrender/device/pcl5cmd.h"
+#include "pclrender/device/brush.h"
+
+namespace {
+
+// PATCOPY with a transparent background is still PATCOPY: the ROP4 of a plain
+// brush fill.
+constexpr ROP4 kRopPatCopy = 0xF0F0;
+constexpr ULONG kWhite24 = 0xFFFFFF;
+constexpr ULONG kWhite1 = 1;
+
+
+// The vector languages' answer for now, and any other language's.
+BOOL NotRaster(const PDEV* pdev) {
+  if (pdev->bPdl == kPdlHpgl || pdev->bPdl == kPdlPclXl) EngSetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+// The band the engine draws into, marked as holding drawing; NULL when the
+// PDEV has no band bitmap (ERROR_INVALID_PARAMETER).
+SURFOBJ* InkBand(PDEV* pdev) {
+  if (pdev->psoBand == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  pdev->wDrawState |= kDrawBandInked;
+  return pdev->psoBand;
+}
+
+// The band a path body of `pso` draws into, marked as holding drawing; NULL
+// (with the error set) for an invalid PDEV, a vector language or no band.
+SURFOBJ* PathBand(SURFOBJ* pso) {
+  PDEV* pdev = CheckedPdev(pso);
+  if (pdev == nullptr) return nullptr;
+  if (!IsRasterPdl(pdev)) {
+    NotRaster(pdev);
+    return nullptr;
+  }
+  return InkBand(pdev);
+}
+
+// The solid realized brush of a grey (1 .. 254), else NULL.
+const REALBRUSH* SolidGreyBrush(BRUSHOBJ* pbo) {
+  if (pbo == nullptr) return nullptr;
+  void* realized = pbo->pvRbrush;
+  if (realized == nullptr && pbo->iSolidColor == 0xFFFFFFFF) realized = BRUSHOBJ_pvGetRbrush(pbo);
+  if (realized == nullptr) return nullptr;
+  const REALBRUSH* brush = static_cast<const REALBRUSH*>(realized);
+  if (brush->bKind != kBrushKindSolid || brush->wValue == 0 || brush->wValue >= 255) return nullptr;
+  return brush;
+}
+
+// A grey rectangle on a monochrome page is drawn into the band like any fill
+// and remembered, so that it can go out as a PCL rectangle fill with the
+// grey's user pattern when nothing is drawn over it (band_grey.cpp). What is
+// remembered is the rectangle cut to the band and to a rectangular clip; a
+// complex clip cannot be expressed, so such fills are drawn only. A page
+// scaled into an n-up cell keeps its grey rectangles in the scaled raster.
+BOOL DrawGreyRectangle(PDEV* pdev, CLIPOBJ* pco, RECTL* target, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                       const REALBRUSH* brush) {
+  if (!EngBitBlt(pdev->psoBand, nullptr, nullptr, pco, nullptr, target, nullptr, nullptr, pbo, pptlBrush,
+                 kRopPatCopy)) {
+    pdev->wDrawState |= kDrawBandInked;
+    return FALSE;
+  }
+  RECTL rect = *target;
+  const RECTL band{0, 0, pdev->psoBand->sizlBitmap.cx, pdev->psoBand->sizlBitmap.cy};
+  IntersectRectInPlace(&rect, &band);
+  if (pco != nullptr && pco->iDComplexity == DC_RECT) IntersectRectInPlace(&rect, &pco->rclBounds);
+  if (IsPageScaled(pdev) || !RememberGreyRectangle(pdev, &rect, brush->wValue, brush->ajDither))
+    pdev->wDrawState |= kDrawBandInked;
+  return TRUE;
+}
+
+BOOL TakesGreyShortcut(const PDEV* pdev, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, ROP4 rop4) {
+  return pdev->cPaletteColors == 2 && psoSrc == nullptr && psoMask == nullptr && rop4 == kRopPatCopy &&
+         (pco == nullptr || pco->iDComplexity != DC_COMPLEX);
+}
+
+// The source rectangle of the target's size at the source point.
+RECTL SourceOfTargetSize(const RECTL* target, const POINTL* source) {
+  const POINTL at = source != nullptr ? *source : POINTL{0, 0};
+  return RECTL{at.x, at.y, at.x + (target->right - target->left), at.y + (target->bottom - target->top)};
+}
+
+}  // namespace
+
+BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                   LINEATTRS* plineattrs, MIX mix) {
+  SURFOBJ* band = PathBand(pso);
+  return band != nullptr && EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+}
+
+BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                 FLONG flOptions) {
+  SURFOBJ* band = PathBand(pso);
+  return band != nullptr && EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
+}
+
+BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                          FLONG flOptions) {
+  SURFOBJ* band = PathBand(pso);
+  return band != nullptr && EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
+                                                 pptlBrushOrg, mixFill, flOptions);
+}
+
+BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+               POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+  PDEV* pdev = CheckedPdev(psoTrg);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
+    const REALBRUSH* grey = SolidGreyBrush(pbo);
+    if (grey != nullptr) return DrawGreyRectangle(pdev, pco, prclTrg, pbo, pptlBrush, grey);
+  }
+  SURFOBJ* band = InkBand(pdev);
+  return band != nullptr && EngBitBlt(band, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                                      rop4);
+}
+
+BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                 POINTL* pptlSrc) {
+  PDEV* pdev = CheckedPdev(psoDest);
+  if (pdev == nullptr) return FALSE;
+  if (psoDest->iType != STYPE_DEVICE || prclDest == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  if (band == nullptr) return FALSE;
+  if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) {
+    return EngEraseSurface(band, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
+  }
+  const BOOL colourCopy = pdev->fColour != 0 && !(pdev->bPdl == kPdlColorRaster && (pdev->wColorFlags & 0x8000) != 0);
+  if (colourCopy) return EngCopyBits(band, psoSrc, pco, pxlo, prclDest, pptlSrc);
+  RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
+  return EngStretchBlt(band, psoSrc, nullptr, pco, pxlo, nullptr, nullptr, prclDest, &source, nullptr, HALFTONE);
+}
+
+BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                   ULONG iMode) {
+  PDEV* pdev = CheckedPdev(psoDest);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
+  return band != nullptr &&
+         EngStretchBlt(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, mode);
+}
+
+BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                      ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
+  PDEV* pdev = CheckedPdev(psoDest);
+  if (pdev == nullptr) return FALSE;
+  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  SURFOBJ* band = InkBand(pdev);
+  const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
+  return band != nullptr && EngStretchBltROP(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
+                                             pptlMask, mode, pbo, rop4);
+}

@@ -1,0 +1,99 @@
+// Bodies that later parts of the renderer and of the recorder fill in: until
+// then each drawing, page and escape body answers FALSE with
+// ERROR_INVALID_PARAMETER, the device-font list is the empty list, and the
+// band, n-up and font-table steps do the least that keeps the PDEV whole.
+#include <cstring>
+
+#include "pclrender/ddi/hooks/ddihooks.h"
+
+namespace {
+
+// The answer of a body that does not exist yet.
+BOOL NotYet() {
+  EngSetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+// Head of an empty DEVFONTLIST: version, count, areas, -1, 1, the DEVMODE key.
+constexpr DWORD kFontListHead = 1280;
+
+}  // namespace
+
+BOOL PclTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
+  return NotYet();
+}
+
+BOOL TemfResetPDEV(PDEV*, PDEV*) { return NotYet(); }
+BOOL TemfBitBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                POINTL*, ROP4) {
+  return NotYet();
+}
+BOOL TemfStretchBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
+                    RECTL*, POINTL*, ULONG) {
+  return NotYet();
+}
+BOOL TemfStretchBltROP(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
+                       RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD) {
+  return NotYet();
+}
+BOOL TemfCopyBits(PDEV*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) { return NotYet(); }
+BOOL TemfTextOut(PDEV*, SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
+  return NotYet();
+}
+BOOL TemfSendPage(PDEV*, SURFOBJ*) { return NotYet(); }
+BOOL TemfStrokePath(PDEV*, SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
+  return NotYet();
+}
+BOOL TemfFillPath(PDEV*, SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) { return NotYet(); }
+BOOL TemfStrokeAndFillPath(PDEV*, SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*,
+                           MIX, FLONG) {
+  return NotYet();
+}
+BOOL TemfRealizeBrush(PDEV*, BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return NotYet(); }
+BOOL TemfStartPage(PDEV*, SURFOBJ*) { return NotYet(); }
+BOOL TemfStartDoc(PDEV*, SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
+ULONG TemfEscape(PDEV*, SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
+BOOL TemfEndDoc(PDEV*, SURFOBJ*, FLONG) { return NotYet(); }
+
+IFIMETRICS* WINAPI DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) {
+  NotYet();
+  return nullptr;
+}
+PVOID WINAPI DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
+  NotYet();
+  return nullptr;
+}
+LONG WINAPI DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
+  NotYet();
+  return -1;  // FD_ERROR
+}
+ULONG WINAPI DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotYet(); }
+BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotYet(); }
+void WINAPI DrvFree(PVOID, ULONG_PTR) {}
+
+PVOID LoadDeviceFontList(HDEV, LPWSTR, const PCLDEVMODE* devmode, HANDLE, HANDLE) {
+  BYTE* list = static_cast<BYTE*>(GlobalAlloc(GPTR, kFontListHead));
+  if (list == nullptr) return nullptr;
+  const WORD version = 1;
+  const SHORT minusOne = -1;
+  const DWORD one = 1;
+  std::memcpy(list + 0, &version, sizeof version);
+  std::memcpy(list + 16, &minusOne, sizeof minusOne);
+  std::memcpy(list + 20, &one, sizeof one);
+  std::memcpy(list + 24, devmode, sizeof(PCLDEVMODE));
+  return list;
+}
+void FreeDeviceFontList(PDEV* pdev) {
+  if (pdev->pFontList != nullptr) GlobalFree(pdev->pFontList);
+  pdev->pFontList = nullptr;
+}
+
+void FreeDownloadFontTable(PDEV* pdev) {
+  if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
+  pdev->pSlotTable = nullptr;
+}
+void FreeTextRecordLists(PDEV* pdev) {
+  pdev->pTextRecords = nullptr;
+  pdev->pTextRecords2 = nullptr;
+}
+

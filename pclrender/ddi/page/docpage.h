@@ -1,0 +1,129 @@
+// Document and page control of direct mode: the job's output state and page
+// counters, each page's header (paper, source, orientation, duplex, copies,
+// PCL XL BeginPage), the end of pages and sheets, and the end of the job.
+#pragma once
+
+#include "pclrender/ddi/pdev/pjl.h"
+
+// Change bits (PDEV 0x2A8) of page control.
+inline constexpr BYTE kChangeSetup = 0x02;        // the set-up changed on this side
+inline constexpr BYTE kChangeBackSide = 0x04;     // the next side is a back side
+inline constexpr BYTE kChangeCopies = 0x08;
+inline constexpr BYTE kChangeOrientation = 0x20;
+inline constexpr BYTE kChangePaper = 0x40;
+inline constexpr BYTE kChangeSource = 0x80;
+inline constexpr BYTE kChange2Duplex = 0x01;      // in PDEV 0x2A9
+inline constexpr BYTE kChange2PagesPerSheet = 0x02;  // in PDEV 0x2A9
+// Bit of the job output state set while a page is open.
+inline constexpr SHORT kOutputPageOpen = 0x02;
+// Smallest printer memory a job needs, and the font reserve of the font-memory option.
+inline constexpr LONG kMinJobMemory = 50000;
+inline constexpr LONG kFontReserve = 102400;
+
+// The PCL XL page-open flag; it lives in the reserved word at PDEV 0x2AE.
+inline WORD& XlPageOpen(PDEV* pdev) { return pdev->reserved2AE; }
+// The n-up cell index of the current page (1-based; PDEV 0x292) and the pages
+// counted at the last finished page (PDEV 0x2AC).
+inline WORD& NupCellIndex(PDEV* pdev) { return pdev->wKept292; }
+// A new page: the page counter and the n-up cell index go up by one.
+inline void CountNewPage(PDEV* pdev) {
+  ++pdev->wPageCount;
+  ++NupCellIndex(pdev);
+}
+inline WORD& PagesFinished(PDEV* pdev) { return pdev->wKept2AC; }
+// Font accounting words of page control (PDEV 0x110, 0x112): the count of
+// device fonts used on the page and the page's download flag.
+inline WORD& PageFontCount(PDEV* pdev) { return pdev->wFontAccount[0]; }
+inline WORD& PageDownloadFlag(PDEV* pdev) { return pdev->wFontAccount[1]; }
+// Manual-duplex flags (PDEV 0x808): bit 0 manual duplex on (DM 1233), bits 1-2
+// the side last sent, bits 3-4 the side wanted (8 front side, else back).
+inline constexpr DWORD kManualDuplexOn = 0x01;
+inline constexpr DWORD kManualDuplexSentShift = 1;
+inline constexpr DWORD kManualDuplexWantShift = 3;
+
+// The bodies of PclStartDoc, PclStartPage, FinishPage, PclSendPage and
+// PclEndDoc over an explicit output record `out` (PclXxx bind the PDEV's
+// own). Results and errors are those of the hooks.
+BOOL DocStartDoc(PDEV* pdev, LPCWSTR docName);
+BOOL DocStartPage(PDEV* pdev, PCLOUT* out);
+void DocFinishPage(PDEV* pdev, PCLOUT* out);
+BOOL DocSendPage(PDEV* pdev, PCLOUT* out);
+BOOL DocEndDoc(PDEV* pdev, PCLOUT* out);
+
+// The page header: page state reset, the job header on the first page, then
+// the page set-up that changed (PCL 5 commands or PCL XL BeginPage).
+void WriteJobHeader(PDEV* pdev, PCLOUT* out);
+
+// Job facts page control asks often: a print-and-hold job (flag bit 10 or 13
+// with a hold mode); the orientation code of PCL 5 and PCL XL from word 26 of
+// the page format (-2 gives 3, -1 gives 2, 2 gives 1, else 0); the next side
+// is a back side of a duplex job; the paper id (word 0) is an associated form.
+BOOL IsHoldJob(const PDEV* pdev);
+BYTE PageOrientationCode(const PDEV* pdev);
+BOOL IsBackSide(const PDEV* pdev);
+BOOL IsFormPaper(SHORT paper);
+// TRUE when PCL XL names the paper's size (MediaSize); others are sent as
+// CustomMediaSize.
+BOOL HasXlMediaSize(SHORT paper);
+
+// One n-up cell of the cell table (left, top, right, bottom in sheet pixels);
+// with 1 page per sheet the one cell of the logical page.
+struct NUPCELL {
+  LONG left, top, right, bottom;
+};
+// The current page's cell: the first with 1 page per sheet, else the cell of
+// the cell index (1-based); all zero without a cell table.
+NUPCELL CurrentNupCell(const PDEV* pdev);
+
+// The font steps of a job: every device-font record unused in the job and on
+// the page, its per-job side buffer freed, the page counts cleared.
+void ResetFontDownloadState(PDEV* pdev);
+// The printer memory kept back for fonts: 102,400 plus the sizes of the
+// device fonts that occupy printer memory (no download file, or used in this
+// job) with the font-memory option DM 452, else 0. Each such record's page
+// flag is cleared and counted as used on the page.
+LONG ComputeFontMemoryReserve(PDEV* pdev);
+// Clears every record's used-on-this-page flag and the page's font count.
+void StartPageFontCheck(PDEV* pdev);
+
+// MulDiv(larger, 1000, smaller) of the two sides; 1000 when a side is not
+// positive.
+LONG AspectPerMille(LONG a, LONG b);
+// Limits the cell to the printable size divided by the grid.
+void FitNupCell(LONG* width, LONG* height, LONG printableWidth, LONG printableHeight, LONG columns, LONG rows);
+
+// PCL 5 page size: the custom size ESC&f#g#F when the paper asks for it, then
+// ESC&l#A. Returns 1 for envelope papers, else 0.
+BYTE SelectPaperSize(PDEV* pdev, PCLOUT* out);
+// PCL 5 orientation, vertical motion index of one pixel, top margin and text
+// length: ESC&l#o#c#e#F.
+void SendOrientationCmd(PDEV* pdev, PCLOUT* out);
+// TRUE for a paper whose size the printer is told (custom sizes, and 257 in
+// every language when `any257`).
+BOOL IsCustomPaper(const PDEV* pdev, BOOL any257);
+// Registration of a custom paper: ESC&l#u#Z with the left and top offsets in
+// decipoints, then ESC&a#G (2 back side, 1 front) in a duplex job. Nothing
+// for other papers.
+void SendRegistrationCmd(PDEV* pdev, PCLOUT* out);
+// The same offsets for PCL XL: PageOrigin and SetPageOrigin, unless DM 396
+// bit 9 (the printer centres nothing) is set.
+void SetXlPageOriginForPaper(PDEV* pdev, PCLOUT* out);
+// The page overlays of `layer` (1 page start, 0 page end; DM 467 chooses):
+// PCL 5 macro ESC&f#Y ESC&f3X by page parity, PCL XL stream by name; none
+// with page layout (DM 1081 = 1).
+void CallPclOverlay(PDEV* pdev, PCLOUT* out, BYTE layer);
+// The form overlay of an associated form (papers 640 to 671): the front or,
+// on the back side of a duplex job, the back overlay, when its layer byte
+// (DM 808, 809) is `layer`.
+void CallXlOverlay(PDEV* pdev, PCLOUT* out, BYTE layer, SHORT paper);
+// enter TRUE: forgets the PCL XL graphics state and moves the page origin to
+// minus the printable origin; FALSE moves it back.
+void ShiftXlPageOrigin(PDEV* pdev, PCLOUT* out, BOOL enter);
+// The media name command ESC&n#Wd<name> of a paper type (1 to 17); nothing
+// for 0 or unknown types. Sets *labels for type 5.
+void SendMediaName(PCLOUT* out, BYTE type, BOOL* labels);
+// The PCL 5 page set-up of a page whose set-up is sent (paper, orientation,
+// registration, media, source, output bin, duplex) or of a back side.
+void SendPcl5PageSetup(PDEV* pdev, PCLOUT* out);
+// The PCL XL BeginPage with its media attributes.
+void SendXlBeginPage(PDEV* pdev, PCLOUT* out);

@@ -1,0 +1,98 @@
+// The services of the renderer and of the metafile recorder that the hook
+// layer and the PDEV life call: the drawing, page and escape bodies (Pcl*,
+// Temf*), the device-font list, the n-up layout, the download slot table,
+// the deferred text records and the band steps.
+#pragma once
+
+#include "pclrender/ddi/pdev/pdev.h"
+
+// Font objects of the text and font hooks. The engine headers do not lay
+// them out yet; the hooks only pass them on, so incomplete types serve and
+// stay compatible with the full records when the engine defines them.
+struct _STROBJ;
+struct _FONTOBJ;
+struct _GLYPHDATA;
+struct _IFIMETRICS;
+typedef struct _STROBJ STROBJ;
+typedef struct _FONTOBJ FONTOBJ;
+typedef struct _GLYPHDATA GLYPHDATA;
+typedef struct _IFIMETRICS IFIMETRICS;
+
+// Renderer bodies: the hook's own arguments, surface first; results as the hook.
+BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+               POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
+BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                   ULONG iMode);
+BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                      ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                 POINTL* pptlSrc);
+BOOL PclTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+BOOL PclSendPage(SURFOBJ* pso);
+BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                   LINEATTRS* plineattrs, MIX mix);
+BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                 FLONG flOptions);
+BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                          FLONG flOptions);
+BOOL PclRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask, XLATEOBJ* pxlo,
+                     ULONG iHatch);
+BOOL PclStartPage(SURFOBJ* pso);
+BOOL PclStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+ULONG PclEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+BOOL PclEndDoc(SURFOBJ* pso, FLONG fl);
+
+// Recorder bodies: the PDEV first, then the hook's arguments.
+BOOL TemfResetPDEV(PDEV* oldPdev, PDEV* newPdev);
+BOOL TemfBitBlt(PDEV* pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
+BOOL TemfStretchBlt(PDEV* pdev, SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                    XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                    POINTL* pptlMask, ULONG iMode);
+BOOL TemfStretchBltROP(PDEV* pdev, SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                       XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                       POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+BOOL TemfCopyBits(PDEV* pdev, SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                  POINTL* pptlSrc);
+BOOL TemfTextOut(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                 RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+BOOL TemfSendPage(PDEV* pdev, SURFOBJ* pso);
+BOOL TemfStrokePath(PDEV* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                    POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL TemfFillPath(PDEV* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                  MIX mix, FLONG flOptions);
+BOOL TemfStrokeAndFillPath(PDEV* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                           BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg,
+                           MIX mixFill, FLONG flOptions);
+BOOL TemfRealizeBrush(PDEV* pdev, BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask,
+                      XLATEOBJ* pxlo, ULONG iHatch);
+BOOL TemfStartPage(PDEV* pdev, SURFOBJ* pso);
+BOOL TemfStartDoc(PDEV* pdev, SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+ULONG TemfEscape(PDEV* pdev, SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+BOOL TemfEndDoc(PDEV* pdev, SURFOBJ* pso, FLONG fl);
+
+// The device-font list for the job's PCLDEVMODE: a fixed GlobalAlloc
+// DEVFONTLIST owned by the PDEV from then on, or NULL. FreeDeviceFontList frees
+// the list with the buffers its records hold and clears the PDEV field.
+PVOID LoadDeviceFontList(HDEV hdev, LPWSTR deviceName, const PCLDEVMODE* devmode, HANDLE module, HANDLE printer);
+void FreeDeviceFontList(PDEV* pdev);
+// Lays out the n-up cells of the sheet described by `sheet` into a GlobalAlloc
+// table at PDEV 0x298 (pages per sheet x 16 bytes) and sets *mark to 'Z' when
+// the page takes the sheet's format. FALSE when the table cannot be made.
+BOOL BuildNupLayout(PDEV* pdev, const PAGEFORMAT* sheet, BYTE* mark);
+// Frees the TrueType download slot table and every font table its slots hold.
+void FreeDownloadFontTable(PDEV* pdev);
+// Frees both lists of deferred text records with their nodes.
+void FreeTextRecordLists(PDEV* pdev);
+
+// Band steps: the band surface of the raster languages (0, or -5 when no band
+// size fits); sending the band drawn; the next band's origin (1 while bands
+// remain, 0 with (-1, -1) at the end of the page); the end of the page.
+int CreateBandSurface(PDEV* pdev);
+void SendBand(PDEV* pdev);
+int GetNextBand(PDEV* pdev, POINTL* origin);
+void FinishPage(PDEV* pdev);
