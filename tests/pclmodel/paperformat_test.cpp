@@ -10,8 +10,8 @@
 
 #include "pclui/model/lists.h"
 #include "pclui/model/modeldb.h"
-#include "tests/common_ps/spooltest.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "pclrender/ddi/bodies.h"
 #include "pclrender/ddi/docpage.h"
 #include "pclrender/ddi/escape.h"
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 

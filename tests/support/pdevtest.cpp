@@ -1,5 +1,5 @@
 // The PDEV test helpers: model table, DEVMODE fixtures and the test printer.
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 #include <cstring>
 #include <filesystem>
