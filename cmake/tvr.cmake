@@ -54,17 +54,25 @@ function(tvr_dll name)
   endif()
 endfunction()
 
-# tvr_gtest(NAME SOURCES files... LIBS libs...): one GoogleTest program whose
-# tests CTest lists one by one. Each program gets its own state folder.
+# tvr_gtest(NAME SOURCES files... LIBS libs... [LABELS labels...]
+#           [FIXTURES fixtures...]): one GoogleTest program whose tests CTest
+# lists one by one, each requiring the CTest fixtures named (a test that reads
+# what a fixture makes declares it, so it never depends on the order of the
+# run). Each program gets its own state folder.
 function(tvr_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tvr_code(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tvrtest GTest::gtest GTest::gmock GTest::gtest_main)
+  set(fixtures)
+  if(T_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TVR_DRIVER_DIR=${TVR_DRIVER_DIR}"
-               LABELS "${T_LABELS}")
+               LABELS "${T_LABELS}"
+               ${fixtures})
 endfunction()
 include(GoogleTest OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/tvr_resources.cmake)

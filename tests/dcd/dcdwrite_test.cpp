@@ -7,7 +7,7 @@
 
 #include "dcd_ids.h"
 #include "psui/core/dcd/dcdcntrl.h"
-#include "tests/dcd/dcdtest.h"
+#include "tests/support/dcdtest.h"
 #include "tvrtest.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "dcd_ids.h"
 #include "psui/core/dcd/dcdcntrl.h"
 #include "psui/core/dcd/tagparse.h"
-#include "tests/dcd/dcdtest.h"
+#include "tests/support/dcdtest.h"
 #include "tvrtest.h"
 
 namespace {

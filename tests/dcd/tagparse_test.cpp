@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dcd_ids.h"
-#include "tests/dcd/dcdtest.h"
+#include "tests/support/dcdtest.h"
 #include "tvrtest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/procaddr.h"
-#include "driverfolder.h"
+#include "tests/support/driverfolder.h"
 #include "tvrtest.h"
 #include "win/windows.h"
 

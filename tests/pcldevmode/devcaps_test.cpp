@@ -9,7 +9,7 @@
 #include "pclui/model/devmode/devcaps.h"
 #include "pclui/model/lists/lists.h"
 #include "tests/pcldevmode/pcldevtest.h"
-#include "tests/psui/driverfolder.h"
+#include "tests/support/driverfolder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pclui/model/devmode/devmode.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ PCLDEVMODE DefaultsOf(HMODULE module, const char* driver) {
   return dm;
 }
 
-// Hand-worked defaults of one model.
+// Hand-worked defaults of one model, each row written with the fields named.
 struct DefaultsRow {
   const char* name;
   DWORD fields;
@@ -24,12 +24,15 @@ struct DefaultsRow {
   DWORD icmMethod, icmIntent;
   WORD resolutions[5];
   BYTE graphicsMode;
-  WORD graphics428, graphics430;
-  BYTE darkness, smoothing, economy, noRotate, item5, duplexUnit, flash;
+  WORD graphicsDefault, graphicsSecond;
+  BYTE darkness, smoothing, economy, noRotate;
+  BYTE modelClassItem;  // item5: set for a model of a class
+  BYTE duplexUnit, flash;
   WORD memory, sources, bins;
   SHORT trays[4];
   BYTE media[4], attrs[4];
-  BYTE colorCorrection, byte672;
+  BYTE colorCorrection;
+  BYTE watermarkOption1;  // watermarkOptions[1], set for a model of a class
 };
 
 class DevmodeTest : public ModelTest {
@@ -42,16 +45,46 @@ class DevmodeTest : public ModelTest {
 
 TEST_F(DevmodeTest, DefaultsOfEveryModel) {
   const DefaultsRow rows[] = {
-      {"Torvane TL 1200", 0x04007703, 1, 0, 2, 7, 0, 0, {600, 300, 0, 0, 0}, 0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 4,
-       0xA1, 0x1, {1, 4, 0, 0}, {0, 2, 0, 0}, {1, 7, 0, 0}, 0, 0},
-      {"Torvane TL 2400 XL", 0x0400F703, 1, 1, 2, 7, 0, 0, {1200, 600, 300, 0, 0}, 2, 2, 2, 3, 1, 0, 1, 0, 1, 1,
-       16, 0xE1, 0x1, {1, -2, -5, 4}, {0, 0, 3, 2}, {1, 1, 0x10, 7}, 0, 0},
-      {"Torvane TC 3500", 0x0580FF03, 2, 1, 2, 1, 1, 2, {1200, 600, 0, 0, 0}, 5, 5, 2, 2, 0, 0, 1, 1, 3, 0, 64,
-       0xA1, 0x1, {1, -2, 4, 0}, {0, 0, 2, 0}, {1, 1, 7, 0}, 4, 1},
-      {"Torvane TL 1800 J", 0x04007703, 1, 0, 2, 7, 0, 0, {600, 400, 300, 0, 0}, 0, 0, 0, 3, 1, 0, 1, 0, 0, 0, 8,
-       0xA1, 0x1, {1, 4, 0, 0}, {0, 2, 0, 0}, {1, 7, 0, 0}, 0, 0},
-      {"Torvane TL 1600 CS", 0x04007703, 1, 0, 1, 7, 0, 0, {600, 300, 0, 0, 0}, 1, 1, 1, 3, 1, 1, 1, 0, 0, 0, 8,
-       0xA5, 0x1, {1, 4, 0, 0}, {0, 2, 0, 0}, {1, 7, 0, 0}, 0, 0},
+      {.name = "Torvane TL 1200",
+       .fields = 0x04007703, .color = 1, .collate = 0, .ttOption = 2, .source = 7, .icmMethod = 0, .icmIntent = 0,
+       .resolutions = {600, 300, 0, 0, 0},
+       .graphicsMode = 0, .graphicsDefault = 0, .graphicsSecond = 0,
+       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 0, .modelClassItem = 0, .duplexUnit = 0, .flash = 0,
+       .memory = 4, .sources = 0xA1, .bins = 0x1,
+       .trays = {1, 4, 0, 0}, .media = {0, 2, 0, 0}, .attrs = {1, 7, 0, 0},
+       .colorCorrection = 0, .watermarkOption1 = 0},
+      {.name = "Torvane TL 2400 XL",
+       .fields = 0x0400F703, .color = 1, .collate = 1, .ttOption = 2, .source = 7, .icmMethod = 0, .icmIntent = 0,
+       .resolutions = {1200, 600, 300, 0, 0},
+       .graphicsMode = 2, .graphicsDefault = 2, .graphicsSecond = 2,
+       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 1, .modelClassItem = 0, .duplexUnit = 1, .flash = 1,
+       .memory = 16, .sources = 0xE1, .bins = 0x1,
+       .trays = {1, -2, -5, 4}, .media = {0, 0, 3, 2}, .attrs = {1, 1, 0x10, 7},
+       .colorCorrection = 0, .watermarkOption1 = 0},
+      {.name = "Torvane TC 3500",
+       .fields = 0x0580FF03, .color = 2, .collate = 1, .ttOption = 2, .source = 1, .icmMethod = 1, .icmIntent = 2,
+       .resolutions = {1200, 600, 0, 0, 0},
+       .graphicsMode = 5, .graphicsDefault = 5, .graphicsSecond = 2,
+       .darkness = 2, .smoothing = 0, .economy = 0, .noRotate = 1, .modelClassItem = 1, .duplexUnit = 3, .flash = 0,
+       .memory = 64, .sources = 0xA1, .bins = 0x1,
+       .trays = {1, -2, 4, 0}, .media = {0, 0, 2, 0}, .attrs = {1, 1, 7, 0},
+       .colorCorrection = 4, .watermarkOption1 = 1},
+      {.name = "Torvane TL 1800 J",
+       .fields = 0x04007703, .color = 1, .collate = 0, .ttOption = 2, .source = 7, .icmMethod = 0, .icmIntent = 0,
+       .resolutions = {600, 400, 300, 0, 0},
+       .graphicsMode = 0, .graphicsDefault = 0, .graphicsSecond = 0,
+       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 1, .modelClassItem = 0, .duplexUnit = 0, .flash = 0,
+       .memory = 8, .sources = 0xA1, .bins = 0x1,
+       .trays = {1, 4, 0, 0}, .media = {0, 2, 0, 0}, .attrs = {1, 7, 0, 0},
+       .colorCorrection = 0, .watermarkOption1 = 0},
+      {.name = "Torvane TL 1600 CS",
+       .fields = 0x04007703, .color = 1, .collate = 0, .ttOption = 1, .source = 7, .icmMethod = 0, .icmIntent = 0,
+       .resolutions = {600, 300, 0, 0, 0},
+       .graphicsMode = 1, .graphicsDefault = 1, .graphicsSecond = 1,
+       .darkness = 3, .smoothing = 1, .economy = 1, .noRotate = 1, .modelClassItem = 0, .duplexUnit = 0, .flash = 0,
+       .memory = 8, .sources = 0xA5, .bins = 0x1,
+       .trays = {1, 4, 0, 0}, .media = {0, 2, 0, 0}, .attrs = {1, 7, 0, 0},
+       .colorCorrection = 0, .watermarkOption1 = 0},
   };
   for (const DefaultsRow& row : rows) {
     const PCLDEVMODE dm = DefaultsOf(module_, row.name);
@@ -86,13 +119,13 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
     EXPECT_EQ(dm.defaultResolution, 600) << row.name;
     EXPECT_EQ(dm.resolutionVariant, 0) << row.name;
     EXPECT_EQ(dm.graphicsMode, row.graphicsMode) << row.name;
-    EXPECT_EQ(dm.graphicsModeDefault, row.graphics428) << row.name;
-    EXPECT_EQ(dm.graphicsModeSecond, row.graphics430) << row.name;
+    EXPECT_EQ(dm.graphicsModeDefault, row.graphicsDefault) << row.name;
+    EXPECT_EQ(dm.graphicsModeSecond, row.graphicsSecond) << row.name;
     EXPECT_EQ(dm.printDarkness, row.darkness) << row.name;
     EXPECT_EQ(dm.smoothing, row.smoothing) << row.name;
     EXPECT_EQ(dm.economyMono, row.economy) << row.name;
     EXPECT_EQ(dm.noRotate180, row.noRotate) << row.name;
-    EXPECT_EQ(dm.item5, row.item5) << row.name;
+    EXPECT_EQ(dm.item5, row.modelClassItem) << row.name;
     EXPECT_EQ(dm.duplexUnit, row.duplexUnit) << row.name;
     EXPECT_EQ(dm.flashMemory, row.flash) << row.name;
     EXPECT_EQ(dm.installedMemory, row.memory) << row.name;
@@ -104,7 +137,7 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
       EXPECT_EQ(dm.trayMediaAttr[i], row.attrs[i]) << row.name << " slot " << i;
     }
     EXPECT_EQ(dm.colorCorrection, row.colorCorrection) << row.name;
-    EXPECT_EQ(dm.watermarkOptions[1], row.byte672) << row.name;
+    EXPECT_EQ(dm.watermarkOptions[1], row.watermarkOption1) << row.name;
     // The fixed defaults, the same for every model here.
     EXPECT_EQ(dm.useSubstTable, 1) << row.name;
     EXPECT_EQ(dm.listPrinterFonts, 1) << row.name;

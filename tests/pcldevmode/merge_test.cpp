@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pclui/model/devmode/devmode.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
 
 namespace {
 

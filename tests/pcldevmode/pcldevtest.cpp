@@ -1,7 +1,7 @@
 // The fixture of pcldevtest.h: registered module, locale and printers.
 #include "tests/pcldevmode/pcldevtest.h"
 
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 
 void PrinterTest::SetUp() {
   ModelTest::SetUp();

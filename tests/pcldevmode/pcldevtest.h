@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pcldevmode.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
 
 class PrinterTest : public ModelTest {
  protected:

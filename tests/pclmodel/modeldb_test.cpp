@@ -11,8 +11,8 @@
 #include "pclui/model/store/modelalias.h"
 #include "pclui/model/tables/modeltray.h"
 #include "res_ids.h"
-#include "tests/common_ps/spooltest.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "pclui/model/lists/lists.h"
 #include "pclui/model/tables/modeldb.h"
-#include "tests/common_ps/spooltest.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 

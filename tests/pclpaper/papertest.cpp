@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pclui/model/tables/modeldb.h"
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 
 void PaperTest::SetUp() {
   ModelTest::SetUp();

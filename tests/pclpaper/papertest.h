@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pclui/model/lists/lists.h"
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
 
 // The printer every test of this program uses.
 inline constexpr char kPaperPrinter[] = "Tvr Papers";

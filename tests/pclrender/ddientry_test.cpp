@@ -2,7 +2,7 @@
 // checks, the user-mode answer, and the PDEV checks of the wrapped hooks.
 #include <cstring>
 
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 

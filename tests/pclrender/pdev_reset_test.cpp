@@ -2,7 +2,7 @@
 // over, the page set-up change bits, and that nothing is left behind.
 #include <cstring>
 
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // can be made, and what the PDEV then tells the PCL UI DLL.
 #include <cstring>
 
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 

@@ -8,27 +8,21 @@
 #include <memory>
 
 #include "pclrender/ddi/band/band.h"
-#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/pdev/bodies.h"
+#include "tests/support/pdevrig.h"
 #include "tvrtest.h"
 
 namespace {
 
 // A zeroed PDEV of a PCL 5 raster page: `width` x 6600 pixels, 1 bit.
-struct GeometryRig {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  explicit GeometryRig(LONG width = 5120, BYTE pdl = kPdlPcl5Raster) {
-    std::memset(pdev.get(), 0, sizeof(PDEV));
-    pdev->wValid = kPdevValidPortrait;
-    pdev->bPdl = pdl;
+struct GeometryRig : PdevRig {
+  explicit GeometryRig(LONG width = 5120, BYTE pdl = kPdlPcl5Raster) : PdevRig(pdl) {
     pdev->bOutputMode = kOutputDirect;
     pdev->pfPage.printableWidth = static_cast<SHORT>(width);
     pdev->pfPage.printableLength = 6400;
     pdev->pfPage.usedOrientation = 1;
     pdev->wPageHeight = 6600;
   }
-  ~GeometryRig() { DrvDisableSurface(reinterpret_cast<DHPDEV>(pdev.get())); }
-  GeometryRig(const GeometryRig&) = delete;
-  GeometryRig& operator=(const GeometryRig&) = delete;
 };
 
 class BandGeometry : public PlatTest {};

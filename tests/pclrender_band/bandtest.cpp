@@ -3,8 +3,6 @@
 #include "bandtest.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "pclrender/ddi/pdev/pjl.h"
 
@@ -34,10 +32,7 @@ std::vector<BYTE> BandTest::Finish() {
   FlushAllSpoolBuffers(&out);
   if (jobOpen_) EndDocPrinter(printer_);
   jobOpen_ = false;
-  const char* path = PlatJobFile(job_);
-  if (path == nullptr) return {};
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return JobFileBytes(job_);
 }
 
 void BandTest::NextJob() {

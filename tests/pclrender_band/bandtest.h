@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode_pcl.h"
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 class BandTest : public PdevTest {
  protected:

@@ -19,30 +19,18 @@
 #include "pclrender/ddi/page/docpage.h"
 #include "pclrender/ddi/pdev/gstate.h"
 #include "pclrender/device/pclxl.h"
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevrig.h"
+#include "tests/support/pdevtest.h"
 #include "tvrtest.h"
 
 namespace {
 
-DWORD Capture(void* context, const BYTE* bytes, DWORD count) {
-  auto* sink = static_cast<std::vector<BYTE>*>(context);
-  sink->insert(sink->end(), bytes, bytes + count);
-  return count;
-}
-
 // A zeroed PDEV of a monochrome 600 dpi Letter portrait job whose header has
 // no UEL and no PJL settings, so the whole stream can be written out.
-struct DocRig {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  std::unique_ptr<PCLOUTSTORE> store = std::make_unique<PCLOUTSTORE>();
-  PCLOUT out{};
-  std::vector<BYTE> spooled;
-  explicit DocRig(BYTE pdl) {
-    std::memset(pdev.get(), 0, sizeof(PDEV));
+struct DocRig : PdevRig {
+  explicit DocRig(BYTE pdl) : PdevRig(pdl) {
     pdev->hHeap = HeapCreate(0, 0x2000, 0);
-    pdev->wValid = kPdevValidPortrait;
     pdev->wResolution = 600;
-    pdev->bPdl = pdl;
     pdev->wCopies = 1;
     pdev->bDuplex = 1;
     pdev->bPagesPerSheet = 1;
@@ -62,18 +50,8 @@ struct DocRig {
     pf.printableLength = 6400;
     pdev->wCellWidth = 4800;
     pdev->wCellHeight = 6400;
-    OutInitStore(&out, store.get(), FALSE, Capture, &spooled);
     store->sOutputState = 0;
   }
-  ~DocRig() {
-    if (pdev->pNupCells != nullptr) GlobalFree(pdev->pNupCells);
-    if (pdev->pColourBlock != nullptr) GlobalFree(pdev->pColourBlock);
-    if (pdev->hHeap != nullptr) HeapDestroy(pdev->hHeap);
-  }
-  DocRig(const DocRig&) = delete;
-  DocRig& operator=(const DocRig&) = delete;
-  // The PDEV's output state is the one the writers see.
-  void Bind() { out.psOutputState = &pdev->sOutputState; }
   // StartDoc, `pages` pages, EndDoc; every call must succeed.
   void Job(int pages) {
     Bind();
@@ -100,7 +78,7 @@ TEST_F(DocPageTest, Pcl5TwoPageJobIsExact) {
   rig.Job(2);
   const std::string expected = std::string(kPcl5Head) + "ESC&l2A ESC&l0o0.08c100e6400F ESC&l0H ESC&l1X " +
                                kGl2Marker + "ESC*l252O <FF> " + kGl2Marker + "<FF> ESCE ESC%-12345X";
-  EXPECT_EQ(Texts(rig.spooled), Texts(PclBytes(expected)));
+  EXPECT_EQ(Texts(rig.spool.bytes), Texts(PclBytes(expected)));
   EXPECT_EQ(rig.pdev->wPageCount, 2);
   EXPECT_EQ(rig.pdev->wKept2AC, 2);
   EXPECT_EQ(rig.pdev->sOutputState, 0);
@@ -110,9 +88,9 @@ TEST_F(DocPageTest, PclXlTwoPageJobIsExact) {
   DocRig rig(kPdlPclXl);
   rig.pdev->dm456 = 0;  // the full PJL header, so the decoder finds ENTER LANGUAGE
   rig.Job(2);
-  const PclDecoded pjl = DecodePcl(rig.spooled);
+  const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   ASSERT_GT(pjl.xlOffset, 0u);
-  const std::vector<BYTE> xl(rig.spooled.begin() + static_cast<long>(pjl.xlOffset), rig.spooled.end());
+  const std::vector<BYTE> xl(rig.spool.bytes.begin() + static_cast<long>(pjl.xlOffset), rig.spool.bytes.end());
   const XlDecoded decoded = DecodeXl(xl);
   EXPECT_TRUE(decoded.faults.empty());
   const std::string page =
@@ -126,8 +104,8 @@ TEST_F(DocPageTest, PclXlTwoPageJobIsExact) {
       page + page + "CloseDataSource EndSession";
   EXPECT_EQ(XlTexts(decoded), XlTexts(DecodeXl(XlBytes(expected), false)));
   const std::string uel = "\x1B%-12345X";
-  ASSERT_GE(rig.spooled.size(), uel.size());
-  EXPECT_EQ(std::string(rig.spooled.end() - static_cast<long>(uel.size()), rig.spooled.end()), uel);
+  ASSERT_GE(rig.spool.bytes.size(), uel.size());
+  EXPECT_EQ(std::string(rig.spool.bytes.end() - static_cast<long>(uel.size()), rig.spool.bytes.end()), uel);
 }
 
 TEST_F(DocPageTest, OddDuplexSidesGetBlankBackSide) {
@@ -153,7 +131,7 @@ TEST_F(DocPageTest, OddDuplexSidesGetBlankBackSide) {
     for (int i = 0; i < row.pages; ++i) expected += std::string(kGl2Marker) + (i == 0 ? "ESC*l252O <FF> " : "<FF> ");
     if (row.blank) expected += "ESC&l2A ";
     expected += "ESCE ESC%-12345X";
-    EXPECT_EQ(Texts(rig.spooled), Texts(PclBytes(expected))) << row.name;
+    EXPECT_EQ(Texts(rig.spool.bytes), Texts(PclBytes(expected))) << row.name;
     EXPECT_EQ(rig.pdev->wPageCount, row.pages + (row.blank ? 1 : 0)) << row.name;
   }
 }
@@ -171,7 +149,7 @@ TEST_F(DocPageTest, EndDocWithoutPages) {
   for (const Row& row : rows) {
     DocRig rig(row.pdl);
     rig.Job(0);
-    EXPECT_EQ(Texts(rig.spooled), Texts(PclBytes(row.expected))) << row.name;
+    EXPECT_EQ(Texts(rig.spool.bytes), Texts(PclBytes(row.expected))) << row.name;
     EXPECT_EQ(rig.pdev->wPageCount, 0) << row.name;
   }
 }
@@ -212,7 +190,7 @@ TEST_F(DocPageTest, PagesEndWithoutOutputOnceRefused) {
   EXPECT_FALSE(DocStartPage(rig.pdev.get(), &rig.out));
   EXPECT_FALSE(DocSendPage(rig.pdev.get(), &rig.out));
   EXPECT_TRUE(DocEndDoc(rig.pdev.get(), &rig.out));
-  EXPECT_TRUE(rig.spooled.empty());
+  EXPECT_TRUE(rig.spool.bytes.empty());
 }
 
 // The items of a one-page job that match `prefix`.
@@ -253,7 +231,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
     rig.pdev->wFinishCaps = row.finishCaps;
     rig.pdev->pfPage.usedPaperId = row.paper;
     rig.Job(1);
-    const std::vector<std::string> setup = ItemsOf(rig.spooled, "ESC&l");
+    const std::vector<std::string> setup = ItemsOf(rig.spool.bytes, "ESC&l");
     ASSERT_EQ(setup.size(), 4u) << row.name;
     EXPECT_EQ(setup[0], row.paperCmd) << row.name;
     EXPECT_EQ(setup[2], row.sourceCmd) << row.name;
@@ -267,8 +245,8 @@ TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   rig.pdev->pfPage.usedPaperWidth = 3000;
   rig.pdev->pfPage.usedPaperLength = 4500;
   rig.Job(1);
-  const PclDecoded pjl = DecodePcl(rig.spooled);
-  const XlDecoded decoded = DecodeXl(std::span(rig.spooled).subspan(pjl.xlOffset));
+  const PclDecoded pjl = DecodePcl(rig.spool.bytes);
+  const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
   const XlOp* begin = nullptr;
   for (const XlOp& op : decoded.ops) {
     if (op.op == XLOP_BeginPage) begin = &op;
@@ -421,9 +399,9 @@ TEST_F(DocPageTest, NupSheetsEndWithFormFeeds) {
   for (const Row& row : rows) {
     DocRig rig(kPdlHpgl);
     NupJob(rig, row.pages, row.duplex);
-    EXPECT_EQ(CountFormFeeds(rig.spooled), row.formFeeds) << row.name;
+    EXPECT_EQ(CountFormFeeds(rig.spool.bytes), row.formFeeds) << row.name;
     EXPECT_EQ(rig.pdev->wPageCount, row.pages + (row.blank ? 1 : 0)) << row.name;
-    const std::vector<std::string> texts = Texts(rig.spooled);
+    const std::vector<std::string> texts = Texts(rig.spool.bytes);
     const size_t last = texts.size();
     ASSERT_GE(last, 3u) << row.name;
     EXPECT_EQ(texts[last - 3] == "ESC&l2A", row.blank == TRUE) << row.name;
@@ -436,7 +414,7 @@ TEST_F(DocPageTest, HpglPictureFrameOfACell) {
   // Page 2 in cell 2 (2475, 50) of 2250 x 3006 pixels: MulDiv(2250, 720, 600)
   // + 1 = 2701 and MulDiv(3006, 720, 600) + 1 = 3608 decipoints; the
   // printable page is 8.0000 by 10.6666 inches.
-  const std::vector<std::string> texts = Texts(rig.spooled);
+  const std::vector<std::string> texts = Texts(rig.spool.bytes);
   const std::vector<std::string> frame =
       Expect("ESC*p2475x50Y ESC*c2701x3608Y ESC*c0T ESC*c8.0000k10.6666L ESC*p0P");
   auto at = std::search(texts.begin(), texts.end(), frame.begin(), frame.end());
@@ -451,7 +429,7 @@ TEST_F(DocPageTest, HpglPictureFrameOfAPlainPage) {
   rig.pdev->pfPage.printableWidth720 = 5760;
   rig.pdev->pfPage.printableLength720 = 7680;
   rig.Job(1);
-  const std::vector<std::string> texts = Texts(rig.spooled);
+  const std::vector<std::string> texts = Texts(rig.spool.bytes);
   const std::vector<std::string> frame = Expect(
       "ESC*p0x0Y ESC*c5760x7680Y ESC*c0T ESC*p0P ESC%1B IN SP1 IP0,0,1016,1016 SC0,600,0,-600 IR0,100 PU0,0 TR0 "
       "PP1 PW0 LA1,4,2,1 ESC%0A ESC*p1P ESC%1B \"CO\\\"Torvane Enhanced GL/2\\\";\" ESC%0A");
@@ -523,7 +501,7 @@ TEST_F(DocPageTest, MediaNamesAndOutputBin) {
     SetTray(rig.pdev.get(), 1, 3, 0, 5);  // not a media entry: no name, no labels
     rig.Job(1);
     std::vector<std::string> got;
-    for (const std::string& text : WithData(rig.spooled)) {
+    for (const std::string& text : WithData(rig.spool.bytes)) {
       if (text.rfind("\x1B", 0) != 0 && text.rfind("ESC&n", 0) != 0 && text.rfind("ESC&l", 0) != 0) continue;
       if (text.rfind("ESC&n", 0) == 0 || text.rfind("ESC&l0H", 0) == 0 || text.back() == 'G') got.push_back(text);
     }
@@ -553,7 +531,7 @@ TEST_F(DocPageTest, ManualDuplexSides) {
   ASSERT_TRUE(DocStartPage(rig.pdev.get(), &rig.out));
   ASSERT_TRUE(DocSendPage(rig.pdev.get(), &rig.out));
   ASSERT_TRUE(DocEndDoc(rig.pdev.get(), &rig.out));
-  EXPECT_EQ(ItemsOf(rig.spooled, "ESC&l1"), (std::vector<std::string>{"ESC&l100S", "ESC&l1X", "ESC&l101S"}));
+  EXPECT_EQ(ItemsOf(rig.spool.bytes, "ESC&l1"), (std::vector<std::string>{"ESC&l100S", "ESC&l1X", "ESC&l101S"}));
   EXPECT_EQ((rig.pdev->dwManualDuplex >> 1) & 3, 2u);
 }
 
@@ -566,8 +544,8 @@ TEST_F(DocPageTest, PclXlManualDuplexAndMediaType) {
   rig.pdev->dwManualDuplex = 0x08 | 0x01;
   SetTray(rig.pdev.get(), 2, 7, 0, 3);  // transparency: media type 254
   rig.Job(1);
-  const PclDecoded pjl = DecodePcl(rig.spooled);
-  const XlDecoded decoded = DecodeXl(std::span(rig.spooled).subspan(pjl.xlOffset));
+  const PclDecoded pjl = DecodePcl(rig.spool.bytes);
+  const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
   const XlOp* begin = nullptr;
   for (const XlOp& op : decoded.ops) {
     if (op.op == XLOP_BeginPage) begin = &op;
@@ -606,7 +584,7 @@ TEST_F(DocPageTest, PclMacroOverlaysByPageAndLayer) {
     rig.pdev->bPageLayout = row.pageLayout;
     rig.Job(3);
     std::vector<std::string> got;
-    for (const std::string& text : Texts(rig.spooled)) {
+    for (const std::string& text : Texts(rig.spool.bytes)) {
       if (text.rfind("ESC&f", 0) == 0 || text == "ESC*l252O" || text == "<FF>" || text == "ESC%1B" ||
           text == "ESC%0A") {
         got.push_back(text);
@@ -622,8 +600,8 @@ TEST_F(DocPageTest, PclXlStreamOverlayAtPageStart) {
   rig.pdev->bMacroOverlay = 1;
   std::strcpy(rig.pdev->szOverlay1, "Form1");
   rig.Job(1);
-  const PclDecoded pjl = DecodePcl(rig.spooled);
-  const XlDecoded decoded = DecodeXl(std::span(rig.spooled).subspan(pjl.xlOffset));
+  const PclDecoded pjl = DecodePcl(rig.spool.bytes);
+  const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
   std::vector<std::string> texts = XlTexts(decoded);
   const std::vector<std::string> overlay = XlTexts(DecodeXl(
       XlBytes("sint16_xy(-150,-100) PageOrigin SetPageOrigin PushGS ubyte_array(\"Form1\") StreamName ExecStream "
@@ -640,8 +618,8 @@ TEST_F(DocPageTest, PclXlNupPagesMoveIntoTheirCells) {
   BYTE mark = 0;
   ASSERT_TRUE(BuildNupLayout(rig.pdev.get(), &sheet, &mark));
   rig.Job(2);
-  const PclDecoded pjl = DecodePcl(rig.spooled);
-  const XlDecoded decoded = DecodeXl(std::span(rig.spooled).subspan(pjl.xlOffset));
+  const PclDecoded pjl = DecodePcl(rig.spool.bytes);
+  const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
   size_t begins = 0, ends = 0;
   for (const XlOp& op : decoded.ops) {
     begins += op.op == XLOP_BeginPage ? 1 : 0;
@@ -689,7 +667,7 @@ TEST_F(DocPageTest, ColourJobsSetUpTheirPalettes) {
     MakeColourCaches(rig.pdev.get());
     rig.pdev->abPaletteMarks[16] = 2;  // left from an earlier job: StartDoc forgets it
     rig.Job(2);
-    const std::vector<std::string> texts = WithData(rig.spooled);
+    const std::vector<std::string> texts = WithData(rig.spool.bytes);
     const std::string defined = WithData(PclBytes(row.palette)).at(0);
     EXPECT_EQ(static_cast<size_t>(std::count(texts.begin(), texts.end(), defined)), row.count) << row.name;
     const std::string direct = WithData(PclBytes("ESC*v6W <x00><x03><x00><x08><x08><x08>")).at(0);

@@ -5,18 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "pclescape.h"
-#include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/ddi/pdev/bodies.h"
 #include "pclrender/ddi/page/docpage.h"
 #include "pclrender/ddi/hooks/escape.h"
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
 
@@ -101,11 +99,9 @@ class EscapeTest : public PdevTest {
   // Ends the spool job (not the document) and answers every byte it got.
   Bytes EndJob() {
     EXPECT_TRUE(EndDocPrinter(printer_));
-    const char* file = PlatJobFile(job_);
+    const Bytes bytes = JobFileBytes(job_);
     job_ = 0;
-    if (file == nullptr) return {};
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
   }
 
   LONG Esc(ULONG code, const Bytes& in, Bytes* out = nullptr) {

@@ -12,28 +12,16 @@
 #include "decode_pcl.h"
 #include "decode_xl.h"
 #include "pclrender/ddi/pdev/gstate.h"
+#include "tests/support/pdevrig.h"
 #include "tvrtest.h"
 
 namespace {
 
-DWORD Capture(void* context, const BYTE* bytes, DWORD count) {
-  auto* sink = static_cast<std::vector<BYTE>*>(context);
-  sink->insert(sink->end(), bytes, bytes + count);
-  return count;
-}
-
 // A zeroed PDEV of a colour PCL 5 job at 600 dpi with the colour caches made
-// as DrvEnablePDEV makes them, writing into `spooled`.
-struct StateRig {
-  std::unique_ptr<PDEV> pdev = std::make_unique<PDEV>();
-  std::unique_ptr<PCLOUTSTORE> store = std::make_unique<PCLOUTSTORE>();
-  PCLOUT out{};
-  std::vector<BYTE> spooled;
-  explicit StateRig(BYTE pdl) {
-    std::memset(pdev.get(), 0, sizeof(PDEV));
-    pdev->wValid = kPdevValidPortrait;
+// as DrvEnablePDEV makes them; the flushes run the PDEV's resets.
+struct StateRig : PdevRig {
+  explicit StateRig(BYTE pdl) : PdevRig(pdl) {
     pdev->wResolution = 600;
-    pdev->bPdl = pdl;
     pdev->fColour = 1;
     static constexpr WORD kCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     static constexpr WORD kSizes[kColourCaches] = {8, 256, 8, 8, 64, 1024, 0, 8, 8, 8, 0};
@@ -44,19 +32,8 @@ struct StateRig {
       pdev->aCaches[i] = COLOURCACHE{block + used, kCounts[i], kSizes[i], 0, 0};
       used += static_cast<DWORD>(kCounts[i]) * kSizes[i];
     }
-    OutInitStore(&out, store.get(), FALSE, Capture, &spooled);
     out.pfnFlushed = RunFlushResets;
     out.pvFlushedContext = pdev.get();
-  }
-  ~StateRig() { GlobalFree(pdev->pColourBlock); }
-  StateRig(const StateRig&) = delete;
-  StateRig& operator=(const StateRig&) = delete;
-  // Everything sent so far, flushed and taken away.
-  std::vector<BYTE> Take() {
-    FlushSpoolBuffer(&out);
-    std::vector<BYTE> taken;
-    taken.swap(spooled);
-    return taken;
   }
 };
 

@@ -9,16 +9,11 @@
 #include "bytes_text.h"
 #include "decode_pcl.h"
 #include "decode_xl.h"
-#include "tests/pclrender/pdevtest.h"
-#include "tests/pclrender_pjl/pjlrig.h"
+#include "pclrender/ddi/pdev/pjl.h"
+#include "tests/support/pdevrig.h"
+#include "tests/support/pdevtest.h"
 
 namespace {
-
-DWORD Capture(void* context, const BYTE* bytes, DWORD count) {
-  auto* sink = static_cast<std::vector<BYTE>*>(context);
-  sink->insert(sink->end(), bytes, bytes + count);
-  return count;
-}
 
 std::vector<BYTE> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -39,28 +34,27 @@ constexpr const char* kMonoLines =
     "\"@PJL SET RESOLUTION = 600\\n\""
     "\"@PJL SET TIMEOUT=0\\n\"";
 
-}  // namespace
+// A zeroed PDEV of a monochrome 600 dpi PCL 5 job of one copy, one page a
+// sheet, on a printer whose driver is "Torvane Test".
+struct PjlRig : PdevRig {
+  PjlRig() : PdevRig(kPdlPcl5Raster) {
+    pdev->wResolution = 600;
+    pdev->wCopies = 1;
+    pdev->bPagesPerSheet = 1;
+    pdev->pfPage.printableWidth = 4800;
+    pdev->pfPage.printableLength = 6400;
+    pdev->wCellWidth = 4800;
+    pdev->wCellHeight = 6400;
+    std::memcpy(pdev->wszDriver, u"Torvane Test", 26);
+  }
+  // The job header, then everything it handed to the spooler.
+  std::vector<BYTE> Header() {
+    WritePjlJobHeader(pdev.get(), &out);
+    return spool.bytes;
+  }
+};
 
-PjlRig::PjlRig() {
-  std::memset(pdev.get(), 0, sizeof(PDEV));
-  pdev->wValid = kPdevValidPortrait;
-  pdev->wResolution = 600;
-  pdev->bPdl = kPdlPcl5Raster;
-  pdev->wCopies = 1;
-  pdev->bPagesPerSheet = 1;
-  pdev->pfPage.printableWidth = 4800;
-  pdev->pfPage.printableLength = 6400;
-  pdev->wCellWidth = 4800;
-  pdev->wCellHeight = 6400;
-  std::memcpy(pdev->wszDriver, u"Torvane Test", 26);
-  OutInitStore(&out, store.get(), FALSE, Capture, &spooled);
-}
-
-std::vector<BYTE> PjlRig::Header() {
-  WritePjlJobHeader(pdev.get(), &out);
-  return spooled;
-}
-
+// The PJL lines (without LF) of a stream, in order.
 std::vector<std::string> PjlLines(const std::vector<BYTE>& stream) {
   std::vector<std::string> lines;
   for (const PclItem& item : DecodePcl(stream).items) {
@@ -341,7 +335,7 @@ TEST_F(PjlHeaderTest, Trailer) {
     rig.pdev->wJobCaps = row.jobCaps;
     rig.pdev->dm456 = row.dm456;
     WriteJobTrailerTo(rig.pdev.get(), &rig.out);
-    EXPECT_EQ(rig.spooled, PclBytes(row.expected)) << row.name;
+    EXPECT_EQ(rig.spool.bytes, PclBytes(row.expected)) << row.name;
   }
 }
 
@@ -418,3 +412,5 @@ TEST_F(PjlJobTest, JobInformationNamesTheUserAndTheComputer) {
     EXPECT_EQ(LinesStarting(stream, "@PJL TJOBINFO"), row.lines) << row.name;
   }
 }
+
+}  // namespace

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/pclrender_pjl/pjlrig.h"
+#include "pclrender/ddi/pdev/pjl.h"
+#include "tvrtest.h"
 #include "win/strings.h"
 
 class PjlStringTest : public PlatTest {};

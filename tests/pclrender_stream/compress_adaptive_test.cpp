@@ -15,7 +15,7 @@ namespace {
 
 // Sends `rows` (1-bit rows as GDI draws them: 1 is white) as one transfer the
 // way the band writer does, with the raster width in pixels.
-PclDecoded SendMono(StreamRig& rig, std::vector<Bytes> rows, DWORD flagWord = 0) {
+PclDecoded SendMono(OutputRig& rig, std::vector<Bytes> rows, DWORD flagWord = 0) {
   DWORD length = static_cast<DWORD>(rows[0].size());
   BYTE method = ChooseMonoMethod(flagWord, length);
   PclCmd(&rig.out, '*', 'r', static_cast<LONG>(length * 8), 'S');
@@ -47,7 +47,7 @@ std::vector<BYTE> Methods(const PclRasterBlock& block) {
 }
 
 TEST(CompressAdaptive, AllWhiteBandAfterAFirstRowIsOnePackBitsAndOneRun) {
-  StreamRig rig;
+  OutputRig rig;
   std::vector<Bytes> rows(10, Bytes(16, 0xFF));
   std::vector<Bytes> want;
   for (const Bytes& r : rows) want.push_back(Inverted(r));
@@ -63,7 +63,7 @@ TEST(CompressAdaptive, AllWhiteBandAfterAFirstRowIsOnePackBitsAndOneRun) {
 }
 
 TEST(CompressAdaptive, FirstAllWhiteRowKeepsItsLength) {
-  StreamRig rig;
+  OutputRig rig;
   PclDecoded d = SendMono(rig, {Bytes(8, 0xFF), Bytes(8, 0xFF)});
   ASSERT_EQ(d.blocks[0].records.size(), 2u);
   EXPECT_EQ(d.blocks[0].records[0].value, 2) << "8 zero bytes as one PackBits run";
@@ -71,7 +71,7 @@ TEST(CompressAdaptive, FirstAllWhiteRowKeepsItsLength) {
 }
 
 TEST(CompressAdaptive, ChangingRowsAreDeltaRowsOverBothTrimmedLengths) {
-  StreamRig rig;
+  OutputRig rig;
   Bytes a(32, 0xFF), b(32, 0xFF), c(32, 0xFF);
   for (int i = 0; i < 30; ++i) a[i] = static_cast<BYTE>(i);  // inverted: 30 bytes without repeats
   b = a;
@@ -94,7 +94,7 @@ TEST(CompressAdaptive, ADeltaRowLargerThanPackBitsIsSentAsPackBits) {
   // A 50 % dither: every byte changes against the row above (delta row 32
   // bytes in 4 commands, 36 bytes), but a row is one repeated byte (PackBits
   // 0xE1 and the byte, 2 bytes).
-  StreamRig rig;
+  OutputRig rig;
   Bytes even(32, 0xAA), odd(32, 0x55), dot = odd;
   dot[10] = 0xFF;  // inverted 0x00: one changed byte against `odd`
   PclDecoded d = SendMono(rig, {even, odd, odd, dot});
@@ -113,7 +113,7 @@ TEST(CompressAdaptive, ADeltaRowLargerThanPackBitsIsSentAsPackBits) {
 TEST(CompressAdaptive, ADeltaRowAsLargeAsPackBitsStaysADeltaRow) {
   // Inverted rows 07 07 07 06 and 07 07 07 07: delta row 0x03 0x07 and
   // PackBits 0xFD 0x07 are both 2 bytes.
-  StreamRig rig;
+  OutputRig rig;
   Bytes seed = {0xF8, 0xF8, 0xF8, 0xF9}, row = {0xF8, 0xF8, 0xF8, 0xF8};
   PclDecoded d = SendMono(rig, {seed, row});
   EXPECT_EQ(Methods(d.blocks[0]), (std::vector<BYTE>{ADAPTIVE_PackBits, ADAPTIVE_DeltaRow}));
@@ -125,7 +125,7 @@ TEST(CompressAdaptive, RgbRowsSmallerAsPackBitsArePackBits) {
   // Row a: 20 pixels of 40 40 40 and 10 white; row b: 10 pixels of 41 41 41
   // and 20 white. The delta row over 60 bytes replaces all of them (60 bytes
   // and 8 commands); PackBits of the whole row b is E3 41 C5 FF, 4 bytes.
-  StreamRig rig;
+  OutputRig rig;
   const DWORD length = 90;
   Bytes a(length, 0xFF), b(length, 0xFF);
   std::fill(a.begin(), a.begin() + 60, 0x40);
@@ -157,20 +157,20 @@ TEST(CompressAdaptive, SixteenBitModeOnlyWithTheFlagAndAnEvenRow) {
 }
 
 TEST(CompressAdaptive, SixteenBitModeSendsPackBits16Records) {
-  StreamRig rig;
+  OutputRig rig;
   Bytes a = {0x00, 0xFF, 0xFF, 0xFF}, b = {0x0F, 0x0F, 0xFF, 0xFF};
   PclDecoded d = SendMono(rig, {a, b, b}, 2);
   EXPECT_EQ(PclEscapes(d)[2], "ESC*b1008M");
   EXPECT_EQ(Methods(d.blocks[0]),
             (std::vector<BYTE>{ADAPTIVE_PackBits16, ADAPTIVE_PackBits16, ADAPTIVE_PackBits16}));
   EXPECT_EQ(d.rows, (std::vector<Bytes>{Inverted(a), Inverted(b), Inverted(b)}));
-  StreamRig odd;
+  OutputRig odd;
   PclDecoded three = SendMono(odd, {Bytes{0, 0xFF, 0xFF}}, 2);
   EXPECT_EQ(PclEscapes(three)[2], "ESC*b5M");
 }
 
 TEST(CompressAdaptive, BlocksCloseBeforeTheLimitAndStartAgainWithPackBits) {
-  StreamRig rig;
+  OutputRig rig;
   std::mt19937 random(7001);  // recorded seed
   std::vector<Bytes> rows(40, Bytes(1200));
   for (Bytes& r : rows) {
@@ -188,7 +188,7 @@ TEST(CompressAdaptive, BlocksCloseBeforeTheLimitAndStartAgainWithPackBits) {
 }
 
 TEST(CompressAdaptive, BlockLengthFillsTheFiveDigits) {
-  StreamRig rig;
+  OutputRig rig;
   ADAPTIVEBLOCK block;
   OpenAdaptiveBlock(&rig.out, &block);
   ASSERT_EQ(ReserveRowRecord(&rig.out, &block, 1231), ADAPTIVE_Continued);
@@ -202,7 +202,7 @@ TEST(CompressAdaptive, BlockLengthFillsTheFiveDigits) {
 }
 
 TEST(CompressAdaptive, ReserveAtTheBlockLimit) {
-  StreamRig rig;
+  OutputRig rig;
   ADAPTIVEBLOCK block;
   OpenAdaptiveBlock(&rig.out, &block);
   ASSERT_EQ(ReserveRowRecord(&rig.out, &block, 0x7FFF - 9 - 3 - 100), ADAPTIVE_Continued);
@@ -217,7 +217,7 @@ TEST(CompressAdaptive, ReserveAtTheBlockLimit) {
 }
 
 TEST(CompressAdaptive, EmptyBlockTakesARecordUpToTheBuffer) {
-  StreamRig rig;
+  OutputRig rig;
   ADAPTIVEBLOCK block;
   OpenAdaptiveBlock(&rig.out, &block);
   EXPECT_EQ(ReserveRowRecord(&rig.out, &block, 0xFFFF - 12), ADAPTIVE_Continued) << "an empty block is not split";
@@ -241,7 +241,7 @@ TEST(CompressAdaptive, ARowWhoseRecordCannotFitABlockIsRefused) {
   };
   EXPECT_EQ(AdaptiveMaxRowBytes(ADAPTIVE_PackBits), 32510u);
   for (const Row& row : rows) {
-    StreamRig rig;
+    OutputRig rig;
     Bytes bytes(row.length);
     for (DWORD i = 0; i < row.length; ++i) bytes[i] = static_cast<BYTE>(i % 251);
     PclCmd(&rig.out, '*', 'r', static_cast<LONG>(row.length / 3), 'S');
@@ -266,7 +266,7 @@ TEST(CompressAdaptive, ARowWhoseRecordCannotFitABlockIsRefused) {
 }
 
 TEST(CompressAdaptive, RunsSplitAtTheCountLimit) {
-  StreamRig rig;
+  OutputRig rig;
   PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
   ADAPTIVEBLOCK block;
   OpenAdaptiveBlock(&rig.out, &block);
@@ -280,7 +280,7 @@ TEST(CompressAdaptive, RunsSplitAtTheCountLimit) {
 }
 
 TEST(CompressAdaptive, RgbRowsPackTheWholeRowAndDeltaTheTrimmedPart) {
-  StreamRig rig;
+  OutputRig rig;
   const DWORD width = 20, length = width * 3;
   Bytes a(length, 0xFF), b(length, 0xFF);
   for (DWORD i = 0; i < 10 * 3; ++i) a[i] = static_cast<BYTE>(i);  // last 10 pixels white
@@ -303,7 +303,7 @@ TEST(CompressAdaptive, RgbRowsPackTheWholeRowAndDeltaTheTrimmedPart) {
 }
 
 TEST(CompressAdaptive, PrinterScaledRgbIsPackBitsOnly) {
-  StreamRig rig;
+  OutputRig rig;
   Bytes a(12, 0x10);
   PclCmd(&rig.out, '*', 'b', kAdaptiveMode, 'M');
   ADAPTIVEROWS state;
@@ -317,7 +317,7 @@ TEST(CompressAdaptive, PrinterScaledRgbIsPackBitsOnly) {
 }
 
 TEST(CompressAdaptive, NothingOnceOutputHasEnded) {
-  StreamRig rig;
+  OutputRig rig;
   ADAPTIVEROWS state;
   StartAdaptiveRows(&rig.out, &state, ADAPTIVE_PackBits, FALSE, FALSE);
   rig.store->sOutputState = 0;
@@ -382,7 +382,7 @@ TEST(CompressAdaptive, InvertingAgainstTheRowAboveCountsItsChanges) {
 TEST(CompressAdaptive, ACountOfChangesFromTheCallerIsUsed) {
   // The same rows with and without the count give the same records.
   for (BOOL counted : {FALSE, TRUE}) {
-    StreamRig rig;
+    OutputRig rig;
     Bytes a(32, 0x55), b(32, 0xAA), c = b;
     c[3] = 0x00;
     ADAPTIVEROWS state;

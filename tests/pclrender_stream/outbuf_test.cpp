@@ -23,7 +23,7 @@ void Fill(PCLOUT* out, const std::vector<BYTE>& bytes) {
 }
 
 TEST(OutBuf, FlushHandsOverChunksOf2048) {
-  StreamRig rig;
+  OutputRig rig;
   std::vector<BYTE> data = Pattern(5000);
   Fill(&rig.out, data);
   EXPECT_TRUE(rig.spool.calls.empty()) << "appends alone do not write";
@@ -47,7 +47,7 @@ TEST(OutBuf, FlushesBeforeAnAppendThatWouldReach0xFFFF) {
       {"ending one below 0xFFFF does not", 65434, 100, false},
   };
   for (const FillCase& c : cases) {
-    StreamRig rig;
+    OutputRig rig;
     Fill(&rig.out, Pattern(c.before));
     rig.spool = SpoolCapture{};
     std::vector<BYTE> more = Pattern(static_cast<size_t>(c.append), 3);
@@ -60,7 +60,7 @@ TEST(OutBuf, FlushesBeforeAnAppendThatWouldReach0xFFFF) {
 }
 
 TEST(OutBuf, RefusedWriteEndsAllLaterOutput) {
-  StreamRig rig;
+  OutputRig rig;
   rig.spool.refuseFromCall = 1;
   Fill(&rig.out, Pattern(5000));
   FlushSpoolBuffer(&rig.out);
@@ -74,7 +74,7 @@ TEST(OutBuf, RefusedWriteEndsAllLaterOutput) {
 }
 
 TEST(OutBuf, PartWrittenChunksAreNotRepeated) {
-  StreamRig rig;
+  OutputRig rig;
   rig.spool.writeHalf = TRUE;
   Fill(&rig.out, Pattern(4096));
   EXPECT_EQ(FlushSpoolBuffer(&rig.out), 2048) << "the result counts the bytes the spooler took";
@@ -99,7 +99,7 @@ TEST(OutBuf, FlushAnswersTheBytesWritten) {
       {"65,534 bytes: the low 16 bits", -1, FALSE, 65534, 65534},
   };
   for (const Row& row : rows) {
-    StreamRig rig;
+    OutputRig rig;
     rig.spool.refuseFromCall = row.refuseFromCall;
     rig.spool.writeHalf = row.writeHalf;
     Fill(&rig.out, Pattern(row.fill));
@@ -109,7 +109,7 @@ TEST(OutBuf, FlushAnswersTheBytesWritten) {
 }
 
 TEST(OutBuf, TextSwitchSendsTextAfterPendingRaster) {
-  StreamRig rig;
+  OutputRig rig;
   Put(&rig.out, "raster");
   rig.store->fTextSwitch = 1;
   Put(&rig.out, "text");
@@ -122,7 +122,7 @@ TEST(OutBuf, TextSwitchSendsTextAfterPendingRaster) {
 }
 
 TEST(OutBuf, FullTextBufferFlushesEverythingAndTheNewText) {
-  StreamRig rig;
+  OutputRig rig;
   Put(&rig.out, "main");
   rig.store->fTextSwitch = 1;
   Fill(&rig.out, Pattern(65500));
@@ -134,7 +134,7 @@ TEST(OutBuf, FullTextBufferFlushesEverythingAndTheNewText) {
 }
 
 TEST(OutBuf, WithoutTextBufferTheSwitchIsIgnored) {
-  StreamRig rig(FALSE);
+  OutputRig rig(FALSE);
   rig.store->fTextSwitch = 1;
   Put(&rig.out, "abc");
   EXPECT_EQ(rig.store->cbMain, 3u);
@@ -142,7 +142,7 @@ TEST(OutBuf, WithoutTextBufferTheSwitchIsIgnored) {
 }
 
 TEST(OutBuf, LengthsOutsideTheRangeAreIgnored) {
-  StreamRig rig;
+  OutputRig rig;
   BYTE b[4] = {};
   WriteSpoolBuffer(&rig.out, b, 0);
   WriteSpoolBuffer(&rig.out, b, -1);
@@ -150,7 +150,7 @@ TEST(OutBuf, LengthsOutsideTheRangeAreIgnored) {
 }
 
 TEST(OutBuf, LargeAppendCountsAndFlushesInBigChunks) {
-  StreamRig rig;
+  OutputRig rig;
   std::vector<BYTE> data = Pattern(200000);
   WriteSpoolBufferLarge(&rig.out, data.data(), static_cast<DWORD>(data.size()));
   EXPECT_EQ(rig.store->cbRecorded, 200000u);
@@ -161,7 +161,7 @@ TEST(OutBuf, LargeAppendCountsAndFlushesInBigChunks) {
 }
 
 TEST(OutBuf, LargeFlushRefusalLeavesTheOutputState) {
-  StreamRig rig;
+  OutputRig rig;
   rig.spool.refuseFromCall = 0;
   std::vector<BYTE> data = Pattern(1000);
   WriteSpoolBufferLarge(&rig.out, data.data(), 1000);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> Commands(StreamRig& rig) { return PclEscapes(DecodePcl(rig.Flushed())); }
+std::vector<std::string> Commands(OutputRig& rig) { return PclEscapes(DecodePcl(rig.Flushed())); }
 
 const PCLNUP kPlain = {1, 0, 0, 2400, 3200, 2400, 3200};
 const PCLNUP kTwoUp = {2, 100, 50, 1200, 1600, 2400, 3200};
@@ -41,7 +41,7 @@ TEST(Pcl5Cmd, BuildEscSeqWritesDecimalAndNul) {
 }
 
 TEST(Pcl5Cmd, PclCmdAndGroupsDecodeAsWritten) {
-  StreamRig rig;
+  OutputRig rig;
   PclCmd(&rig.out, '&', 'l', 2, 'A');
   const PCLPARAM raster[] = {{128, 't', FALSE}, {512, 'S', FALSE}};
   PclCmdGroup(&rig.out, '*', 'r', raster);
@@ -54,7 +54,7 @@ TEST(Pcl5Cmd, PclCmdAndGroupsDecodeAsWritten) {
 }
 
 TEST(Pcl5Cmd, MoveCursorSendsOnlyChanges) {
-  StreamRig rig;
+  OutputRig rig;
   WORD lastX = kPclCursorUnknown;
   EXPECT_EQ(MoveCursorX(&rig.out, &lastX, &kPlain, 120), 1);
   EXPECT_EQ(MoveCursorX(&rig.out, &lastX, &kPlain, 120), 0);
@@ -64,7 +64,7 @@ TEST(Pcl5Cmd, MoveCursorSendsOnlyChanges) {
 }
 
 TEST(Pcl5Cmd, UnknownCacheAlwaysSendsEvenForMinusOne) {
-  StreamRig rig;
+  OutputRig rig;
   WORD lastY = kPclCursorUnknown;
   MoveCursorYUnscaled(&rig.out, &lastY, -1);
   lastY = kPclCursorUnknown;
@@ -73,7 +73,7 @@ TEST(Pcl5Cmd, UnknownCacheAlwaysSendsEvenForMinusOne) {
 }
 
 TEST(Pcl5Cmd, MoveCursorScalesIntoTheNupCell) {
-  StreamRig rig;
+  OutputRig rig;
   WORD lastX = kPclCursorUnknown, lastY = kPclCursorUnknown;
   MoveCursorX(&rig.out, &lastX, &kTwoUp, 1000);
   MoveCursorY(&rig.out, &lastY, &kTwoUp, 1000);
@@ -166,12 +166,12 @@ TEST(Pcl5Cmd, OutputFormatted) {
   const std::pair<const char*, SHORT> cases[] = {{"%X", 5}, {"%f", 0x180}, {"PW%d", -3}, {"%b", 1}};
   const char* want[] = {"05", "1.5", "PW-3", "true"};
   for (size_t i = 0; i < std::size(cases); ++i) {
-    StreamRig rig;
+    OutputRig rig;
     OutputFormatted(&rig.out, cases[i].first, cases[i].second);
     std::vector<BYTE> bytes = rig.Flushed();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), want[i]) << cases[i].first;
   }
-  StreamRig rig;
+  OutputRig rig;
   OutputFormatted(&rig.out, "%s", 0);
   OutputFormatted(&rig.out, "a format far too long %d", 1);
   EXPECT_TRUE(rig.Flushed().empty()) << "formats that could overflow 32 bytes write nothing";

@@ -51,14 +51,14 @@ TEST(PclXlOut, EachWriterGivesItsBytes) {
       {"raw pair", [](PCLOUT* o) { XlRawUInt16Pair(o, 0x0102, 0xFFFE); }, "hex(02 01 FE FF)"},
   };
   for (const WriterCase& c : cases) {
-    StreamRig rig;
+    OutputRig rig;
     c.write(&rig.out);
     EXPECT_EQ(rig.Flushed(), XlBytes(c.text)) << c.name;
   }
 }
 
 // The first bytes a writer produced.
-std::vector<BYTE> Head(StreamRig& rig, size_t n) {
+std::vector<BYTE> Head(OutputRig& rig, size_t n) {
   std::vector<BYTE> all = rig.Flushed();
   return std::vector<BYTE>(all.begin(), all.begin() + static_cast<long>(std::min(n, all.size())));
 }
@@ -78,7 +78,7 @@ TEST(PclXlOut, ArrayLengthsSwitchToUInt16AtTheRightCount) {
       {"70000 bytes use uint32", 70000, FALSE, "hex(C8 C2 70 11 01 00)"},
   };
   for (const LengthCase& c : cases) {
-    StreamRig rig;
+    OutputRig rig;
     std::vector<BYTE> data(c.count * 4, 0x11);
     if (c.rgb) XlRgbArrayAttr(&rig.out, XLATTR_PaletteData, data.data(), c.count);
     else XlUByteArrayAttr(&rig.out, XLATTR_PaletteData, data.data(), c.count);
@@ -88,7 +88,7 @@ TEST(PclXlOut, ArrayLengthsSwitchToUInt16AtTheRightCount) {
 }
 
 TEST(PclXlOut, LongArraysDecodeWhole) {
-  StreamRig rig;
+  OutputRig rig;
   std::vector<BYTE> data(40000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i % 251);
   XlUByteArrayAttr(&rig.out, XLATTR_TextData, data.data(), 40000);
@@ -102,7 +102,7 @@ TEST(PclXlOut, LongArraysDecodeWhole) {
 
 TEST(PclXlOut, RgbAndGreyArraysTakeThePixelBytes) {
   const BYTE colors[] = {255, 255, 255, 0xEE, 0, 0, 0, 0xEE, 16, 32, 48, 0xEE};
-  StreamRig rig;
+  OutputRig rig;
   XlRgbArrayAttr(&rig.out, XLATTR_PaletteData, colors, 3);
   XlGrayArrayAttr(&rig.out, XLATTR_PaletteData, colors, 3, nullptr);
   BYTE inverse[256];
@@ -114,7 +114,7 @@ TEST(PclXlOut, RgbAndGreyArraysTakeThePixelBytes) {
 }
 
 TEST(PclXlOut, StreamHeaderIs58Bytes) {
-  StreamRig rig;
+  OutputRig rig;
   XlWriteStreamHeader(&rig.out);
   std::vector<BYTE> header = rig.Flushed();
   ASSERT_EQ(header.size(), 58u);
@@ -125,7 +125,7 @@ TEST(PclXlOut, StreamHeaderIs58Bytes) {
 }
 
 TEST(PclXlOut, SessionStartDecodesIntoItsOperators) {
-  StreamRig rig;
+  OutputRig rig;
   XlWriteStreamHeader(&rig.out);
   XlWriteSessionStart(&rig.out, 600);
   std::vector<BYTE> stream = rig.Flushed();

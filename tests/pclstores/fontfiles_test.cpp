@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "pclui/model/lists/lists.h"
-#include "tests/common_ps/spooltest.h"
 #include "tests/pclstores/storetest.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 
 void StoreTest::SetUp() {
   PlatTest::SetUp();

@@ -1,6 +1,8 @@
 // Helpers of the engine tests.
 #include "engine_test.h"
 
+#include "engine/engine.h"
+
 TestBitmap::TestBitmap(LONG cx, LONG cy, ULONG format, FLONG fl, PVOID bits, LONG width) {
   hsurf = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{cx, cy}, width, format, fl, bits));
   so = EngLockSurface(hsurf);
@@ -29,25 +31,9 @@ ULONG TestBitmap::At(LONG x, LONG y) const {
   }
 }
 
-void TestBitmap::Set(LONG x, LONG y, ULONG v) {
-  BYTE* r = static_cast<BYTE*>(so->pvScan0) + y * so->lDelta;
-  switch (so->iBitmapFormat) {
-    case BMF_1BPP: r[x / 8] = static_cast<BYTE>((r[x / 8] & ~(0x80 >> x % 8)) | ((v & 1) << (7 - x % 8))); break;
-    case BMF_4BPP:
-      r[x / 2] = static_cast<BYTE>(x % 2 ? (r[x / 2] & 0xF0) | (v & 15) : (r[x / 2] & 0x0F) | (v << 4));
-      break;
-    case BMF_8BPP: r[x] = static_cast<BYTE>(v); break;
-    case BMF_16BPP:
-      r[2 * x] = static_cast<BYTE>(v);
-      r[2 * x + 1] = static_cast<BYTE>(v >> 8);
-      break;
-    case BMF_24BPP:
-      for (int i = 0; i < 3; ++i) r[3 * x + i] = static_cast<BYTE>(v >> (8 * i));
-      break;
-    default:
-      for (int i = 0; i < 4; ++i) r[4 * x + i] = static_cast<BYTE>(v >> (8 * i));
-  }
-}
+// Pixels are written through the engine's own write; At reads them back from
+// the bits without it, and pixels_test.cpp pins both to hand-worked bytes.
+void TestBitmap::Set(LONG x, LONG y, ULONG v) { EngSetPixel(so, x, y, v); }
 
 std::string Picture(const TestBitmap& b) {
   std::string out;

@@ -18,8 +18,10 @@ struct TestBitmap {
   TestBitmap& operator=(const TestBitmap&) = delete;
   // Every pixel set to value.
   void Fill(ULONG value);
-  // Pixel value at (x, y) (row 0 the top row).
+  // Pixel value at (x, y) (row 0 the top row), read from the bits by the
+  // layout of the format, not through the engine.
   ULONG At(LONG x, LONG y) const;
+  // Writes the pixel through the engine's EngSetPixel.
   void Set(LONG x, LONG y, ULONG value);
 };
 

@@ -1,5 +1,7 @@
 // Global and Local memory: allocation flags, the handle/pointer protocol of
-// movable blocks, lock counts, reallocation, discarding and injected failures.
+// movable blocks, lock counts, reallocation, discarding, injected failures and
+// the alignment of every kind of block.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -278,6 +280,61 @@ TEST_F(MemoryTest, ResetLeavesLiveBlocksAlone) {
   EXPECT_EQ(GlobalSize(h), 10u);
   EXPECT_EQ(GlobalFree(h), nullptr);
   EXPECT_EQ(PlatLiveGlobalBlocks(), before);
+}
+
+// Records with 64-bit members (8-aligned inside the record, as windef.h
+// asserts) are read in place wherever a block starts, so every kind of block
+// starts on 8 bytes, at odd sizes and after a reallocation too.
+TEST_F(MemoryTest, BlocksStartOnEightBytes) {
+  HANDLE privateHeap = HeapCreate(0, 0x1000, 0);
+  ASSERT_NE(privateHeap, nullptr);
+  struct Row {
+    const char* name;
+    void* (*alloc)(HANDLE heap, SIZE_T bytes);
+    void (*release)(HANDLE heap, void* block);
+  };
+  const Row rows[] = {
+      {"GlobalAlloc fixed", [](HANDLE, SIZE_T n) -> void* { return GlobalAlloc(GPTR, n); },
+       [](HANDLE, void* p) { GlobalFree(p); }},
+      {"GlobalAlloc movable, locked",
+       [](HANDLE, SIZE_T n) -> void* { return GlobalLock(GlobalAlloc(GMEM_MOVEABLE, n)); },
+       [](HANDLE, void* p) {
+         HGLOBAL h = GlobalHandle(p);
+         GlobalUnlock(h);
+         GlobalFree(h);
+       }},
+      {"GlobalReAlloc grown", [](HANDLE, SIZE_T n) -> void* { return GlobalReAlloc(GlobalAlloc(GPTR, 1), n * 3 + 5, GMEM_MOVEABLE); },
+       [](HANDLE, void* p) { GlobalFree(p); }},
+      {"LocalAlloc fixed", [](HANDLE, SIZE_T n) -> void* { return LocalAlloc(LPTR, n); },
+       [](HANDLE, void* p) { LocalFree(p); }},
+      {"LocalAlloc movable, locked",
+       [](HANDLE, SIZE_T n) -> void* { return LocalLock(LocalAlloc(LMEM_MOVEABLE, n)); },
+       [](HANDLE, void* p) {
+         HLOCAL h = LocalHandle(p);
+         LocalUnlock(h);
+         LocalFree(h);
+       }},
+      {"HeapAlloc, process heap", [](HANDLE, SIZE_T n) { return HeapAlloc(GetProcessHeap(), 0, n); },
+       [](HANDLE, void* p) { HeapFree(GetProcessHeap(), 0, p); }},
+      {"HeapAlloc, private heap", [](HANDLE heap, SIZE_T n) { return HeapAlloc(heap, 0, n); },
+       [](HANDLE heap, void* p) { HeapFree(heap, 0, p); }},
+      {"HeapReAlloc grown", [](HANDLE heap, SIZE_T n) { return HeapReAlloc(heap, 0, HeapAlloc(heap, 0, 1), n * 3 + 5); },
+       [](HANDLE heap, void* p) { HeapFree(heap, 0, p); }},
+  };
+  constexpr SIZE_T kSizes[] = {1, 3, 4, 12, 13, 100, 4097};
+  for (const Row& row : rows) {
+    std::vector<void*> blocks;
+    for (int round = 0; round < 3; ++round) {
+      for (SIZE_T size : kSizes) {
+        void* block = row.alloc(privateHeap, size);
+        ASSERT_NE(block, nullptr) << row.name << ", " << size << " bytes";
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << row.name << ", " << size << " bytes";
+        blocks.push_back(block);
+      }
+    }
+    for (void* block : blocks) row.release(privateHeap, block);
+  }
+  HeapDestroy(privateHeap);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "dmtest.h"
-#include "driverfolder.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/devmode.h"
 #include "psui/core/dllinit.h"
+#include "tests/support/driverfolder.h"
 
 namespace {
 

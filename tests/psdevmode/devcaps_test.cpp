@@ -1,9 +1,7 @@
 // Tests of the device capabilities: every DC_ query against the fixture PPD
-// with its size query, the list builders' edge cases, and one real PPD of
-// the corpus (skipped when the corpus has not been extracted).
+// with its size query and the list builders' edge cases (one real PPD of the
+// corpus in devcaps_corpus_test.cpp).
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "dmtest.h"
 #include "psui/core/devcaps.h"
@@ -167,49 +165,6 @@ TEST_F(DevCapsTest, DuplexUnitAndStaple) {
   InstallWith(text);
   EXPECT_EQ(Cap(DC_DUPLEX), 1u);    // the Duplexer option is installed
   EXPECT_EQ(Cap(DC_STAPLE), 0u);    // its current choice is in conflict
-}
-
-// The real PPD: its counts taken from the text by simple means.
-TEST_F(DevCapsTest, OneRealPpd) {
-  const std::string dir = TVR_PPD_CORPUS_DIR;
-  const std::string file = dir + "/postscript-hp/ppd/hplip/HP/hp-color_laserjet_mfp_e77428-ps.ppd";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) GTEST_SKIP() << "the PPD corpus is not extracted in " << dir << " (run the ppd_corpus_extract test)";
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str();
-  InstallWith(text);
-  auto count = [&](const std::string& prefix) {
-    size_t n = 0;
-    for (size_t at = text.find("\n" + prefix); at != std::string::npos; at = text.find("\n" + prefix, at + 1)) n++;
-    return n;
-  };
-  auto has = [&](const char* entry) { return text.find(entry) != std::string::npos; };
-  auto number = [&](const char* key) {  // the quoted number after a main keyword
-    size_t at = text.find(key);
-    return at == std::string::npos ? 0ul : std::stoul(text.substr(text.find('"', at) + 1));
-  };
-  size_t resolutions = count("*Resolution ");
-  EXPECT_EQ(Cap(DC_BINS), count("*InputSlot ") + (has("\n*ManualFeed True") ? 1 : 0));
-  EXPECT_EQ(Cap(DC_BINNAMES), Cap(DC_BINS));
-  EXPECT_EQ(Cap(DC_PAPERS), count("*PageSize "));  // the default forms database has no user forms
-  EXPECT_EQ(Cap(DC_PAPERNAMES), Cap(DC_PAPERS));
-  EXPECT_EQ(Cap(DC_PAPERSIZE), Cap(DC_PAPERS));
-  EXPECT_EQ(Cap(DC_MEDIAREADY), Cap(DC_PAPERS));
-  EXPECT_EQ(Cap(DC_ENUMRESOLUTIONS), resolutions > 0 ? resolutions : 1);  // none: the default once
-  EXPECT_EQ(Cap(DC_COLORDEVICE), has("*ColorDevice: True") ? 1u : 0u);
-  EXPECT_EQ(Cap(DC_COLLATE), has("\n*Collate True") ? 1u : 0u);
-  EXPECT_EQ(Cap(DC_ORIENTATION), has("*LandscapeOrientation: Minus90") ? 270u : 90u);
-  EXPECT_EQ(Cap(DC_PRINTRATE), number("*Throughput:"));
-  EXPECT_EQ(Cap(DC_SIZE), 220u);
-  EXPECT_EQ(Cap(DC_EXTRA), 1584u);
-  EXPECT_EQ(Cap(DC_NUP), 8u);
-  EXPECT_EQ(Cap(DC_PERSONALITY), 1u);
-  EXPECT_NE(Cap(DC_MAXEXTENT), GDI_ERROR);
-  EXPECT_NE(Cap(DC_MINEXTENT), GDI_ERROR);
-  DWORD fields = Cap(DC_FIELDS);
-  EXPECT_EQ(fields & 0x14713, 0x14713u);
-  EXPECT_EQ((fields & DM_DUPLEX) != 0, has("*OpenUI *Duplex/"));
 }
 
 }  // namespace

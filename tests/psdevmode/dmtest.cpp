@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "driverfolder.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/ppdload.h"
 #include "psui/core/ppdcache.h"
+#include "tests/support/driverfolder.h"
 
 std::string FixturePpdText() {
   std::string root = TestSourceDir();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "propstest.h"
 #include "psui/core/psdevmode.h"
+#include "tests/support/propstest.h"
 #include "tvrtest.h"
 
 class DmTest : public PlatTest {

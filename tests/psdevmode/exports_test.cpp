@@ -5,8 +5,8 @@
 
 #include "common/procaddr.h"
 #include "dmtest.h"
-#include "driverfolder.h"
 #include "psui/core/devmode.h"
+#include "tests/support/driverfolder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "common/procaddr.h"
 #include "dmtest.h"
-#include "driverfolder.h"
 #include "psui/core/devcaps.h"
+#include "tests/support/driverfolder.h"
 
 namespace {
 

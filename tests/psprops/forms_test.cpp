@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "propstest.h"
 #include "psui/core/forms.h"
 #include "psui/core/ppd/ppdobj.h"
+#include "tests/support/propstest.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "propstest.h"
 #include "psui/core/prtdata.h"
+#include "tests/support/propstest.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "propstest.h"
 #include "psui/core/prtdata.h"
+#include "tests/support/propstest.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "propstest.h"
 #include "psui/core/prtdata.h"
 #include "psui/core/stamp.h"
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/propstest.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 

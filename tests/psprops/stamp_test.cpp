@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "propstest.h"
 #include "psui/core/stamp.h"
+#include "tests/support/propstest.h"
 
 namespace {
 

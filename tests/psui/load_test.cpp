@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driverfolder.h"
+#include "tests/support/driverfolder.h"
 #include "tvrtest.h"
 #include "win/windows.h"
 

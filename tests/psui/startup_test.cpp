@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driverfolder.h"
 #include "psui/core/ppdcache.h"
 #include "psui/pages/wndclass.h"
+#include "tests/support/driverfolder.h"
 #include "tvrtest.h"
 #include "win/windows.h"
 

@@ -123,6 +123,21 @@ typedef int HFILE;
 
 typedef LONG_PTR(FAR WINAPI* FARPROC)();
 
+// The widths of 32-bit Windows that every laid-out record depends on: 32-bit
+// pointers, handles and LONGs, 16-bit wide characters, and 64-bit members at
+// 8-byte offsets inside a record, as the Windows compiler places them.
+static_assert(sizeof(void*) == 4 && sizeof(HANDLE) == 4 && sizeof(HMODULE) == 4);
+static_assert(sizeof(WCHAR) == 2);
+static_assert(sizeof(LONG) == 4 && sizeof(LPARAM) == 4 && sizeof(WPARAM) == 4);
+static_assert(alignof(LONGLONG) == 8 && alignof(ULONGLONG) == 8 && alignof(DOUBLE) == 8);
+namespace tvr_windef {
+struct DwordThenDouble {
+  DWORD first;
+  DOUBLE second;
+};
+static_assert(offsetof(DwordThenDouble, second) == 8);
+}  // namespace tvr_windef
+
 #ifndef NULL
 #define NULL nullptr
 #endif

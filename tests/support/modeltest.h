@@ -1,5 +1,5 @@
-// Test support for the model tests: this DLL's code registered as a module
-// with its resources, and PCLDEVMODE buffers carrying a model's record.
+// Test support for the tests of VJKEW2DA's models: its code registered as a
+// module with its resources, and PCLDEVMODE buffers carrying a model's record.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // Helpers of the DCD tests: hex text, fixtures and the tree model.
-#include "tests/dcd/dcdtest.h"
+#include "tests/support/dcdtest.h"
 
 #include <gtest/gtest.h>
 

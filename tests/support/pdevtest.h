@@ -33,6 +33,9 @@ void SetDevmodeTray(PCLDEVMODE* devmode, int index, SHORT word, BYTE code, BYTE 
 // `offset` of the DEVMODE, as a caller's bytes would lie there.
 void PutDevmodeBytes(PCLDEVMODE* devmode, size_t offset, DWORD value, int width);
 
+// Every byte the spooler wrote for `job`; empty when it has no file.
+std::vector<BYTE> JobFileBytes(DWORD job);
+
 // A fresh platform with a printer "Torvane Test" whose driver file is
 // VJKEW2DD.DLL (the built library copied into the driver directory).
 class PdevTest : public PlatTest {

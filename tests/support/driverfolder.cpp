@@ -1,7 +1,7 @@
 // Test driver folders: made under the temporary directory, mounted through
 // the platform's files control, filled from the build's driver folder or its
 // outside-extra folder.
-#include "driverfolder.h"
+#include "tests/support/driverfolder.h"
 
 #include <unistd.h>
 

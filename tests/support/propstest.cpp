@@ -1,10 +1,10 @@
 // The helpers of propstest.h.
-#include "propstest.h"
+#include "tests/support/propstest.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "driverfolder.h"
+#include "tests/support/driverfolder.h"
 
 PackedPpd LoadFixturePpd() {
   // The source tree from $TVR_SOURCE_DIR, else from where this file lives.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/uninstlog.h"
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 #include "tvrtest.h"
 
 namespace {

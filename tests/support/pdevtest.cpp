@@ -1,5 +1,5 @@
 // The PDEV test helpers: model table, DEVMODE fixtures and the test printer.
-#include "tests/pclrender/pdevtest.h"
+#include "tests/support/pdevtest.h"
 
 #include <cstring>
 #include <filesystem>
@@ -86,6 +86,13 @@ void PutDevmodeBytes(PCLDEVMODE* devmode, size_t offset, DWORD value, int width)
   for (int i = 0; i < width; ++i) raw[offset + i] = static_cast<BYTE>(value >> (8 * i));
 }
 
+std::vector<BYTE> JobFileBytes(DWORD job) {
+  const char* file = PlatJobFile(job);
+  if (file == nullptr) return {};
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void PdevTest::SetUp() {
   PlatTest::SetUp();
   DWORD needed = 0;
@@ -145,8 +152,6 @@ std::vector<BYTE> PdevTest::PrintEmptyPages(PCLDEVMODE* devmode, int pages) {
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   if (job == 0) return {};
   EndDocPrinter(printer_);
-  const char* file = PlatJobFile(job);
-  if (!ok || file == nullptr) return {};
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!ok) return {};
+  return JobFileBytes(job);
 }

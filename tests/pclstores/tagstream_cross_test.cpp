@@ -7,7 +7,7 @@
 
 #include "dcd_ids.h"
 #include "pclui/model/store/tagstream.h"
-#include "tests/dcd/dcdtest.h"
+#include "tests/support/dcdtest.h"
 #include "tvrtest.h"
 
 namespace {

@@ -1,44 +1,28 @@
-// The PostScript variant of the serialised spooler access: the battery of
-// mutex states, failures and repeats (250 ms waits), the mutex names, the
-// security of the mutexes, and the ANSI forms beside the wide ones.
-#include "common/spoolaccess_ps.h"
-
+// The PCL variant of the serialised spooler access: the battery of mutex
+// states, failures and repeats (5000 ms waits; only GetPrinter, SetPrinter
+// and GetPrinterData repeat), the mutex names and their security, the ANSI
+// forms, and the serialised read of uninstall logging.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "common/spoolmutex.h"
+#include "common/spoolaccess.h"
 #include "common/uninstlog.h"
-#include "tests/common_ps/spoolfixture.h"
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spoolfixture.h"
+#include "tests/support/spooltest.h"
 #include "tvrtest.h"
 
 namespace {
 
-SpoolOutcome WriteValueEx(HANDLE printer) {
-  const BYTE value[2] = {7, 8};
-  SpoolOutcome outcome{TvrSetPrinterDataEx(printer, u"PrinterDriverData", u"Written", REG_BINARY, value, sizeof value), 0};
-  outcome.lastError = GetLastError();
-  return outcome;
-}
-SpoolOutcome DeleteAbsent(HANDLE printer) {
-  SpoolOutcome outcome{TvrDelPrinterData(printer, u"Absent"), 0};
-  outcome.lastError = GetLastError();
-  return outcome;
-}
-
-constexpr SpoolCall kWriteEx{WriteValueEx, "SetPrinterDataExW", u"Global\\TvrSetPrinterDataExMutex"};
-constexpr SpoolCall kDelete{DeleteAbsent, "DeletePrinterDataW", u"Global\\TvrDelPrinterDataMutex"};
-
-constexpr DWORD kWait = 250;
+constexpr DWORD kWait = 5000;
 constexpr DWORD kDenied = ERROR_ACCESS_DENIED;
 constexpr DWORD kBuffer = ERROR_INSUFFICIENT_BUFFER;
 constexpr DWORD kMissing = ERROR_FILE_NOT_FOUND;
 constexpr DWORD kTimeout = WAIT_TIMEOUT;
 
 // clang-format off
-const SpoolCase kPostScriptCases[] = {
-  // name                                    call         mutex                 fail      n  throws result    last error    calls ticks
+const SpoolCase kPclCases[] = {
+  // name                                    call           mutex                 fail      n  throws result    last error    calls ticks
   {"free mutex reads the value",             kReadPresentW, MutexState::kFree,      0,       0, false, 0,        kNotTimeout,  1,  0},
   {"held mutex: value read, 258 reported",   kReadPresentW, MutexState::kHeld,      0,       0, false, 0,        kTimeout,     1,  kWait},
   {"held mutex: failed read keeps its error", kSizeW,       MutexState::kHeld,      0,       0, false, FALSE,    kBuffer,      1,  kWait},
@@ -53,42 +37,37 @@ const SpoolCase kPostScriptCases[] = {
   {"level 7 answers TRUE when refused",      kPublish,      MutexState::kFree,      kDenied, -1, false, TRUE,    kAnyError,    1,  0},
   {"level 7 takes no mutex",                 kPublish,      MutexState::kHeld,      0,       0, false, TRUE,     kAnyError,    1,  0},
   {"SetPrinter repeats while FALSE",         kAttributes,   MutexState::kFree,      kDenied, -1, false, FALSE,   kDenied,      10, 0},
-  {"SetPrinterData repeats on error",        kWrite,        MutexState::kFree,      kDenied, -1, false, kDenied, kAnyError,    10, 0},
-  {"SetPrinterData stops after a success",   kWrite,        MutexState::kFree,      kDenied, 2,  false, 0,       kAnyError,    3,  0},
-  {"SetPrinterDataEx repeats on error",      kWriteEx,      MutexState::kFree,      kDenied, -1, false, kDenied, kAnyError,    10, 0},
-  {"DelPrinterData is called once",          kDelete,       MutexState::kFree,      0,       0, false, kMissing, kAnyError,    1,  0},
-  {"GetPrinterDriver repeats while FALSE",   kDriver,       MutexState::kFree,      kDenied, -1, false, FALSE,   kDenied,      10, 0},
+  {"SetPrinterData is called once",          kWrite,        MutexState::kFree,      kDenied, -1, false, kDenied, kAnyError,    1,  0},
+  {"SetPrinterData under a held mutex",      kWrite,        MutexState::kHeld,      0,       0, false, 0,        kTimeout,     1,  kWait},
+  {"GetPrinterDriver is called once",        kDriver,       MutexState::kFree,      kDenied, -1, false, FALSE,   kDenied,      1,  0},
   {"GetPrinterDriver under a held mutex",    kDriver,       MutexState::kHeld,      0,       0, false, TRUE,     kTimeout,     1,  kWait},
 };
 // clang-format on
 
-class SpoolPsTest : public SpoolBatteryTest {};
+class SpoolPclTest : public SpoolBatteryTest {};
 
-TEST_F(SpoolPsTest, MutexStatesFailuresAndRepeats) {
-  for (const SpoolCase& row : kPostScriptCases) {
+TEST_F(SpoolPclTest, MutexStatesFailuresAndRepeats) {
+  for (const SpoolCase& row : kPclCases) {
     SCOPED_TRACE(row.name);
     RunSpoolCase(row, printer_);
   }
 }
 
-// Each wrapper creates its operation's mutex under its name, with CreateSA's
-// descriptor; level 7 makes none.
-TEST_F(SpoolPsTest, MutexNamesAndSecurity) {
+// The PCL DLLs use the names of the PostScript UI DLL, so both drivers
+// serialise against each other, with the same descriptor.
+TEST_F(SpoolPclTest, MutexNamesAndSecurity) {
   const MutexNameRow rows[] = {
       {"GetPrinter level 2", SizeOfPrinter2W, u"Global\\TvrGetPrinterMutex_2", true},
       {"GetPrinterData", ReadPresentW, kGetDataMutex, true},
       {"SetPrinter level 4", Attributes4, u"Global\\TvrSetPrinterMutex_4", true},
       {"SetPrinter level 7", Publish, u"Global\\TvrSetPrinterMutex_7", false},
       {"SetPrinterData", WriteValue, u"Global\\TvrSetPrinterDataMutex", true},
-      {"SetPrinterDataEx", WriteValueEx, u"Global\\TvrSetPrinterDataExMutex", true},
-      {"DelPrinterData", DeleteAbsent, u"Global\\TvrDelPrinterDataMutex", true},
       {"GetPrinterDriver level 2", ReadDriver2, u"Global\\TvrGetPrinterDriverMutex_2", true},
   };
   ExpectMutexNames(rows, printer_);
 }
 
-// The ANSI wrappers reach the same printer, values and mutexes as the wide ones.
-TEST_F(SpoolPsTest, AnsiFormsMatchWideForms) {
+TEST_F(SpoolPclTest, AnsiFormsMatchWideForms) {
   const BYTE value[3] = {9, 8, 7};
   EXPECT_EQ(TvrSetPrinterDataA(printer_, "FromAnsi", REG_BINARY, value, sizeof value), ERROR_SUCCESS);
   BYTE read[4] = {};
@@ -98,47 +77,25 @@ TEST_F(SpoolPsTest, AnsiFormsMatchWideForms) {
   EXPECT_EQ(std::memcmp(read, value, 3), 0);
   EXPECT_EQ(TvrGetPrinterDataA(printer_, "Present", nullptr, read, sizeof read, &needed), ERROR_SUCCESS);
   EXPECT_EQ(std::memcmp(read, "\1\2\3\4", 4), 0);
-
+  EXPECT_EQ(TvrSetPrinterDataW(printer_, u"FromWide", REG_BINARY, value, 1), ERROR_SUCCESS);
+  EXPECT_EQ(TvrGetPrinterDataA(printer_, "FromWide", nullptr, read, sizeof read, &needed), ERROR_SUCCESS);
+  EXPECT_EQ(needed, 1u);
   BYTE info[1024];
   ASSERT_TRUE(TvrGetPrinterA(printer_, 2, info, sizeof info, &needed));
   EXPECT_STREQ(reinterpret_cast<PRINTER_INFO_2A*>(info)->pPrinterName, "Tvr Battery");
+  ASSERT_TRUE(TvrGetPrinterW(printer_, 2, info, sizeof info, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info)->pPrinterName), u"Tvr Battery");
   ASSERT_TRUE(TvrGetPrinterDriverA(printer_, nullptr, 2, info, sizeof info, &needed));
   EXPECT_STREQ(reinterpret_cast<DRIVER_INFO_2A*>(info)->pName, "Torvane Battery Driver");
-  const BYTE exValue[1] = {5};
-  EXPECT_EQ(TvrSetPrinterDataExA(printer_, "PrinterDriverData", "ExAnsi", REG_BINARY, exValue, 1), ERROR_SUCCESS);
-  EXPECT_EQ(TvrDelPrinterDataA(printer_, "ExAnsi"), ERROR_SUCCESS);
-  EXPECT_EQ(TvrGetPrinterDataW(printer_, u"ExAnsi", nullptr, read, sizeof read, &needed), ERROR_FILE_NOT_FOUND);
-  PRINTER_INFO_7A publish{nullptr, DSPRINT_PUBLISH};
-  PlatFailCall("SetPrinterA", ERROR_ACCESS_DENIED, -1, 0);
-  EXPECT_TRUE(TvrSetPrinterA(printer_, 7, reinterpret_cast<LPBYTE>(&publish), 0));
-  PlatClearFailures();
-  // Both forms of GetPrinterData share one mutex, which each call creates.
-  EXPECT_GT(PlatMutexSecurity(kGetDataMutex, nullptr, 0, nullptr), 0u);
 }
 
-TEST_F(SpoolPsTest, CreateSAGivesOneSharedDescriptor) {
-  EXPECT_EQ(CreateSA(nullptr), 0);
-  SECURITY_ATTRIBUTES first{};
-  SECURITY_ATTRIBUTES second{};
-  ASSERT_EQ(CreateSA(&first), 1);
-  ASSERT_EQ(CreateSA(&second), 1);
-  EXPECT_EQ(first.nLength, 12u);
-  EXPECT_TRUE(first.bInheritHandle);
-  EXPECT_EQ(first.lpSecurityDescriptor, second.lpSecurityDescriptor);
-  ExpectMutexDescriptor(first.lpSecurityDescriptor);
-}
-
-}  // namespace
-
-namespace {
-
-// The PostScript UI DLL reads the printer's information for the log with a
-// direct GetPrinterA: no GetPrinter mutex is made.
-TEST_F(SpoolPsTest, UninstallLogReadsDirectly) {
+// The PCL DLLs read the printer's information for the log through the
+// serialised TvrGetPrinterA, so the GetPrinter mutex of level 2 is made.
+TEST_F(SpoolPclTest, UninstallLogReadsThroughTheWrapper) {
   ASSERT_TRUE(InstallUninstallLog());
   LogDataForUninstall(nullptr, nullptr, printer_, nullptr, "C:\\f", nullptr, nullptr, nullptr, nullptr, nullptr, 1);
   EXPECT_EQ(UninstallLogLines().size(), 2u);
-  EXPECT_EQ(PlatMutexSecurity(u"Global\\TvrGetPrinterMutex_2", nullptr, 0, nullptr), 0u);
+  EXPECT_GT(PlatMutexSecurity(u"Global\\TvrGetPrinterMutex_2", nullptr, 0, nullptr), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Test support for the model tests: the registered module and devmodes.
-#include "tests/pclmodel/modeltest.h"
+#include "tests/support/modeltest.h"
 
 #include "pclui/model/tables/modeldb.h"
 #include "pclui/model/tables/pclutil.h"

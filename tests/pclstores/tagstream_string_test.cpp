@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pclui/model/store/tagstream.h"
-#include "tests/dcd/dcdtest.h"
+#include "tests/support/dcdtest.h"
 #include "tvrtest.h"
 
 namespace {

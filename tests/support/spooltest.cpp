@@ -1,6 +1,6 @@
 // The shared test helpers of spooltest.h: printer installation, the TVRLOG
 // stand-in and its record, descriptor checks and the spooler-call battery.
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
-// Test helpers shared by the tests of both variants of the serialised spooler
-// access and of the PCL per-user store: installing a printer, putting the
-// TVRLOG stand-in where the drivers look for it, reading what it recorded,
-// and the battery that runs one spooler call under a given mutex state.
+// Test helpers over the spooler, for the tests of either variant of the
+// serialised spooler access and of the DLLs' stores: installing a printer,
+// putting the TVRLOG stand-in where the drivers look for it, reading what it
+// recorded, and the battery that runs one spooler call under a mutex state.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 #include "tvrtest.h"
 
 // A fixture whose printer_ is the battery's printer, as the current user.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common_ps/spooltest.h"
+#include "tests/support/spooltest.h"
 #include "tvrtest.h"
 
 namespace {
