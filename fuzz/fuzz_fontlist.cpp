@@ -12,16 +12,16 @@ namespace {
 
 constexpr char kPrinter[] = "Fuzz Font Lists";
 HANDLE gPrinter = nullptr;
+CHAR gPath[MAX_PATH];  // the printer's cartridge list file
 
 void SetUp() {
   gPrinter = FuzzInstallPrinter("fontlist", {u"Fuzz Font Lists", u"Torvane PCL Driver", u"VJKEW2DD.DLL",
                                               u"VJKEW2DA.DLL", u"VJKEW2DA.DLL"});
+  GetCartridgeListFileName(gPath, gPrinter);
 }
 
 void PutFile(const uint8_t* data, size_t size) {
-  CHAR path[MAX_PATH];
-  GetCartridgeListFileName(path, gPrinter);
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(gPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   if (size > 0) WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);

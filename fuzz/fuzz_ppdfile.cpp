@@ -5,6 +5,8 @@
 // the PPD parsed and the BPD rewritten).
 // Input: a first byte whose low bit picks the PPD (0) or the BPD (1); with
 // the BPD, bit 1 keeps the input's size word and stored time as they are.
+// PPDs are taken up to 4 KB: the parser's depth is fuzz_ppd's, this target
+// is the files'.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +51,7 @@ void SetUp() {
 }
 
 void FromPpd(const BYTE* data, DWORD size) {
+  if (size > 4096) return;
   DeleteFileW(gBpdPath);
   if (!WriteWhole(kPpdPath, data, size)) return;
   PPDCREATEINFO first{};

@@ -58,10 +58,11 @@ std::vector<BYTE> CallerDevMode(const BYTE* data, size_t size) {
   return b;
 }
 
-void Capabilities(WORD capability, DEVMODEW* dm) {
-  std::vector<BYTE> output(64 * 1024);
-  DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(kPrinter), capability, nullptr, dm);
-  DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(kPrinter), capability, output.data(), dm);
+// A query, with an output buffer or (the high bit of `query`) only counting.
+void Capabilities(BYTE query, DEVMODEW* dm) {
+  std::vector<BYTE> output((query & 0x80) != 0 ? 0 : 64 * 1024);
+  DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(kPrinter), query & 0x7F, output.empty() ? nullptr : output.data(),
+                        dm);
 }
 
 void Query(DEVMODEW* dm) {
@@ -72,6 +73,7 @@ void Query(DEVMODEW* dm) {
 
 void Sheet(DEVMODEW* dm) { DestroyUiData(FillUiData(gPrinter, dm)); }
 
+// The caller's record of `size` bytes, as the DEVMODE calls are given it.
 void DevModeCall(BYTE mode, const BYTE* data, size_t size) {
   PPDOBJ* ppd = LoadPrinterPpd(gPrinter);
   if (ppd == nullptr) return;
@@ -145,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t length) {
     case 0: Capabilities(input[1], dm); break;
     case 1: Query(dm); break;
     case 2: Sheet(dm); break;
-    case 3: DevModeCall(input[1], data, size); break;
+    case 3: DevModeCall(input[1], caller.data(), size); break;
     default: Stored(input[1], data, size); break;
   }
   return 0;
