@@ -4,7 +4,8 @@
 // from stored values (the stored DEVMODE in the per-user key or printer data,
 // "UpdatePaperName", "UpdatePaperSize", "SWEnable", the per-group option
 // keywords, the default user's text stamps). The printer's PPD is a small
-// built-in one in the driver folder, parsed once through the PPD cache.
+// built-in one in the driver folder, parsed once through the PPD cache; the
+// printer starts each input with its settings saved as after a first use.
 // Input: the mode byte, a parameter byte, then the DEVMODE or stored value.
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +47,22 @@ void SetUp() {
   std::ofstream(FuzzStateDir() + "-drivers/VJKEW1P3.PPD", std::ios::binary) << kPpd;
   InitializeCriticalSection(&psuiSemaphore);
   InitPpdCache();
+  // The printer as the driver leaves it after its first use: the settings
+  // assembled and saved, and the switches stored (off), so that each input
+  // starts from stored values rather than asking for absent ones, which the
+  // driver repeats ten times. An input can still start from a fresh printer.
+  PPDOBJ* ppd = LoadPrinterPpd(gPrinter);
+  if (ppd == nullptr) abort();
+  PSDEVMODE dm{};
+  PRINTERDATA* printerData = nullptr;
+  if (!MakeEnvironment(gPrinter, kPrinter, &dm, &printerData, ppd)) abort();
+  GlobalFree(printerData);
+  UnloadPpdFile(ppd);
+  const DWORD off = 0;
+  for (const char16_t* name : {u"PS2Fonts", u"UseNoPJL", u"UseWinBinIndex", u"TTFontSubTableVer"})
+    SetPrinterDataW(gPrinter, name, REG_DWORD, reinterpret_cast<const BYTE*>(&off), 4);
+  FUZZSNAPSHOT& snap = FuzzSnapshot();
+  snap.block = FuzzReadDriverData(gPrinter, &snap.count);
 }
 
 // The caller's DEVMODE: the bytes given, padded with zeros to what its header
@@ -89,6 +106,11 @@ void DevModeCall(BYTE mode, const BYTE* data, size_t size) {
 // by the bits of `which`), then assembles them.
 void Stored(BYTE which, const BYTE* data, size_t size) {
   const DWORD n = static_cast<DWORD>(size);
+  if ((which & 0x80) != 0) {
+    // A printer whose settings were never saved: everything is rebuilt.
+    for (const char16_t* name : {u"PrinterDataSize", u"PrinterData", u"CurDefPSDEVMODESize", u"CurDefPSDEVMODE"})
+      DeletePrinterDataW(gPrinter, name);
+  }
   HKEY user = nullptr;
   if ((which & 0x01) != 0 &&
       RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Torvane\\Printers\\Fuzz PS Environ", 0, nullptr, 0,
