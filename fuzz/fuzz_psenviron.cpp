@@ -6,7 +6,8 @@
 // keywords, the default user's text stamps). The printer's PPD is a small
 // built-in one in the driver folder, parsed once through the PPD cache; the
 // printer starts each input with its settings saved as after a first use.
-// Input: the mode byte, a parameter byte, then the DEVMODE or stored value.
+// Input: the mode byte (its high bit: a printer whose settings were never
+// saved), a parameter byte, then the DEVMODE or stored value.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -106,11 +107,6 @@ void DevModeCall(BYTE mode, const BYTE* data, size_t size) {
 // by the bits of `which`), then assembles them.
 void Stored(BYTE which, const BYTE* data, size_t size) {
   const DWORD n = static_cast<DWORD>(size);
-  if ((which & 0x80) != 0) {
-    // A printer whose settings were never saved: everything is rebuilt.
-    for (const char16_t* name : {u"PrinterDataSize", u"PrinterData", u"CurDefPSDEVMODESize", u"CurDefPSDEVMODE"})
-      DeletePrinterDataW(gPrinter, name);
-  }
   HKEY user = nullptr;
   if ((which & 0x01) != 0 &&
       RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Torvane\\Printers\\Fuzz PS Environ", 0, nullptr, 0,
@@ -161,11 +157,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t length) {
   if (gPrinter == nullptr) SetUp();
   if (length < 2 || length > 1 << 16) return 0;
   FuzzResetPrinter();
+  if ((input[0] & 0x80) != 0) {
+    // A printer whose settings were never saved: everything is rebuilt.
+    for (const char16_t* name : {u"PrinterDataSize", u"PrinterData", u"CurDefPSDEVMODESize", u"CurDefPSDEVMODE"})
+      DeletePrinterDataW(gPrinter, name);
+  }
   const BYTE* data = input + 2;
   const size_t size = length - 2;
   std::vector<BYTE> caller = CallerDevMode(data, size);
   auto* dm = size > 0 ? reinterpret_cast<DEVMODEW*>(caller.data()) : nullptr;
-  switch (input[0] % 5) {
+  switch ((input[0] & 0x7F) % 5) {
     case 0: Capabilities(input[1], dm); break;
     case 1: Query(dm); break;
     case 2: Sheet(dm); break;
