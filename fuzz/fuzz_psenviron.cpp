@@ -1,11 +1,12 @@
 // Fuzzes the PostScript UI DLL's entry points that take a caller's DEVMODE
-// with a printer (DrvDeviceCapabilities, DevQueryPrintEx, FillUiData and the
-// DEVMODE calls' ExtDeviceModeNTEx) and the assembly of the current settings
-// from stored values (the stored DEVMODE in the per-user key or printer data,
-// "UpdatePaperName", "UpdatePaperSize", "SWEnable", the per-group option
-// keywords, the default user's text stamps). The printer's PPD is a small
-// built-in one in the driver folder, parsed once through the PPD cache; the
-// printer starts each input with its settings saved as after a first use.
+// with a printer (DrvDeviceCapabilities, DevQueryPrintEx, FillUiData with the
+// constraint walk of its selections, the DEVMODE calls' ExtDeviceModeNTEx)
+// and the assembly of the current settings from stored values (the stored
+// DEVMODE in the per-user key or printer data, "UpdatePaperName",
+// "UpdatePaperSize", "SWEnable", the per-group option keywords, the default
+// user's text stamps). The printer's PPD is a small built-in one in the
+// driver folder, parsed once through the PPD cache; the printer starts each
+// input with its settings saved as after a first use.
 // Input: the mode byte (its high bit: a printer whose settings were never
 // saved), a parameter byte, then the DEVMODE or stored value.
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "psui/core/ppdcache.h"
 #include "psui/core/prtdata.h"
 #include "psui/core/uidata.h"
+#include "psui/pages/constraints.h"
 
 namespace {
 
@@ -89,7 +91,15 @@ void Query(DEVMODEW* dm) {
   DevQueryPrintEx(&info);
 }
 
-void Sheet(DEVMODEW* dm) { DestroyUiData(FillUiData(gPrinter, dm)); }
+// The sheet context of the caller's DEVMODE, and the constraint walk of
+// every group over the selections it took from it.
+void Sheet(DEVMODEW* dm) {
+  UIDATA* ui = FillUiData(gPrinter, dm);
+  if (ui == nullptr) return;
+  for (UIGROUP* g = ui->ppd->groups; g != nullptr; g = reinterpret_cast<UIGROUP*>(g->head.link))
+    EnumConstraintConflictsForOptFeat(g, ui, &ui->devMode, nullptr, nullptr);
+  DestroyUiData(ui);
+}
 
 // The caller's record of `size` bytes, as the DEVMODE calls are given it.
 void DevModeCall(BYTE mode, const BYTE* data, size_t size) {
