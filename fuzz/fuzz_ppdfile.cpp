@@ -25,6 +25,7 @@ constexpr char kPpd[] =
     "*Duplex DuplexTumble: \"f\"\n*CloseUI: *Duplex\n";
 
 WCHAR gBpdPath[MAX_PATH];
+bool gOwnPpd = false;  // the PPD file holds kPpd (not an input's PPD)
 
 bool WriteWhole(LPCWSTR path, const BYTE* data, DWORD size) {
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -53,6 +54,7 @@ void SetUp() {
 void FromPpd(const BYTE* data, DWORD size) {
   if (size > 4096) return;
   DeleteFileW(gBpdPath);
+  gOwnPpd = false;
   if (!WriteWhole(kPpdPath, data, size)) return;
   PPDCREATEINFO first{};
   PpdDelete(PpdCreateEx(kPpdPath, &first));
@@ -65,10 +67,9 @@ void FromPpd(const BYTE* data, DWORD size) {
 }
 
 void FromBpd(const BYTE* data, DWORD size, bool asGiven) {
-  static bool ppdWritten = false;
-  if (!ppdWritten) {
-    ppdWritten = WriteWhole(kPpdPath, reinterpret_cast<const BYTE*>(kPpd), sizeof kPpd - 1);
-    if (!ppdWritten) return;
+  if (!gOwnPpd) {
+    gOwnPpd = WriteWhole(kPpdPath, reinterpret_cast<const BYTE*>(kPpd), sizeof kPpd - 1);
+    if (!gOwnPpd) return;
   }
   std::vector<BYTE> bpd(data, data + size);
   if (!asGiven && bpd.size() >= 356) {
