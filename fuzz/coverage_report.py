@@ -186,6 +186,9 @@ def Main():
 
     profile = os.path.join(a.out, "merged.profdata")
     raws = sorted(os.path.join(raw_dir, n) for n in os.listdir(raw_dir))
+    if not raws:
+        print("fuzz-coverage: no target wrote a profile (is this the coverage build?)", file=sys.stderr)
+        return 1
     subprocess.run([LLVM_PROFDATA, "merge", "-sparse", "-o", profile] + raws, check=True)
     args = CovArgs(Objects(a.build), profile, a.source)
     with open(os.path.join(a.out, "files.txt"), "w") as out:
