@@ -1,0 +1,36 @@
+# Checks the list of readers of outside bytes (fuzz/readers.txt): each line
+# names a source file that exists and a function that the file defines, so a
+# renamed or moved reader cannot drop out of the coverage report unnoticed.
+# Usage: cmake -DSOURCE=<source tree> -P check_readers.cmake
+file(STRINGS ${SOURCE}/fuzz/readers.txt lines)
+set(count 0)
+set(bad "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[ \t]*(#|$)")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([^ \t]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+[^ \t]")
+    string(APPEND bad "  not FILE FUNCTION NOTE: ${line}\n")
+    continue()
+  endif()
+  set(path ${CMAKE_MATCH_1})
+  set(function ${CMAKE_MATCH_2})
+  math(EXPR count "${count} + 1")
+  if(NOT EXISTS ${SOURCE}/${path})
+    string(APPEND bad "  ${path}: no such file\n")
+    continue()
+  endif()
+  file(READ ${SOURCE}/${path} text)
+  # A definition: the name at the start of a line's declarator, followed by
+  # its parameters, with a body on that line or a later one.
+  if(NOT text MATCHES "(^|[^A-Za-z0-9_:])${function}\\([^;]*\\)[^;]*{")
+    string(APPEND bad "  ${path}: defines no function ${function}\n")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "fuzz/readers.txt lists no reader")
+endif()
+if(bad)
+  message(FATAL_ERROR "fuzz/readers.txt:\n${bad}")
+endif()
+message(STATUS "${count} readers listed")
