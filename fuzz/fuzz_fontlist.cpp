@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzzprinter.h"
-#include "pclui/model/fontfiles.h"
-#include "pclui/model/lists.h"
+#include "pclui/model/fonts/fontfiles.h"
+#include "pclui/model/lists/lists.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "fuzz/fuzzprinter.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/environ.h"
-#include "psui/core/ppd/ppdload.h"
+#include "psui/core/ppdload.h"
 #include "psui/core/ppdcache.h"
 #include "psui/core/prtdata.h"
 #include "psui/core/uidata.h"
