@@ -20,22 +20,12 @@ inline constexpr SHORT kOutputPageOpen = 0x02;
 inline constexpr LONG kMinJobMemory = 50000;
 inline constexpr LONG kFontReserve = 102400;
 
-// The PCL XL page-open flag; it lives in the reserved word at PDEV 0x2AE.
-inline WORD& XlPageOpen(PDEV* pdev) { return pdev->reserved2AE; }
-// The n-up cell index of the current page (1-based; PDEV 0x292) and the pages
-// counted at the last finished page (PDEV 0x2AC).
-inline WORD& NupCellIndex(PDEV* pdev) { return pdev->wKept292; }
 // A new page: the page counter and the n-up cell index go up by one.
 inline void CountNewPage(PDEV* pdev) {
   ++pdev->wPageCount;
-  ++NupCellIndex(pdev);
+  ++pdev->wNupCellIndex;
 }
-inline WORD& PagesFinished(PDEV* pdev) { return pdev->wKept2AC; }
-// Font accounting words of page control (PDEV 0x110, 0x112): the count of
-// device fonts used on the page and the page's download flag.
-inline WORD& PageFontCount(PDEV* pdev) { return pdev->wFontAccount[0]; }
-inline WORD& PageDownloadFlag(PDEV* pdev) { return pdev->wFontAccount[1]; }
-// Manual-duplex flags (PDEV 0x808): bit 0 manual duplex on (DM 1233), bits 1-2
+// Manual-duplex flags (PDEV 0x808): bit 0 manual duplex on (manualDuplex), bits 1-2
 // the side last sent, bits 3-4 the side wanted (8 front side, else back).
 inline constexpr DWORD kManualDuplexOn = 0x01;
 inline constexpr DWORD kManualDuplexSentShift = 1;

@@ -90,7 +90,7 @@ BYTE XlSourceCode(const PDEV* pdev) {
     case 3: return 253;
     case 4:
     case 6: return 2;
-    case 5: return (pdev->dm462 & 0x10) != 0 ? 6 : 2;
+    case 5: return (pdev->installedSources & 0x10) != 0 ? 6 : 2;
     case 7: return 1;
     case 14: return 3;
     case 257: return 254;
@@ -230,7 +230,7 @@ BOOL SendPclMacro(PCLOUT* out, WORD id) {
 
 }  // namespace
 
-BOOL IsHoldJob(const PDEV* pdev) { return (pdev->wColorFlags & 0x2400) != 0 && pdev->dm650 != 0; }
+BOOL IsHoldJob(const PDEV* pdev) { return (pdev->wColorFlags & 0x2400) != 0 && pdev->holdType != 0; }
 BOOL IsBackSide(const PDEV* pdev) { return (pdev->bChange & kChangeBackSide) != 0 && pdev->bDuplex != 1; }
 BOOL IsFormPaper(SHORT paper) { return paper >= 640 && paper <= 671; }
 BOOL HasXlMediaSize(SHORT paper) { return Lookup(kXlMediaSize.data(), kXlMediaSize.size(), paper, -1) >= 0; }
@@ -336,7 +336,7 @@ void SendPcl5PageSetup(PDEV* pdev, PCLOUT* out) {
     }
   }
   if (redirect != 0) {
-    const BYTE bin = pdev->dm448;
+    const BYTE bin = pdev->outputBin;
     const LONG value = labels || IsEnvelope(pdev->pfPage.usedPaperId) ? 1 : bin > 1 ? bin + 1 : bin;
     PclCmd(out, '&', 'l', value, 'G');
   }
@@ -354,7 +354,7 @@ void SendXlBeginPage(PDEV* pdev, PCLOUT* out) {
     XlUInt16Attr(out, XLATTR_HoldCopies, pdev->wCopies);
   }
   XlOperator(out, XLOP_BeginPage);
-  XlPageOpen(pdev) = 1;
+  pdev->fXlPageOpen = 1;
   if (pdev->fColour == 0) {
     XlUByteAttr(out, XLATTR_ColorSpace, 1);
     XlOperator(out, XLOP_SetColorSpace);
@@ -392,13 +392,13 @@ void CallPclOverlay(PDEV* pdev, PCLOUT* out, BYTE layer) {
 void CallXlOverlay(PDEV* pdev, PCLOUT* out, BYTE layer, SHORT paper) {
   if (pdev->bPageLayout == 1 || !IsFormPaper(paper)) return;
   const BOOL back = IsBackSide(pdev);
-  if (pdev->dm808_813[back ? 1 : 0] != layer) return;
+  if (pdev->formOverlayOptions[back ? 1 : 0] != layer) return;
   BOOL sent = FALSE;
   if (pdev->bPdl == kPdlPclXl) {
     sent = back ? SendXlStream(pdev, out, pdev->szFormOverlay2, sizeof pdev->szFormOverlay2)
                 : SendXlStream(pdev, out, pdev->szFormOverlay1, sizeof pdev->szFormOverlay1);
   } else {
-    sent = SendPclMacro(out, back ? pdev->dm806 : pdev->dm804);
+    sent = SendPclMacro(out, back ? pdev->formOverlayId2 : pdev->formOverlayId1);
   }
   if (sent) RestoreGraphicsStateAfterOverlay(pdev, out);
 }

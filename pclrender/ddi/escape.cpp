@@ -134,14 +134,14 @@ WORD PageWatermarkId(const PDEV* pdev) {
   return first ? pdev->abWatermark[2] : pdev->abWatermark[3];
 }
 
-// The paper association's watermark id and layer of the current side (DM 810
-// and 812, or DM 811 and 813 on the back side of a duplex job); false when
-// the page's paper is no associated form.
+// The paper association's watermark id and layer of the current side (the
+// front entries, or the back ones on the back side of a duplex job); false
+// when the page's paper is no associated form.
 bool FormWatermark(const PDEV* pdev, WORD* id, BYTE* layer) {
   if (!IsFormPaper(pdev->pfPage.paperId)) return false;
   const bool back = IsBackSide(pdev) != FALSE;
-  *id = pdev->dm808_813[back ? 3 : 2];
-  *layer = pdev->dm808_813[back ? 5 : 4];
+  *id = pdev->formWatermarkIds[back ? 1 : 0];
+  *layer = pdev->formWatermarkOptions[back ? 1 : 0];
   return true;
 }
 

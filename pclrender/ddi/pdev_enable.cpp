@@ -26,7 +26,7 @@ const PCLDEVMODE* CheckedDevmode(const DEVMODEW* pdm) {
   if (dm->privateMarker != kPclPrivateMarker || !HasKnownLanguage(dm)) return nullptr;
   const PAGEFORMAT& page = dm->pageFormats[0];
   if (page.printableWidth <= 0 || page.printableLength <= 0) return nullptr;
-  if (dm->item20021 != 0 && (page.logicalWidth <= 0 || page.logicalLength <= 0)) return nullptr;
+  if (dm->edgeToEdge != 0 && (page.logicalWidth <= 0 || page.logicalLength <= 0)) return nullptr;
   return DevmodeResolution(dm) > 0 ? dm : nullptr;
 }
 
@@ -147,7 +147,7 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
   }
   if (pdev->bPdl == kPdlColorRaster && pdev->wTTOption == DMTT_DOWNLOAD_OUTLINE) {
     pdev->wTTOption = DMTT_DOWNLOAD;
-    pdev->dm225 = 0;
+    pdev->useSubstTable = 0;
   }
   FillGdiInfo(pdev, cjCaps, reinterpret_cast<GDIINFO*>(pdevcaps));
   ResolveOutputMode(pdev, devmode);

@@ -21,6 +21,11 @@ constexpr WORD kFlagColourRaster = 0x8000;
 // The fit-to-paper scale of an unscaled page.
 constexpr LONG kFullScale = 5000;
 
+// A colour plane's mode and its three signed adjustments, kept as bytes.
+COLORPLANE ColourPlane(BYTE mode, const signed char (&adjust)[3]) {
+  return COLORPLANE{mode, {static_cast<BYTE>(adjust[0]), static_cast<BYTE>(adjust[1]), static_cast<BYTE>(adjust[2])}};
+}
+
 // Steps 4 to 6: colour output and the language.
 void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
   const WORD flags = dm->modelRecord.colorCaps;
@@ -63,43 +68,45 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->wCopies = static_cast<WORD>(pub.dmCopies);
   pdev->bCollate = static_cast<BYTE>(pub.dmCollate);
   pdev->wResolution = static_cast<WORD>(DevmodeResolution(dm));
-  pdev->wModel344 = dm->modelRecord.renderLimits[0];
-  pdev->wModel346 = dm->modelRecord.renderLimits[1];
-  pdev->dm448 = dm->outputBin, pdev->dm449 = dm->staple, pdev->dm450 = dm->holePunch, pdev->dm1228 = dm->jobOffset;
+  pdev->renderLimits[0] = dm->modelRecord.renderLimits[0];
+  pdev->renderLimits[1] = dm->modelRecord.renderLimits[1];
+  pdev->outputBin = dm->outputBin, pdev->staple = dm->staple, pdev->holePunch = dm->holePunch, pdev->jobOffset = dm->jobOffset;
   pdev->bScreenSet = static_cast<BYTE>(dm->modelRecord.screenSet);
   pdev->wFontCaps = dm->modelRecord.fontCaps, pdev->wJobCaps = dm->modelRecord.jobCaps;
   pdev->wFinishCaps = dm->modelRecord.finishCaps, pdev->wPaperCaps = dm->modelRecord.paperCaps;
   pdev->wColorFlags = dm->modelRecord.colorCaps;
-  pdev->dm224 = dm->printerItem71, pdev->bColorMode = dm->resolutionVariant, pdev->dm233 = dm->smoothing;
-  pdev->dm231 = dm->printDarkness, pdev->dm234 = dm->economyMono, pdev->dm235 = dm->economyColor;
-  pdev->dm653 = dm->imageStep;
+  pdev->pageProtect = dm->pageProtect, pdev->bColorMode = dm->resolutionVariant, pdev->smoothing = dm->smoothing;
+  pdev->printDarkness = dm->printDarkness, pdev->economyMono = dm->economyMono, pdev->economyColor = dm->economyColor;
+  pdev->imageStep = dm->imageStep;
   static_assert(kPdevTrays == kPclTraySlots);
   for (int i = 0; i < kPdevTrays; ++i) {
     pdev->trayIds[i] = dm->trayIds[i];
     pdev->trayMedia[i] = dm->trayMedia[i];
     pdev->trayMediaAttr[i] = dm->trayMediaAttr[i];
   }
-  pdev->dm458 = dm->item5, pdev->dm654 = dm->colorPlane1Mode;
-  std::memcpy(&pdev->dm658, dm->colorPlane1Adjust, 3);
-  pdev->dm669 = dm->screeningColorModel, pdev->dm670 = dm->screening, pdev->dm655 = dm->colorCorrection;
-  std::memcpy(&pdev->dm1230, dm->colorCorrectionSub, 3);
-  pdev->dm661_668[0] = dm->colorPlane2Mode;
-  std::memcpy(&pdev->dm661_668[1], dm->colorPlane2Adjust, 3);
-  pdev->dm661_668[4] = dm->colorPlane3Mode;
-  std::memcpy(&pdev->dm661_668[5], dm->colorPlane3Adjust, 3);
-  pdev->dm656 = dm->colorRegistration, pdev->dm657 = dm->finishQuality;
-  pdev->dm452 = dm->option452, pdev->dm453 = dm->noRotate180, pdev->dm237 = dm->mirror;
-  pdev->dm225 = dm->useSubstTable, pdev->dm226 = dm->listPrinterFonts, pdev->dm1227 = dm->dbcsFontOption;
-  pdev->bReverseOrder = dm->reverseOrder, pdev->dm1078 = dm->printQuality, pdev->dm1079 = dm->colorPlaneOption;
-  pdev->dm1080 = dm->printerItem74, pdev->bPageLayout = dm->pageLayout;
-  pdev->dm1234 = dm->bookletSub3, pdev->dm1235 = dm->bookletSub2, pdev->dm1082 = dm->posterSize;
-  pdev->dm1083 = dm->posterSub4, pdev->dm1088 = dm->printDelay, pdev->dm1084 = dm->posterSub6;
-  std::memcpy(pdev->dm1089_1094, &dm->duplexItem3, sizeof pdev->dm1089_1094);
-  pdev->dm1226 = dm->imageSmoothing, pdev->dm1229 = dm->printerItem76;
-  pdev->dm1104 = dm->printerCollation, pdev->dm1236 = dm->bidiUpdate;
-  pdev->dm1238 = dm->grayCorrection, pdev->dm1239 = dm->fineLines;
-  std::memcpy(pdev->dm1240_1242, &dm->pqAdjust2, 3);
-  std::memcpy(pdev->dm1243_1248, &dm->colorBalance, 6);
+  pdev->autoSelectSource = dm->autoSelectSource;
+  pdev->colorPlane1 = ColourPlane(dm->colorPlane1Mode, dm->colorPlane1Adjust);
+  pdev->screeningColorModel = dm->screeningColorModel, pdev->screening = dm->screening, pdev->colorCorrection = dm->colorCorrection;
+  for (int i = 0; i < 3; ++i) pdev->colorCorrectionSub[i] = dm->colorCorrectionSub[i];
+  pdev->colorPlane2 = ColourPlane(dm->colorPlane2Mode, dm->colorPlane2Adjust);
+  pdev->colorPlane3 = ColourPlane(dm->colorPlane3Mode, dm->colorPlane3Adjust);
+  pdev->colorRegistration = dm->colorRegistration, pdev->finishQuality = dm->finishQuality;
+  pdev->memoryTracking = dm->memoryTracking, pdev->noRotate180 = dm->noRotate180, pdev->mirror = dm->mirror;
+  pdev->useSubstTable = dm->useSubstTable, pdev->listPrinterFonts = dm->listPrinterFonts, pdev->dbcsFontOption = dm->dbcsFontOption;
+  pdev->bReverseOrder = dm->reverseOrder, pdev->printQuality = dm->printQuality, pdev->colorPlaneOption = dm->colorPlaneOption;
+  pdev->installedOptionDcd74 = dm->installedOptionDcd74, pdev->bPageLayout = dm->pageLayout;
+  pdev->foldMark = dm->foldMark, pdev->bindingEdge = dm->bindingEdge, pdev->posterSize = dm->posterSize;
+  pdev->posterSub4 = dm->posterSub4, pdev->printDelay = dm->printDelay, pdev->posterSub6 = dm->posterSub6;
+  pdev->manualDuplexInstructions = dm->manualDuplexInstructions, pdev->installedOptionDcd26 = dm->installedOptionDcd26;
+  pdev->sheetsPerBundle = dm->sheetsPerBundle, pdev->sourceTrayCode = dm->sourceTrayCode;
+  pdev->outputBinCode = dm->outputBinCode, pdev->printQualitySub3 = dm->printQualitySub3;
+  pdev->imageSmoothing = dm->imageSmoothing, pdev->installedOptionDcd76 = dm->installedOptionDcd76;
+  pdev->printerCollation = dm->printerCollation, pdev->bidiUpdate = dm->bidiUpdate;
+  pdev->grayCorrection = dm->grayCorrection, pdev->fineLines = dm->fineLines;
+  pdev->brightness = static_cast<BYTE>(dm->brightness), pdev->contrast = dm->contrast, pdev->saturation = dm->saturation;
+  pdev->colorBalance = dm->colorBalance;
+  for (int i = 0; i < 4; ++i) pdev->colorBalancePlanes[i] = static_cast<BYTE>(dm->colorBalancePlanes[i]);
+  pdev->colorSaver = dm->colorSaver;
 }
 
 // Step 10 and 11: duplex, manual duplex, the follow-up pass and page layout.
@@ -113,7 +120,7 @@ void ChooseDuplex(PDEV* pdev, const PCLDEVMODE* dm) {
   } else if ((dm->modelRecord.finishCaps & kFinishHandDuplex) != 0 &&
              (duplex == DMDUP_VERTICAL || duplex == DMDUP_HORIZONTAL)) {
     pdev->bDuplex = static_cast<BYTE>(duplex);
-    pdev->dwManualDuplex = 8 | (dm->duplexItem2 & 1);
+    pdev->dwManualDuplex = 8 | (dm->manualDuplex & 1);
     if (pdev->fFollowUp != 0) {
       pdev->wCopies = 1;
       pdev->bCollate = 0;
@@ -122,6 +129,20 @@ void ChooseDuplex(PDEV* pdev, const PCLDEVMODE* dm) {
     pdev->bDuplex = DMDUP_SIMPLEX;
   }
   pdev->bNupCode = pdev->fFollowUp != 0 ? 0 : dm->pagesPerSheetIndex;
+}
+
+// The geometry actually used (the "used" fields, the 1/720-inch printable
+// size and the flags) of `from` replaces that of `to`; the requested paper
+// and its geometry stay.
+void TakeUsedGeometry(PAGEFORMAT* to, const PAGEFORMAT& from) {
+  to->usedPaperId = from.usedPaperId, to->usedOrientation = from.usedOrientation;
+  to->usedPaperWidth = from.usedPaperWidth, to->usedPaperLength = from.usedPaperLength;
+  to->usedPrintableWidth = from.usedPrintableWidth, to->usedPrintableLength = from.usedPrintableLength;
+  to->usedLeftMargin = from.usedLeftMargin, to->usedTopMargin = from.usedTopMargin;
+  to->printableWidth720 = from.printableWidth720, to->printableLength720 = from.printableLength720;
+  to->usedLogicalLeft = from.usedLogicalLeft, to->usedLogicalTop = from.usedLogicalTop;
+  to->usedLogicalWidth = from.usedLogicalWidth, to->usedLogicalLength = from.usedLogicalLength;
+  to->flags = from.flags;
 }
 
 // Step 12: the PCL XL edge-to-edge option makes the whole page printable.
@@ -140,8 +161,8 @@ void ChooseNup(PDEV* pdev, const PCLDEVMODE* dm, PAGEFORMAT* cell) {
   if (layout) pdev->bDuplex = DMDUP_HORIZONTAL, pdev->bNupCode = 0;
   pdev->bNupOrder = dm->nupOrder == 0 ? 1 : 0;
   pdev->bFrame = dm->nupBorders;
-  pdev->dm604 = dm->item20021;
-  if (pdev->bPdl == kPdlPclXl && dm->item20021 != 0) {
+  pdev->edgeToEdge = dm->edgeToEdge;
+  if (pdev->bPdl == kPdlPclXl && dm->edgeToEdge != 0) {
     WidenToPage(&pdev->pfPage);
     WidenToPage(&pdev->pfSheet);
     WidenToPage(cell);
@@ -195,8 +216,8 @@ BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
 
 // Steps 14 and 16: hold strings and the overlay and watermark settings.
 void CopyOverlaySettings(PDEV* pdev, const PCLDEVMODE* dm) {
-  pdev->dm650 = dm->holdType;
-  pdev->dm651 = dm->holdSecondary;
+  pdev->holdType = dm->holdType;
+  pdev->holdSecondary = dm->holdSecondary;
   CopyFieldString(pdev->szHoldUser, dm->holdJobName, sizeof pdev->szHoldUser);
   CopyFieldString(pdev->szHoldPin, dm->holdPin, sizeof pdev->szHoldPin);
   std::memcpy(pdev->awOverlayIds, dm->overlayMacroIds, sizeof pdev->awOverlayIds);
@@ -207,9 +228,11 @@ void CopyOverlaySettings(PDEV* pdev, const PCLDEVMODE* dm) {
   CopyFieldString(pdev->szFormOverlay1, dm->formOverlayName1, sizeof pdev->szFormOverlay1);
   CopyFieldString(pdev->szFormOverlay2, dm->formOverlayName2, sizeof pdev->szFormOverlay2);
   std::memcpy(pdev->abWatermark, dm->watermarkOptions, sizeof pdev->abWatermark);
-  pdev->dm804 = dm->formOverlayId1;
-  pdev->dm806 = dm->formOverlayId2;
-  std::memcpy(pdev->dm808_813, &dm->formOverlayOption1, sizeof pdev->dm808_813);
+  pdev->formOverlayId1 = dm->formOverlayId1;
+  pdev->formOverlayId2 = dm->formOverlayId2;
+  pdev->formOverlayOptions[0] = dm->formOverlayOption1, pdev->formOverlayOptions[1] = dm->formOverlayOption2;
+  pdev->formWatermarkIds[0] = dm->formWatermarkId1, pdev->formWatermarkIds[1] = dm->formWatermarkId2;
+  pdev->formWatermarkOptions[0] = dm->formWatermarkOption1, pdev->formWatermarkOptions[1] = dm->formWatermarkOption2;
 }
 
 // Step 17: scaled or n-up pages leave the raster languages for HP-GL/2, and so
@@ -246,15 +269,15 @@ void CopyRenderSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DWORD dither = dm->dmPublic.dmDitherType;
   pdev->bDitherKind = dither == 2 ? 2 : dither == 3 ? 0 : 1;
   pdev->bToneCurve = dm->toneCurve;
-  pdev->dm454 = dm->option454;
+  pdev->keptForRenderer = dm->keptForRenderer;
   pdev->pageParity = dm->pageParity;
-  pdev->dm456 = dm->option456;
+  pdev->jobHeaderSwitches = dm->jobHeaderSwitches;
   pdev->fBanding = 0;
   pdev->adwLang[kLangXlRop] = 0xFC;
   pdev->adwLang[kLangXlJoin] = 2;
   pdev->adwLang[kLangXlCap] = 2;
-  pdev->dm462 = dm->installedSources;
-  pdev->dm356 = dm->modelRecord.sourceTable;
+  pdev->installedSources = dm->installedSources;
+  pdev->sourceTable = dm->modelRecord.sourceTable;
 }
 
 }  // namespace
@@ -300,9 +323,7 @@ BOOL CopyJobSettings(PDEV* pdev, PCLDEVMODE* dm) {
   CopyOverlaySettings(pdev, dm);
   BYTE mark = 0;
   if (!BuildNupLayout(pdev, &cell, &mark)) return FALSE;
-  if (mark == 'Z') {
-    std::memcpy(reinterpret_cast<BYTE*>(&pdev->pfPage) + 24, reinterpret_cast<const BYTE*>(&cell) + 24, 30);
-  }
+  if (mark == 'Z') TakeUsedGeometry(&pdev->pfPage, cell);
   ChooseFallback(pdev, dm, SetLogicalPage(pdev, dm));
   CopyRenderSettings(pdev, dm);
   return TRUE;

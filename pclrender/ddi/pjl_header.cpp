@@ -142,10 +142,10 @@ void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->wColorFlags;
   const BOOL colourModel = Has(flags, kFlagColourModel);
   PjlSetIf(out, "@PJL SET PAGEPROTECT = %s\n",
-           Pick(Has(flags, kFlagProtectAutoOn) ? Table(kProtectAuto) : Table(kProtectLegal), pdev->dm224));
-  if (!colourModel) PjlSetIf(out, "@PJL SET RET = %s\n", Pick(kOffOnEmpty, pdev->dm233));
-  if (Has(flags, kFlagImageStep)) PjlSetIf(out, "@PJL SET TIMAGESTEP = %s\n", Pick(kOffOnEmpty, pdev->dm653));
-  if (Has(flags, kFlagImageEnhance) && (!colourModel || pdev->dm670 != 0)) {
+           Pick(Has(flags, kFlagProtectAutoOn) ? Table(kProtectAuto) : Table(kProtectLegal), pdev->pageProtect));
+  if (!colourModel) PjlSetIf(out, "@PJL SET RET = %s\n", Pick(kOffOnEmpty, pdev->smoothing));
+  if (Has(flags, kFlagImageStep)) PjlSetIf(out, "@PJL SET TIMAGESTEP = %s\n", Pick(kOffOnEmpty, pdev->imageStep));
+  if (Has(flags, kFlagImageEnhance) && (!colourModel || pdev->screening != 0)) {
     PjlSetIf(out, "@PJL SET TIMAGEENHANCE = %s\n", Pick(kOffOn, pdev->bColorMode));
   }
   if (pdev->wColourVariant == 7) PjlLine(out, "@PJL SET TIMAGEENHANCETYPE = 4\n");
@@ -155,11 +155,11 @@ void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
   }
   const BOOL monoToner = !colourModel || Has(flags, kFlagColourDensity);
   if (monoToner) {
-    PjlSetIf(out, "@PJL SET DENSITY = %s\n", Pick(kDensity, pdev->dm231));
-    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyMono, pdev->dm234));
+    PjlSetIf(out, "@PJL SET DENSITY = %s\n", Pick(kDensity, pdev->printDarkness));
+    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyMono, pdev->economyMono));
   }
   if (colourModel && !Has(flags, kFlagColourFinish)) {
-    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyColour, pdev->dm235));
+    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyColour, pdev->economyColor));
   }
 }
 
@@ -177,32 +177,32 @@ void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
 
 void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->wColorFlags;
-  if (Has(pdev->wFinishCaps, kFinCollation) && pdev->dm1104 != 0) {
+  if (Has(pdev->wFinishCaps, kFinCollation) && pdev->printerCollation != 0) {
     PjlSetIf(out, "@PJL SET TCOLLATION = %s\n", Pick(kOffOn, pdev->bCollate));
   }
   if (Has(flags, kFlagColourFinish)) {
-    PjlSetIf(out, "@PJL SET TCOLORREGISTRATION = %s\n", Pick(kRegistration, pdev->dm656));
-    PjlSetIf(out, "@PJL SET TFINISHQUALITY = %s\n", Pick(kFinish, pdev->dm657));
+    PjlSetIf(out, "@PJL SET TCOLORREGISTRATION = %s\n", Pick(kRegistration, pdev->colorRegistration));
+    PjlSetIf(out, "@PJL SET TFINISHQUALITY = %s\n", Pick(kFinish, pdev->finishQuality));
   }
   if (Has(flags, kFlagColourModel)) {
     const BOOL forced = Has(flags, kFlagForcedColour) && pdev->fForcedColour != 0;
     const BOOL xlBlack = pdev->bPdl == kPdlPclXl && (Has(pdev->wJobCaps, kJobXlBlack) || pdev->fColour == 0);
     PjlLine(out, forced || xlBlack ? "@PJL SET TCOLORMODEL = BLACK\n" : "@PJL SET TCOLORMODEL = RGB\n");
-    PjlSetIf(out, "@PJL SET TCOLORCORRECTION = %s\n", Pick(kCorrection, pdev->dm655));
-    if (pdev->dm655 == kCorrectionManual) {
-      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBTEXT = %s\n", Pick(kManualColour, pdev->dm1230));
-      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBGRAPHICS = %s\n", Pick(kManualColour, pdev->dm1231));
-      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBIMAGE = %s\n", Pick(kManualColour, pdev->dm1232));
+    PjlSetIf(out, "@PJL SET TCOLORCORRECTION = %s\n", Pick(kCorrection, pdev->colorCorrection));
+    if (pdev->colorCorrection == kCorrectionManual) {
+      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBTEXT = %s\n", Pick(kManualColour, pdev->colorCorrectionSub[0]));
+      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBGRAPHICS = %s\n", Pick(kManualColour, pdev->colorCorrectionSub[1]));
+      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBIMAGE = %s\n", Pick(kManualColour, pdev->colorCorrectionSub[2]));
     }
   }
-  PjlLine(out, "@PJL SET TLINEDETAIL = %s\n", pdev->dm1239 != 0 ? "ON" : "OFF");
-  if (pdev->dm1243_1248[0] != 0) {
+  PjlLine(out, "@PJL SET TLINEDETAIL = %s\n", pdev->fineLines != 0 ? "ON" : "OFF");
+  if (pdev->colorBalance != 0) {
     static constexpr const char* kBalance[] = {"@PJL SET TCOLORBALANCECYAN = %s\n",
                                                "@PJL SET TCOLORBALANCEMAGENTA = %s\n",
                                                "@PJL SET TCOLORBALANCEYELLOW = %s\n",
                                                "@PJL SET TCOLORBALANCEBLACK = %s\n"};
     for (int i = 0; i < 4; ++i) {
-      const int value = static_cast<signed char>(pdev->dm1243_1248[1 + i]);
+      const int value = static_cast<signed char>(pdev->colorBalancePlanes[i]);
       PjlSetIf(out, kBalance[i], value > 5 ? "" : NumberText(value, -5));
     }
   }
@@ -211,10 +211,10 @@ void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
 void WriteScreening(const PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->wColorFlags;
   if (Has(flags, kFlagColourFinish)) {
-    PjlSetIf(out, "@PJL SET TSCREENING = %s\n", Pick(kScreeningFinish, pdev->dm669));
+    PjlSetIf(out, "@PJL SET TSCREENING = %s\n", Pick(kScreeningFinish, pdev->screeningColorModel));
   } else if (Has(flags, kFlagColourModel)) {
-    const BOOL images = pdev->dm654 == 2 || pdev->dm661_668[4] == 2 || pdev->dm661_668[0] == 2;
-    const char* value = pdev->dm670 <= 1 && images ? "IMAGESONLY" : Pick(kScreening, pdev->dm670);
+    const BOOL images = pdev->colorPlane1.mode == 2 || pdev->colorPlane3.mode == 2 || pdev->colorPlane2.mode == 2;
+    const char* value = pdev->screening <= 1 && images ? "IMAGESONLY" : Pick(kScreening, pdev->screening);
     PjlSetIf(out, "@PJL SET TSCREENING = %s\n", value);
   }
 }
@@ -222,40 +222,40 @@ void WriteScreening(const PDEV* pdev, PCLOUT* out) {
 void WriteFinishing(const PDEV* pdev, PCLOUT* out) {
   const WORD fin = pdev->wFinishCaps;
   if (Has(fin, kFinOutputBin)) {
-    if (Has(fin, kFinNumberedBins) && pdev->dm448 >= 2) {
-      PjlLine(out, "@PJL SET OUTBIN = %s%d\n", "OPTIONALOUTBIN", pdev->dm448 - 1);
+    if (Has(fin, kFinNumberedBins) && pdev->outputBin >= 2) {
+      PjlLine(out, "@PJL SET OUTBIN = %s%d\n", "OPTIONALOUTBIN", pdev->outputBin - 1);
     } else {
-      PjlSetIf(out, "@PJL SET OUTBIN = %s\n", Pick(kOutputBin, pdev->dm448));
+      PjlSetIf(out, "@PJL SET OUTBIN = %s\n", Pick(kOutputBin, pdev->outputBin));
     }
   }
   if (Has(fin, kFinStaple) && (pdev->pfPage.flags & kFormatStapleBits) != 0) {
     const Table staple = Has(pdev->wPaperCaps, kPaperLongStaple) ? Table(kStapleLong)
                          : Has(fin, kFinNoTrayTypes)             ? Table(kStapleTwo)
                                                                  : Table(kStaple);
-    PjlSetIf(out, "@PJL SET TSTAPLE = %s\n", Pick(staple, pdev->dm449));
+    PjlSetIf(out, "@PJL SET TSTAPLE = %s\n", Pick(staple, pdev->staple));
   }
   if (Has(fin, kFinHolePunch)) {
-    const char* punch = Pick(kHolePunch, pdev->dm450);
-    const BOOL holes = pdev->dm450 == 3 || pdev->dm450 == 4;
+    const char* punch = Pick(kHolePunch, pdev->holePunch);
+    const BOOL holes = pdev->holePunch == 3 || pdev->holePunch == 4;
     PjlSetIf(out, "@PJL SET TPUNCH = %s\n", holes ? "ON" : punch);
     if (holes) PjlLine(out, "@PJL SET THOLEPUNCHMODE = %s\n", punch);
   }
   if (Has(pdev->wPaperCaps, kPaperJobOffset)) {
-    PjlSetIf(out, "@PJL SET JOBOFFSET = %s\n", Pick(kJobOffset, pdev->dm1228));
+    PjlSetIf(out, "@PJL SET JOBOFFSET = %s\n", Pick(kJobOffset, pdev->jobOffset));
   }
   if (Has(fin, kFinMultiPageOff)) PjlLine(out, "@PJL SET TMULTIPAGEPRINT = OFF\n");
 }
 
 void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->wColorFlags;
-  PjlSetIf(out, "@PJL SET TIMAGEBRIGHTNESS = %s\n", NumberText(static_cast<signed char>(pdev->dm1240_1242[0]), -6));
-  const int contrast = pdev->dm1240_1242[1];
+  PjlSetIf(out, "@PJL SET TIMAGEBRIGHTNESS = %s\n", NumberText(static_cast<signed char>(pdev->brightness), -6));
+  const int contrast = pdev->contrast;
   PjlSetIf(out, "@PJL SET TIMAGECONTRAST = %s\n", contrast > 5 ? "" : NumberText(contrast, 0));
   if (Has(flags, kFlagColourModel) && !Has(pdev->wJobCaps, kJobNoSaturation)) {
-    const int saturation = pdev->dm1240_1242[2];
+    const int saturation = pdev->saturation;
     PjlSetIf(out, "@PJL SET TIMAGESATURATION = %s\n", saturation > 5 ? "" : NumberText(saturation, 0));
-    if (pdev->dm1243_1248[5] != 0) {
-      PjlSetIf(out, "@PJL SET TCOLORSAVER = %s\n", Pick(kOffOnEmpty, pdev->dm1243_1248[5]));
+    if (pdev->colorSaver != 0) {
+      PjlSetIf(out, "@PJL SET TCOLORSAVER = %s\n", Pick(kOffOnEmpty, pdev->colorSaver));
     }
   }
   PjlLine(out, "@PJL SET LPARM : PCL TFONTCOMPATIBILITY = PCL5\n");
@@ -305,7 +305,7 @@ void DocumentName(const PDEV* pdev, char (&name)[kJobNameBytes + 1]) {
 void WriteHold(const PDEV* pdev, PCLOUT* out) {
   if (!IsHoldJob(pdev)) return;
   if (pdev->wCopies > 1) PjlLine(out, "@PJL SET QTY = %d\n", pdev->wCopies);
-  switch (pdev->dm650) {
+  switch (pdev->holdType) {
     case kHoldVerify:
       PjlLine(out, "@PJL SET HOLD = %s\n", "PROOF");
       break;
@@ -327,7 +327,7 @@ void WriteHold(const PDEV* pdev, PCLOUT* out) {
     default:
       break;
   }
-  PjlLine(out, "@PJL SET TDUPLICATEHELDJOBS = %s\n", pdev->dm651 != 0 ? "SAVE" : "DELETE");
+  PjlLine(out, "@PJL SET TDUPLICATEHELDJOBS = %s\n", pdev->holdSecondary != 0 ? "SAVE" : "DELETE");
   char user[sizeof pdev->szHoldUser + 1];
   QuotedValue(user, pdev->szHoldUser, sizeof pdev->szHoldUser);
   PjlLine(out, "@PJL SET USERNAME = \"%s\"\n", user);
@@ -382,9 +382,9 @@ void EnterPcl5(PDEV* pdev, PCLOUT* out) {
 void WritePjlJobHeader(PDEV* pdev, PCLOUT* out) {
   if ((pdev->bChange & kChangeJobHeaderSent) != 0) return;
   pdev->bChange |= kChangeJobHeaderSent;
-  const BOOL noUel = (pdev->dm456 & kJobNoUelSettings) != 0;
+  const BOOL noUel = (pdev->jobHeaderSwitches & kJobNoUelSettings) != 0;
   if (!noUel) Put(out, kUel, sizeof kUel - 1);
-  if ((pdev->dm456 & kJobNoPjl) != 0) {
+  if ((pdev->jobHeaderSwitches & kJobNoPjl) != 0) {
     Put(out, kPrologue, sizeof kPrologue);
     FlushSpoolBuffer(out);
     return;

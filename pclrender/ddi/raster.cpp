@@ -38,7 +38,7 @@ PCLNUP PageNup(const PDEV* pdev) {
   nup.lPrintableWidth = PrintableWidth(pdev);
   nup.lPrintableHeight = PrintableHeight(pdev);
   if (pdev->pNupCells != nullptr) {
-    const LONG index = std::clamp<LONG>(static_cast<LONG>(pdev->wKept292) - 1, 0, nup.wPagesPerSheet - 1);
+    const LONG index = std::clamp<LONG>(static_cast<LONG>(pdev->wNupCellIndex) - 1, 0, nup.wPagesPerSheet - 1);
     const DWORD* cell = static_cast<const DWORD*>(pdev->pNupCells) + index * 4;
     nup.lCellLeft = static_cast<SHORT>(cell[0] & 0xFFFF);
     nup.lCellTop = static_cast<SHORT>(cell[1] & 0xFFFF);

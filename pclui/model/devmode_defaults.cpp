@@ -146,7 +146,7 @@ void SetDefaultOptions(PCLDEVMODE* dm, LPCWSTR driverName, HANDLE printer) {
   dm->listPrinterFonts = dbcs == 0 ? 1 : 0;
   dm->spoolMode = 2;
   dm->noRotate180 = (model.colorCaps & MODEL_COLOR_ROTATE) != 0 ? 0 : 1;
-  dm->item5 = model.modelClass != 0 ? 1 : 0;
+  dm->autoSelectSource = model.modelClass != 0 ? 1 : 0;
   dm->nupBorders = 1;
   dm->statusWindow = IsOemEditionPrinter(printer, driverName) ? 1 : 0;
   dm->colorCorrection = model.modelClass != 0 ? 4 : 0;
@@ -154,9 +154,9 @@ void SetDefaultOptions(PCLDEVMODE* dm, LPCWSTR driverName, HANDLE printer) {
   dm->watermarkOptions[1] = model.modelClass != 0 ? 1 : 0;  // byte 672
   dm->charSetMask1 = 0x80000001;
   dm->printQuality = 1;
-  dm->printerItem26 = 1;
-  dm->bookletSub4 = 16;
-  dm->option1093 = 1;
+  dm->installedOptionDcd26 = 1;
+  dm->sheetsPerBundle = 16;
+  dm->outputBinCode = 1;
   dm->profileKind = 4;
   dm->profileId[0] = 1;
   dm->printerCollation = 1;

@@ -183,7 +183,7 @@ void MergePrivate(PCLDEVMODE* out, const PCLDEVMODE* in, const PCLDEVMODE* base)
   if (!Within(out->graphicsMode, 0, 6)) out->graphicsMode = base->graphicsMode;
   if (!Within(out->graphicsModeResolved, 0, 6) && out->graphicsModeResolved != 0xFF)
     out->graphicsModeResolved = base->graphicsModeResolved;
-  if (!Within(out->bookletSub4, 1, 99)) out->bookletSub4 = base->bookletSub4;
+  if (!Within(out->sheetsPerBundle, 1, 99)) out->sheetsPerBundle = base->sheetsPerBundle;
   if (out->posterSub6 > 0xFFFF) out->posterSub6 = base->posterSub6;
   if (!ResolutionHasVariant(gPclUiModule, &out->modelRecord, out->dmPublic.dmPrintQuality))
     out->resolutionVariant = 0;

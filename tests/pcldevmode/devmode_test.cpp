@@ -25,7 +25,7 @@ struct DefaultsRow {
   WORD resolutions[5];
   BYTE graphicsMode;
   WORD graphics428, graphics430;
-  BYTE darkness, smoothing, economy, noRotate, item5, duplexUnit, flash;
+  BYTE darkness, smoothing, economy, noRotate, autoSelectSource, duplexUnit, flash;
   WORD memory, sources, bins;
   SHORT trays[4];
   BYTE media[4], attrs[4];
@@ -92,7 +92,7 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
     EXPECT_EQ(dm.smoothing, row.smoothing) << row.name;
     EXPECT_EQ(dm.economyMono, row.economy) << row.name;
     EXPECT_EQ(dm.noRotate180, row.noRotate) << row.name;
-    EXPECT_EQ(dm.item5, row.item5) << row.name;
+    EXPECT_EQ(dm.autoSelectSource, row.autoSelectSource) << row.name;
     EXPECT_EQ(dm.duplexUnit, row.duplexUnit) << row.name;
     EXPECT_EQ(dm.flashMemory, row.flash) << row.name;
     EXPECT_EQ(dm.installedMemory, row.memory) << row.name;
@@ -116,9 +116,9 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
     EXPECT_EQ(dm.colorPlane3Adjust[2], 10) << row.name;
     EXPECT_EQ(dm.charSetMask1, 0x80000001u) << row.name;
     EXPECT_EQ(dm.printQuality, 1) << row.name;
-    EXPECT_EQ(dm.printerItem26, 1) << row.name;
-    EXPECT_EQ(dm.bookletSub4, 16) << row.name;
-    EXPECT_EQ(dm.option1093, 1) << row.name;
+    EXPECT_EQ(dm.installedOptionDcd26, 1) << row.name;
+    EXPECT_EQ(dm.sheetsPerBundle, 16) << row.name;
+    EXPECT_EQ(dm.outputBinCode, 1) << row.name;
     EXPECT_EQ(dm.profileKind, 4u) << row.name;
     EXPECT_EQ(dm.profileId[0], 1u) << row.name;
     EXPECT_EQ(dm.printerCollation, 1) << row.name;

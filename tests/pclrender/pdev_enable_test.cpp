@@ -147,7 +147,7 @@ TEST_F(PdevTest, RefusesBadDevmodes) {
       {"resolution 0", [](PCLDEVMODE* d) { d->dmPublic.dmPrintQuality = 0; }},
       {"quality code -5", [](PCLDEVMODE* d) { d->dmPublic.dmPrintQuality = -5; }},
       {"edge to edge without a page size",
-       [](PCLDEVMODE* d) { d->item20021 = 1, d->pageFormats[0].logicalWidth = 0; }},
+       [](PCLDEVMODE* d) { d->edgeToEdge = 1, d->pageFormats[0].logicalWidth = 0; }},
       {"unknown language 3", [](PCLDEVMODE* d) { d->graphicsMode = 3; }},
       {"per program to language 7", [](PCLDEVMODE* d) { d->graphicsMode = 6, d->graphicsModeSecond = 7; }},
   };

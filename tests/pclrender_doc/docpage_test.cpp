@@ -46,7 +46,7 @@ struct DocRig {
     pdev->wCopies = 1;
     pdev->bDuplex = 1;
     pdev->bPagesPerSheet = 1;
-    pdev->dm456 = kJobNoUelSettings;
+    pdev->jobHeaderSwitches = kJobNoUelSettings;
     pdev->lMemBudget = 1000000;
     pdev->wDefaultSource = 7;
     PAGEFORMAT& pf = pdev->pfPage;
@@ -102,13 +102,13 @@ TEST_F(DocPageTest, Pcl5TwoPageJobIsExact) {
                                kGl2Marker + "ESC*l252O <FF> " + kGl2Marker + "<FF> ESCE ESC%-12345X";
   EXPECT_EQ(Texts(rig.spooled), Texts(PclBytes(expected)));
   EXPECT_EQ(rig.pdev->wPageCount, 2);
-  EXPECT_EQ(rig.pdev->wKept2AC, 2);
+  EXPECT_EQ(rig.pdev->wPagesFinished, 2);
   EXPECT_EQ(rig.pdev->sOutputState, 0);
 }
 
 TEST_F(DocPageTest, PclXlTwoPageJobIsExact) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;  // the full PJL header, so the decoder finds ENTER LANGUAGE
+  rig.pdev->jobHeaderSwitches = 0;  // the full PJL header, so the decoder finds ENTER LANGUAGE
   rig.Job(2);
   const PclDecoded pjl = DecodePcl(rig.spooled);
   ASSERT_GT(pjl.xlOffset, 0u);
@@ -195,7 +195,7 @@ TEST_F(DocPageTest, StartDocRefusals) {
     DocRig rig(kPdlPcl5Raster);
     rig.pdev->sOutputState = row.state;
     rig.pdev->lMemBudget = row.budget;
-    rig.pdev->dm452 = row.fontMemory;
+    rig.pdev->memoryTracking = row.fontMemory;
     SetLastError(0);
     EXPECT_EQ(DocStartDoc(rig.pdev.get(), u"Doc"), row.result) << row.name;
     if (!row.result) {
@@ -262,7 +262,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
 
 TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
+  rig.pdev->jobHeaderSwitches = 0;
   rig.pdev->pfPage.usedPaperId = 600;
   rig.pdev->pfPage.usedPaperWidth = 3000;
   rig.pdev->pfPage.usedPaperLength = 4500;
@@ -516,7 +516,7 @@ TEST_F(DocPageTest, MediaNamesAndOutputBin) {
     devmode.formPaperType = row.formType;
     rig.pdev->pDevmode = &devmode;
     rig.pdev->hPrinter = row.redirect ? printer : nullptr;
-    rig.pdev->dm448 = row.bin;
+    rig.pdev->outputBin = row.bin;
     rig.pdev->pfPage.paperId = row.paper;
     rig.pdev->pfPage.usedPaperId = row.paper == 640 ? 1 : row.paper;
     SetTray(rig.pdev.get(), 0, 7, row.trayCode, row.trayType);
@@ -559,7 +559,7 @@ TEST_F(DocPageTest, ManualDuplexSides) {
 
 TEST_F(DocPageTest, PclXlManualDuplexAndMediaType) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
+  rig.pdev->jobHeaderSwitches = 0;
   rig.pdev->wFinishCaps = 0x1000;
   rig.pdev->bDuplex = 3;
   rig.pdev->pfPage.flags = 1;
@@ -618,7 +618,7 @@ TEST_F(DocPageTest, PclMacroOverlaysByPageAndLayer) {
 
 TEST_F(DocPageTest, PclXlStreamOverlayAtPageStart) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
+  rig.pdev->jobHeaderSwitches = 0;
   rig.pdev->bMacroOverlay = 1;
   std::strcpy(rig.pdev->szOverlay1, "Form1");
   rig.Job(1);
@@ -634,7 +634,7 @@ TEST_F(DocPageTest, PclXlStreamOverlayAtPageStart) {
 
 TEST_F(DocPageTest, PclXlNupPagesMoveIntoTheirCells) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
+  rig.pdev->jobHeaderSwitches = 0;
   rig.pdev->bPagesPerSheet = 4;
   const PAGEFORMAT sheet = LetterSheet();
   BYTE mark = 0;
@@ -718,9 +718,9 @@ TEST_F(DocPageTest, FontReserveCountsFontsInPrinterMemory) {
   }
   DocRig rig(kPdlPcl5Raster);
   rig.pdev->pFontList = list.data();
-  rig.pdev->dm452 = 1;
+  rig.pdev->memoryTracking = 1;
   EXPECT_EQ(ComputeFontMemoryReserve(rig.pdev.get()), 102400 + 30000 + 20000);
-  EXPECT_EQ(PageFontCount(rig.pdev.get()), 2);
+  EXPECT_EQ(rig.pdev->wPageFontCount, 2);
   EXPECT_EQ(list[1280 + 80], 0);
   EXPECT_EQ(list[1280 + 2 * 192 + 80], 1) << "an unused soft font keeps its flag";
   // StartDoc makes every font unused first: only the resident font remains.
@@ -730,7 +730,7 @@ TEST_F(DocPageTest, FontReserveCountsFontsInPrinterMemory) {
   WORD age;
   std::memcpy(&age, list.data() + 1280 + 192 + 64, 2);
   EXPECT_EQ(age, 0xFFFF);
-  rig.pdev->dm452 = 0;
+  rig.pdev->memoryTracking = 0;
   EXPECT_EQ(ComputeFontMemoryReserve(rig.pdev.get()), 0);
   rig.pdev->pFontList = nullptr;
 }

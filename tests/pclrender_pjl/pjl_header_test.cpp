@@ -100,7 +100,7 @@ TEST_F(PjlHeaderTest, PclXlHeaderHasStreamHeaderAndSession) {
 TEST_F(PjlHeaderTest, HeaderSwitches) {
   struct Row {
     const char* name;
-    WORD dm456;
+    WORD jobHeaderSwitches;
     BYTE pdl;
     std::string expected;
   };
@@ -115,7 +115,7 @@ TEST_F(PjlHeaderTest, HeaderSwitches) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->dm456 = row.dm456;
+    rig.pdev->jobHeaderSwitches = row.jobHeaderSwitches;
     rig.pdev->bPdl = row.pdl;
     EXPECT_EQ(rig.Header(), PclBytes(row.expected)) << row.name;
   }
@@ -136,18 +136,18 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
   };
   const Row rows[] = {
       {"mono model", [](PDEV*) {}, {"@PJL SET PAGEPROTECT = OFF"}, {"@PJL SET TCOLORMODEL = RGB", "@PJL SET RET = OFF"}},
-      {"protect table of flag bit 8", [](PDEV* p) { p->wColorFlags = 0x100, p->dm224 = 1; },
+      {"protect table of flag bit 8", [](PDEV* p) { p->wColorFlags = 0x100, p->pageProtect = 1; },
        {"@PJL SET PAGEPROTECT = ON"}, {}},
-      {"RET of a mono model", [](PDEV* p) { p->dm233 = 2; }, {"@PJL SET RET = ON"}, {}},
-      {"RET empty entry", [](PDEV* p) { p->dm233 = 0; }, {}, {"@PJL SET RET = "}},
-      {"image step", [](PDEV* p) { p->wColorFlags = 0x1000, p->dm653 = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
+      {"RET of a mono model", [](PDEV* p) { p->smoothing = 2; }, {"@PJL SET RET = ON"}, {}},
+      {"RET empty entry", [](PDEV* p) { p->smoothing = 0; }, {}, {"@PJL SET RET = "}},
+      {"image step", [](PDEV* p) { p->wColorFlags = 0x1000, p->imageStep = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
       {"image enhance", [](PDEV* p) { p->wColorFlags = 1, p->bColorMode = 1; }, {"@PJL SET TIMAGEENHANCE = ON"}, {}},
       {"enhance type 4", [](PDEV* p) { p->wColourVariant = 7; }, {"@PJL SET TIMAGEENHANCETYPE = 4"}, {}},
       {"colour extensions", [](PDEV* p) { p->wColorFlags = 0x40, p->bColorMode = 1; },
        {"@PJL SET LPARM : PCL TCOLOREXTENSIONS = ON"}, {}},
-      {"density and economy", [](PDEV* p) { p->dm231 = 3, p->dm234 = 2; },
+      {"density and economy", [](PDEV* p) { p->printDarkness = 3, p->economyMono = 2; },
        {"@PJL SET DENSITY = 3", "@PJL SET ECONOMODE = TONERSAVER"}, {}},
-      {"colour economy", [](PDEV* p) { p->wColorFlags = 8, p->dm235 = 2, p->dm231 = 3; },
+      {"colour economy", [](PDEV* p) { p->wColorFlags = 8, p->economyColor = 2, p->printDarkness = 3; },
        {"@PJL SET ECONOMODE = ON", "@PJL SET TCOLORMODEL = RGB"}, {"@PJL SET DENSITY = 3"}},
       {"tray paper types",
        [](PDEV* p) {
@@ -158,42 +158,42 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
        },
        {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS"},
        {"@PJL SET TTRAY2PAPERTYPE = NORMAL"}},
-      {"collation", [](PDEV* p) { p->wFinishCaps = 4, p->dm1104 = 1, p->bCollate = 1; },
+      {"collation", [](PDEV* p) { p->wFinishCaps = 4, p->printerCollation = 1, p->bCollate = 1; },
        {"@PJL SET TCOLLATION = ON"}, {}},
-      {"registration and finish", [](PDEV* p) { p->wColorFlags = 0x80, p->dm656 = 2, p->dm657 = 3, p->dm669 = 1; },
+      {"registration and finish", [](PDEV* p) { p->wColorFlags = 0x80, p->colorRegistration = 2, p->finishQuality = 3, p->screeningColorModel = 1; },
        {"@PJL SET TCOLORREGISTRATION = HIGHQUALITY", "@PJL SET TFINISHQUALITY = LOWGLOSS",
         "@PJL SET TSCREENING = CONTONE"},
        {}},
       {"colour model forced black", [](PDEV* p) { p->wColorFlags = 0x4008, p->fForcedColour = 1, p->fColour = 1; },
        {"@PJL SET TCOLORMODEL = BLACK"}, {}},
-      {"manual colour", [](PDEV* p) { p->wColorFlags = 8, p->dm655 = 5, p->dm1230 = 2, p->dm1232 = 5; },
+      {"manual colour", [](PDEV* p) { p->wColorFlags = 8, p->colorCorrection = 5, p->colorCorrectionSub[0] = 2, p->colorCorrectionSub[2] = 5; },
        {"@PJL SET TCOLORCORRECTION = MANUAL", "@PJL SET TMANUALCOLORRGBTEXT = VIVID",
         "@PJL SET TMANUALCOLORRGBIMAGE = DISPLAYREALBLACK"},
        {"@PJL SET TMANUALCOLORRGBGRAPHICS = "}},
-      {"colour balance -3", [](PDEV* p) { p->dm1243_1248[0] = 1, p->dm1243_1248[1] = static_cast<BYTE>(-3); },
+      {"colour balance -3", [](PDEV* p) { p->colorBalance = 1, p->colorBalancePlanes[0] = static_cast<BYTE>(-3); },
        {"@PJL SET TCOLORBALANCECYAN = -3", "@PJL SET TCOLORBALANCEBLACK = 0"}, {}},
-      {"screening images only", [](PDEV* p) { p->wColorFlags = 8, p->dm670 = 1, p->dm661_668[4] = 2; },
+      {"screening images only", [](PDEV* p) { p->wColorFlags = 8, p->screening = 1, p->colorPlane3.mode = 2; },
        {"@PJL SET TSCREENING = IMAGESONLY"}, {}},
-      {"screening IET", [](PDEV* p) { p->wColorFlags = 8, p->dm670 = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
-      {"numbered output bin", [](PDEV* p) { p->wFinishCaps = 0xA0, p->dm448 = 3; },
+      {"screening IET", [](PDEV* p) { p->wColorFlags = 8, p->screening = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
+      {"numbered output bin", [](PDEV* p) { p->wFinishCaps = 0xA0, p->outputBin = 3; },
        {"@PJL SET OUTBIN = OPTIONALOUTBIN2"}, {}},
-      {"output bin", [](PDEV* p) { p->wFinishCaps = 0x20, p->dm448 = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
-      {"staple needs the page format", [](PDEV* p) { p->wFinishCaps = 0x10, p->dm449 = 2; }, {},
+      {"output bin", [](PDEV* p) { p->wFinishCaps = 0x20, p->outputBin = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
+      {"staple needs the page format", [](PDEV* p) { p->wFinishCaps = 0x10, p->staple = 2; }, {},
        {"@PJL SET TSTAPLE = 1"}},
-      {"staple", [](PDEV* p) { p->wFinishCaps = 0x10, p->dm449 = 2, p->pfPage.flags = 2; },
+      {"staple", [](PDEV* p) { p->wFinishCaps = 0x10, p->staple = 2, p->pfPage.flags = 2; },
        {"@PJL SET TSTAPLE = 1"}, {}},
-      {"long staple table", [](PDEV* p) { p->wFinishCaps = 0x10, p->wPaperCaps = 1, p->dm449 = 7, p->pfPage.flags = 8; },
+      {"long staple table", [](PDEV* p) { p->wFinishCaps = 0x10, p->wPaperCaps = 1, p->staple = 7, p->pfPage.flags = 8; },
        {"@PJL SET TSTAPLE = DUAL"}, {}},
-      {"hole punch 3 holes", [](PDEV* p) { p->wFinishCaps = 0x2000, p->dm450 = 4; },
+      {"hole punch 3 holes", [](PDEV* p) { p->wFinishCaps = 0x2000, p->holePunch = 4; },
        {"@PJL SET TPUNCH = ON", "@PJL SET THOLEPUNCHMODE = 3HOLE"}, {}},
-      {"job offset", [](PDEV* p) { p->wPaperCaps = 2, p->dm1228 = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
+      {"job offset", [](PDEV* p) { p->wPaperCaps = 2, p->jobOffset = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
       {"multi-page print off", [](PDEV* p) { p->wFinishCaps = 0x400; }, {"@PJL SET TMULTIPAGEPRINT = OFF"}, {}},
       {"brightness and contrast",
-       [](PDEV* p) { p->dm1240_1242[0] = static_cast<BYTE>(-6), p->dm1240_1242[1] = 5; },
+       [](PDEV* p) { p->brightness = static_cast<BYTE>(-6), p->contrast = 5; },
        {"@PJL SET TIMAGEBRIGHTNESS = -6", "@PJL SET TIMAGECONTRAST = 5"}, {}},
-      {"saturation and colour saver", [](PDEV* p) { p->wColorFlags = 8, p->dm1240_1242[2] = 4, p->dm1243_1248[5] = 2; },
+      {"saturation and colour saver", [](PDEV* p) { p->wColorFlags = 8, p->saturation = 4, p->colorSaver = 2; },
        {"@PJL SET TIMAGESATURATION = 4", "@PJL SET TCOLORSAVER = ON"}, {}},
-      {"no saturation by DM 394 bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->dm1243_1248[5] = 2; },
+      {"no saturation by DM 394 bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->colorSaver = 2; },
        {}, {"@PJL SET TIMAGESATURATION = 0", "@PJL SET TCOLORSAVER = ON"}},
       {"blank pages", [](PDEV* p) { p->wFinishCaps = 0x800, p->dwManualDuplex = 1; },
        {"@PJL SET TBLANKPAGES = PRINT"}, {}},
@@ -250,7 +250,7 @@ TEST_F(PjlHeaderTest, ConfidentialHoldJob) {
   PjlRig rig;
   PDEV* p = rig.pdev.get();
   p->wColorFlags = 1u << 13;
-  p->dm650 = 2;
+  p->holdType = 2;
   p->wCopies = 3;
   std::strcpy(p->szHoldUser, "Ann \"X\"\n@PJL");
   std::strcpy(p->szHoldPin, "1234");
@@ -281,8 +281,8 @@ TEST_F(PjlHeaderTest, HoldModes) {
   for (const Row& row : rows) {
     PjlRig rig;
     rig.pdev->wColorFlags = 1u << 10;
-    rig.pdev->dm650 = row.mode;
-    rig.pdev->dm651 = 1;
+    rig.pdev->holdType = row.mode;
+    rig.pdev->holdSecondary = 1;
     const std::vector<std::string> lines = PjlLines(rig.Header());
     EXPECT_NE(std::search(lines.begin(), lines.end(), row.lines.begin(), row.lines.end()), lines.end()) << row.name;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("JOBNAME") != l.npos; }),
@@ -328,7 +328,7 @@ TEST_F(PjlHeaderTest, Trailer) {
   struct Row {
     const char* name;
     WORD jobCaps;
-    WORD dm456;
+    WORD jobHeaderSwitches;
     const char* expected;
   };
   const Row rows[] = {
@@ -339,7 +339,7 @@ TEST_F(PjlHeaderTest, Trailer) {
   for (const Row& row : rows) {
     PjlRig rig;
     rig.pdev->wJobCaps = row.jobCaps;
-    rig.pdev->dm456 = row.dm456;
+    rig.pdev->jobHeaderSwitches = row.jobHeaderSwitches;
     WriteJobTrailerTo(rig.pdev.get(), &rig.out);
     EXPECT_EQ(rig.spooled, PclBytes(row.expected)) << row.name;
   }
