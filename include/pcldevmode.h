@@ -15,7 +15,7 @@ typedef struct _PCLMODELREC {
   WORD standardMemory;     // default installed memory, MB
   WORD maximumMemory;      // MB
   WORD renderLimits[2];    // read by the rendering DLL (0x7FFF)
-  WORD word4;              // 0 or 1
+  WORD unreadFlag1;        // 0 or 1, read by no code
   WORD printRate;          // pages per minute (DC_PRINTRATE)
   WORD residentFontList;   // type 265
   WORD paperTable;         // PAPERTABLE index
@@ -25,25 +25,25 @@ typedef struct _PCLMODELREC {
   WORD darknessTable;      // types 263 and 284
   WORD smoothingTable;     // type 264
   WORD trayMediaTable;     // type 266
-  WORD table274;
-  WORD table275;
-  WORD word16;             // 0
-  WORD table270;
-  WORD word18;             // 0
-  WORD table272;
+  WORD outputBinList;      // type 274, the output-bin choices
+  WORD stapleList;         // type 275, the stapling choices
+  WORD zeroWord1;          // 0 in every model
+  WORD colorCorrectionList;  // type 270, the colour-correction choices
+  WORD zeroWord2;          // 0 in every model
+  WORD colorPlaneList;     // type 272, the colour-plane choices
   WORD charSetList;        // type 276
   WORD optTrayTable;       // type 277
   WORD binTable;           // type 278
   WORD customLimits;       // type 279
-  WORD word24;             // 0 or 1
-  WORD table286;
+  WORD unreadFlag2;        // 0 or 1, read by no code
+  WORD manualColorList;    // type 286, the manual-colour choices
   WORD fontCaps;           // devmode 392, MODEL_FONT_*
   WORD jobCaps;            // devmode 394, MODEL_JOB_*
   WORD finishCaps;         // devmode 396, MODEL_FINISH_*
   WORD paperCaps;          // devmode 398, MODEL_PAPER_*
   WORD colorCaps;          // devmode 400, MODEL_COLOR_*
   WORD flashOption;        // 2: flash memory installed by default
-  WORD word32;             // 0 or 1
+  WORD hardDiskOption;     // 0 or 1; the hard-disk option shown with hardDisk
   WORD screenSet;          // read by the rendering DLL
   WORD optionModel;        // model number of the installable-option defaults, 0xFF none
   WORD pageTemplates;      // type 281
@@ -59,6 +59,10 @@ static_assert(offsetof(PCLMODELREC, sourceTable) == 356 - 340);
 static_assert(offsetof(PCLMODELREC, resolutionTable) == 358 - 340);
 static_assert(offsetof(PCLMODELREC, graphicsModeTable) == 360 - 340);
 static_assert(offsetof(PCLMODELREC, trayMediaTable) == 366 - 340);
+static_assert(offsetof(PCLMODELREC, outputBinList) == 368 - 340 && offsetof(PCLMODELREC, stapleList) == 370 - 340);
+static_assert(offsetof(PCLMODELREC, colorCorrectionList) == 374 - 340);
+static_assert(offsetof(PCLMODELREC, colorPlaneList) == 378 - 340);
+static_assert(offsetof(PCLMODELREC, manualColorList) == 390 - 340);
 static_assert(offsetof(PCLMODELREC, charSetList) == 380 - 340);
 static_assert(offsetof(PCLMODELREC, optTrayTable) == 382 - 340);
 static_assert(offsetof(PCLMODELREC, binTable) == 384 - 340);
@@ -68,7 +72,7 @@ static_assert(offsetof(PCLMODELREC, jobCaps) == 394 - 340);
 static_assert(offsetof(PCLMODELREC, finishCaps) == 396 - 340);
 static_assert(offsetof(PCLMODELREC, paperCaps) == 398 - 340);
 static_assert(offsetof(PCLMODELREC, colorCaps) == 400 - 340);
-static_assert(offsetof(PCLMODELREC, flashOption) == 402 - 340);
+static_assert(offsetof(PCLMODELREC, flashOption) == 402 - 340 && offsetof(PCLMODELREC, hardDiskOption) == 404 - 340);
 static_assert(offsetof(PCLMODELREC, optionModel) == 408 - 340);
 static_assert(offsetof(PCLMODELREC, modelClass) == 416 - 340);
 static_assert(offsetof(PCLMODELREC, modelValues) == 418 - 340);

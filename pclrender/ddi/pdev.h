@@ -27,7 +27,7 @@ inline constexpr BYTE kOutputResolve = 0x40;
 inline constexpr BYTE kOutputFollowUp = 0x80;
 // Sizes of the blocks the PDEV owns.
 inline constexpr DWORD kPdevHeapInitial = 0x2000;
-inline constexpr DWORD kPdevBlock44 = 44;
+inline constexpr DWORD kPdevZeroBlockSize = 44;
 inline constexpr DWORD kPdevBufferSize = 0xFFFF;
 inline constexpr DWORD kPdevXlBuffer = 0x400;
 inline constexpr DWORD kPdevRecorderBuffer = 0xC00;
@@ -81,7 +81,7 @@ typedef struct _PDEV {
   PVOID pvBandBits;          // 0x028
   HPALETTE hpalDefault;      // 0x02C
   DWORD cPaletteColors;      // 0x030 2 or 0x1000000
-  PVOID pvBlock44;           // 0x034 44 zeroed bytes of the private heap
+  PVOID pvZeroBlock;         // 0x034 44 zeroed bytes of the private heap
   WORD wCursorX;             // 0x038 last horizontal cursor position sent (0xFFFF unknown)
   WORD wCursorY;             // 0x03A last vertical cursor position sent
   BYTE unusedBeforePageFormat[0x1C];  // 0x03C
@@ -301,7 +301,7 @@ TVR_PDEV_AT(psoBand, 0x024);
 TVR_PDEV_AT(pvBandBits, 0x028);
 TVR_PDEV_AT(hpalDefault, 0x02C);
 TVR_PDEV_AT(cPaletteColors, 0x030);
-TVR_PDEV_AT(pvBlock44, 0x034);
+TVR_PDEV_AT(pvZeroBlock, 0x034);
 TVR_PDEV_AT(wCursorX, 0x038);
 TVR_PDEV_AT(wCursorY, 0x03A);
 TVR_PDEV_AT(pfPage, 0x058);

@@ -311,8 +311,8 @@ void CopyFieldString(char* destination, const char* source, size_t size) {
 BOOL CopyJobSettings(PDEV* pdev, PCLDEVMODE* dm) {
   PAGEFORMAT cell = dm->pageFormats[1];
   ChooseColourAndLanguage(pdev, dm);
-  pdev->pvBlock44 = HeapAlloc(pdev->hHeap, HEAP_ZERO_MEMORY, kPdevBlock44);
-  if (pdev->pvBlock44 == nullptr) return FALSE;
+  pdev->pvZeroBlock = HeapAlloc(pdev->hHeap, HEAP_ZERO_MEMORY, kPdevZeroBlockSize);
+  if (pdev->pvZeroBlock == nullptr) return FALSE;
   pdev->pfPage = dm->pageFormats[0];
   pdev->pfSheet = dm->pageFormats[2];
   pdev->wPageHeight = static_cast<WORD>(pdev->pfPage.paperLength);

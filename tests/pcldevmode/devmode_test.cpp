@@ -24,12 +24,12 @@ struct DefaultsRow {
   DWORD icmMethod, icmIntent;
   WORD resolutions[5];
   BYTE graphicsMode;
-  WORD graphics428, graphics430;
+  WORD graphicsDefault, graphicsSecond;
   BYTE darkness, smoothing, economy, noRotate, autoSelectSource, duplexUnit, flash;
   WORD memory, sources, bins;
   SHORT trays[4];
   BYTE media[4], attrs[4];
-  BYTE colorCorrection, byte672;
+  BYTE colorCorrection, secondWatermarkOption;
 };
 
 class DevmodeTest : public ModelTest {
@@ -86,8 +86,8 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
     EXPECT_EQ(dm.defaultResolution, 600) << row.name;
     EXPECT_EQ(dm.resolutionVariant, 0) << row.name;
     EXPECT_EQ(dm.graphicsMode, row.graphicsMode) << row.name;
-    EXPECT_EQ(dm.graphicsModeDefault, row.graphics428) << row.name;
-    EXPECT_EQ(dm.graphicsModeSecond, row.graphics430) << row.name;
+    EXPECT_EQ(dm.graphicsModeDefault, row.graphicsDefault) << row.name;
+    EXPECT_EQ(dm.graphicsModeSecond, row.graphicsSecond) << row.name;
     EXPECT_EQ(dm.printDarkness, row.darkness) << row.name;
     EXPECT_EQ(dm.smoothing, row.smoothing) << row.name;
     EXPECT_EQ(dm.economyMono, row.economy) << row.name;
@@ -104,7 +104,7 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
       EXPECT_EQ(dm.trayMediaAttr[i], row.attrs[i]) << row.name << " slot " << i;
     }
     EXPECT_EQ(dm.colorCorrection, row.colorCorrection) << row.name;
-    EXPECT_EQ(dm.watermarkOptions[1], row.byte672) << row.name;
+    EXPECT_EQ(dm.watermarkOptions[1], row.secondWatermarkOption) << row.name;
     // The fixed defaults, the same for every model here.
     EXPECT_EQ(dm.useSubstTable, 1) << row.name;
     EXPECT_EQ(dm.listPrinterFonts, 1) << row.name;
