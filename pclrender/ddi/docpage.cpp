@@ -92,7 +92,8 @@ void SendCopies(PDEV* pdev, PCLOUT* out) {
   pdev->bChange &= static_cast<BYTE>(~kChangeCopies);
 }
 
-// Step 5 of the page header: the set-up of the page, when it is due.
+// The set-up of the page (on the first page and after a set-up change; PCL XL
+// opens its page here, PCL 5 also sends it at the first cell of an n-up sheet).
 void SendPageSetup(PDEV* pdev, PCLOUT* out) {
   const BOOL setup = pdev->wPageCount == 1 || pdev->fSetupChanged != 0;
   if (setup) {
@@ -119,7 +120,7 @@ BOOL IsCellScaled(const PDEV* pdev) {
          pdev->wCellHeight != static_cast<WORD>(pdev->pfPage.printableLength);
 }
 
-// Step 6: the page origin of the cell and its scale. With n-up each page of
+// PCL XL: the page origin of the cell and its scale. With n-up each page of
 // the sheet saves the graphics state first (the origin and scale commands
 // are relative), and its end restores it.
 void SendXlPageOrigin(PDEV* pdev, PCLOUT* out) {
@@ -154,7 +155,7 @@ int FormatInches(LONG pixels, LONG dpi, char* text) {
   return n;
 }
 
-// Step 8, PDL 1: the HP-GL/2 picture frame of the page or of its cell.
+// HP-GL/2: the picture frame of the page or of its cell.
 void SendPictureFrame(PDEV* pdev, PCLOUT* out) {
   const PAGEFORMAT& pf = pdev->pfPage;
   char text[96];

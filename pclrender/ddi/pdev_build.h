@@ -26,13 +26,13 @@ BOOL HasKnownLanguage(const PCLDEVMODE* devmode);
 // must be readable.
 const PCLDEVMODE* CheckPclDevmode(const DEVMODEW* pdm);
 
-// Steps 3 to 18: the job's settings, language, page geometry, duplex, n-up,
+// The job's settings, language, page geometry, duplex, n-up,
 // overlays and fallbacks from `devmode` (which takes the resolved language
 // and TrueType option) into the zeroed PDEV whose heap, printer and module
 // are set. FALSE when a block cannot be made.
 BOOL CopyJobSettings(PDEV* pdev, PCLDEVMODE* devmode);
 
-// Step 26 in recorded mode: the recorder buffers, the page table and the
+// The blocks of recorded mode: the recorder buffers, the page table and the
 // "Compress" value. FALSE when a block cannot be made.
 BOOL AllocateRecorderBlocks(PDEV* pdev);
 

@@ -1,6 +1,7 @@
 // DrvEnablePDEV: the checks of the caller's DEVMODE, then the PDEV built from
-// the PCLDEVMODE, printer data and the DLL's own module, in the documented
-// order; any failure after the PDEV exists frees everything.
+// the PCLDEVMODE, printer data and the DLL's own module (settings first, then
+// fonts, caches, output mode and buffers, each relying on what came before);
+// any failure after the PDEV exists frees everything.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -30,7 +31,8 @@ const PCLDEVMODE* CheckedDevmode(const DEVMODEW* pdm) {
   return DevmodeResolution(dm) > 0 ? dm : nullptr;
 }
 
-// Step 1: the private heap and the DLL's own module from the driver path.
+// The private heap that will hold the PDEV, and the DLL's own module from the
+// driver path (for its resources).
 HANDLE OpenHeapAndModule(HANDLE printer, HANDLE* module) {
   *module = nullptr;
   HANDLE heap = HeapCreate(0, kPdevHeapInitial, 0);
@@ -45,7 +47,8 @@ HANDLE OpenHeapAndModule(HANDLE printer, HANDLE* module) {
   return heap;
 }
 
-// Step 19: the port (log address or "None") and the driver name, 32 units each.
+// The port (log address or "None") and the driver name, 32 units each, for
+// the job header and the UI DLL.
 void CopyPortAndDriver(PDEV* pdev, LPCWSTR logAddress) {
   static constexpr WCHAR kNone[] = u"None";
   CopyStringW(pdev->wszPort, logAddress != nullptr ? logAddress : kNone, 32);
@@ -58,7 +61,8 @@ void CopyPortAndDriver(PDEV* pdev, LPCWSTR logAddress) {
   GlobalFree(info);
 }
 
-// Step 21: "FontSubstitutes" into a GlobalAlloc block with '=' and ';' made 0.
+// "FontSubstitutes" into a GlobalAlloc block with '=' and ';' made 0, so the
+// block holds alternating TrueType and device face names.
 void ReadFontSubstitutes(PDEV* pdev) {
   DWORD type = 0;
   DWORD needed = 0;
@@ -77,7 +81,8 @@ void ReadFontSubstitutes(PDEV* pdev) {
   pdev->pSubstitutes = block;
 }
 
-// Step 22: the colour caches carved from one block, in the documented order.
+// The colour caches carved from one block, each descriptor's slots following
+// the one before, so the slot ids of the kinds stay fixed.
 BOOL MakeColourCaches(PDEV* pdev) {
   static constexpr WORD kCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   static constexpr WORD kSizes[kColourCaches] = {8, 256, 8, 8, 64, 1024, 0, 8, 8, 8, 0};
@@ -92,7 +97,9 @@ BOOL MakeColourCaches(PDEV* pdev) {
   return used == kColourCacheBytes;
 }
 
-// Steps 25 to 27: the DEVMODE copy and the job's buffers.
+// The job's DEVMODE copy (holding the resolved language) and the buffers of
+// the chosen output mode: the recorder's blocks or the download slot table,
+// the text buffer of the raster languages, the scratch and main buffers.
 BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
   pdev->pDevmode = static_cast<PCLDEVMODE*>(GlobalAlloc(GPTR, sizeof(PCLDEVMODE)));
   if (pdev->pDevmode == nullptr) return FALSE;
@@ -130,7 +137,10 @@ void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   }
 }
 
-// Steps 20 to 28 once the settings are in the PDEV; FALSE on any failure.
+// Everything that depends on the settings once they are in the PDEV: the
+// device fonts and their faces, the substitutes, the colour caches, the PCL XL
+// buffer, GDIINFO, the output mode, the job's buffers, DEVINFO and the
+// double-byte switch; FALSE on any failure.
 BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, ULONG cjCaps, ULONG* pdevcaps,
                 ULONG cjDevInfo, DEVINFO* pdi) {
   pdev->pFontList = LoadDeviceFontList(hdev, deviceName, devmode, pdev->hModule, pdev->hPrinter);

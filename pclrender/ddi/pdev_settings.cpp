@@ -1,6 +1,6 @@
-// DrvEnablePDEV steps 3 to 18: the job's settings copied from the PCLDEVMODE
-// into the PDEV, with the choice of language, duplex, n-up and the fallbacks
-// from the raster languages to HP-GL/2.
+// The job's settings copied from the PCLDEVMODE into a new PDEV, with the
+// choice of language, duplex, n-up and the fallbacks from the raster
+// languages to HP-GL/2.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -26,7 +26,8 @@ COLORPLANE ColourPlane(BYTE mode, const signed char (&adjust)[3]) {
   return COLORPLANE{mode, {static_cast<BYTE>(adjust[0]), static_cast<BYTE>(adjust[1]), static_cast<BYTE>(adjust[2])}};
 }
 
-// Steps 4 to 6: colour output and the language.
+// Colour output and the language; an automatic language is resolved (the
+// per-program choice, else the model's second language) and written back.
 void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
   const WORD flags = dm->modelRecord.colorCaps;
   const BYTE colourMode = dm->resolutionVariant;
@@ -47,11 +48,10 @@ void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
   pdev->bPdl = colour && (flags & kFlagColourRaster) != 0 ? kPdlColorRaster : language;
 }
 
-// Steps 8 and 9: memory budget, font words and the settings copied as they are.
+// The printer memory budget, the font words and the settings copied as they are.
 void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DEVMODEW& pub = dm->dmPublic;
-  // The reserve is written both as 0x71000 and as 463,872 bytes; the decimal
-  // value (0x71400) is the one every worked example uses. The budget is
+  // The printer keeps 463,872 bytes (0x71400) of its memory for itself. The budget is
   // signed (0 MB gives less than nothing, which no job can print with) and
   // exact up to 2330 MB; more memory than that leaves it at its largest value.
   const long long budget = static_cast<long long>(dm->installedMemory) * 921600 - 463872;
@@ -109,7 +109,8 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->colorSaver = dm->colorSaver;
 }
 
-// Step 10 and 11: duplex, manual duplex, the follow-up pass and page layout.
+// Duplex (by the unit, else by hand when the model can), the manual-duplex
+// flags, the follow-up pass (one copy, no collation) and the n-up code.
 void ChooseDuplex(PDEV* pdev, const PCLDEVMODE* dm) {
   const SHORT duplex = dm->dmPublic.dmDuplex;
   const BYTE perm = dm->duplexUnit;
@@ -145,7 +146,7 @@ void TakeUsedGeometry(PAGEFORMAT* to, const PAGEFORMAT& from) {
   to->flags = from.flags;
 }
 
-// Step 12: the PCL XL edge-to-edge option makes the whole page printable.
+// The PCL XL edge-to-edge option makes the whole page printable.
 void WidenToPage(PAGEFORMAT* pf) {
   pf->printableWidth = pf->logicalWidth, pf->printableLength = pf->logicalLength;
   pf->leftMargin = pf->logicalLeft, pf->topMargin = pf->logicalTop;
@@ -153,7 +154,8 @@ void WidenToPage(PAGEFORMAT* pf) {
   pf->usedLeftMargin = pf->usedLogicalLeft, pf->usedTopMargin = pf->usedLogicalTop;
 }
 
-// Steps 11 to 13: page layout, n-up options and pages per sheet.
+// Page layout (one page per sheet, short-edge duplex), the n-up options and
+// pages per sheet.
 void ChooseNup(PDEV* pdev, const PCLDEVMODE* dm, PAGEFORMAT* cell) {
   static constexpr BYTE kPagesPerSheet[8] = {1, 2, 3, 4, 6, 9, 12, 16};
   const bool layout = dm->pageLayout == 1 && pdev->bPdl != kPdlMetafile &&
@@ -189,7 +191,7 @@ LONG FitToPaperScale(const PAGEFORMAT& pf) {
                   pf.usedPrintableWidth * kFullScale / pf.printableWidth);
 }
 
-// Step 15: the logical page, the fit-to-paper scale and the single cell.
+// The logical page, the fit-to-paper scale and the single cell.
 // Returns TRUE when the page is neither scaled nor laid out n-up.
 BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
   const PAGEFORMAT& pf = pdev->pfPage;
@@ -214,7 +216,7 @@ BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
   return pdev->bPagesPerSheet == 1 && width == pf.printableWidth && height == pf.printableLength;
 }
 
-// Steps 14 and 16: hold strings and the overlay and watermark settings.
+// The hold strings and the overlay and watermark settings.
 void CopyOverlaySettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->holdType = dm->holdType;
   pdev->holdSecondary = dm->holdSecondary;
@@ -235,7 +237,7 @@ void CopyOverlaySettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->formWatermarkOptions[0] = dm->formWatermarkOption1, pdev->formWatermarkOptions[1] = dm->formWatermarkOption2;
 }
 
-// Step 17: scaled or n-up pages leave the raster languages for HP-GL/2, and so
+// Scaled or n-up pages leave the raster languages for HP-GL/2, and so
 // do overlays that the printer must draw in colour host raster.
 void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
   if (!plainPage && pdev->bPdl == kPdlPcl5Raster) pdev->bPdl = kPdlHpgl;
@@ -264,7 +266,7 @@ void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
   pdev->wHpglState = pdev->bPdl == kPdlHpgl ? kHpglOn : 0;
 }
 
-// Step 18: dithering, tone curve and the remaining copies and constants.
+// Dithering, tone curve and the remaining copies and constants.
 void CopyRenderSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DWORD dither = dm->dmPublic.dmDitherType;
   pdev->bDitherKind = dither == 2 ? 2 : dither == 3 ? 0 : 1;

@@ -17,8 +17,8 @@ constexpr WORD kResolutionFallback = 300;
 // The message boxes of a model that cannot be loaded, narrow text.
 void ShowDefaultsError(LPCSTR caption, LPCSTR text) { MessageBoxA(nullptr, text, caption, MB_OK); }
 
-// Step 2: the model name and record into 308-421; a zeroed record (and the
-// two boxes) when they cannot be loaded.
+// The model name and record into modelName and modelRecord; a zeroed record
+// (and the two boxes) when they cannot be loaded, so the defaults still complete.
 void LoadDefaultModel(HMODULE module, PCLDEVMODE* dm) {
   int index = GetModelIndex(module, dm->driverNameA);
   if (index < 0) index = 0;
@@ -37,7 +37,7 @@ void LoadDefaultModel(HMODULE module, PCLDEVMODE* dm) {
   }
 }
 
-// Step 3: the public fields.
+// The public fields from the model's capabilities.
 void SetDefaultPublic(HMODULE module, PCLDEVMODE* dm) {
   DEVMODEW& pub = dm->dmPublic;
   const PCLMODELREC& model = dm->modelRecord;

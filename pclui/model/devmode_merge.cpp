@@ -68,7 +68,7 @@ bool Takes(const MergeInput& in, DWORD bit, size_t offset, size_t size) {
   return (in.fields & bit) != 0 && InputHas(in, offset, size);
 }
 
-// Step 2: a paper of the model's table, or a known paper above the standard range.
+// A paper of the model's table, or a known paper above the standard range.
 bool PaperAllowed(const PCLDEVMODE* out, SHORT paper, LPCSTR printerName, HANDLE printer) {
   const DWORD bit = PaperIdToCapBit(static_cast<WORD>(paper));
   if ((bit & GetPaperCapMask(out->modelRecord.paperTable)) == 0) return false;
@@ -109,7 +109,7 @@ void MergeCustomSize(PCLDEVMODE* out, const MergeInput& in) {
   pub.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
 }
 
-// Step 5: a DMBIN value of an installed source of the model.
+// A DMBIN value of an installed source of the model.
 bool SourceInstalled(const PCLDEVMODE* out, SHORT bin) {
   MODELTABLE sources;
   if (!ReadModelTable(gPclUiModule, RT_PCL_SOURCES, out->modelRecord.sourceTable, &sources)) return false;
@@ -120,7 +120,8 @@ bool SourceInstalled(const PCLDEVMODE* out, SHORT bin) {
   return false;
 }
 
-// Step 7: the print quality resolved against the model's resolutions.
+// The print quality resolved against the model's resolutions; the resolution
+// variant is dropped when the new resolution has none.
 void MergeResolution(PCLDEVMODE* out, const MergeInput& in) {
   DEVMODEW& pub = out->dmPublic;
   if (Takes(in, DM_PRINTQUALITY, offsetof(DEVMODEW, dmPrintQuality), 2)) {
@@ -136,7 +137,7 @@ void MergeResolution(PCLDEVMODE* out, const MergeInput& in) {
   if (pub.dmPrintQuality > 0 && (pub.dmFields & DM_YRESOLUTION) != 0) pub.dmYResolution = pub.dmPrintQuality;
 }
 
-// Steps 9 and 10: duplex, TrueType option, dither type and colour.
+// Duplex, TrueType option (as far as the model allows it), dither type and colour.
 void MergeOutputFields(PCLDEVMODE* out, const MergeInput& in) {
   DEVMODEW& pub = out->dmPublic;
   const DEVMODEW& src = *in.dm;
@@ -156,7 +157,8 @@ void MergeOutputFields(PCLDEVMODE* out, const MergeInput& in) {
     pub.dmColor = src.dmColor;
 }
 
-// Steps 1 to 11: the public fields.
+// The public fields, each only when both dmFields have it and its value is
+// one the model takes.
 void MergePublic(PCLDEVMODE* out, const MergeInput& in, LPCSTR printerName, HANDLE printer) {
   DEVMODEW& pub = out->dmPublic;
   const DEVMODEW& src = *in.dm;
@@ -186,7 +188,7 @@ void MergePublic(PCLDEVMODE* out, const MergeInput& in, LPCSTR printerName, HAND
     pub.dmCollate = src.dmCollate;
 }
 
-// Step 12: the private fields of a valid input.
+// The private fields of a valid input, as they are (texts kept terminated).
 void MergePrivate(PCLDEVMODE* out, const PCLDEVMODE* in, const PCLDEVMODE* base) {
   BYTE* to = reinterpret_cast<BYTE*>(out);
   const BYTE* from = reinterpret_cast<const BYTE*>(in);

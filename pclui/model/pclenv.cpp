@@ -114,7 +114,7 @@ void SourceFromSpooler(const PRINTER_INFO_2W* info, const PCLDEVMODE* scratch, P
     MergePclDevMode(result, spooled, IsDevmodeCrcValid, scratch, AcceptAnyDevmode, listName, printer);
 }
 
-// Step 3 of the store: no valid stored copy. Builds the settings into
+// The first use of a printer: no valid stored copy. Builds the settings into
 // `result` and stores them.
 void BuildFirstUse(HANDLE printer, HMODULE module, const PRINTER_INFO_2W* info, LPCSTR listName,
                    PCLDEVMODE* scratch, PCLDEVMODE* result) {
