@@ -11,7 +11,7 @@ namespace {
 
 constexpr LONG kTileRowsLong = 512;
 constexpr LONG kTileRowsShort = 128;
-// DM 398 bit 3: on envelopes and small papers (ids 19 to 38) the colour host
+// paperCaps bit 3: on envelopes and small papers (ids 19 to 38) the colour host
 // raster runs in the other print direction.
 constexpr WORD kPaperTurnsSmall = 0x0008;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr WORD kFinRealPapers = 0x8000;  // DM 396 bit 15
+constexpr WORD kFinRealPapers = 0x8000;  // finishCaps bit 15
 constexpr BYTE kFormFeed = 0x0C;
 constexpr ULONG kRopPaint = 252;
 constexpr WORD kUnknownValue = 0xFFFF;
@@ -197,7 +197,7 @@ void PclFillRect(PCLOUT* out, LONG x, LONG y, LONG width, LONG height) {
   PclCmd(out, '*', 'c', 0, 'P');
 }
 
-// The frame around the current n-up cell (DM 603), drawn inside the cell.
+// The frame around the current n-up cell (nupBorders), drawn inside the cell.
 void SendNupFrame(PDEV* pdev, PCLOUT* out) {
   const NUPCELL c = CurrentNupCell(pdev);
   const LONG f = FrameWidth(pdev);

@@ -70,7 +70,7 @@ NUPCELL CurrentNupCell(const PDEV* pdev);
 void ResetFontDownloadState(PDEV* pdev);
 // The printer memory kept back for fonts: 102,400 plus the sizes of the
 // device fonts that occupy printer memory (no download file, or used in this
-// job) with the font-memory option DM 452, else 0. Each such record's page
+// job) with the font-memory option (memoryTracking) on, else 0. Each such record's page
 // flag is cleared and counted as used on the page.
 LONG ComputeFontMemoryReserve(PDEV* pdev);
 // Clears every record's used-on-this-page flag and the page's font count.
@@ -95,16 +95,16 @@ BOOL IsCustomPaper(const PDEV* pdev, BOOL any257);
 // decipoints, then ESC&a#G (2 back side, 1 front) in a duplex job. Nothing
 // for other papers.
 void SendRegistrationCmd(PDEV* pdev, PCLOUT* out);
-// The same offsets for PCL XL: PageOrigin and SetPageOrigin, unless DM 396
+// The same offsets for PCL XL: PageOrigin and SetPageOrigin, unless finishCaps
 // bit 9 (the printer centres nothing) is set.
 void SetXlPageOriginForPaper(PDEV* pdev, PCLOUT* out);
-// The page overlays of `layer` (1 page start, 0 page end; DM 467 chooses):
+// The page overlays of `layer` (1 page start, 0 page end; overlaySwitch2 chooses):
 // PCL 5 macro ESC&f#Y ESC&f3X by page parity, PCL XL stream by name; none
-// with page layout (DM 1081 = 1).
+// with page layout (pageLayout = 1).
 void CallPclOverlay(PDEV* pdev, PCLOUT* out, BYTE layer);
 // The form overlay of an associated form (papers 640 to 671): the front or,
 // on the back side of a duplex job, the back overlay, when its layer byte
-// (DM 808, 809) is `layer`.
+// (formOverlayOptions) is `layer`.
 void CallXlOverlay(PDEV* pdev, PCLOUT* out, BYTE layer, SHORT paper);
 // enter TRUE: forgets the PCL XL graphics state and moves the page origin to
 // minus the printable origin; FALSE moves it back.

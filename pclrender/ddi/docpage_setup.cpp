@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr WORD kFinNoTrayTypes = 0x0008;  // DM 396 bit 3: ESC&l7H for the manual feed
-constexpr WORD kFinNoCentre = 0x0200;     // DM 396 bit 9: offsets are not halved
-constexpr WORD kFinHandDuplex = 0x1800;   // DM 396 bits 11-12
-constexpr WORD kFinRealPapers = 0x8000;   // DM 396 bit 15
+constexpr WORD kFinNoTrayTypes = 0x0008;  // finishCaps bit 3: ESC&l7H for the manual feed
+constexpr WORD kFinNoCentre = 0x0200;     // finishCaps bit 9: offsets are not halved
+constexpr WORD kFinHandDuplex = 0x1800;   // finishCaps bits 11-12
+constexpr WORD kFinRealPapers = 0x8000;   // finishCaps bit 15
 constexpr BYTE kSourceCustom = 0x10;      // bit 4 of the page format's last flag byte
 constexpr SHORT kTrayEntryMedia = 7;      // tray entry word of the entries that name media
 constexpr BYTE kTrayCodes = 11;
@@ -62,7 +62,7 @@ BOOL IsMediaTray(const PDEV* pdev, int i) {
   return pdev->trayIds[i] == kTrayEntryMedia && pdev->trayMedia[i] < kTrayCodes;
 }
 
-// The paper type of an associated form (DM 814), 0 when there is none.
+// The paper type of an associated form (formPaperType), 0 when there is none.
 BYTE FormPaperType(const PDEV* pdev) {
   if (!IsFormPaper(pdev->pfPage.paperId) || pdev->pDevmode == nullptr) return 0;
   return pdev->pDevmode->formPaperType;
@@ -137,7 +137,7 @@ void SendPcl5Duplex(PDEV* pdev, PCLOUT* out) {
 }
 
 // The registration offsets of a custom paper in device pixels: the printable
-// origin less where the printer puts it by itself (centred unless DM 396
+// origin less where the printer puts it by itself (centred unless finishCaps
 // bit 9), mirrored on the back side across the binding edge.
 void RegistrationOffsets(const PDEV* pdev, LONG* x, LONG* y) {
   const PAGEFORMAT& pf = pdev->pfPage;

@@ -24,10 +24,10 @@ constexpr DWORD kMaxEscCount = 32767;
 // Drawing state word (PDEV 0x0C6): the page's band went out before the
 // watermark over the page was drawn.
 constexpr WORD kDrawBandSentEarly = 0x0010;
-// Watermark layer (DM 672): 0 over the page only, 1 behind it only, 2 both.
+// Watermark layer (watermarkOptions[1]): 0 over the page only, 1 behind it only, 2 both.
 constexpr BYTE kLayerOver = 0;
 constexpr BYTE kLayerBehind = 1;
-// DM 671 = 1: watermark A on odd pages, B on even ones (else A on page 1 only).
+// watermarkOptions[0] = 1: watermark A on odd pages, B on even ones (else A on page 1 only).
 constexpr BYTE kWatermarkOddEven = 1;
 // Manual-duplex flags (PDEV 0x808) that escape 5020 sets: on, the side
 // wanted (bits 3-4) and the third kind (bit 5).
@@ -127,7 +127,7 @@ bool SendBandEarly(PDEV* pdev) {
   return Flowing(pdev);
 }
 
-// Watermark A on page 1 (or on odd pages with DM 671 = 1), else B.
+// Watermark A on page 1 (or on odd pages with watermarkOptions[0] = 1), else B.
 WORD PageWatermarkId(const PDEV* pdev) {
   const WORD page = pdev->wPageCount;
   const bool first = pdev->abWatermark[0] == kWatermarkOddEven ? (page & 1) != 0 : page == 1;

@@ -43,7 +43,7 @@ constexpr WORD kUnknownRop = 0xFFFF;
 constexpr WORD kRopCopyPen = 240;
 constexpr WORD kXlRopDefault = 0xFC;
 constexpr ULONG kRopSource = 204;
-constexpr WORD kModelColour = 0x0008;  // bit 3 of the model flag word (DM 400)
+constexpr WORD kModelColour = 0x0008;  // bit 3 of the model flag word (colorCaps)
 
 // Palette slot marks.
 constexpr BYTE kMarkFree = 0;

@@ -12,14 +12,14 @@
 // Validity words: the PDEV of a portrait and of a landscape job.
 inline constexpr WORD kPdevValidPortrait = 0x8888;
 inline constexpr WORD kPdevValidLandscape = 0x8889;
-// Page description languages (PDEV byte 0x5DB, DM 229).
+// Page description languages (PDEV byte 0x5DB, graphicsMode).
 inline constexpr BYTE kPdlPcl5Raster = 0;
 inline constexpr BYTE kPdlHpgl = 1;
 inline constexpr BYTE kPdlPclXl = 2;
 inline constexpr BYTE kPdlMetafile = 4;
 inline constexpr BYTE kPdlColorRaster = 5;
 inline constexpr BYTE kPdlPerProgram = 6;
-// Output modes (PDEV byte 0x2C0, DM 1076): 4 records, every other value is direct.
+// Output modes (PDEV byte 0x2C0, from jobOrigin): 4 records, every other value is direct.
 inline constexpr BYTE kOutputDirect = 1;
 inline constexpr BYTE kOutputJournal = 2;
 inline constexpr BYTE kOutputRecorded = 4;
@@ -37,9 +37,9 @@ inline constexpr DWORD kPdevSlotTable = 164604;
 inline constexpr WORD kPdevSlotTableFree = 10;
 inline constexpr int kColourCaches = 11;
 inline constexpr DWORD kColourCacheBytes = 2712;
-// Per device-font record face counts kept in the PDEV (0x418 up to DM 454 at 0x5DA).
+// Per device-font record face counts kept in the PDEV (0x418 up to 0x5DA).
 inline constexpr int kPdevFaceCounts = 450;
-// Tray entries of the tray block (DM 606 .. 649).
+// Tray entries of the tray block (trayIds, trayMedia, trayMediaAttr).
 inline constexpr int kPdevTrays = 11;
 // The HP-GL/2 state word of a job that draws in HP-GL/2.
 inline constexpr WORD kHpglOn = 0xFFFF;
@@ -74,7 +74,7 @@ typedef struct _PDEV {
   LPWSTR pwszDocName;        // 0x00C on the private heap
   HDEV hdev;                 // 0x010 from DrvCompletePDEV
   HSURF hsurf;               // 0x014 device surface
-  DWORD cbBandMemory;        // 0x018 band memory limit (DM 1072)
+  DWORD cbBandMemory;        // 0x018 band memory limit (availableMemory)
   DWORD fReset;              // 0x01C 1 after PclResetPDEV
   HBITMAP hbmBand;           // 0x020
   SURFOBJ* psoBand;          // 0x024 the band bitmap, locked
@@ -526,9 +526,10 @@ inline WORD PagesPerSheet(const PDEV* pdev) { return pdev->bPagesPerSheet > 0 ? 
 // The valid PDEV of a surface (its dhpdev), or NULL with ERROR_INVALID_PARAMETER.
 PDEV* CheckedPdev(SURFOBJ* pso);
 
-// Output mode, journal and follow-up bytes from DM 1076, 227 and 228 for a PDEV
-// whose language, pages per sheet, page layout, fit target and manual-duplex
-// flags are already set. May rewrite DM 227 (the resolved spool choice).
+// Output mode, journal and follow-up bytes from jobOrigin, spoolMode and
+// spoolModeResolved for a PDEV whose language, pages per sheet, page layout,
+// fit target and manual-duplex flags are already set. May rewrite spoolMode
+// (the resolved spool choice).
 void ResolveOutputMode(PDEV* pdev, PCLDEVMODE* devmode);
 
 // Fills GDI's GDIINFO (at most `size` bytes, the smaller of that and the record)
@@ -538,9 +539,9 @@ void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo);
 BOOL FillDevInfo(PDEV* pdev, ULONG size, DEVINFO* devInfo);
 
 // The per-record face counts of the device-font list (PDEV 0x418): the bits
-// set in (record mask 1 AND DM 816) plus (record mask 2 AND DM 820), at least
-// 1; 0 for every record in the metafile language. Records past the 450 counts
-// the PDEV holds get none.
+// set in (record mask 1 AND charSetMask1) plus (record mask 2 AND
+// charSetMask2), at least 1; 0 for every record in the metafile language.
+// Records past the 450 counts the PDEV holds get none.
 void SetDeviceFontFaceCounts(PDEV* pdev, const PCLDEVMODE* devmode);
 
 // A GlobalAlloc block with the printer's DRIVER_INFO of `level`, or NULL

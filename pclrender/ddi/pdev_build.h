@@ -13,11 +13,12 @@ inline constexpr WORD DMTT_DOWNLOAD_OUTLINE = 4;
 
 // The device resolution of a PCLDEVMODE in dpi: a positive dmPrintQuality as
 // it is, the quality codes -1 (draft) to -4 (high) through the resolution
-// list at DM 436; 0 for anything else.
+// list in resolutions; 0 for anything else.
 int DevmodeResolution(const PCLDEVMODE* devmode);
 
-// TRUE when the language byte (DM 229) names a language of the renderer, or
-// the per-program choice 6 whose resolved value (DM 432, else DM 430) does.
+// TRUE when the language byte (graphicsMode) names a language of the
+// renderer, or the per-program choice 6 whose resolved value
+// (graphicsModeResolved, else graphicsModeSecond) does.
 BOOL HasKnownLanguage(const PCLDEVMODE* devmode);
 
 // The caller's DEVMODE as a PCLDEVMODE when DrvEnablePDEV takes it: a header

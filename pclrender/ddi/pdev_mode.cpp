@@ -8,7 +8,7 @@ namespace {
 
 // The spool choice 2 (automatic) resolved as the 0x40 request resolves it:
 // the per-program value when there is one, else recorded for the raster
-// languages. Written back into DM 227; the journal byte takes it.
+// languages. Written back into spoolMode; the journal byte takes it.
 void ResolveSpoolChoice(PDEV* pdev, PCLDEVMODE* dm) {
   if (dm->spoolMode == 2) {
     const BYTE perProgram = dm->spoolModeResolved;

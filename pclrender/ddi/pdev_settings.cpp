@@ -10,11 +10,11 @@
 
 namespace {
 
-// Bits of the model's finishing word (DM 396): duplex printed by hand (bits 3
+// Bits of the model's finishing word (finishCaps): duplex printed by hand (bits 3
 // and 4 of its second byte) and the hand-duplex bit that page layout needs.
 constexpr WORD kFinishHandDuplex = 0x1800;
 constexpr WORD kFinishHandDuplexLayout = 0x0800;
-// Bits of the model's flag word (DM 400).
+// Bits of the model's flag word (colorCaps).
 constexpr WORD kFlagColourModel = 0x0008;
 constexpr WORD kFlagColourProcessing = 0x4000;
 constexpr WORD kFlagColourRaster = 0x8000;

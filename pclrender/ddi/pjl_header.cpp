@@ -18,7 +18,7 @@ namespace {
 
 using Table = std::span<const char* const>;
 
-// Model flag word (DM 400).
+// Model flag word (colorCaps).
 constexpr WORD kFlagImageEnhance = 1u << 0;
 constexpr WORD kFlagColourModel = 1u << 3;
 constexpr WORD kFlagScaledColourRop = 1u << 5;
@@ -28,10 +28,10 @@ constexpr WORD kFlagProtectAutoOn = 1u << 8;
 constexpr WORD kFlagColourDensity = 1u << 11;
 constexpr WORD kFlagImageStep = 1u << 12;
 constexpr WORD kFlagForcedColour = 1u << 14;
-// Job capabilities (DM 394).
+// Job capabilities (jobCaps).
 constexpr WORD kJobXlBlack = 1u << 4;
 constexpr WORD kJobNoSaturation = 1u << 5;
-// Finishing capabilities (DM 396).
+// Finishing capabilities (finishCaps).
 constexpr WORD kFinCollation = 1u << 2;
 constexpr WORD kFinNoTrayTypes = 1u << 3;  // also the two-value staple table
 constexpr WORD kFinStaple = 1u << 4;
@@ -40,7 +40,7 @@ constexpr WORD kFinNumberedBins = 1u << 7;
 constexpr WORD kFinMultiPageOff = 1u << 10;
 constexpr WORD kFinHandDuplex = (1u << 11) | (1u << 12);
 constexpr WORD kFinHolePunch = 1u << 13;
-// Paper capabilities (DM 398).
+// Paper capabilities (paperCaps).
 constexpr WORD kPaperLongStaple = 1u << 0;
 constexpr WORD kPaperJobOffset = 1u << 1;
 // Page-format flags that allow stapling.
@@ -70,7 +70,7 @@ constexpr const char* kHolePunch[] = {"", "OFF", "ON", "2HOLE", "3HOLE"};
 constexpr const char* kJobOffset[] = {"", "OFF", "BETWEENCOPIES"};
 constexpr const char* kNumbers[] = {"-6", "-5", "-4", "-3", "-2", "-1", "0", "1", "2", "3", "4", "5", "6"};
 
-// Colour correction index of MANUAL; hold modes (DM 650).
+// Colour correction index of MANUAL; hold modes (holdType).
 constexpr BYTE kCorrectionManual = 5;
 constexpr BYTE kHoldVerify = 1;
 constexpr BYTE kHoldConfidential = 2;
@@ -266,7 +266,7 @@ void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
 
 void WriteJobInfo(const PDEV* pdev, PCLOUT* out) {
   const PCLDEVMODE* dm = pdev->pDevmode;
-  // USERID names the user (DM 1183), HOSTID the computer (DM 1142).
+  // USERID names the user (userName), HOSTID the computer (computerName).
   if (dm == nullptr || (dm->userName[0] == '\0' && dm->computerName[0] == '\0')) return;
   char user[sizeof dm->userName + 1];
   char host[sizeof dm->computerName + 1];

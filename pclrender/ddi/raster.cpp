@@ -16,7 +16,7 @@ namespace {
 
 // Work memory of host scaling: rows of the n-up cell in 64 KB.
 constexpr LONG kScaleChunkBytes = 65536;
-// Model flag word (DM 400): the printer scales RGB raster.
+// Model flag word (colorCaps): the printer scales RGB raster.
 constexpr WORD kFlagPrinterScalesRgb = 0x0020;
 // The raster operation of RGB bands (destination AND source): white band
 // pixels leave the page as it is.

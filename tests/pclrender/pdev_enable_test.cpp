@@ -228,13 +228,13 @@ TEST_F(PdevTest, LanguageChoiceAndFallbacks) {
     WORD wantTT;
   };
   const Row rows[] = {
-      {"per program falls to DM 430 = 0", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeSecond = 0; },
+      {"per program falls to a second language of 0", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeSecond = 0; },
        kPdlPcl5Raster, 1, DMTT_DOWNLOAD},
       {"per program colour model gives colour raster", &kTestModels[2], 6,
        [](PCLDEVMODE* d) { d->graphicsModeSecond = 0, d->dmPublic.dmColor = DMCOLOR_COLOR,
                            d->modelRecord.colorCaps |= 0x8000; },
        kPdlColorRaster, 1, DMTT_DOWNLOAD},
-      {"per program takes DM 432", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeResolved = 2; },
+      {"per program takes the resolved language", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeResolved = 2; },
        kPdlPclXl, 1, DMTT_DOWNLOAD},
       {"n-up code 3 gives 4 pages", &kTestModels[1], kPdlPclXl, [](PCLDEVMODE* d) { d->pagesPerSheetIndex = 3; },
        kPdlPclXl, 4, DMTT_DOWNLOAD},
@@ -397,7 +397,7 @@ std::vector<DevmodeField> NumericDevmodeFields() {
       {596, 2, "first-page macro"}, {598, 2, "odd-page macro"}, {600, 2, "even-page macro"},
       {606, 2, "tray entry 0"},    {626, 2, "tray entry 10"},  {804, 2, "form overlay 1"},
       {806, 2, "form overlay 2"},  {816, 4, "char-set mask 1"}, {820, 4, "char-set mask 2"},
-      {1072, 4, "available memory"}, {1084, 4, "DM 1084"},     {1096, 2, "fit-to-paper paper"},
+      {1072, 4, "available memory"}, {1084, 4, "poster value"},     {1096, 2, "fit-to-paper paper"},
   };
   static constexpr size_t kBytes[] = {224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 237, 238,
                                       448, 449, 450, 452, 453, 454, 458, 459, 466, 467, 602, 603, 604, 605,

@@ -235,7 +235,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
   };
   const Row rows[] = {
       {"manual feed", 7, 0, 1, "ESC&l0H", "ESC&l2A"},
-      {"manual feed, DM 396 bit 3", 7, 0x0008, 1, "ESC&l7H", "ESC&l2A"},
+      {"manual feed, finishing bit 3", 7, 0x0008, 1, "ESC&l7H", "ESC&l2A"},
       {"lower tray, A4", 2, 0, 9, "ESC&l4H", "ESC&l26A"},
       {"envelope feeder, envelope", 5, 0, 20, "ESC&l6H", "ESC&l81A"},
       {"other source, paper 258", 1, 0, 258, "ESC&l1H", "ESC&l227A"},

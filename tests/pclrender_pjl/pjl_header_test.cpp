@@ -193,7 +193,7 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
        {"@PJL SET TIMAGEBRIGHTNESS = -6", "@PJL SET TIMAGECONTRAST = 5"}, {}},
       {"saturation and colour saver", [](PDEV* p) { p->wColorFlags = 8, p->saturation = 4, p->colorSaver = 2; },
        {"@PJL SET TIMAGESATURATION = 4", "@PJL SET TCOLORSAVER = ON"}, {}},
-      {"no saturation by DM 394 bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->colorSaver = 2; },
+      {"no saturation by job capability bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->colorSaver = 2; },
        {}, {"@PJL SET TIMAGESATURATION = 0", "@PJL SET TCOLORSAVER = ON"}},
       {"blank pages", [](PDEV* p) { p->wFinishCaps = 0x800, p->dwManualDuplex = 1; },
        {"@PJL SET TBLANKPAGES = PRINT"}, {}},
@@ -368,7 +368,7 @@ TEST_F(PjlJobTest, TrayPaperTypesComeFromTheThreeTrayArrays) {
       {"installed trays with a named code and type", 0x0000,
        {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS",
         "@PJL SET TTRAY3PAPERTYPE = TRANSPARENCY"}},
-      {"DM 396 bit 3: no tray paper types", 0x0008, {}},
+      {"finishing bit 3: no tray paper types", 0x0008, {}},
   };
   for (const Row& row : rows) {
     PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlHpgl);
@@ -395,8 +395,8 @@ TEST_F(PjlJobTest, JobInformationNamesTheUserAndTheComputer) {
   struct Row {
     const char* name;
     BYTE accounting;
-    const char* user;      // DM 1183
-    const char* computer;  // DM 1142
+    const char* user;      // userName
+    const char* computer;  // computerName
     std::vector<std::string> lines;
   };
   const Row rows[] = {
