@@ -84,7 +84,7 @@ inline constexpr WORD MODEL_FONT_DBCS = 0x0008;           // double-byte metrics
 inline constexpr WORD MODEL_FONT_DBCS_949 = 0x0010;
 inline constexpr WORD MODEL_FONT_DBCS_936 = 0x0020;
 inline constexpr WORD MODEL_FONT_DBCS_950 = 0x0040;
-inline constexpr WORD MODEL_JOB_ACCOUNTING = 0x0004;      // byte 1124 follows the printer
+inline constexpr WORD MODEL_JOB_ACCOUNTING = 0x0004;      // jobAccounting follows the printer
 inline constexpr WORD MODEL_JOB_FORCE_MONO = 0x0020;
 inline constexpr WORD MODEL_FINISH_COLLATE = 0x0004;
 inline constexpr WORD MODEL_FINISH_STAPLE = 0x0010;
@@ -96,7 +96,7 @@ inline constexpr WORD MODEL_PAPER_DUPLEX = 0x0004;
 inline constexpr WORD MODEL_PAPER_ENVELOPE_BACK = 0x0010;
 inline constexpr WORD MODEL_COLOR_ROTATE = 0x0004;
 inline constexpr WORD MODEL_COLOR_COLOR = 0x0008;
-inline constexpr WORD MODEL_COLOR_SCREEN670 = 0x0080;     // clear: screening choice at byte 670
+inline constexpr WORD MODEL_COLOR_SCREENING_MODEL = 0x0080;  // set: the screening choice is screeningColorModel, clear: screening
 inline constexpr WORD MODEL_COLOR_PCLXL = 0x0100;
 
 // A page format, 27 signed words; lengths in device units of the requested
@@ -215,7 +215,7 @@ typedef struct _PCLDEVMODE {
   signed char colorPlane2Adjust[3];  // 662
   BYTE colorPlane3Mode;         // 665
   signed char colorPlane3Adjust[3];  // 666
-  BYTE screeningColorModel;     // 669 models with MODEL_COLOR_SCREEN670 clear use 670
+  BYTE screeningColorModel;     // 669 used with MODEL_COLOR_SCREENING_MODEL, else screening
   BYTE screening;               // 670
   BYTE watermarkOptions[4];     // 671
   char formOverlayName1[64];    // 675 job
@@ -238,7 +238,7 @@ typedef struct _PCLDEVMODE {
   PAGEFORMAT pageFormats[kPclPageFormats];  // 854 job
   WORD unusedBeforeAvailableMemory;  // 1070
   DWORD availableMemory;        // 1072 job: band memory limit of the renderer
-  BYTE jobOrigin;               // 1076 0x80: use the paper at 1096
+  BYTE jobOrigin;               // 1076 0x80: use alternatePaper
   BYTE reverseOrder;            // 1077
   BYTE printQuality;            // 1078
   BYTE colorPlaneOption;        // 1079

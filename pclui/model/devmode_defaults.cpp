@@ -151,7 +151,7 @@ void SetDefaultOptions(PCLDEVMODE* dm, LPCWSTR driverName, HANDLE printer) {
   dm->statusWindow = IsOemEditionPrinter(printer, driverName) ? 1 : 0;
   dm->colorCorrection = model.modelClass != 0 ? 4 : 0;
   dm->colorPlane1Adjust[2] = dm->colorPlane2Adjust[2] = dm->colorPlane3Adjust[2] = 10;
-  dm->watermarkOptions[1] = model.modelClass != 0 ? 1 : 0;  // byte 672
+  dm->watermarkOptions[1] = model.modelClass != 0 ? 1 : 0;  // the layer: behind the page
   dm->charSetMask1 = 0x80000001;
   dm->printQuality = 1;
   dm->installedOptionDcd26 = 1;
