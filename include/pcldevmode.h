@@ -190,8 +190,8 @@ typedef struct _PCLDEVMODE {
   BYTE hardDisk;                // 461
   WORD installedSources;        // 462 source capability bits
   WORD installedBins;           // 464 bin capability bits
-  BYTE overlaySwitch1;          // 466
-  BYTE overlaySwitch2;          // 467
+  BYTE overlayOption;          // 466
+  BYTE macroOverlay;          // 467
   char overlayName1[64];        // 468
   char overlayName2[64];        // 532
   WORD overlayMacroIds[3];      // 596 job: first, odd and even pages
@@ -316,7 +316,7 @@ static_assert(offsetof(PCLDEVMODE, autoSelectSource) == 458 && offsetof(PCLDEVMO
 static_assert(offsetof(PCLDEVMODE, flashMemory) == 460 && offsetof(PCLDEVMODE, hardDisk) == 461);
 static_assert(offsetof(PCLDEVMODE, installedSources) == 462);
 static_assert(offsetof(PCLDEVMODE, installedBins) == 464);
-static_assert(offsetof(PCLDEVMODE, overlaySwitch1) == 466);
+static_assert(offsetof(PCLDEVMODE, overlayOption) == 466);
 static_assert(offsetof(PCLDEVMODE, overlayName1) == 468);
 static_assert(offsetof(PCLDEVMODE, overlayName2) == 532);
 static_assert(offsetof(PCLDEVMODE, overlayMacroIds) == 596);

@@ -22,7 +22,7 @@ BOOL IsColorRaster(const PDEV* pdev) { return pdev->bPdl == kPdlColorRaster; }
 SHORT RasterOrientation(const PDEV* pdev) {
   const SHORT orientation = pdev->pfPage.usedOrientation;
   const SHORT paper = pdev->pfPage.usedPaperId;
-  if ((pdev->wPaperCaps & kPaperTurnsSmall) == 0 || paper < 19 || paper > 38) return orientation;
+  if ((pdev->paperCaps & kPaperTurnsSmall) == 0 || paper < 19 || paper > 38) return orientation;
   switch (orientation) {
     case -2: return 2;
     case -1: return 1;

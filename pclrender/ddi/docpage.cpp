@@ -138,7 +138,7 @@ void SendXlPageOrigin(PDEV* pdev, PCLOUT* out) {
     XlReal32XYAttr(out, XLATTR_PageScale, &sx, &sy);
     XlOperator(out, XLOP_SetPageScale);
   }
-  if (!HasXlMediaSize(pf.usedPaperId) && (pdev->wFinishCaps & kFinRealPapers) == 0) SetXlPageOriginForPaper(pdev, out);
+  if (!HasXlMediaSize(pf.usedPaperId) && (pdev->finishCaps & kFinRealPapers) == 0) SetXlPageOriginForPaper(pdev, out);
   ResetXlGraphicsState(pdev);
 }
 
@@ -365,7 +365,7 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out) {
   pdev->bBandPending = 1;
   const WORD perSheet = PagesPerSheet(pdev);
   if (perSheet > 1 && pdev->bPdl == kPdlPclXl && pdev->fXlPageOpen != 0) XlOperator(out, XLOP_PopGS);
-  if (perSheet > 1 && pdev->bFrame != 0) SendNupFrame(pdev, out);
+  if (perSheet > 1 && pdev->nupBorders != 0) SendNupFrame(pdev, out);
   if (IsRasterPdl(pdev)) {
     FlushAllSpoolBuffers(out);
     SelectPclRop(pdev, out, kRopPaint);
@@ -410,7 +410,7 @@ BOOL DocEndDoc(PDEV* pdev, PCLOUT* out) {
   }
   FlushSpoolBuffer(out);
   const DWORD sides = (static_cast<DWORD>(pdev->wPagesFinished) + perSheet - 1) / perSheet;
-  if (pdev->bDuplexPerm != 0 && DuplexAllowed(pdev) && (sides & 1) != 0 && Flowing(pdev) &&
+  if (pdev->duplexUnit != 0 && DuplexAllowed(pdev) && (sides & 1) != 0 && Flowing(pdev) &&
       pdev->bPdl != kPdlPclXl) {
     (void)SelectPaperSize(pdev, out);
     pdev->wPagesFinished = pdev->wPageCount;

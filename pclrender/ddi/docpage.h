@@ -98,7 +98,7 @@ void SendRegistrationCmd(PDEV* pdev, PCLOUT* out);
 // The same offsets for PCL XL: PageOrigin and SetPageOrigin, unless finishCaps
 // bit 9 (the printer centres nothing) is set.
 void SetXlPageOriginForPaper(PDEV* pdev, PCLOUT* out);
-// The page overlays of `layer` (1 page start, 0 page end; overlaySwitch2 chooses):
+// The page overlays of `layer` (1 page start, 0 page end; macroOverlay chooses):
 // PCL 5 macro ESC&f#Y ESC&f3X by page parity, PCL XL stream by name; none
 // with page layout (pageLayout = 1).
 void CallPclOverlay(PDEV* pdev, PCLOUT* out, BYTE layer);

@@ -130,8 +130,8 @@ bool SendBandEarly(PDEV* pdev) {
 // Watermark A on page 1 (or on odd pages with watermarkOptions[0] = 1), else B.
 WORD PageWatermarkId(const PDEV* pdev) {
   const WORD page = pdev->wPageCount;
-  const bool first = pdev->abWatermark[0] == kWatermarkOddEven ? (page & 1) != 0 : page == 1;
-  return first ? pdev->abWatermark[2] : pdev->abWatermark[3];
+  const bool first = pdev->watermarkOptions[0] == kWatermarkOddEven ? (page & 1) != 0 : page == 1;
+  return first ? pdev->watermarkOptions[2] : pdev->watermarkOptions[3];
 }
 
 // The paper association's watermark id and layer of the current side (the
@@ -147,14 +147,14 @@ bool FormWatermark(const PDEV* pdev, WORD* id, BYTE* layer) {
 
 ULONG PageStartWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
-  if (pdev->abWatermark[1] == kLayerOver || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
+  if (pdev->watermarkOptions[1] == kLayerOver || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
   if (!OpenPage(pdev, true)) return kEscFailed;
   return AnswerWatermark(pdev, PageWatermarkId(pdev), call.pbOut);
 }
 
 ULONG PageEndWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
-  if (pdev->abWatermark[1] == kLayerBehind || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
+  if (pdev->watermarkOptions[1] == kLayerBehind || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
   if (!OpenPage(pdev, false) || !SendBandEarly(pdev)) return kEscFailed;
   return AnswerWatermark(pdev, PageWatermarkId(pdev), call.pbOut);
 }

@@ -140,7 +140,7 @@ void SendCid(PCLOUT* out, const BYTE* block) {
 }
 
 void SendKindTreatment(PDEV* pdev, PCLOUT* out, int kind) {
-  if ((pdev->wColorFlags & kModelColour) == 0) return;
+  if ((pdev->colorCaps & kModelColour) == 0) return;
   if (kind <= PALETTE_Hatch || kind == PALETTE_HpglColour || kind == PALETTE_HostRaster) {
     SendColorTreatment1(pdev, out);
   } else if (kind <= PALETTE_TwoColourImage) {

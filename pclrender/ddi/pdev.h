@@ -125,15 +125,15 @@ typedef struct _PDEV {
   WORD renderLimits[2];      // 0x114 the model record's words for the renderer
   BYTE outputBin, staple, holePunch, jobOffset;  // 0x118
   BYTE bDitherKind;          // 0x11C
-  BYTE bToneCurve;           // 0x11D toneCurve
-  BYTE bMacroOverlay;        // 0x11E overlaySwitch2
-  BYTE bOverlayOption;       // 0x11F overlaySwitch1
-  BYTE abWatermark[4];       // 0x120 watermarkOptions
+  BYTE toneCurve;            // 0x11D
+  BYTE macroOverlay;         // 0x11E
+  BYTE overlayOption;        // 0x11F
+  BYTE watermarkOptions[4];  // 0x120
   BYTE fDeferredPageStart;   // 0x124 (recorder)
-  char szOverlay1[64];       // 0x125 overlayName1
-  char szOverlay2[64];       // 0x165 overlayName2
-  char szFormOverlay1[64];   // 0x1A5 formOverlayName1
-  char szFormOverlay2[64];   // 0x1E5 formOverlayName2
+  char overlayName1[64];     // 0x125
+  char overlayName2[64];     // 0x165
+  char formOverlayName1[64]; // 0x1A5
+  char formOverlayName2[64]; // 0x1E5
   BYTE unusedBeforeFormOverlayIds;  // 0x225
   WORD formOverlayId1, formOverlayId2;  // 0x226
   // The form's overlay options, watermark ids and watermark options, each
@@ -143,17 +143,17 @@ typedef struct _PDEV {
   BYTE formWatermarkOptions[2];  // 0x22E
   WORD unusedBeforeResolution;   // 0x230
   WORD wResolution;          // 0x232 dpi
-  BYTE bScreenSet;           // 0x234 the model record's screen set
+  BYTE screenSet;            // 0x234 from the model record
   BYTE unusedBeforeJobHeader;  // 0x235
   WORD jobHeaderSwitches;    // 0x236
-  WORD wFontCaps;            // 0x238 the model record's fontCaps
-  WORD wJobCaps;             // 0x23A jobCaps
-  WORD wFinishCaps;          // 0x23C finishCaps
-  WORD wPaperCaps;           // 0x23E paperCaps
-  WORD wColorFlags;          // 0x240 colorCaps
+  WORD fontCaps;             // 0x238 the model record's capability words
+  WORD jobCaps;              // 0x23A
+  WORD finishCaps;           // 0x23C
+  WORD paperCaps;            // 0x23E
+  WORD colorCaps;            // 0x240
   BYTE bDuplex;              // 0x242 1 none, 2 long edge, 3 short edge
   BYTE pageProtect;          // 0x243
-  BYTE bColorMode;           // 0x244 resolutionVariant
+  BYTE resolutionVariant;    // 0x244 the colour mode
   BYTE smoothing, printDarkness, economyMono, economyColor, imageStep;  // 0x245
   // The tray block, three arrays of one entry per tray:
   SHORT trayIds[kPdevTrays];          // 0x24A entry word (not above 0 when not installed)
@@ -174,12 +174,12 @@ typedef struct _PDEV {
   WORD wNupCellIndex;         // 0x292 the current page's n-up cell, from 1; kept across reset
   BYTE bPagesPerSheet;       // 0x294
   BYTE bNupOrder;            // 0x295
-  BYTE bFrame;               // 0x296 nupBorders
+  BYTE nupBorders;           // 0x296
   BYTE edgeToEdge;           // 0x297
   PVOID pNupCells;           // 0x298
   DWORD unusedAfterNupCells;  // 0x29C
   BYTE holdType;             // 0x2A0
-  BYTE bDuplexPerm;          // 0x2A1 duplexUnit
+  BYTE duplexUnit;           // 0x2A1 duplex permission bits: 2 long edge, 1 short edge
   WORD installedSources;     // 0x2A2
   WORD sourceTable;          // 0x2A4 the model record's source table
   BYTE pageParity;           // 0x2A6 0 every page, 1 odd pages only, 2 even pages only
@@ -195,9 +195,9 @@ typedef struct _PDEV {
   BYTE fJournal;             // 0x2BF
   BYTE bOutputMode;          // 0x2C0
   BYTE fFollowUp;            // 0x2C1
-  BYTE bReverseOrder;        // 0x2C2 reverseOrder
+  BYTE reverseOrder;         // 0x2C2
   BYTE printQuality, colorPlaneOption, installedOptionDcd74;  // 0x2C3
-  BYTE bPageLayout;          // 0x2C6 pageLayout
+  BYTE pageLayout;           // 0x2C6
   BYTE foldMark, bindingEdge, posterSize, posterSub4, printDelay;  // 0x2C7
   DWORD posterSub6;          // 0x2CC
   BYTE manualDuplexInstructions, installedOptionDcd26, sheetsPerBundle;  // 0x2D0
@@ -235,10 +235,10 @@ typedef struct _PDEV {
   BYTE abPaletteAges[21];    // 0x3D4
   BYTE unusedBeforeFontList[3];  // 0x3E9
   PVOID pFontList;           // 0x3EC DEVFONTLIST
-  DWORD dwCharSet1;          // 0x3F0 charSetMask1
-  DWORD dwCharSet2;          // 0x3F4 charSetMask2
-  char szHoldUser[25];       // 0x3F8 holdJobName
-  char szHoldPin[5];         // 0x411 holdPin
+  DWORD charSetMask1;        // 0x3F0
+  DWORD charSetMask2;        // 0x3F4
+  char holdJobName[25];      // 0x3F8
+  char holdPin[5];           // 0x411
   BYTE holdSecondary;        // 0x416
   BYTE fSuppressed;          // 0x417 output suppressed
   BYTE abFaceCount[kPdevFaceCounts];  // 0x418
@@ -269,7 +269,7 @@ typedef struct _PDEV {
   WCHAR wszPort[32];         // 0x788
   WORD wTTSymbolSet;         // 0x7C8 current TrueType symbol set
   BYTE abFontState[38];      // 0x7CA .. 0x7EF
-  WORD awOverlayIds[3];      // 0x7F0 overlayMacroIds: first, odd and even pages
+  WORD overlayMacroIds[3];   // 0x7F0 first, odd and even pages
   WORD unusedBeforeTextSwitch;  // 0x7F6
   DWORD fTextSwitch;         // 0x7F8
   BYTE* pbText;              // 0x7FC
@@ -339,31 +339,31 @@ TVR_PDEV_AT(staple, 0x119);
 TVR_PDEV_AT(holePunch, 0x11A);
 TVR_PDEV_AT(jobOffset, 0x11B);
 TVR_PDEV_AT(bDitherKind, 0x11C);
-TVR_PDEV_AT(bToneCurve, 0x11D);
-TVR_PDEV_AT(bMacroOverlay, 0x11E);
-TVR_PDEV_AT(bOverlayOption, 0x11F);
-TVR_PDEV_AT(abWatermark, 0x120);
+TVR_PDEV_AT(toneCurve, 0x11D);
+TVR_PDEV_AT(macroOverlay, 0x11E);
+TVR_PDEV_AT(overlayOption, 0x11F);
+TVR_PDEV_AT(watermarkOptions, 0x120);
 TVR_PDEV_AT(fDeferredPageStart, 0x124);
-TVR_PDEV_AT(szOverlay1, 0x125);
-TVR_PDEV_AT(szOverlay2, 0x165);
-TVR_PDEV_AT(szFormOverlay1, 0x1A5);
-TVR_PDEV_AT(szFormOverlay2, 0x1E5);
+TVR_PDEV_AT(overlayName1, 0x125);
+TVR_PDEV_AT(overlayName2, 0x165);
+TVR_PDEV_AT(formOverlayName1, 0x1A5);
+TVR_PDEV_AT(formOverlayName2, 0x1E5);
 TVR_PDEV_AT(formOverlayId1, 0x226);
 TVR_PDEV_AT(formOverlayId2, 0x228);
 TVR_PDEV_AT(formOverlayOptions, 0x22A);
 TVR_PDEV_AT(formWatermarkIds, 0x22C);
 TVR_PDEV_AT(formWatermarkOptions, 0x22E);
 TVR_PDEV_AT(wResolution, 0x232);
-TVR_PDEV_AT(bScreenSet, 0x234);
+TVR_PDEV_AT(screenSet, 0x234);
 TVR_PDEV_AT(jobHeaderSwitches, 0x236);
-TVR_PDEV_AT(wFontCaps, 0x238);
-TVR_PDEV_AT(wJobCaps, 0x23A);
-TVR_PDEV_AT(wFinishCaps, 0x23C);
-TVR_PDEV_AT(wPaperCaps, 0x23E);
-TVR_PDEV_AT(wColorFlags, 0x240);
+TVR_PDEV_AT(fontCaps, 0x238);
+TVR_PDEV_AT(jobCaps, 0x23A);
+TVR_PDEV_AT(finishCaps, 0x23C);
+TVR_PDEV_AT(paperCaps, 0x23E);
+TVR_PDEV_AT(colorCaps, 0x240);
 TVR_PDEV_AT(bDuplex, 0x242);
 TVR_PDEV_AT(pageProtect, 0x243);
-TVR_PDEV_AT(bColorMode, 0x244);
+TVR_PDEV_AT(resolutionVariant, 0x244);
 TVR_PDEV_AT(smoothing, 0x245);
 TVR_PDEV_AT(printDarkness, 0x246);
 TVR_PDEV_AT(economyMono, 0x247);
@@ -389,11 +389,11 @@ TVR_PDEV_AT(wCellHeight, 0x290);
 TVR_PDEV_AT(wNupCellIndex, 0x292);
 TVR_PDEV_AT(bPagesPerSheet, 0x294);
 TVR_PDEV_AT(bNupOrder, 0x295);
-TVR_PDEV_AT(bFrame, 0x296);
+TVR_PDEV_AT(nupBorders, 0x296);
 TVR_PDEV_AT(edgeToEdge, 0x297);
 TVR_PDEV_AT(pNupCells, 0x298);
 TVR_PDEV_AT(holdType, 0x2A0);
-TVR_PDEV_AT(bDuplexPerm, 0x2A1);
+TVR_PDEV_AT(duplexUnit, 0x2A1);
 TVR_PDEV_AT(installedSources, 0x2A2);
 TVR_PDEV_AT(sourceTable, 0x2A4);
 TVR_PDEV_AT(pageParity, 0x2A6);
@@ -415,11 +415,11 @@ TVR_PDEV_AT(dbcsFontOption, 0x2BE);
 TVR_PDEV_AT(fJournal, 0x2BF);
 TVR_PDEV_AT(bOutputMode, 0x2C0);
 TVR_PDEV_AT(fFollowUp, 0x2C1);
-TVR_PDEV_AT(bReverseOrder, 0x2C2);
+TVR_PDEV_AT(reverseOrder, 0x2C2);
 TVR_PDEV_AT(printQuality, 0x2C3);
 TVR_PDEV_AT(colorPlaneOption, 0x2C4);
 TVR_PDEV_AT(installedOptionDcd74, 0x2C5);
-TVR_PDEV_AT(bPageLayout, 0x2C6);
+TVR_PDEV_AT(pageLayout, 0x2C6);
 TVR_PDEV_AT(foldMark, 0x2C7);
 TVR_PDEV_AT(bindingEdge, 0x2C8);
 TVR_PDEV_AT(posterSize, 0x2C9);
@@ -458,10 +458,10 @@ TVR_PDEV_AT(abPaletteMarks, 0x338);
 TVR_PDEV_AT(aCaches, 0x350);
 TVR_PDEV_AT(abPaletteAges, 0x3D4);
 TVR_PDEV_AT(pFontList, 0x3EC);
-TVR_PDEV_AT(dwCharSet1, 0x3F0);
-TVR_PDEV_AT(dwCharSet2, 0x3F4);
-TVR_PDEV_AT(szHoldUser, 0x3F8);
-TVR_PDEV_AT(szHoldPin, 0x411);
+TVR_PDEV_AT(charSetMask1, 0x3F0);
+TVR_PDEV_AT(charSetMask2, 0x3F4);
+TVR_PDEV_AT(holdJobName, 0x3F8);
+TVR_PDEV_AT(holdPin, 0x411);
 TVR_PDEV_AT(holdSecondary, 0x416);
 TVR_PDEV_AT(fSuppressed, 0x417);
 TVR_PDEV_AT(abFaceCount, 0x418);
@@ -486,7 +486,7 @@ TVR_PDEV_AT(wszDriver, 0x748);
 TVR_PDEV_AT(wszPort, 0x788);
 TVR_PDEV_AT(wTTSymbolSet, 0x7C8);
 TVR_PDEV_AT(abFontState, 0x7CA);
-TVR_PDEV_AT(awOverlayIds, 0x7F0);
+TVR_PDEV_AT(overlayMacroIds, 0x7F0);
 TVR_PDEV_AT(fTextSwitch, 0x7F8);
 TVR_PDEV_AT(pbText, 0x7FC);
 TVR_PDEV_AT(pbScratch, 0x800);

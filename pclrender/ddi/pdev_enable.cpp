@@ -132,7 +132,7 @@ void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   if ((rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA || rc == ERROR_INSUFFICIENT_BUFFER) && needed != 0) {
     pdev->fDbcs = 1;
     LONG megabytes = devmode->installedMemory;
-    if ((pdev->wFontCaps & kFontCapsHalfDbcsMemory) != 0) megabytes /= 2;
+    if ((pdev->fontCaps & kFontCapsHalfDbcsMemory) != 0) megabytes /= 2;
     pdev->lDbcsMemory = static_cast<LONG>(std::min<long long>(static_cast<long long>(megabytes) << 17, LONG_MAX));
   }
 }
@@ -145,8 +145,8 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
                 ULONG cjDevInfo, DEVINFO* pdi) {
   pdev->pFontList = LoadDeviceFontList(hdev, deviceName, devmode, pdev->hModule, pdev->hPrinter);
   if (pdev->pFontList == nullptr) return FALSE;
-  pdev->dwCharSet1 = devmode->charSetMask1;
-  pdev->dwCharSet2 = devmode->charSetMask2;
+  pdev->charSetMask1 = devmode->charSetMask1;
+  pdev->charSetMask2 = devmode->charSetMask2;
   SetDeviceFontFaceCounts(pdev, devmode);
   ReadFontSubstitutes(pdev);
   if (pdev->fColour != 0 && pdev->bPdl != kPdlPclXl && !MakeColourCaches(pdev)) return FALSE;

@@ -23,7 +23,7 @@ void MarkSetupChanges(const PDEV* oldPdev, PDEV* newPdev) {
   const bool orientation = oldPdev->wValid != newPdev->wValid;
   const bool source = oldPdev->wDefaultSource != newPdev->wDefaultSource;
   const bool paper = oldPdev->wPaperSize != newPdev->wPaperSize;
-  const bool duplex = newPdev->bDuplexPerm != 0 && oldPdev->bDuplex != newPdev->bDuplex;
+  const bool duplex = newPdev->duplexUnit != 0 && oldPdev->bDuplex != newPdev->bDuplex;
   const bool pages = oldPdev->bPagesPerSheet != newPdev->bPagesPerSheet;
   bool changed = oldPdev->fSetupChanged != 0;
   if (orientation || source || paper || duplex || pages) {

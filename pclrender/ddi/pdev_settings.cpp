@@ -71,11 +71,11 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->renderLimits[0] = dm->modelRecord.renderLimits[0];
   pdev->renderLimits[1] = dm->modelRecord.renderLimits[1];
   pdev->outputBin = dm->outputBin, pdev->staple = dm->staple, pdev->holePunch = dm->holePunch, pdev->jobOffset = dm->jobOffset;
-  pdev->bScreenSet = static_cast<BYTE>(dm->modelRecord.screenSet);
-  pdev->wFontCaps = dm->modelRecord.fontCaps, pdev->wJobCaps = dm->modelRecord.jobCaps;
-  pdev->wFinishCaps = dm->modelRecord.finishCaps, pdev->wPaperCaps = dm->modelRecord.paperCaps;
-  pdev->wColorFlags = dm->modelRecord.colorCaps;
-  pdev->pageProtect = dm->pageProtect, pdev->bColorMode = dm->resolutionVariant, pdev->smoothing = dm->smoothing;
+  pdev->screenSet = static_cast<BYTE>(dm->modelRecord.screenSet);
+  pdev->fontCaps = dm->modelRecord.fontCaps, pdev->jobCaps = dm->modelRecord.jobCaps;
+  pdev->finishCaps = dm->modelRecord.finishCaps, pdev->paperCaps = dm->modelRecord.paperCaps;
+  pdev->colorCaps = dm->modelRecord.colorCaps;
+  pdev->pageProtect = dm->pageProtect, pdev->resolutionVariant = dm->resolutionVariant, pdev->smoothing = dm->smoothing;
   pdev->printDarkness = dm->printDarkness, pdev->economyMono = dm->economyMono, pdev->economyColor = dm->economyColor;
   pdev->imageStep = dm->imageStep;
   static_assert(kPdevTrays == kPclTraySlots);
@@ -93,8 +93,8 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->colorRegistration = dm->colorRegistration, pdev->finishQuality = dm->finishQuality;
   pdev->memoryTracking = dm->memoryTracking, pdev->noRotate180 = dm->noRotate180, pdev->mirror = dm->mirror;
   pdev->useSubstTable = dm->useSubstTable, pdev->listPrinterFonts = dm->listPrinterFonts, pdev->dbcsFontOption = dm->dbcsFontOption;
-  pdev->bReverseOrder = dm->reverseOrder, pdev->printQuality = dm->printQuality, pdev->colorPlaneOption = dm->colorPlaneOption;
-  pdev->installedOptionDcd74 = dm->installedOptionDcd74, pdev->bPageLayout = dm->pageLayout;
+  pdev->reverseOrder = dm->reverseOrder, pdev->printQuality = dm->printQuality, pdev->colorPlaneOption = dm->colorPlaneOption;
+  pdev->installedOptionDcd74 = dm->installedOptionDcd74, pdev->pageLayout = dm->pageLayout;
   pdev->foldMark = dm->foldMark, pdev->bindingEdge = dm->bindingEdge, pdev->posterSize = dm->posterSize;
   pdev->posterSub4 = dm->posterSub4, pdev->printDelay = dm->printDelay, pdev->posterSub6 = dm->posterSub6;
   pdev->manualDuplexInstructions = dm->manualDuplexInstructions, pdev->installedOptionDcd26 = dm->installedOptionDcd26;
@@ -114,7 +114,7 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
 void ChooseDuplex(PDEV* pdev, const PCLDEVMODE* dm) {
   const SHORT duplex = dm->dmPublic.dmDuplex;
   const BYTE perm = dm->duplexUnit;
-  pdev->bDuplexPerm = perm;
+  pdev->duplexUnit = perm;
   pdev->fFollowUp = dm->jobOrigin == kOutputFollowUp ? 1 : 0;
   if (((perm & 2) != 0 && duplex == DMDUP_VERTICAL) || ((perm & 1) != 0 && duplex == DMDUP_HORIZONTAL)) {
     pdev->bDuplex = static_cast<BYTE>(duplex);
@@ -162,7 +162,7 @@ void ChooseNup(PDEV* pdev, const PCLDEVMODE* dm, PAGEFORMAT* cell) {
                       ((dm->duplexUnit & 1) != 0 || (dm->modelRecord.finishCaps & kFinishHandDuplexLayout) != 0);
   if (layout) pdev->bDuplex = DMDUP_HORIZONTAL, pdev->bNupCode = 0;
   pdev->bNupOrder = dm->nupOrder == 0 ? 1 : 0;
-  pdev->bFrame = dm->nupBorders;
+  pdev->nupBorders = dm->nupBorders;
   pdev->edgeToEdge = dm->edgeToEdge;
   if (pdev->bPdl == kPdlPclXl && dm->edgeToEdge != 0) {
     WidenToPage(&pdev->pfPage);
@@ -220,16 +220,16 @@ BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
 void CopyOverlaySettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->holdType = dm->holdType;
   pdev->holdSecondary = dm->holdSecondary;
-  CopyFieldString(pdev->szHoldUser, dm->holdJobName, sizeof pdev->szHoldUser);
-  CopyFieldString(pdev->szHoldPin, dm->holdPin, sizeof pdev->szHoldPin);
-  std::memcpy(pdev->awOverlayIds, dm->overlayMacroIds, sizeof pdev->awOverlayIds);
-  pdev->bMacroOverlay = dm->overlaySwitch2;
-  pdev->bOverlayOption = dm->overlaySwitch1;
-  CopyFieldString(pdev->szOverlay1, dm->overlayName1, sizeof pdev->szOverlay1);
-  CopyFieldString(pdev->szOverlay2, dm->overlayName2, sizeof pdev->szOverlay2);
-  CopyFieldString(pdev->szFormOverlay1, dm->formOverlayName1, sizeof pdev->szFormOverlay1);
-  CopyFieldString(pdev->szFormOverlay2, dm->formOverlayName2, sizeof pdev->szFormOverlay2);
-  std::memcpy(pdev->abWatermark, dm->watermarkOptions, sizeof pdev->abWatermark);
+  CopyFieldString(pdev->holdJobName, dm->holdJobName, sizeof pdev->holdJobName);
+  CopyFieldString(pdev->holdPin, dm->holdPin, sizeof pdev->holdPin);
+  std::memcpy(pdev->overlayMacroIds, dm->overlayMacroIds, sizeof pdev->overlayMacroIds);
+  pdev->macroOverlay = dm->macroOverlay;
+  pdev->overlayOption = dm->overlayOption;
+  CopyFieldString(pdev->overlayName1, dm->overlayName1, sizeof pdev->overlayName1);
+  CopyFieldString(pdev->overlayName2, dm->overlayName2, sizeof pdev->overlayName2);
+  CopyFieldString(pdev->formOverlayName1, dm->formOverlayName1, sizeof pdev->formOverlayName1);
+  CopyFieldString(pdev->formOverlayName2, dm->formOverlayName2, sizeof pdev->formOverlayName2);
+  std::memcpy(pdev->watermarkOptions, dm->watermarkOptions, sizeof pdev->watermarkOptions);
   pdev->formOverlayId1 = dm->formOverlayId1;
   pdev->formOverlayId2 = dm->formOverlayId2;
   pdev->formOverlayOptions[0] = dm->formOverlayOption1, pdev->formOverlayOptions[1] = dm->formOverlayOption2;
@@ -256,7 +256,7 @@ void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
       pdev->wTTOption = DMTT_BITMAP;
       dm->dmPublic.dmTTOption = DMTT_BITMAP;
     }
-    const bool macro = dm->overlaySwitch2 == 1 &&
+    const bool macro = dm->macroOverlay == 1 &&
                        (dm->overlayMacroIds[0] != 0 || dm->overlayMacroIds[1] != 0 || dm->overlayMacroIds[2] != 0);
     if ((dm->formOverlayId1 != 0 && dm->formOverlayOption1 == 1) ||
         (dm->formOverlayId2 != 0 && dm->formOverlayOption2 == 1) || macro) {
@@ -270,7 +270,7 @@ void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
 void CopyRenderSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DWORD dither = dm->dmPublic.dmDitherType;
   pdev->bDitherKind = dither == 2 ? 2 : dither == 3 ? 0 : 1;
-  pdev->bToneCurve = dm->toneCurve;
+  pdev->toneCurve = dm->toneCurve;
   pdev->keptForRenderer = dm->keptForRenderer;
   pdev->pageParity = dm->pageParity;
   pdev->jobHeaderSwitches = dm->jobHeaderSwitches;

@@ -139,18 +139,18 @@ void WriteComments(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   const BOOL colourModel = Has(flags, kFlagColourModel);
   PjlSetIf(out, "@PJL SET PAGEPROTECT = %s\n",
            Pick(Has(flags, kFlagProtectAutoOn) ? Table(kProtectAuto) : Table(kProtectLegal), pdev->pageProtect));
   if (!colourModel) PjlSetIf(out, "@PJL SET RET = %s\n", Pick(kOffOnEmpty, pdev->smoothing));
   if (Has(flags, kFlagImageStep)) PjlSetIf(out, "@PJL SET TIMAGESTEP = %s\n", Pick(kOffOnEmpty, pdev->imageStep));
   if (Has(flags, kFlagImageEnhance) && (!colourModel || pdev->screening != 0)) {
-    PjlSetIf(out, "@PJL SET TIMAGEENHANCE = %s\n", Pick(kOffOn, pdev->bColorMode));
+    PjlSetIf(out, "@PJL SET TIMAGEENHANCE = %s\n", Pick(kOffOn, pdev->resolutionVariant));
   }
   if (pdev->wColourVariant == 7) PjlLine(out, "@PJL SET TIMAGEENHANCETYPE = 4\n");
   if (pdev->wColourVariant == 5) PjlLine(out, "@PJL SET TIMAGEENHANCETYPE = 2\n");
-  if (Has(flags, kFlagColourExtensions) && pdev->bColorMode != 0) {
+  if (Has(flags, kFlagColourExtensions) && pdev->resolutionVariant != 0) {
     PjlLine(out, "@PJL SET LPARM : PCL TCOLOREXTENSIONS = ON\n");
   }
   const BOOL monoToner = !colourModel || Has(flags, kFlagColourDensity);
@@ -164,7 +164,7 @@ void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
-  if (Has(pdev->wColorFlags, kFlagColourModel) || Has(pdev->wFinishCaps, kFinNoTrayTypes)) return;
+  if (Has(pdev->colorCaps, kFlagColourModel) || Has(pdev->finishCaps, kFinNoTrayTypes)) return;
   // Each installed tray whose code has a variable and whose paper type a name.
   for (int i = 0; i < kPdevTrays; ++i) {
     const char* variable = Pick(kTrayVariable, pdev->trayMedia[i]);
@@ -176,8 +176,8 @@ void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
-  if (Has(pdev->wFinishCaps, kFinCollation) && pdev->printerCollation != 0) {
+  const WORD flags = pdev->colorCaps;
+  if (Has(pdev->finishCaps, kFinCollation) && pdev->printerCollation != 0) {
     PjlSetIf(out, "@PJL SET TCOLLATION = %s\n", Pick(kOffOn, pdev->bCollate));
   }
   if (Has(flags, kFlagColourFinish)) {
@@ -186,7 +186,7 @@ void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
   }
   if (Has(flags, kFlagColourModel)) {
     const BOOL forced = Has(flags, kFlagForcedColour) && pdev->fForcedColour != 0;
-    const BOOL xlBlack = pdev->bPdl == kPdlPclXl && (Has(pdev->wJobCaps, kJobXlBlack) || pdev->fColour == 0);
+    const BOOL xlBlack = pdev->bPdl == kPdlPclXl && (Has(pdev->jobCaps, kJobXlBlack) || pdev->fColour == 0);
     PjlLine(out, forced || xlBlack ? "@PJL SET TCOLORMODEL = BLACK\n" : "@PJL SET TCOLORMODEL = RGB\n");
     PjlSetIf(out, "@PJL SET TCOLORCORRECTION = %s\n", Pick(kCorrection, pdev->colorCorrection));
     if (pdev->colorCorrection == kCorrectionManual) {
@@ -209,7 +209,7 @@ void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteScreening(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   if (Has(flags, kFlagColourFinish)) {
     PjlSetIf(out, "@PJL SET TSCREENING = %s\n", Pick(kScreeningFinish, pdev->screeningColorModel));
   } else if (Has(flags, kFlagColourModel)) {
@@ -220,7 +220,7 @@ void WriteScreening(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteFinishing(const PDEV* pdev, PCLOUT* out) {
-  const WORD fin = pdev->wFinishCaps;
+  const WORD fin = pdev->finishCaps;
   if (Has(fin, kFinOutputBin)) {
     if (Has(fin, kFinNumberedBins) && pdev->outputBin >= 2) {
       PjlLine(out, "@PJL SET OUTBIN = %s%d\n", "OPTIONALOUTBIN", pdev->outputBin - 1);
@@ -229,7 +229,7 @@ void WriteFinishing(const PDEV* pdev, PCLOUT* out) {
     }
   }
   if (Has(fin, kFinStaple) && (pdev->pfPage.flags & kFormatStapleBits) != 0) {
-    const Table staple = Has(pdev->wPaperCaps, kPaperLongStaple) ? Table(kStapleLong)
+    const Table staple = Has(pdev->paperCaps, kPaperLongStaple) ? Table(kStapleLong)
                          : Has(fin, kFinNoTrayTypes)             ? Table(kStapleTwo)
                                                                  : Table(kStaple);
     PjlSetIf(out, "@PJL SET TSTAPLE = %s\n", Pick(staple, pdev->staple));
@@ -240,18 +240,18 @@ void WriteFinishing(const PDEV* pdev, PCLOUT* out) {
     PjlSetIf(out, "@PJL SET TPUNCH = %s\n", holes ? "ON" : punch);
     if (holes) PjlLine(out, "@PJL SET THOLEPUNCHMODE = %s\n", punch);
   }
-  if (Has(pdev->wPaperCaps, kPaperJobOffset)) {
+  if (Has(pdev->paperCaps, kPaperJobOffset)) {
     PjlSetIf(out, "@PJL SET JOBOFFSET = %s\n", Pick(kJobOffset, pdev->jobOffset));
   }
   if (Has(fin, kFinMultiPageOff)) PjlLine(out, "@PJL SET TMULTIPAGEPRINT = OFF\n");
 }
 
 void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   PjlSetIf(out, "@PJL SET TIMAGEBRIGHTNESS = %s\n", NumberText(static_cast<signed char>(pdev->brightness), -6));
   const int contrast = pdev->contrast;
   PjlSetIf(out, "@PJL SET TIMAGECONTRAST = %s\n", contrast > 5 ? "" : NumberText(contrast, 0));
-  if (Has(flags, kFlagColourModel) && !Has(pdev->wJobCaps, kJobNoSaturation)) {
+  if (Has(flags, kFlagColourModel) && !Has(pdev->jobCaps, kJobNoSaturation)) {
     const int saturation = pdev->saturation;
     PjlSetIf(out, "@PJL SET TIMAGESATURATION = %s\n", saturation > 5 ? "" : NumberText(saturation, 0));
     if (pdev->colorSaver != 0) {
@@ -259,7 +259,7 @@ void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
     }
   }
   PjlLine(out, "@PJL SET LPARM : PCL TFONTCOMPATIBILITY = PCL5\n");
-  if (Has(pdev->wFinishCaps, kFinHandDuplex) && (pdev->dwManualDuplex & 1) != 0) {
+  if (Has(pdev->finishCaps, kFinHandDuplex) && (pdev->dwManualDuplex & 1) != 0) {
     PjlLine(out, "@PJL SET TBLANKPAGES = %s\n", "PRINT");
   }
 }
@@ -310,8 +310,8 @@ void WriteHold(const PDEV* pdev, PCLOUT* out) {
       PjlLine(out, "@PJL SET HOLD = %s\n", "PROOF");
       break;
     case kHoldConfidential: {
-      char pin[sizeof pdev->szHoldPin + 1];
-      QuotedValue(pin, pdev->szHoldPin, sizeof pdev->szHoldPin);
+      char pin[sizeof pdev->holdPin + 1];
+      QuotedValue(pin, pdev->holdPin, sizeof pdev->holdPin);
       PjlLine(out, "@PJL SET HOLD = %s\n", "ON");
       PjlLine(out, "@PJL SET HOLDTYPE = %s\n", "PRIVATE");
       PjlLine(out, "@PJL SET HOLDKEY = \"%s\"\n", pin);
@@ -328,8 +328,8 @@ void WriteHold(const PDEV* pdev, PCLOUT* out) {
       break;
   }
   PjlLine(out, "@PJL SET TDUPLICATEHELDJOBS = %s\n", pdev->holdSecondary != 0 ? "SAVE" : "DELETE");
-  char user[sizeof pdev->szHoldUser + 1];
-  QuotedValue(user, pdev->szHoldUser, sizeof pdev->szHoldUser);
+  char user[sizeof pdev->holdJobName + 1];
+  QuotedValue(user, pdev->holdJobName, sizeof pdev->holdJobName);
   PjlLine(out, "@PJL SET USERNAME = \"%s\"\n", user);
   char name[kJobNameBytes + 1];
   DocumentName(pdev, name);
@@ -360,7 +360,7 @@ BOOL IsPageScaled(const PDEV* pdev) {
 }
 
 void EnterPcl5(PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   const SHORT dpi = static_cast<SHORT>(pdev->wResolution);
   PjlLine(out, "@PJL ENTER LANGUAGE=PCL\n");
   PclEsc(out, 'E');

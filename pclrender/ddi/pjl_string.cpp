@@ -106,7 +106,7 @@ void BindPdevOutput(PDEV* pdev, PCLOUT* out) {
 
 void WriteJobTrailerTo(const PDEV* pdev, PCLOUT* out) {
   WriteSpoolBuffer(out, kUel, kUelLength);
-  if ((pdev->wJobCaps & kJobPortRotate) != 0) {
+  if ((pdev->jobCaps & kJobPortRotate) != 0) {
     WriteSpoolBuffer(out, kPortRotate, static_cast<SHORT>(sizeof kPortRotate - 1));
     WriteSpoolBuffer(out, kUel, kUelLength);
   }

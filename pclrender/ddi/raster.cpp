@@ -66,7 +66,7 @@ BYTE* FirstRow(const SURFOBJ* surface) { return static_cast<BYTE*>(surface->pvSc
 void SendMonoChunk(PCLOUT* out, const PDEV* pdev, SURFOBJ* surface, LONG rows) {
   PclCmd(out, '*', 'r', 1, 'A');
   const DWORD rowBytes = static_cast<DWORD>((surface->sizlBitmap.cx + 7) / 8);
-  (void)SendMonoRows(out, FirstRow(surface), surface->lDelta, rowBytes, static_cast<DWORD>(rows), pdev->wColorFlags);
+  (void)SendMonoRows(out, FirstRow(surface), surface->lDelta, rowBytes, static_cast<DWORD>(rows), pdev->colorCaps);
   PclEndRaster(out);
 }
 
@@ -112,7 +112,7 @@ void SendScaledMonoBand(PCLOUT* out, const PDEV* pdev, SURFOBJ* band, LONG rows)
 // cell when it scales (the strip's share of the cell width), ESC*r#A, the
 // rows in adaptive compression, ESC*rB.
 void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, LONG x, LONG columns, LONG rows) {
-  const BOOL printerScaled = IsPageScaled(pdev) && (pdev->wColorFlags & kFlagPrinterScalesRgb) != 0;
+  const BOOL printerScaled = IsPageScaled(pdev) && (pdev->colorCaps & kFlagPrinterScalesRgb) != 0;
   if (printerScaled) {
     const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 600;
     const LONG scaledRows = MulDiv(rows, pdev->wCellHeight, PrintableHeight(pdev));

@@ -40,7 +40,7 @@ constexpr FieldRange kEqualRanges[] = {
     TVR_EQUAL_SPAN(unreadSetting, pageParity),
     TVR_EQUAL_SPAN(outputBin, installedOptionType22),
     TVR_EQUAL_SPAN(autoSelectSource, duplexUnit),
-    TVR_EQUAL_SPAN(overlaySwitch1, overlayName1),
+    TVR_EQUAL_SPAN(overlayOption, overlayName1),
     TVR_EQUAL_SPAN(nupBorders, trayIds),
     TVR_EQUAL_SPAN(trayIds, holdType),
     TVR_EQUAL_SPAN(holdType, formOverlayName1),

@@ -23,7 +23,7 @@ TEST_F(PdevTest, EnablesEveryModelInEveryLanguage) {
       EXPECT_EQ(pdev->pDevmode->graphicsMode, pdl) << model.name;
       EXPECT_EQ(pdev->bOutputMode, pdl == kPdlMetafile ? kOutputRecorded : kOutputDirect) << model.name;
       EXPECT_EQ(pdev->lMemBudget, static_cast<LONG>(model.memory) * 921600 - 463872) << model.name;
-      EXPECT_EQ(pdev->wColorFlags, model.colorCaps) << model.name;
+      EXPECT_EQ(pdev->colorCaps, model.colorCaps) << model.name;
       EXPECT_EQ(pdev->wNextSoftFontId, 0x4000) << model.name;
       EXPECT_EQ(pdev->wHpglState, pdl == kPdlHpgl ? 0xFFFF : 0) << model.name;
       EXPECT_EQ(pdev->adwLang[kLangXlRop], 0xFCu) << model.name;
@@ -354,8 +354,8 @@ TEST_F(PdevTest, LongStringsAreCutAtTheirFields) {
   std::memset(dm.holdPin, '7', sizeof dm.holdPin);
   PDEV* pdev = Enable(&dm);
   ASSERT_NE(pdev, nullptr);
-  EXPECT_EQ(std::string(pdev->szOverlay1), std::string(63, 'A'));
-  EXPECT_EQ(std::string(pdev->szHoldPin), "7777");
+  EXPECT_EQ(std::string(pdev->overlayName1), std::string(63, 'A'));
+  EXPECT_EQ(std::string(pdev->holdPin), "7777");
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 

@@ -146,7 +146,7 @@ TEST_F(DocPageTest, OddDuplexSidesGetBlankBackSide) {
   for (const Row& row : rows) {
     DocRig rig(kPdlPcl5Raster);
     rig.pdev->bDuplex = 2;
-    rig.pdev->bDuplexPerm = row.duplexUnit;
+    rig.pdev->duplexUnit = row.duplexUnit;
     rig.pdev->pfPage.flags = 1;
     rig.Job(row.pages);
     std::string expected = std::string(kPcl5Head) + "ESC&l2A ESC&l0o0.08c100e6400F ESC&l0H ESC&l1S ESC&l1X ";
@@ -250,7 +250,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
   for (const Row& row : rows) {
     DocRig rig(kPdlPcl5Raster);
     rig.pdev->wDefaultSource = row.source;
-    rig.pdev->wFinishCaps = row.finishCaps;
+    rig.pdev->finishCaps = row.finishCaps;
     rig.pdev->pfPage.usedPaperId = row.paper;
     rig.Job(1);
     const std::vector<std::string> setup = ItemsOf(rig.spooled, "ESC&l");
@@ -397,7 +397,7 @@ void NupJob(DocRig& rig, int pages, BYTE duplex) {
   rig.pdev->bPagesPerSheet = 4;
   rig.pdev->wHpglState = 0xFFFF;
   rig.pdev->bDuplex = duplex;
-  rig.pdev->bDuplexPerm = 2;
+  rig.pdev->duplexUnit = 2;
   rig.pdev->pfPage.flags = 1;
   const PAGEFORMAT sheet = LetterSheet();
   BYTE mark = 0;
@@ -534,7 +534,7 @@ TEST_F(DocPageTest, MediaNamesAndOutputBin) {
 
 TEST_F(DocPageTest, ManualDuplexSides) {
   DocRig rig(kPdlPcl5Raster);
-  rig.pdev->wFinishCaps = 0x0800;
+  rig.pdev->finishCaps = 0x0800;
   rig.pdev->bDuplex = 2;
   rig.pdev->pfPage.flags = 1;
   rig.pdev->dwManualDuplex = 0x08 | 0x01;
@@ -560,7 +560,7 @@ TEST_F(DocPageTest, ManualDuplexSides) {
 TEST_F(DocPageTest, PclXlManualDuplexAndMediaType) {
   DocRig rig(kPdlPclXl);
   rig.pdev->jobHeaderSwitches = 0;
-  rig.pdev->wFinishCaps = 0x1000;
+  rig.pdev->finishCaps = 0x1000;
   rig.pdev->bDuplex = 3;
   rig.pdev->pfPage.flags = 1;
   rig.pdev->dwManualDuplex = 0x08 | 0x01;
@@ -599,11 +599,11 @@ TEST_F(DocPageTest, PclMacroOverlaysByPageAndLayer) {
   };
   for (const Row& row : rows) {
     DocRig rig(kPdlPcl5Raster);
-    rig.pdev->awOverlayIds[0] = 5;
-    rig.pdev->awOverlayIds[1] = 6;
-    rig.pdev->awOverlayIds[2] = 7;
-    rig.pdev->bMacroOverlay = row.layer;
-    rig.pdev->bPageLayout = row.pageLayout;
+    rig.pdev->overlayMacroIds[0] = 5;
+    rig.pdev->overlayMacroIds[1] = 6;
+    rig.pdev->overlayMacroIds[2] = 7;
+    rig.pdev->macroOverlay = row.layer;
+    rig.pdev->pageLayout = row.pageLayout;
     rig.Job(3);
     std::vector<std::string> got;
     for (const std::string& text : Texts(rig.spooled)) {
@@ -619,8 +619,8 @@ TEST_F(DocPageTest, PclMacroOverlaysByPageAndLayer) {
 TEST_F(DocPageTest, PclXlStreamOverlayAtPageStart) {
   DocRig rig(kPdlPclXl);
   rig.pdev->jobHeaderSwitches = 0;
-  rig.pdev->bMacroOverlay = 1;
-  std::strcpy(rig.pdev->szOverlay1, "Form1");
+  rig.pdev->macroOverlay = 1;
+  std::strcpy(rig.pdev->overlayName1, "Form1");
   rig.Job(1);
   const PclDecoded pjl = DecodePcl(rig.spooled);
   const XlDecoded decoded = DecodeXl(std::span(rig.spooled).subspan(pjl.xlOffset));

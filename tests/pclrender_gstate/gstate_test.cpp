@@ -323,7 +323,7 @@ TEST_F(GstateTest, LeavingHpglForAPalette) {
 
 TEST_F(GstateTest, ColourModelSendsTreatmentOfTheKindsGroup) {
   StateRig rig(kPdlPcl5Raster);
-  rig.pdev->wColorFlags = 0x0008;
+  rig.pdev->colorCaps = 0x0008;
   // Group 1 (the second colour plane): render 1, gamma 22, lightness 3, saturation 4.
   rig.pdev->colorPlane2.mode = 1;
   rig.pdev->colorPlane2.adjust[0] = 22;

@@ -136,18 +136,18 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
   };
   const Row rows[] = {
       {"mono model", [](PDEV*) {}, {"@PJL SET PAGEPROTECT = OFF"}, {"@PJL SET TCOLORMODEL = RGB", "@PJL SET RET = OFF"}},
-      {"protect table of flag bit 8", [](PDEV* p) { p->wColorFlags = 0x100, p->pageProtect = 1; },
+      {"protect table of flag bit 8", [](PDEV* p) { p->colorCaps = 0x100, p->pageProtect = 1; },
        {"@PJL SET PAGEPROTECT = ON"}, {}},
       {"RET of a mono model", [](PDEV* p) { p->smoothing = 2; }, {"@PJL SET RET = ON"}, {}},
       {"RET empty entry", [](PDEV* p) { p->smoothing = 0; }, {}, {"@PJL SET RET = "}},
-      {"image step", [](PDEV* p) { p->wColorFlags = 0x1000, p->imageStep = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
-      {"image enhance", [](PDEV* p) { p->wColorFlags = 1, p->bColorMode = 1; }, {"@PJL SET TIMAGEENHANCE = ON"}, {}},
+      {"image step", [](PDEV* p) { p->colorCaps = 0x1000, p->imageStep = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
+      {"image enhance", [](PDEV* p) { p->colorCaps = 1, p->resolutionVariant = 1; }, {"@PJL SET TIMAGEENHANCE = ON"}, {}},
       {"enhance type 4", [](PDEV* p) { p->wColourVariant = 7; }, {"@PJL SET TIMAGEENHANCETYPE = 4"}, {}},
-      {"colour extensions", [](PDEV* p) { p->wColorFlags = 0x40, p->bColorMode = 1; },
+      {"colour extensions", [](PDEV* p) { p->colorCaps = 0x40, p->resolutionVariant = 1; },
        {"@PJL SET LPARM : PCL TCOLOREXTENSIONS = ON"}, {}},
       {"density and economy", [](PDEV* p) { p->printDarkness = 3, p->economyMono = 2; },
        {"@PJL SET DENSITY = 3", "@PJL SET ECONOMODE = TONERSAVER"}, {}},
-      {"colour economy", [](PDEV* p) { p->wColorFlags = 8, p->economyColor = 2, p->printDarkness = 3; },
+      {"colour economy", [](PDEV* p) { p->colorCaps = 8, p->economyColor = 2, p->printDarkness = 3; },
        {"@PJL SET ECONOMODE = ON", "@PJL SET TCOLORMODEL = RGB"}, {"@PJL SET DENSITY = 3"}},
       {"tray paper types",
        [](PDEV* p) {
@@ -158,44 +158,44 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
        },
        {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS"},
        {"@PJL SET TTRAY2PAPERTYPE = NORMAL"}},
-      {"collation", [](PDEV* p) { p->wFinishCaps = 4, p->printerCollation = 1, p->bCollate = 1; },
+      {"collation", [](PDEV* p) { p->finishCaps = 4, p->printerCollation = 1, p->bCollate = 1; },
        {"@PJL SET TCOLLATION = ON"}, {}},
-      {"registration and finish", [](PDEV* p) { p->wColorFlags = 0x80, p->colorRegistration = 2, p->finishQuality = 3, p->screeningColorModel = 1; },
+      {"registration and finish", [](PDEV* p) { p->colorCaps = 0x80, p->colorRegistration = 2, p->finishQuality = 3, p->screeningColorModel = 1; },
        {"@PJL SET TCOLORREGISTRATION = HIGHQUALITY", "@PJL SET TFINISHQUALITY = LOWGLOSS",
         "@PJL SET TSCREENING = CONTONE"},
        {}},
-      {"colour model forced black", [](PDEV* p) { p->wColorFlags = 0x4008, p->fForcedColour = 1, p->fColour = 1; },
+      {"colour model forced black", [](PDEV* p) { p->colorCaps = 0x4008, p->fForcedColour = 1, p->fColour = 1; },
        {"@PJL SET TCOLORMODEL = BLACK"}, {}},
-      {"manual colour", [](PDEV* p) { p->wColorFlags = 8, p->colorCorrection = 5, p->colorCorrectionSub[0] = 2, p->colorCorrectionSub[2] = 5; },
+      {"manual colour", [](PDEV* p) { p->colorCaps = 8, p->colorCorrection = 5, p->colorCorrectionSub[0] = 2, p->colorCorrectionSub[2] = 5; },
        {"@PJL SET TCOLORCORRECTION = MANUAL", "@PJL SET TMANUALCOLORRGBTEXT = VIVID",
         "@PJL SET TMANUALCOLORRGBIMAGE = DISPLAYREALBLACK"},
        {"@PJL SET TMANUALCOLORRGBGRAPHICS = "}},
       {"colour balance -3", [](PDEV* p) { p->colorBalance = 1, p->colorBalancePlanes[0] = static_cast<BYTE>(-3); },
        {"@PJL SET TCOLORBALANCECYAN = -3", "@PJL SET TCOLORBALANCEBLACK = 0"}, {}},
-      {"screening images only", [](PDEV* p) { p->wColorFlags = 8, p->screening = 1, p->colorPlane3.mode = 2; },
+      {"screening images only", [](PDEV* p) { p->colorCaps = 8, p->screening = 1, p->colorPlane3.mode = 2; },
        {"@PJL SET TSCREENING = IMAGESONLY"}, {}},
-      {"screening IET", [](PDEV* p) { p->wColorFlags = 8, p->screening = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
-      {"numbered output bin", [](PDEV* p) { p->wFinishCaps = 0xA0, p->outputBin = 3; },
+      {"screening IET", [](PDEV* p) { p->colorCaps = 8, p->screening = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
+      {"numbered output bin", [](PDEV* p) { p->finishCaps = 0xA0, p->outputBin = 3; },
        {"@PJL SET OUTBIN = OPTIONALOUTBIN2"}, {}},
-      {"output bin", [](PDEV* p) { p->wFinishCaps = 0x20, p->outputBin = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
-      {"staple needs the page format", [](PDEV* p) { p->wFinishCaps = 0x10, p->staple = 2; }, {},
+      {"output bin", [](PDEV* p) { p->finishCaps = 0x20, p->outputBin = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
+      {"staple needs the page format", [](PDEV* p) { p->finishCaps = 0x10, p->staple = 2; }, {},
        {"@PJL SET TSTAPLE = 1"}},
-      {"staple", [](PDEV* p) { p->wFinishCaps = 0x10, p->staple = 2, p->pfPage.flags = 2; },
+      {"staple", [](PDEV* p) { p->finishCaps = 0x10, p->staple = 2, p->pfPage.flags = 2; },
        {"@PJL SET TSTAPLE = 1"}, {}},
-      {"long staple table", [](PDEV* p) { p->wFinishCaps = 0x10, p->wPaperCaps = 1, p->staple = 7, p->pfPage.flags = 8; },
+      {"long staple table", [](PDEV* p) { p->finishCaps = 0x10, p->paperCaps = 1, p->staple = 7, p->pfPage.flags = 8; },
        {"@PJL SET TSTAPLE = DUAL"}, {}},
-      {"hole punch 3 holes", [](PDEV* p) { p->wFinishCaps = 0x2000, p->holePunch = 4; },
+      {"hole punch 3 holes", [](PDEV* p) { p->finishCaps = 0x2000, p->holePunch = 4; },
        {"@PJL SET TPUNCH = ON", "@PJL SET THOLEPUNCHMODE = 3HOLE"}, {}},
-      {"job offset", [](PDEV* p) { p->wPaperCaps = 2, p->jobOffset = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
-      {"multi-page print off", [](PDEV* p) { p->wFinishCaps = 0x400; }, {"@PJL SET TMULTIPAGEPRINT = OFF"}, {}},
+      {"job offset", [](PDEV* p) { p->paperCaps = 2, p->jobOffset = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
+      {"multi-page print off", [](PDEV* p) { p->finishCaps = 0x400; }, {"@PJL SET TMULTIPAGEPRINT = OFF"}, {}},
       {"brightness and contrast",
        [](PDEV* p) { p->brightness = static_cast<BYTE>(-6), p->contrast = 5; },
        {"@PJL SET TIMAGEBRIGHTNESS = -6", "@PJL SET TIMAGECONTRAST = 5"}, {}},
-      {"saturation and colour saver", [](PDEV* p) { p->wColorFlags = 8, p->saturation = 4, p->colorSaver = 2; },
+      {"saturation and colour saver", [](PDEV* p) { p->colorCaps = 8, p->saturation = 4, p->colorSaver = 2; },
        {"@PJL SET TIMAGESATURATION = 4", "@PJL SET TCOLORSAVER = ON"}, {}},
-      {"no saturation by job capability bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->colorSaver = 2; },
+      {"no saturation by job capability bit 5", [](PDEV* p) { p->colorCaps = 8, p->jobCaps = 0x20, p->colorSaver = 2; },
        {}, {"@PJL SET TIMAGESATURATION = 0", "@PJL SET TCOLORSAVER = ON"}},
-      {"blank pages", [](PDEV* p) { p->wFinishCaps = 0x800, p->dwManualDuplex = 1; },
+      {"blank pages", [](PDEV* p) { p->finishCaps = 0x800, p->dwManualDuplex = 1; },
        {"@PJL SET TBLANKPAGES = PRINT"}, {}},
       {"page mode of PDL 5", [](PDEV* p) { p->bPdl = kPdlColorRaster; }, {"@PJL SET TPAGEMODE = NORMAL"}, {}},
   };
@@ -214,7 +214,7 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
 
 TEST_F(PjlHeaderTest, ColourModelPclXlWithColourOffIsBlack) {
   PjlRig rig;
-  rig.pdev->wColorFlags = 8;
+  rig.pdev->colorCaps = 8;
   rig.pdev->bPdl = kPdlPclXl;
   const std::vector<std::string> lines = PjlLines(rig.Header());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "@PJL SET TCOLORMODEL = BLACK"), lines.end());
@@ -235,7 +235,7 @@ TEST_F(PjlHeaderTest, Pcl5ColourEntry) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->wColorFlags = row.flags;
+    rig.pdev->colorCaps = row.flags;
     rig.pdev->fColour = row.colour;
     rig.pdev->fForcedColour = row.forced;
     rig.pdev->bPagesPerSheet = row.pages;
@@ -249,11 +249,11 @@ TEST_F(PjlHeaderTest, Pcl5ColourEntry) {
 TEST_F(PjlHeaderTest, ConfidentialHoldJob) {
   PjlRig rig;
   PDEV* p = rig.pdev.get();
-  p->wColorFlags = 1u << 13;
+  p->colorCaps = 1u << 13;
   p->holdType = 2;
   p->wCopies = 3;
-  std::strcpy(p->szHoldUser, "Ann \"X\"\n@PJL");
-  std::strcpy(p->szHoldPin, "1234");
+  std::strcpy(p->holdJobName, "Ann \"X\"\n@PJL");
+  std::strcpy(p->holdPin, "1234");
   WCHAR doc[] = u"Report";
   p->pwszDocName = doc;
   const std::vector<std::string> lines = PjlLines(rig.Header());
@@ -280,7 +280,7 @@ TEST_F(PjlHeaderTest, HoldModes) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->wColorFlags = 1u << 10;
+    rig.pdev->colorCaps = 1u << 10;
     rig.pdev->holdType = row.mode;
     rig.pdev->holdSecondary = 1;
     const std::vector<std::string> lines = PjlLines(rig.Header());
@@ -338,7 +338,7 @@ TEST_F(PjlHeaderTest, Trailer) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->wJobCaps = row.jobCaps;
+    rig.pdev->jobCaps = row.jobCaps;
     rig.pdev->jobHeaderSwitches = row.jobHeaderSwitches;
     WriteJobTrailerTo(rig.pdev.get(), &rig.out);
     EXPECT_EQ(rig.spooled, PclBytes(row.expected)) << row.name;
