@@ -220,7 +220,7 @@ TEST_F(MergeTest, SettingsComparison) {
       {"hold pin differs", [](PCLDEVMODE& b) { std::strcpy(b.holdPin, "1234"); }, false},
       {"tray table", [](PCLDEVMODE& b) { b.trayMediaAttr[10] = 1; }, false},
       {"spool choice resolved not compared", [](PCLDEVMODE& b) { b.spoolModeResolved = 1; }, true},
-      {"printer item 74 compared", [](PCLDEVMODE& b) { b.installedOptionDcd74 = 1; }, false},
+      {"installed option of item 74 compared", [](PCLDEVMODE& b) { b.installedOptionDcd74 = 1; }, false},
       {"poster sub 6", [](PCLDEVMODE& b) { b.posterSub6 = 9; }, false},
       {"colour saver", [](PCLDEVMODE& b) { b.colorSaver = 1; }, false},
       {"account number not compared", [](PCLDEVMODE& b) { std::strcpy(b.accountNumber, "77"); }, true},
