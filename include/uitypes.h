@@ -15,13 +15,13 @@
 // `bufferLength` characters.
 typedef struct _XLATEDSTRINGREQ {
   WORD cbSize;  // 20
-  WORD reserved1;
+  WORD unusedBeforeKind;
   DWORD kind;
   WORD id;
-  WORD reserved2;
+  WORD unusedBeforeBuffer;
   LPSTR buffer;
   WORD bufferLength;
-  WORD reserved3;
+  WORD unusedTail;
 } XLATEDSTRINGREQ, *PXLATEDSTRINGREQ;
 static_assert(sizeof(XLATEDSTRINGREQ) == 20);
 static_assert(offsetof(XLATEDSTRINGREQ, kind) == 4 && offsetof(XLATEDSTRINGREQ, id) == 8);
@@ -31,10 +31,10 @@ static_assert(offsetof(XLATEDSTRINGREQ, buffer) == 12 && offsetof(XLATEDSTRINGRE
 // `id` of type `resourceType` (such as 2 for a bitmap).
 typedef struct _XLATEDRESREQ {
   WORD cbSize;  // 16
-  WORD reserved1;
+  WORD unusedBeforeKind;
   DWORD kind;
   WORD id;
-  WORD reserved2;
+  WORD unusedBeforeResourceType;
   DWORD resourceType;
 } XLATEDRESREQ, *PXLATEDRESREQ;
 static_assert(sizeof(XLATEDRESREQ) == 16);

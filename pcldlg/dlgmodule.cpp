@@ -11,7 +11,8 @@ namespace {
 
 constexpr char kLanguageDllName[] = "VJKEW2DL.DLL";
 
-// Process attach: steps 1 to 3 of the start-up.
+// Process attach: keeps the module handle and loads the language DLL from
+// this DLL's own folder; FALSE (and no module) when it cannot.
 BOOL AttachProcess(HINSTANCE module) {
   gDlgModule = module;
   // A buffer longer than the language path may be, so that a module path

@@ -179,7 +179,7 @@ BOOL BrushRealizeMonoPattern(BRUSHOBJ* pbo, const BRUSHENV* env, SURFOBJ* psoPat
   rb->cx = static_cast<DWORD>(tile.cx);
   rb->cy = static_cast<DWORD>(tile.cy);
   BYTE greys[256] = {};
-  PATTERNREAD read{psoPattern->iBitmapFormat, pxlo, env->dither.bToneCurve, nullptr};
+  PATTERNREAD read{psoPattern->iBitmapFormat, pxlo, env->dither.toneCurve, nullptr};
   if (!IsTrueColour(read.format) && BrushBuildPaletteGreyTable(read.toneCurve, pxlo, greys) != nullptr)
     read.greys = greys;
   FillMonoCell(rb, &tile, &read, psoPattern, DitherMatrix(&env->dither));

@@ -9,7 +9,7 @@
 #include "win/ddi.h"
 
 const BYTE* DitherMatrix(const DITHERSETUP* setup) {
-  return ScreenMatrix(setup->bScreenSet, setup->wResolution, setup->bDitherKind);
+  return ScreenMatrix(setup->screenSet, setup->wResolution, setup->bDitherKind);
 }
 
 void DitherFillCell(BYTE* cell, BYTE grey, const BYTE* matrix) {
@@ -23,7 +23,7 @@ void DitherFillCell(BYTE* cell, BYTE grey, const BYTE* matrix) {
 
 ULONG DitherColourCell(const DITHERSETUP* setup, ULONG rgb, BYTE* cell) {
   if (setup == nullptr || cell == nullptr) return DCR_HALFTONE;
-  BYTE grey = ToneCurveApply(setup->bToneCurve, ColourGrey(rgb));
+  BYTE grey = ToneCurveApply(setup->toneCurve, ColourGrey(rgb));
   DitherFillCell(cell, grey, DitherMatrix(setup));
   return DCR_DRIVER;
 }

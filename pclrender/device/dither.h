@@ -11,8 +11,8 @@ constexpr UINT kDitherCellBytes = kDitherCellSize * kDitherCellSize / 8;
 // The values of the device that choose the dither: tone-curve index, screen set
 // (0..39), dither kind (0 fine, 1 other, 2 coarse) and device resolution in dpi.
 typedef struct _DITHERSETUP {
-  BYTE bToneCurve;
-  BYTE bScreenSet;
+  BYTE toneCurve;
+  BYTE screenSet;
   BYTE bDitherKind;
   WORD wResolution;
 } DITHERSETUP;

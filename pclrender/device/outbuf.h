@@ -21,7 +21,7 @@ typedef DWORD (*PFNOUTWRITE)(void* context, const BYTE* bytes, DWORD count);
 typedef void (*PFNOUTFLUSHED)(void* context);
 
 // A view of the output state that the PDEV keeps: the pointers name the PDEV's
-// own fields, so the 16- and 32-bit fields keep their documented places and
+// own fields, so the 16- and 32-bit fields keep their places in the PDEV and
 // every writer of this layer works on them directly. pbText may be null (no
 // text buffer outside PDL 0 and 5 in direct mode); appends then always go to
 // the main buffer. pfnFlushed may be null.

@@ -1,6 +1,7 @@
 // DllInitialize: process attach binds the language, font and engine DLLs that
 // lie beside this DLL, registers the custom-control classes and prepares the
-// PPD cache; process detach undoes it in the documented order.
+// PPD cache; process detach undoes it: the classes while their language DLL
+// is still loaded, the cache and its lock, then the three DLLs.
 #include "psui/core/dllinit.h"
 
 #include "psui/core/filenames.h"

@@ -15,14 +15,14 @@ namespace {
 constinit ENVIRONDCD gNoDcd{nullptr, nullptr, nullptr};
 constinit const ENVIRONDCD* gDcd = &gNoDcd;
 
-// Where step 4 found its source, and what has to be saved.
+// Where the DEVMODE's source was found, and what has to be saved.
 struct ASSEMBLY {
   DWORD marks;
   BOOL printerDataRebuilt;
   BOOL devModeRebuilt;
 };
 
-// Step 3: the stored printer properties when current, else defaults marked
+// The stored printer properties when current, else defaults marked
 // for saving. Null when neither can be had.
 PRINTERDATA* AssemblePrinterData(HANDLE printer, PPDOBJ* ppd, ASSEMBLY* work) {
   PRINTERDATA* record = GetPrinterProperties(printer, ppd);
@@ -34,7 +34,7 @@ PRINTERDATA* AssemblePrinterData(HANDLE printer, PPDOBJ* ppd, ASSEMBLY* work) {
   return record;
 }
 
-// Step 4: the per-user value, the printer-data value, or the spooler's
+// The DEVMODE's source: the per-user value, the printer-data value, or the spooler's
 // DEVMODE (which marks the record for saving), copied into `source`. When
 // none is found `source` is all zero, so nothing of it is left unset.
 BOOL FindSourceDevMode(HANDLE printer, PSDEVMODE* source, ASSEMBLY* work) {
@@ -59,7 +59,7 @@ BOOL FindSourceDevMode(HANDLE printer, PSDEVMODE* source, ASSEMBLY* work) {
   return ok;
 }
 
-// Step 5: the source when current, else a rebuilt record marked for saving.
+// The source when current, else a rebuilt record marked for saving.
 void BuildDevMode(HANDLE printer, LPCWSTR deviceName, PSDEVMODE* dm, PPDOBJ* ppd, const PRINTERDATA* printerData,
                   ASSEMBLY* work) {
   PSDEVMODE source;
@@ -78,7 +78,7 @@ void BuildDevMode(HANDLE printer, LPCWSTR deviceName, PSDEVMODE* dm, PPDOBJ* ppd
   work->devModeRebuilt = TRUE;
 }
 
-// Step 6: "PS2Fonts", "UseNoPJL" and "UseWinBinIndex", each off when absent.
+// The printer-data switches "PS2Fonts", "UseNoPJL" and "UseWinBinIndex", each off when absent.
 void ApplySwitches(HANDLE printer, PSDEVMODE* dm, const PPDOBJ* ppd) {
   DWORD ps2Fonts = 0;
   DWORD noPjl = 0;
@@ -92,7 +92,7 @@ void ApplySwitches(HANDLE printer, PSDEVMODE* dm, const PPDOBJ* ppd) {
   dm->flags2 = winBins != 0 ? dm->flags2 | PSDM2_WIN_BIN_INDEX : dm->flags2 & ~PSDM2_WIN_BIN_INDEX;
 }
 
-// Step 7: creates "SWEnable" when it cannot be read.
+// Creates "SWEnable" when it cannot be read.
 void EnsureStatusWindowSwitch(HANDLE printer, LPCWSTR deviceName) {
   BYTE value = 0;
   DWORD type = 0;

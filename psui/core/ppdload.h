@@ -5,7 +5,7 @@
 
 #include "psui/core/ppd/bpd.h"
 
-// Steps 2-6 of LoadPpdFile once the printer's data file is known: under
+// The part of LoadPpdFile after the printer's data file is known: under
 // psuiSemaphore, the cached block when `useCache` is set and its PPD file
 // name matches (one more reference), else a new block from PpdCreate for a
 // data file that ValidateDataFileName accepts, cached when the cached block

@@ -39,13 +39,13 @@ struct PSDEVMODE {
   WCHAR outputFile[40];         // file name of a job printed to a file
   COLORADJUSTMENT colorAdjust;  // halftoning
   PSHALFTONE halftone[8];       // per resolution option, PPD order
-  WORD reserved406;
+  WORD unusedBeforeNupIndex;
   WORD nupIndex;                // into 1, 2, 3, 4, 6, 9, 12, 16 pages per sheet
   BYTE nupOrder;                // 1 down, 0 across
   BYTE nupBorders;
   BYTE printerNup;
   BYTE printerNup2;
-  BYTE reserved414[6];
+  BYTE unusedBeforeStamps[6];
   WCHAR stampFirst[40];         // text stamp of the first (or odd) pages, by name
   WCHAR stampOther[40];         // text stamp of the other (or even) pages
   DWORD stampFirstStore;        // 1 the printer's list, 0 the user's
@@ -63,33 +63,33 @@ struct PSDEVMODE {
   WORD icmMethod;               // dmICMMethod while colour matching is on
   WORD ppdCrc;                  // CRC-16 of the PPD the record was made for
   WORD docOptionCount;          // document option bytes in use
-  WORD reserved1014;
+  WORD unusedBeforeCharSets;
   DWORD charSets;               // enabled character sets
   BYTE summaryText[200];        // first row of the job-summary dialog
   BYTE docOptions[64];          // current option of each document group, by slot; 255 none
   BYTE faxInfo[236];            // FAXINFO
   WCHAR holdUser[25];           // print-and-hold user name
   char holdPin[5];              // print-and-hold PIN, never stored
-  BYTE pad1575;
+  BYTE unusedBeforeFillCoarse;
   DWORD fillCoarse;
   DWORD accountTracking;
   char accountId[17];
   char computerName[41];
   char userName[41];
-  BYTE pad1683;
+  BYTE unusedBeforeQdfLayout;
   WORD qdfLayout;
-  WORD reserved1686;
+  WORD unusedBeforeReverseOrder;
   DWORD reverseOrder;
   WORD sheetsPerBundle;
-  WORD reserved1694;
+  WORD unusedBeforeFoldMarks;
   DWORD foldMarks;
   WORD bindingEdge;
   WORD posterSize;
   DWORD cropMarks;
   WORD overlap;
-  WORD reserved1710;
+  WORD unusedBeforeOverlapMetric;
   DWORD overlapMetric;
-  DWORD reserved1716;
+  DWORD unusedBeforeProfileMark;
   DWORD profileMark;
   BYTE profileId[16];
   DWORD profileCrc;
@@ -120,7 +120,7 @@ static_assert(offsetof(PSDEVMODE, formSubstitution) == 236);
 static_assert(offsetof(PSDEVMODE, outputFile) == 238);
 static_assert(offsetof(PSDEVMODE, colorAdjust) == 318);
 static_assert(offsetof(PSDEVMODE, halftone) == 342);
-static_assert(offsetof(PSDEVMODE, reserved406) == 406);
+static_assert(offsetof(PSDEVMODE, unusedBeforeNupIndex) == 406);
 static_assert(offsetof(PSDEVMODE, nupIndex) == 408);
 static_assert(offsetof(PSDEVMODE, nupOrder) == 410);
 static_assert(offsetof(PSDEVMODE, printerNup2) == 413);

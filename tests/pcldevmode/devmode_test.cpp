@@ -26,13 +26,13 @@ struct DefaultsRow {
   BYTE graphicsMode;
   WORD graphicsDefault, graphicsSecond;
   BYTE darkness, smoothing, economy, noRotate;
-  BYTE modelClassItem;  // item5: set for a model of a class
+  BYTE autoSelectSource;
   BYTE duplexUnit, flash;
   WORD memory, sources, bins;
   SHORT trays[4];
   BYTE media[4], attrs[4];
   BYTE colorCorrection;
-  BYTE watermarkOption1;  // watermarkOptions[1], set for a model of a class
+  BYTE secondWatermarkOption;
 };
 
 class DevmodeTest : public ModelTest {
@@ -49,42 +49,42 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
        .fields = 0x04007703, .color = 1, .collate = 0, .ttOption = 2, .source = 7, .icmMethod = 0, .icmIntent = 0,
        .resolutions = {600, 300, 0, 0, 0},
        .graphicsMode = 0, .graphicsDefault = 0, .graphicsSecond = 0,
-       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 0, .modelClassItem = 0, .duplexUnit = 0, .flash = 0,
+       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 0, .autoSelectSource = 0, .duplexUnit = 0, .flash = 0,
        .memory = 4, .sources = 0xA1, .bins = 0x1,
        .trays = {1, 4, 0, 0}, .media = {0, 2, 0, 0}, .attrs = {1, 7, 0, 0},
-       .colorCorrection = 0, .watermarkOption1 = 0},
+       .colorCorrection = 0, .secondWatermarkOption = 0},
       {.name = "Torvane TL 2400 XL",
        .fields = 0x0400F703, .color = 1, .collate = 1, .ttOption = 2, .source = 7, .icmMethod = 0, .icmIntent = 0,
        .resolutions = {1200, 600, 300, 0, 0},
        .graphicsMode = 2, .graphicsDefault = 2, .graphicsSecond = 2,
-       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 1, .modelClassItem = 0, .duplexUnit = 1, .flash = 1,
+       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 1, .autoSelectSource = 0, .duplexUnit = 1, .flash = 1,
        .memory = 16, .sources = 0xE1, .bins = 0x1,
        .trays = {1, -2, -5, 4}, .media = {0, 0, 3, 2}, .attrs = {1, 1, 0x10, 7},
-       .colorCorrection = 0, .watermarkOption1 = 0},
+       .colorCorrection = 0, .secondWatermarkOption = 0},
       {.name = "Torvane TC 3500",
        .fields = 0x0580FF03, .color = 2, .collate = 1, .ttOption = 2, .source = 1, .icmMethod = 1, .icmIntent = 2,
        .resolutions = {1200, 600, 0, 0, 0},
        .graphicsMode = 5, .graphicsDefault = 5, .graphicsSecond = 2,
-       .darkness = 2, .smoothing = 0, .economy = 0, .noRotate = 1, .modelClassItem = 1, .duplexUnit = 3, .flash = 0,
+       .darkness = 2, .smoothing = 0, .economy = 0, .noRotate = 1, .autoSelectSource = 1, .duplexUnit = 3, .flash = 0,
        .memory = 64, .sources = 0xA1, .bins = 0x1,
        .trays = {1, -2, 4, 0}, .media = {0, 0, 2, 0}, .attrs = {1, 1, 7, 0},
-       .colorCorrection = 4, .watermarkOption1 = 1},
+       .colorCorrection = 4, .secondWatermarkOption = 1},
       {.name = "Torvane TL 1800 J",
        .fields = 0x04007703, .color = 1, .collate = 0, .ttOption = 2, .source = 7, .icmMethod = 0, .icmIntent = 0,
        .resolutions = {600, 400, 300, 0, 0},
        .graphicsMode = 0, .graphicsDefault = 0, .graphicsSecond = 0,
-       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 1, .modelClassItem = 0, .duplexUnit = 0, .flash = 0,
+       .darkness = 3, .smoothing = 1, .economy = 0, .noRotate = 1, .autoSelectSource = 0, .duplexUnit = 0, .flash = 0,
        .memory = 8, .sources = 0xA1, .bins = 0x1,
        .trays = {1, 4, 0, 0}, .media = {0, 2, 0, 0}, .attrs = {1, 7, 0, 0},
-       .colorCorrection = 0, .watermarkOption1 = 0},
+       .colorCorrection = 0, .secondWatermarkOption = 0},
       {.name = "Torvane TL 1600 CS",
        .fields = 0x04007703, .color = 1, .collate = 0, .ttOption = 1, .source = 7, .icmMethod = 0, .icmIntent = 0,
        .resolutions = {600, 300, 0, 0, 0},
        .graphicsMode = 1, .graphicsDefault = 1, .graphicsSecond = 1,
-       .darkness = 3, .smoothing = 1, .economy = 1, .noRotate = 1, .modelClassItem = 0, .duplexUnit = 0, .flash = 0,
+       .darkness = 3, .smoothing = 1, .economy = 1, .noRotate = 1, .autoSelectSource = 0, .duplexUnit = 0, .flash = 0,
        .memory = 8, .sources = 0xA5, .bins = 0x1,
        .trays = {1, 4, 0, 0}, .media = {0, 2, 0, 0}, .attrs = {1, 7, 0, 0},
-       .colorCorrection = 0, .watermarkOption1 = 0},
+       .colorCorrection = 0, .secondWatermarkOption = 0},
   };
   for (const DefaultsRow& row : rows) {
     const PCLDEVMODE dm = DefaultsOf(module_, row.name);
@@ -125,7 +125,7 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
     EXPECT_EQ(dm.smoothing, row.smoothing) << row.name;
     EXPECT_EQ(dm.economyMono, row.economy) << row.name;
     EXPECT_EQ(dm.noRotate180, row.noRotate) << row.name;
-    EXPECT_EQ(dm.item5, row.modelClassItem) << row.name;
+    EXPECT_EQ(dm.autoSelectSource, row.autoSelectSource) << row.name;
     EXPECT_EQ(dm.duplexUnit, row.duplexUnit) << row.name;
     EXPECT_EQ(dm.flashMemory, row.flash) << row.name;
     EXPECT_EQ(dm.installedMemory, row.memory) << row.name;
@@ -137,7 +137,7 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
       EXPECT_EQ(dm.trayMediaAttr[i], row.attrs[i]) << row.name << " slot " << i;
     }
     EXPECT_EQ(dm.colorCorrection, row.colorCorrection) << row.name;
-    EXPECT_EQ(dm.watermarkOptions[1], row.watermarkOption1) << row.name;
+    EXPECT_EQ(dm.watermarkOptions[1], row.secondWatermarkOption) << row.name;
     // The fixed defaults, the same for every model here.
     EXPECT_EQ(dm.useSubstTable, 1) << row.name;
     EXPECT_EQ(dm.listPrinterFonts, 1) << row.name;
@@ -149,9 +149,9 @@ TEST_F(DevmodeTest, DefaultsOfEveryModel) {
     EXPECT_EQ(dm.colorPlane3Adjust[2], 10) << row.name;
     EXPECT_EQ(dm.charSetMask1, 0x80000001u) << row.name;
     EXPECT_EQ(dm.printQuality, 1) << row.name;
-    EXPECT_EQ(dm.printerItem26, 1) << row.name;
-    EXPECT_EQ(dm.bookletSub4, 16) << row.name;
-    EXPECT_EQ(dm.option1093, 1) << row.name;
+    EXPECT_EQ(dm.installedOptionDcd26, 1) << row.name;
+    EXPECT_EQ(dm.sheetsPerBundle, 16) << row.name;
+    EXPECT_EQ(dm.outputBinCode, 1) << row.name;
     EXPECT_EQ(dm.profileKind, 4u) << row.name;
     EXPECT_EQ(dm.profileId[0], 1u) << row.name;
     EXPECT_EQ(dm.printerCollation, 1) << row.name;

@@ -23,7 +23,7 @@ TEST_F(PdevTest, EnablesEveryModelInEveryLanguage) {
       EXPECT_EQ(pdev->pDevmode->graphicsMode, pdl) << model.name;
       EXPECT_EQ(pdev->bOutputMode, pdl == kPdlMetafile ? kOutputRecorded : kOutputDirect) << model.name;
       EXPECT_EQ(pdev->lMemBudget, static_cast<LONG>(model.memory) * 921600 - 463872) << model.name;
-      EXPECT_EQ(pdev->wColorFlags, model.colorCaps) << model.name;
+      EXPECT_EQ(pdev->colorCaps, model.colorCaps) << model.name;
       EXPECT_EQ(pdev->wNextSoftFontId, 0x4000) << model.name;
       EXPECT_EQ(pdev->wHpglState, pdl == kPdlHpgl ? 0xFFFF : 0) << model.name;
       EXPECT_EQ(pdev->adwLang[kLangXlRop], 0xFCu) << model.name;
@@ -147,7 +147,7 @@ TEST_F(PdevTest, RefusesBadDevmodes) {
       {"resolution 0", [](PCLDEVMODE* d) { d->dmPublic.dmPrintQuality = 0; }},
       {"quality code -5", [](PCLDEVMODE* d) { d->dmPublic.dmPrintQuality = -5; }},
       {"edge to edge without a page size",
-       [](PCLDEVMODE* d) { d->item20021 = 1, d->pageFormats[0].logicalWidth = 0; }},
+       [](PCLDEVMODE* d) { d->edgeToEdge = 1, d->pageFormats[0].logicalWidth = 0; }},
       {"unknown language 3", [](PCLDEVMODE* d) { d->graphicsMode = 3; }},
       {"per program to language 7", [](PCLDEVMODE* d) { d->graphicsMode = 6, d->graphicsModeSecond = 7; }},
   };
@@ -228,13 +228,13 @@ TEST_F(PdevTest, LanguageChoiceAndFallbacks) {
     WORD wantTT;
   };
   const Row rows[] = {
-      {"per program falls to DM 430 = 0", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeSecond = 0; },
+      {"per program falls to a second language of 0", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeSecond = 0; },
        kPdlPcl5Raster, 1, DMTT_DOWNLOAD},
       {"per program colour model gives colour raster", &kTestModels[2], 6,
        [](PCLDEVMODE* d) { d->graphicsModeSecond = 0, d->dmPublic.dmColor = DMCOLOR_COLOR,
                            d->modelRecord.colorCaps |= 0x8000; },
        kPdlColorRaster, 1, DMTT_DOWNLOAD},
-      {"per program takes DM 432", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeResolved = 2; },
+      {"per program takes the resolved language", &kTestModels[0], 6, [](PCLDEVMODE* d) { d->graphicsModeResolved = 2; },
        kPdlPclXl, 1, DMTT_DOWNLOAD},
       {"n-up code 3 gives 4 pages", &kTestModels[1], kPdlPclXl, [](PCLDEVMODE* d) { d->pagesPerSheetIndex = 3; },
        kPdlPclXl, 4, DMTT_DOWNLOAD},
@@ -354,8 +354,8 @@ TEST_F(PdevTest, LongStringsAreCutAtTheirFields) {
   std::memset(dm.holdPin, '7', sizeof dm.holdPin);
   PDEV* pdev = Enable(&dm);
   ASSERT_NE(pdev, nullptr);
-  EXPECT_EQ(std::string(pdev->szOverlay1), std::string(63, 'A'));
-  EXPECT_EQ(std::string(pdev->szHoldPin), "7777");
+  EXPECT_EQ(std::string(pdev->overlayName1), std::string(63, 'A'));
+  EXPECT_EQ(std::string(pdev->holdPin), "7777");
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 
@@ -397,7 +397,7 @@ std::vector<DevmodeField> NumericDevmodeFields() {
       {596, 2, "first-page macro"}, {598, 2, "odd-page macro"}, {600, 2, "even-page macro"},
       {606, 2, "tray entry 0"},    {626, 2, "tray entry 10"},  {804, 2, "form overlay 1"},
       {806, 2, "form overlay 2"},  {816, 4, "char-set mask 1"}, {820, 4, "char-set mask 2"},
-      {1072, 4, "available memory"}, {1084, 4, "DM 1084"},     {1096, 2, "fit-to-paper paper"},
+      {1072, 4, "available memory"}, {1084, 4, "poster value"},     {1096, 2, "fit-to-paper paper"},
   };
   static constexpr size_t kBytes[] = {224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 237, 238,
                                       448, 449, 450, 452, 453, 454, 458, 459, 466, 467, 602, 603, 604, 605,

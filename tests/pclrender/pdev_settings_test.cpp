@@ -1,6 +1,6 @@
 // The job settings that DrvEnablePDEV copies from the PCLDEVMODE: the printer
-// memory budget from the installed megabytes (DM 434) and the logical page
-// with its fit-to-paper scale from page format 1 (DM 854), both written into
+// memory budget from the installed megabytes (installedMemory) and the logical page
+// with its fit-to-paper scale from page format 1 (pageFormats[0]), both written into
 // the DEVMODE bytes by hand.
 #include <climits>
 #include <cstring>

@@ -25,7 +25,7 @@ void SetLetterAt1200(PCLDEVMODE* dm) {
 
 }  // namespace
 
-// The band bitmap is sized from the available memory (DM 1072), never below
+// The band bitmap is sized from the available memory (availableMemory), never below
 // what one band needs and never above 64 MiB; a bitmap that cannot be made
 // gives way to the next smaller band.
 TEST_F(PdevTest, BandMemoryHasACeiling) {

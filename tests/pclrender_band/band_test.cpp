@@ -162,7 +162,7 @@ TEST_F(BandGeometry, ColourHostRasterOrientationTurnsOnSmallPapers) {
   rig.pdev->pfPage.usedOrientation = 1;
   rig.pdev->pfPage.usedPaperId = 20;
   EXPECT_EQ(TileRows(rig.pdev.get()), 128);
-  rig.pdev->wPaperCaps = 0x0008;
+  rig.pdev->paperCaps = 0x0008;
   EXPECT_EQ(TileRows(rig.pdev.get()), 128) << "1 counts as -1";
   rig.pdev->pfPage.usedOrientation = -2;
   EXPECT_EQ(TileRows(rig.pdev.get()), 512) << "-2 counts as 2";

@@ -114,7 +114,7 @@ TEST_F(BandRaster, SixteenBitModeNeedsTheFlagAndAnEvenRowOfFourBytes) {
     const size_t bytes = static_cast<size_t>(row.width / 8);
     std::vector<Bytes> want = InkRows(band.so, bytes);
     PageOf(3);
-    pdev_->wColorFlags = row.flags;
+    pdev_->colorCaps = row.flags;
     SendMonoBand(pdev_, band.so, 0);
     PclDecoded d = Decoded();
     std::vector<std::string> escapes = PclEscapes(d);
@@ -190,7 +190,7 @@ TEST_F(BandRaster, RgbRowsAreDeltaEncodedOverTheLongerTrimmedLength) {
 
 TEST_F(BandRaster, PrinterScaledRgbIsPackBitsAndRepeatsTheLastRow) {
   pdev_->fColour = 1;
-  pdev_->wColorFlags = 0x0020;
+  pdev_->colorCaps = 0x0020;
   pdev_->pfPage.printableWidth = 30;
   pdev_->pfPage.printableLength = 4;
   pdev_->wCellWidth = 15;
@@ -282,7 +282,7 @@ TEST_F(BandRaster, PrinterScaledWideRgbStripsShareTheCell) {
   // and 1,898 (1,898.4) decipoints at 600 dpi; the second starts at pixel
   // 5,418 of the cell.
   pdev_->fColour = 1;
-  pdev_->wColorFlags = 0x0020;
+  pdev_->colorCaps = 0x0020;
   pdev_->pfPage.printableWidth = 14000;
   pdev_->pfPage.printableLength = 4;
   pdev_->wCellWidth = 7000;

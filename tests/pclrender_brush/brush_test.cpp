@@ -43,7 +43,7 @@ TEST(BrushRealize, DitherColour) {
     TestBrush brush;
     BRUSHENV env = DefaultEnv();
     env.dither.wResolution = 1200;
-    env.dither.bToneCurve = row.toneCurve;
+    env.dither.toneCurve = row.toneCurve;
     env.fColour = row.fColour;
     ASSERT_TRUE(BrushRealize(brush.bo, &env, nullptr, nullptr, RB_DITHERCOLOR | row.rgb)) << row.name;
     const BYTE* b = brush.Bytes();

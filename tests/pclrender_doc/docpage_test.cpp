@@ -34,7 +34,7 @@ struct DocRig : PdevRig {
     pdev->wCopies = 1;
     pdev->bDuplex = 1;
     pdev->bPagesPerSheet = 1;
-    pdev->dm456 = kJobNoUelSettings;
+    pdev->jobHeaderSwitches = kJobNoUelSettings;
     pdev->lMemBudget = 1000000;
     pdev->wDefaultSource = 7;
     PAGEFORMAT& pf = pdev->pfPage;
@@ -80,13 +80,13 @@ TEST_F(DocPageTest, Pcl5TwoPageJobIsExact) {
                                kGl2Marker + "ESC*l252O <FF> " + kGl2Marker + "<FF> ESCE ESC%-12345X";
   EXPECT_EQ(Texts(rig.spool.bytes), Texts(PclBytes(expected)));
   EXPECT_EQ(rig.pdev->wPageCount, 2);
-  EXPECT_EQ(rig.pdev->wKept2AC, 2);
+  EXPECT_EQ(rig.pdev->wPagesFinished, 2);
   EXPECT_EQ(rig.pdev->sOutputState, 0);
 }
 
 TEST_F(DocPageTest, PclXlTwoPageJobIsExact) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;  // the full PJL header, so the decoder finds ENTER LANGUAGE
+  rig.pdev->jobHeaderSwitches = 0;  // the full PJL header, so the decoder finds ENTER LANGUAGE
   rig.Job(2);
   const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   ASSERT_GT(pjl.xlOffset, 0u);
@@ -124,7 +124,7 @@ TEST_F(DocPageTest, OddDuplexSidesGetBlankBackSide) {
   for (const Row& row : rows) {
     DocRig rig(kPdlPcl5Raster);
     rig.pdev->bDuplex = 2;
-    rig.pdev->bDuplexPerm = row.duplexUnit;
+    rig.pdev->duplexUnit = row.duplexUnit;
     rig.pdev->pfPage.flags = 1;
     rig.Job(row.pages);
     std::string expected = std::string(kPcl5Head) + "ESC&l2A ESC&l0o0.08c100e6400F ESC&l0H ESC&l1S ESC&l1X ";
@@ -173,7 +173,7 @@ TEST_F(DocPageTest, StartDocRefusals) {
     DocRig rig(kPdlPcl5Raster);
     rig.pdev->sOutputState = row.state;
     rig.pdev->lMemBudget = row.budget;
-    rig.pdev->dm452 = row.fontMemory;
+    rig.pdev->memoryTracking = row.fontMemory;
     SetLastError(0);
     EXPECT_EQ(DocStartDoc(rig.pdev.get(), u"Doc"), row.result) << row.name;
     if (!row.result) {
@@ -213,7 +213,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
   };
   const Row rows[] = {
       {"manual feed", 7, 0, 1, "ESC&l0H", "ESC&l2A"},
-      {"manual feed, DM 396 bit 3", 7, 0x0008, 1, "ESC&l7H", "ESC&l2A"},
+      {"manual feed, finishing bit 3", 7, 0x0008, 1, "ESC&l7H", "ESC&l2A"},
       {"lower tray, A4", 2, 0, 9, "ESC&l4H", "ESC&l26A"},
       {"envelope feeder, envelope", 5, 0, 20, "ESC&l6H", "ESC&l81A"},
       {"other source, paper 258", 1, 0, 258, "ESC&l1H", "ESC&l227A"},
@@ -228,7 +228,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
   for (const Row& row : rows) {
     DocRig rig(kPdlPcl5Raster);
     rig.pdev->wDefaultSource = row.source;
-    rig.pdev->wFinishCaps = row.finishCaps;
+    rig.pdev->finishCaps = row.finishCaps;
     rig.pdev->pfPage.usedPaperId = row.paper;
     rig.Job(1);
     const std::vector<std::string> setup = ItemsOf(rig.spool.bytes, "ESC&l");
@@ -240,7 +240,7 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
 
 TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
+  rig.pdev->jobHeaderSwitches = 0;
   rig.pdev->pfPage.usedPaperId = 600;
   rig.pdev->pfPage.usedPaperWidth = 3000;
   rig.pdev->pfPage.usedPaperLength = 4500;
@@ -375,7 +375,7 @@ void NupJob(DocRig& rig, int pages, BYTE duplex) {
   rig.pdev->bPagesPerSheet = 4;
   rig.pdev->wHpglState = 0xFFFF;
   rig.pdev->bDuplex = duplex;
-  rig.pdev->bDuplexPerm = 2;
+  rig.pdev->duplexUnit = 2;
   rig.pdev->pfPage.flags = 1;
   const PAGEFORMAT sheet = LetterSheet();
   BYTE mark = 0;
@@ -494,7 +494,7 @@ TEST_F(DocPageTest, MediaNamesAndOutputBin) {
     devmode.formPaperType = row.formType;
     rig.pdev->pDevmode = &devmode;
     rig.pdev->hPrinter = row.redirect ? printer : nullptr;
-    rig.pdev->dm448 = row.bin;
+    rig.pdev->outputBin = row.bin;
     rig.pdev->pfPage.paperId = row.paper;
     rig.pdev->pfPage.usedPaperId = row.paper == 640 ? 1 : row.paper;
     SetTray(rig.pdev.get(), 0, 7, row.trayCode, row.trayType);
@@ -512,7 +512,7 @@ TEST_F(DocPageTest, MediaNamesAndOutputBin) {
 
 TEST_F(DocPageTest, ManualDuplexSides) {
   DocRig rig(kPdlPcl5Raster);
-  rig.pdev->wFinishCaps = 0x0800;
+  rig.pdev->finishCaps = 0x0800;
   rig.pdev->bDuplex = 2;
   rig.pdev->pfPage.flags = 1;
   rig.pdev->dwManualDuplex = 0x08 | 0x01;
@@ -537,8 +537,8 @@ TEST_F(DocPageTest, ManualDuplexSides) {
 
 TEST_F(DocPageTest, PclXlManualDuplexAndMediaType) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
-  rig.pdev->wFinishCaps = 0x1000;
+  rig.pdev->jobHeaderSwitches = 0;
+  rig.pdev->finishCaps = 0x1000;
   rig.pdev->bDuplex = 3;
   rig.pdev->pfPage.flags = 1;
   rig.pdev->dwManualDuplex = 0x08 | 0x01;
@@ -577,11 +577,11 @@ TEST_F(DocPageTest, PclMacroOverlaysByPageAndLayer) {
   };
   for (const Row& row : rows) {
     DocRig rig(kPdlPcl5Raster);
-    rig.pdev->awOverlayIds[0] = 5;
-    rig.pdev->awOverlayIds[1] = 6;
-    rig.pdev->awOverlayIds[2] = 7;
-    rig.pdev->bMacroOverlay = row.layer;
-    rig.pdev->bPageLayout = row.pageLayout;
+    rig.pdev->overlayMacroIds[0] = 5;
+    rig.pdev->overlayMacroIds[1] = 6;
+    rig.pdev->overlayMacroIds[2] = 7;
+    rig.pdev->macroOverlay = row.layer;
+    rig.pdev->pageLayout = row.pageLayout;
     rig.Job(3);
     std::vector<std::string> got;
     for (const std::string& text : Texts(rig.spool.bytes)) {
@@ -596,9 +596,9 @@ TEST_F(DocPageTest, PclMacroOverlaysByPageAndLayer) {
 
 TEST_F(DocPageTest, PclXlStreamOverlayAtPageStart) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
-  rig.pdev->bMacroOverlay = 1;
-  std::strcpy(rig.pdev->szOverlay1, "Form1");
+  rig.pdev->jobHeaderSwitches = 0;
+  rig.pdev->macroOverlay = 1;
+  std::strcpy(rig.pdev->overlayName1, "Form1");
   rig.Job(1);
   const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
@@ -612,7 +612,7 @@ TEST_F(DocPageTest, PclXlStreamOverlayAtPageStart) {
 
 TEST_F(DocPageTest, PclXlNupPagesMoveIntoTheirCells) {
   DocRig rig(kPdlPclXl);
-  rig.pdev->dm456 = 0;
+  rig.pdev->jobHeaderSwitches = 0;
   rig.pdev->bPagesPerSheet = 4;
   const PAGEFORMAT sheet = LetterSheet();
   BYTE mark = 0;
@@ -696,9 +696,9 @@ TEST_F(DocPageTest, FontReserveCountsFontsInPrinterMemory) {
   }
   DocRig rig(kPdlPcl5Raster);
   rig.pdev->pFontList = list.data();
-  rig.pdev->dm452 = 1;
+  rig.pdev->memoryTracking = 1;
   EXPECT_EQ(ComputeFontMemoryReserve(rig.pdev.get()), 102400 + 30000 + 20000);
-  EXPECT_EQ(PageFontCount(rig.pdev.get()), 2);
+  EXPECT_EQ(rig.pdev->wPageFontCount, 2);
   EXPECT_EQ(list[1280 + 80], 0);
   EXPECT_EQ(list[1280 + 2 * 192 + 80], 1) << "an unused soft font keeps its flag";
   // StartDoc makes every font unused first: only the resident font remains.
@@ -708,7 +708,7 @@ TEST_F(DocPageTest, FontReserveCountsFontsInPrinterMemory) {
   WORD age;
   std::memcpy(&age, list.data() + 1280 + 192 + 64, 2);
   EXPECT_EQ(age, 0xFFFF);
-  rig.pdev->dm452 = 0;
+  rig.pdev->memoryTracking = 0;
   EXPECT_EQ(ComputeFontMemoryReserve(rig.pdev.get()), 0);
   rig.pdev->pFontList = nullptr;
 }

@@ -444,7 +444,7 @@ TEST_F(EscapeTest, PassthroughOfTheLargestCountGoesOutWhole) {
 
 // ---- watermark requests ----
 
-// DM 671 page mode, DM 672 layer, DM 673 watermark A, DM 674 watermark B.
+// watermarkOptions: [0] page mode, [1] layer, [2] watermark A, [3] watermark B.
 auto Watermarks(BYTE mode, BYTE layer, BYTE a, BYTE b) {
   return [=](PCLDEVMODE& dm) {
     dm.watermarkOptions[0] = mode;
@@ -853,7 +853,7 @@ std::vector<std::string> SecondPageCommands(const Bytes& stream) {
 }
 
 TEST_F(EscapeTest, ManualDuplexResendsThePageSetup) {
-  // The second model prints duplex by hand (DM 397 bit 3).
+  // The second model prints duplex by hand (bit 3 of finishCaps' high byte).
   const TestModel& handDuplex = kTestModels[1];
   ASSERT_NE(handDuplex.finishCaps & 0x0800, 0);
   const auto job = [&](bool switchDuplex) {

@@ -300,15 +300,15 @@ TEST_F(GstateTest, LeavingHpglForAPalette) {
 
 TEST_F(GstateTest, ColourModelSendsTreatmentOfTheKindsGroup) {
   StateRig rig(kPdlPcl5Raster);
-  rig.pdev->wColorFlags = 0x0008;
-  // Group 1 (DM 661 .. 664): render 1, gamma 22, lightness 3, saturation 4.
-  rig.pdev->dm661_668[0] = 1;
-  rig.pdev->dm661_668[1] = 22;
-  rig.pdev->dm661_668[2] = 3;
-  rig.pdev->dm661_668[3] = 4;
-  // Group 3 (DM 654, 658 .. 660): render 0, gamma 10.
-  rig.pdev->dm654 = 0;
-  rig.pdev->dm658 = 10;
+  rig.pdev->colorCaps = 0x0008;
+  // Group 1 (the second colour plane): render 1, gamma 22, lightness 3, saturation 4.
+  rig.pdev->colorPlane2.mode = 1;
+  rig.pdev->colorPlane2.adjust[0] = 22;
+  rig.pdev->colorPlane2.adjust[1] = 3;
+  rig.pdev->colorPlane2.adjust[2] = 4;
+  // Group 3 (the first colour plane): render 0, gamma 10.
+  rig.pdev->colorPlane1.mode = 0;
+  rig.pdev->colorPlane1.adjust[0] = 10;
   const ULONG colours[] = {kBlue, kWhite};
   SelectPalette(rig.pdev.get(), &rig.out, PALETTE_Solid, colours, 2, FALSE, FALSE, 0xF0);
   std::vector<std::string> texts = Texts(rig.Take());

@@ -94,7 +94,7 @@ TEST_F(PjlHeaderTest, PclXlHeaderHasStreamHeaderAndSession) {
 TEST_F(PjlHeaderTest, HeaderSwitches) {
   struct Row {
     const char* name;
-    WORD dm456;
+    WORD jobHeaderSwitches;
     BYTE pdl;
     std::string expected;
   };
@@ -109,7 +109,7 @@ TEST_F(PjlHeaderTest, HeaderSwitches) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->dm456 = row.dm456;
+    rig.pdev->jobHeaderSwitches = row.jobHeaderSwitches;
     rig.pdev->bPdl = row.pdl;
     EXPECT_EQ(rig.Header(), PclBytes(row.expected)) << row.name;
   }
@@ -130,18 +130,18 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
   };
   const Row rows[] = {
       {"mono model", [](PDEV*) {}, {"@PJL SET PAGEPROTECT = OFF"}, {"@PJL SET TCOLORMODEL = RGB", "@PJL SET RET = OFF"}},
-      {"protect table of flag bit 8", [](PDEV* p) { p->wColorFlags = 0x100, p->dm224 = 1; },
+      {"protect table of flag bit 8", [](PDEV* p) { p->colorCaps = 0x100, p->pageProtect = 1; },
        {"@PJL SET PAGEPROTECT = ON"}, {}},
-      {"RET of a mono model", [](PDEV* p) { p->dm233 = 2; }, {"@PJL SET RET = ON"}, {}},
-      {"RET empty entry", [](PDEV* p) { p->dm233 = 0; }, {}, {"@PJL SET RET = "}},
-      {"image step", [](PDEV* p) { p->wColorFlags = 0x1000, p->dm653 = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
-      {"image enhance", [](PDEV* p) { p->wColorFlags = 1, p->bColorMode = 1; }, {"@PJL SET TIMAGEENHANCE = ON"}, {}},
+      {"RET of a mono model", [](PDEV* p) { p->smoothing = 2; }, {"@PJL SET RET = ON"}, {}},
+      {"RET empty entry", [](PDEV* p) { p->smoothing = 0; }, {}, {"@PJL SET RET = "}},
+      {"image step", [](PDEV* p) { p->colorCaps = 0x1000, p->imageStep = 1; }, {"@PJL SET TIMAGESTEP = OFF"}, {}},
+      {"image enhance", [](PDEV* p) { p->colorCaps = 1, p->resolutionVariant = 1; }, {"@PJL SET TIMAGEENHANCE = ON"}, {}},
       {"enhance type 4", [](PDEV* p) { p->wColourVariant = 7; }, {"@PJL SET TIMAGEENHANCETYPE = 4"}, {}},
-      {"colour extensions", [](PDEV* p) { p->wColorFlags = 0x40, p->bColorMode = 1; },
+      {"colour extensions", [](PDEV* p) { p->colorCaps = 0x40, p->resolutionVariant = 1; },
        {"@PJL SET LPARM : PCL TCOLOREXTENSIONS = ON"}, {}},
-      {"density and economy", [](PDEV* p) { p->dm231 = 3, p->dm234 = 2; },
+      {"density and economy", [](PDEV* p) { p->printDarkness = 3, p->economyMono = 2; },
        {"@PJL SET DENSITY = 3", "@PJL SET ECONOMODE = TONERSAVER"}, {}},
-      {"colour economy", [](PDEV* p) { p->wColorFlags = 8, p->dm235 = 2, p->dm231 = 3; },
+      {"colour economy", [](PDEV* p) { p->colorCaps = 8, p->economyColor = 2, p->printDarkness = 3; },
        {"@PJL SET ECONOMODE = ON", "@PJL SET TCOLORMODEL = RGB"}, {"@PJL SET DENSITY = 3"}},
       {"tray paper types",
        [](PDEV* p) {
@@ -152,44 +152,44 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
        },
        {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS"},
        {"@PJL SET TTRAY2PAPERTYPE = NORMAL"}},
-      {"collation", [](PDEV* p) { p->wFinishCaps = 4, p->dm1104 = 1, p->bCollate = 1; },
+      {"collation", [](PDEV* p) { p->finishCaps = 4, p->printerCollation = 1, p->bCollate = 1; },
        {"@PJL SET TCOLLATION = ON"}, {}},
-      {"registration and finish", [](PDEV* p) { p->wColorFlags = 0x80, p->dm656 = 2, p->dm657 = 3, p->dm669 = 1; },
+      {"registration and finish", [](PDEV* p) { p->colorCaps = 0x80, p->colorRegistration = 2, p->finishQuality = 3, p->screeningColorModel = 1; },
        {"@PJL SET TCOLORREGISTRATION = HIGHQUALITY", "@PJL SET TFINISHQUALITY = LOWGLOSS",
         "@PJL SET TSCREENING = CONTONE"},
        {}},
-      {"colour model forced black", [](PDEV* p) { p->wColorFlags = 0x4008, p->fForcedColour = 1, p->fColour = 1; },
+      {"colour model forced black", [](PDEV* p) { p->colorCaps = 0x4008, p->fForcedColour = 1, p->fColour = 1; },
        {"@PJL SET TCOLORMODEL = BLACK"}, {}},
-      {"manual colour", [](PDEV* p) { p->wColorFlags = 8, p->dm655 = 5, p->dm1230 = 2, p->dm1232 = 5; },
+      {"manual colour", [](PDEV* p) { p->colorCaps = 8, p->colorCorrection = 5, p->colorCorrectionSub[0] = 2, p->colorCorrectionSub[2] = 5; },
        {"@PJL SET TCOLORCORRECTION = MANUAL", "@PJL SET TMANUALCOLORRGBTEXT = VIVID",
         "@PJL SET TMANUALCOLORRGBIMAGE = DISPLAYREALBLACK"},
        {"@PJL SET TMANUALCOLORRGBGRAPHICS = "}},
-      {"colour balance -3", [](PDEV* p) { p->dm1243_1248[0] = 1, p->dm1243_1248[1] = static_cast<BYTE>(-3); },
+      {"colour balance -3", [](PDEV* p) { p->colorBalance = 1, p->colorBalancePlanes[0] = static_cast<BYTE>(-3); },
        {"@PJL SET TCOLORBALANCECYAN = -3", "@PJL SET TCOLORBALANCEBLACK = 0"}, {}},
-      {"screening images only", [](PDEV* p) { p->wColorFlags = 8, p->dm670 = 1, p->dm661_668[4] = 2; },
+      {"screening images only", [](PDEV* p) { p->colorCaps = 8, p->screening = 1, p->colorPlane3.mode = 2; },
        {"@PJL SET TSCREENING = IMAGESONLY"}, {}},
-      {"screening IET", [](PDEV* p) { p->wColorFlags = 8, p->dm670 = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
-      {"numbered output bin", [](PDEV* p) { p->wFinishCaps = 0xA0, p->dm448 = 3; },
+      {"screening IET", [](PDEV* p) { p->colorCaps = 8, p->screening = 3; }, {"@PJL SET TSCREENING = IET"}, {}},
+      {"numbered output bin", [](PDEV* p) { p->finishCaps = 0xA0, p->outputBin = 3; },
        {"@PJL SET OUTBIN = OPTIONALOUTBIN2"}, {}},
-      {"output bin", [](PDEV* p) { p->wFinishCaps = 0x20, p->dm448 = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
-      {"staple needs the page format", [](PDEV* p) { p->wFinishCaps = 0x10, p->dm449 = 2; }, {},
+      {"output bin", [](PDEV* p) { p->finishCaps = 0x20, p->outputBin = 2; }, {"@PJL SET OUTBIN = LOWER"}, {}},
+      {"staple needs the page format", [](PDEV* p) { p->finishCaps = 0x10, p->staple = 2; }, {},
        {"@PJL SET TSTAPLE = 1"}},
-      {"staple", [](PDEV* p) { p->wFinishCaps = 0x10, p->dm449 = 2, p->pfPage.flags = 2; },
+      {"staple", [](PDEV* p) { p->finishCaps = 0x10, p->staple = 2, p->pfPage.flags = 2; },
        {"@PJL SET TSTAPLE = 1"}, {}},
-      {"long staple table", [](PDEV* p) { p->wFinishCaps = 0x10, p->wPaperCaps = 1, p->dm449 = 7, p->pfPage.flags = 8; },
+      {"long staple table", [](PDEV* p) { p->finishCaps = 0x10, p->paperCaps = 1, p->staple = 7, p->pfPage.flags = 8; },
        {"@PJL SET TSTAPLE = DUAL"}, {}},
-      {"hole punch 3 holes", [](PDEV* p) { p->wFinishCaps = 0x2000, p->dm450 = 4; },
+      {"hole punch 3 holes", [](PDEV* p) { p->finishCaps = 0x2000, p->holePunch = 4; },
        {"@PJL SET TPUNCH = ON", "@PJL SET THOLEPUNCHMODE = 3HOLE"}, {}},
-      {"job offset", [](PDEV* p) { p->wPaperCaps = 2, p->dm1228 = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
-      {"multi-page print off", [](PDEV* p) { p->wFinishCaps = 0x400; }, {"@PJL SET TMULTIPAGEPRINT = OFF"}, {}},
+      {"job offset", [](PDEV* p) { p->paperCaps = 2, p->jobOffset = 2; }, {"@PJL SET JOBOFFSET = BETWEENCOPIES"}, {}},
+      {"multi-page print off", [](PDEV* p) { p->finishCaps = 0x400; }, {"@PJL SET TMULTIPAGEPRINT = OFF"}, {}},
       {"brightness and contrast",
-       [](PDEV* p) { p->dm1240_1242[0] = static_cast<BYTE>(-6), p->dm1240_1242[1] = 5; },
+       [](PDEV* p) { p->brightness = static_cast<BYTE>(-6), p->contrast = 5; },
        {"@PJL SET TIMAGEBRIGHTNESS = -6", "@PJL SET TIMAGECONTRAST = 5"}, {}},
-      {"saturation and colour saver", [](PDEV* p) { p->wColorFlags = 8, p->dm1240_1242[2] = 4, p->dm1243_1248[5] = 2; },
+      {"saturation and colour saver", [](PDEV* p) { p->colorCaps = 8, p->saturation = 4, p->colorSaver = 2; },
        {"@PJL SET TIMAGESATURATION = 4", "@PJL SET TCOLORSAVER = ON"}, {}},
-      {"no saturation by DM 394 bit 5", [](PDEV* p) { p->wColorFlags = 8, p->wJobCaps = 0x20, p->dm1243_1248[5] = 2; },
+      {"no saturation by job capability bit 5", [](PDEV* p) { p->colorCaps = 8, p->jobCaps = 0x20, p->colorSaver = 2; },
        {}, {"@PJL SET TIMAGESATURATION = 0", "@PJL SET TCOLORSAVER = ON"}},
-      {"blank pages", [](PDEV* p) { p->wFinishCaps = 0x800, p->dwManualDuplex = 1; },
+      {"blank pages", [](PDEV* p) { p->finishCaps = 0x800, p->dwManualDuplex = 1; },
        {"@PJL SET TBLANKPAGES = PRINT"}, {}},
       {"page mode of PDL 5", [](PDEV* p) { p->bPdl = kPdlColorRaster; }, {"@PJL SET TPAGEMODE = NORMAL"}, {}},
   };
@@ -208,7 +208,7 @@ TEST_F(PjlHeaderTest, ConditionalLines) {
 
 TEST_F(PjlHeaderTest, ColourModelPclXlWithColourOffIsBlack) {
   PjlRig rig;
-  rig.pdev->wColorFlags = 8;
+  rig.pdev->colorCaps = 8;
   rig.pdev->bPdl = kPdlPclXl;
   const std::vector<std::string> lines = PjlLines(rig.Header());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "@PJL SET TCOLORMODEL = BLACK"), lines.end());
@@ -229,7 +229,7 @@ TEST_F(PjlHeaderTest, Pcl5ColourEntry) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->wColorFlags = row.flags;
+    rig.pdev->colorCaps = row.flags;
     rig.pdev->fColour = row.colour;
     rig.pdev->fForcedColour = row.forced;
     rig.pdev->bPagesPerSheet = row.pages;
@@ -243,11 +243,11 @@ TEST_F(PjlHeaderTest, Pcl5ColourEntry) {
 TEST_F(PjlHeaderTest, ConfidentialHoldJob) {
   PjlRig rig;
   PDEV* p = rig.pdev.get();
-  p->wColorFlags = 1u << 13;
-  p->dm650 = 2;
+  p->colorCaps = 1u << 13;
+  p->holdType = 2;
   p->wCopies = 3;
-  std::strcpy(p->szHoldUser, "Ann \"X\"\n@PJL");
-  std::strcpy(p->szHoldPin, "1234");
+  std::strcpy(p->holdJobName, "Ann \"X\"\n@PJL");
+  std::strcpy(p->holdPin, "1234");
   WCHAR doc[] = u"Report";
   p->pwszDocName = doc;
   const std::vector<std::string> lines = PjlLines(rig.Header());
@@ -274,9 +274,9 @@ TEST_F(PjlHeaderTest, HoldModes) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->wColorFlags = 1u << 10;
-    rig.pdev->dm650 = row.mode;
-    rig.pdev->dm651 = 1;
+    rig.pdev->colorCaps = 1u << 10;
+    rig.pdev->holdType = row.mode;
+    rig.pdev->holdSecondary = 1;
     const std::vector<std::string> lines = PjlLines(rig.Header());
     EXPECT_NE(std::search(lines.begin(), lines.end(), row.lines.begin(), row.lines.end()), lines.end()) << row.name;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("JOBNAME") != l.npos; }),
@@ -322,7 +322,7 @@ TEST_F(PjlHeaderTest, Trailer) {
   struct Row {
     const char* name;
     WORD jobCaps;
-    WORD dm456;
+    WORD jobHeaderSwitches;
     const char* expected;
   };
   const Row rows[] = {
@@ -332,8 +332,8 @@ TEST_F(PjlHeaderTest, Trailer) {
   };
   for (const Row& row : rows) {
     PjlRig rig;
-    rig.pdev->wJobCaps = row.jobCaps;
-    rig.pdev->dm456 = row.dm456;
+    rig.pdev->jobCaps = row.jobCaps;
+    rig.pdev->jobHeaderSwitches = row.jobHeaderSwitches;
     WriteJobTrailerTo(rig.pdev.get(), &rig.out);
     EXPECT_EQ(rig.spool.bytes, PclBytes(row.expected)) << row.name;
   }
@@ -362,7 +362,7 @@ TEST_F(PjlJobTest, TrayPaperTypesComeFromTheThreeTrayArrays) {
       {"installed trays with a named code and type", 0x0000,
        {"@PJL SET TTRAY1PAPERTYPE = CARDSTOCK", "@PJL SET TFEEDER2PAPERTYPE = LABELS",
         "@PJL SET TTRAY3PAPERTYPE = TRANSPARENCY"}},
-      {"DM 396 bit 3: no tray paper types", 0x0008, {}},
+      {"finishing bit 3: no tray paper types", 0x0008, {}},
   };
   for (const Row& row : rows) {
     PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], kPdlHpgl);
@@ -389,8 +389,8 @@ TEST_F(PjlJobTest, JobInformationNamesTheUserAndTheComputer) {
   struct Row {
     const char* name;
     BYTE accounting;
-    const char* user;      // DM 1183
-    const char* computer;  // DM 1142
+    const char* user;      // userName
+    const char* computer;  // computerName
     std::vector<std::string> lines;
   };
   const Row rows[] = {

@@ -1,7 +1,7 @@
 // The fixture of the DEVMODE tests: a printer installed over a driver folder
 // of the test's own that holds the fixture PPD (or another PPD text), the
 // PPD loaded as the driver loads it, the PPD-cache lock, and small helpers
-// to read fields of a record at their documented offsets.
+// to read fields of a record at their fixed byte offsets.
 #pragma once
 
 #include <string>

@@ -21,7 +21,7 @@ extern const TestModel kTestModels[5];
 
 // A valid PCLDEVMODE of `model` for language `pdl`: Letter portrait at
 // 600 dpi (5100 x 6600 pixels, printable 4800 x 6400 from (150, 100)),
-// monochrome, one copy, direct output (DM 1076 = 1, spool choice 0).
+// monochrome, one copy, direct output (jobOrigin = 1, spool choice 0).
 PCLDEVMODE MakeTestDevmode(const TestModel& model, BYTE pdl);
 
 // Tray entry `index` (0 to 10) written as the PCLDEVMODE lays the tray block

@@ -32,7 +32,7 @@ struct GreyCase {
   const char* model;
   long dpi;
   DWORD ditherType;  // dmDitherType: 2 coarse, 3 fine
-  BYTE toneCurve;    // DM 230
+  BYTE toneCurve;
 };
 
 void PrintTo(const GreyCase& c, std::ostream* os) { *os << c.name; }

@@ -108,7 +108,7 @@ TEST_F(HostTest, PclXlJobEntersPclXl) {
 
 TEST_F(HostTest, PjlSwitches) {
   JobOptions noSettings;
-  noSettings.editDevmode = [](PCLDEVMODE& dm) { dm.option456 |= 0x40; };
+  noSettings.editDevmode = [](PCLDEVMODE& dm) { dm.jobHeaderSwitches |= 0x40; };
   const std::vector<uint8_t> plain = Print(noSettings);
   const std::string head = "@PJL SET RESOLUTION = 600\n@PJL SET TIMEOUT=0\n@PJL ENTER LANGUAGE=PCL\n\x1B" "E";
   ASSERT_GE(plain.size(), head.size());
@@ -118,7 +118,7 @@ TEST_F(HostTest, PjlSwitches) {
   EXPECT_EQ(t.back(), "ESC%-12345X");
 
   JobOptions noPjl;
-  noPjl.editDevmode = [](PCLDEVMODE& dm) { dm.option456 |= 0x02; };
+  noPjl.editDevmode = [](PCLDEVMODE& dm) { dm.jobHeaderSwitches |= 0x02; };
   const std::vector<uint8_t> bytes = Print(noPjl);
   const std::vector<uint8_t> prologue = {0x1B, '%', '-', '1', '2', '3', '4', '5', 'X',
                                          0x1B, 0x5B, 0x4B, 0x03, 0x00, 0x00, 0x31, 0x02};

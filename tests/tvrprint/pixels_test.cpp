@@ -149,7 +149,7 @@ struct JobCase {
   bool colour;
   bool pageFile;  // the page description of TestPageText, else the sample pages
   int samplePages;
-  DWORD memory;   // availableMemory, DM 1072
+  DWORD memory;   // availableMemory
   long bandRows;  // rows a band: the largest page height / i whose band fits the memory
   int bands;      // bands a page
 };

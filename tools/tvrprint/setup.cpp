@@ -25,7 +25,8 @@ using GetPaperFormatFn = int(WINAPI*)(LPCSTR, HANDLE, PAGEFORMAT*, DEVMODEW*, in
 // The UI DLL keeps its paper names in 64-character slots, as Windows does.
 constexpr size_t kPaperNameChars = 64;
 constexpr DWORD kCapsFailed = 0xFFFFFFFF;
-// PCLDEVMODE values: the languages of DM 229/432 and the direct output of DM 1076.
+// PCLDEVMODE values: the languages of graphicsMode and graphicsModeResolved and
+// the direct output of jobOrigin.
 constexpr BYTE kPdlPcl5Raster = 0;
 constexpr BYTE kPdlPclXl = 2;
 constexpr BYTE kPdlPerProgram = 6;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr LONG kTileRowsLong = 512;
 constexpr LONG kTileRowsShort = 128;
-// DM 398 bit 3: on envelopes and small papers (ids 19 to 38) the colour host
+// paperCaps bit 3: on envelopes and small papers (ids 19 to 38) the colour host
 // raster runs in the other print direction.
 constexpr WORD kPaperTurnsSmall = 0x0008;
 
@@ -22,7 +22,7 @@ BOOL IsColorRaster(const PDEV* pdev) { return pdev->bPdl == kPdlColorRaster; }
 SHORT RasterOrientation(const PDEV* pdev) {
   const SHORT orientation = pdev->pfPage.usedOrientation;
   const SHORT paper = pdev->pfPage.usedPaperId;
-  if ((pdev->wPaperCaps & kPaperTurnsSmall) == 0 || paper < 19 || paper > 38) return orientation;
+  if ((pdev->paperCaps & kPaperTurnsSmall) == 0 || paper < 19 || paper > 38) return orientation;
   switch (orientation) {
     case -2: return 2;
     case -1: return 1;

@@ -40,7 +40,7 @@ LONG ComputeBandCount(const PDEV* pdev, LONG pageHeight, LONG bandHeight);
 // Rows a band advances the page by: its height, less the pad in colour host raster.
 LONG BandStep(const PDEV* pdev);
 
-// The walk to the next band: sets the skip byte from DM 238 and the page
+// The walk to the next band: sets the skip byte from pageParity and the page
 // counter; advances the band number (band pending) while bands remain on a
 // page that is not skipped, and while the next band begins inside the
 // printable area (the band geometry goes by the paper's length, but nothing
@@ -98,6 +98,6 @@ void ForgetGreyRectangles(const PDEV* pdev);
 // The start of a page's band walk (DrvStartBanding): band 1 at the top, the
 // skip byte of this page, the cursor caches unknown, no grey rectangles.
 void StartBandWalk(PDEV* pdev);
-// The skip byte of the current page (DM 238 against the page counter), set
+// The skip byte of the current page (pageParity against the page counter), set
 // before a band is sent.
 void UpdateSkipPage(PDEV* pdev);

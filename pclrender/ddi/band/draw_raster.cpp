@@ -142,7 +142,7 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
   if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) {
     return EngEraseSurface(band, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
   }
-  const BOOL colourCopy = pdev->fColour != 0 && !(pdev->bPdl == kPdlColorRaster && (pdev->wColorFlags & 0x8000) != 0);
+  const BOOL colourCopy = pdev->fColour != 0 && !(pdev->bPdl == kPdlColorRaster && (pdev->colorCaps & 0x8000) != 0);
   if (colourCopy) return EngCopyBits(band, psoSrc, pco, pxlo, prclDest, pptlSrc);
   RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
   return EngStretchBlt(band, psoSrc, nullptr, pco, pxlo, nullptr, nullptr, prclDest, &source, nullptr, HALFTONE);

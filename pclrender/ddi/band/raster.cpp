@@ -16,7 +16,7 @@ namespace {
 
 // Work memory of host scaling: rows of the n-up cell in 64 KB.
 constexpr LONG kScaleChunkBytes = 65536;
-// Model flag word (DM 400): the printer scales RGB raster.
+// Model flag word (colorCaps): the printer scales RGB raster.
 constexpr WORD kFlagPrinterScalesRgb = 0x0020;
 // The raster operation of RGB bands (destination AND source): white band
 // pixels leave the page as it is.
@@ -38,7 +38,7 @@ PCLNUP PageNup(const PDEV* pdev) {
   nup.lPrintableWidth = PrintableWidth(pdev);
   nup.lPrintableHeight = PrintableHeight(pdev);
   if (pdev->pNupCells != nullptr) {
-    const LONG index = std::clamp<LONG>(static_cast<LONG>(pdev->wKept292) - 1, 0, nup.wPagesPerSheet - 1);
+    const LONG index = std::clamp<LONG>(static_cast<LONG>(pdev->wNupCellIndex) - 1, 0, nup.wPagesPerSheet - 1);
     const DWORD* cell = static_cast<const DWORD*>(pdev->pNupCells) + index * 4;
     nup.lCellLeft = static_cast<SHORT>(cell[0] & 0xFFFF);
     nup.lCellTop = static_cast<SHORT>(cell[1] & 0xFFFF);
@@ -66,7 +66,7 @@ BYTE* FirstRow(const SURFOBJ* surface) { return static_cast<BYTE*>(surface->pvSc
 void SendMonoChunk(PCLOUT* out, const PDEV* pdev, SURFOBJ* surface, LONG rows) {
   PclCmd(out, '*', 'r', 1, 'A');
   const DWORD rowBytes = static_cast<DWORD>((surface->sizlBitmap.cx + 7) / 8);
-  (void)SendMonoRows(out, FirstRow(surface), surface->lDelta, rowBytes, static_cast<DWORD>(rows), pdev->wColorFlags);
+  (void)SendMonoRows(out, FirstRow(surface), surface->lDelta, rowBytes, static_cast<DWORD>(rows), pdev->colorCaps);
   PclEndRaster(out);
 }
 
@@ -112,7 +112,7 @@ void SendScaledMonoBand(PCLOUT* out, const PDEV* pdev, SURFOBJ* band, LONG rows)
 // cell when it scales (the strip's share of the cell width), ESC*r#A, the
 // rows in adaptive compression, ESC*rB.
 void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, LONG x, LONG columns, LONG rows) {
-  const BOOL printerScaled = IsPageScaled(pdev) && (pdev->wColorFlags & kFlagPrinterScalesRgb) != 0;
+  const BOOL printerScaled = IsPageScaled(pdev) && (pdev->colorCaps & kFlagPrinterScalesRgb) != 0;
   if (printerScaled) {
     const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 600;
     const LONG scaledRows = MulDiv(rows, pdev->wCellHeight, PrintableHeight(pdev));

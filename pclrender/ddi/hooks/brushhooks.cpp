@@ -17,7 +17,7 @@ namespace {
 // 0x5DB, 0x2C0 and 0x310.
 BRUSHENV BrushEnvOf(const PDEV* pdev) {
   BRUSHENV env{};
-  env.dither = DITHERSETUP{pdev->bToneCurve, pdev->bScreenSet, pdev->bDitherKind, pdev->wResolution};
+  env.dither = DITHERSETUP{pdev->toneCurve, pdev->screenSet, pdev->bDitherKind, pdev->wResolution};
   env.fColour = pdev->fColour;
   env.bPdl = pdev->bPdl;
   env.bOutputMode = pdev->bOutputMode;
@@ -55,5 +55,5 @@ BOOL RealizePatternBrush(PDEV* pdev, BRUSHOBJ* pbo, SURFOBJ* psoPattern, XLATEOB
 
 const ULONG* BuildPaletteGreyTable(PDEV* pdev, SURFOBJ*, XLATEOBJ* pxlo, BYTE* table) {
   if (pdev == nullptr || table == nullptr) return nullptr;
-  return BrushBuildPaletteGreyTable(pdev->bToneCurve, pxlo, table);
+  return BrushBuildPaletteGreyTable(pdev->toneCurve, pxlo, table);
 }

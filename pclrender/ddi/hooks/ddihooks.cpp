@@ -11,7 +11,7 @@ enum class Gate { kInvalid, kSuppressed, kRecord, kRender };
 // The PDEV of a surface, or NULL.
 PDEV* SurfacePdev(SURFOBJ* pso) { return pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr; }
 
-// Steps 1 and 2 of the wrapper rule for the PDEV of `pso`: an invalid PDEV
+// What every hook wrapper checks first for the PDEV of `pso`: an invalid PDEV
 // (with ERROR_INVALID_PARAMETER when `setError`), suppressed output when
 // `honourSuppress`, else recorder or renderer by the output mode.
 Gate CheckHook(SURFOBJ* pso, PDEV** pdevOut, bool setError, bool honourSuppress) {

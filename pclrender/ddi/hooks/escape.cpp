@@ -24,10 +24,10 @@ constexpr DWORD kMaxEscCount = 32767;
 // Drawing state word (PDEV 0x0C6): the page's band went out before the
 // watermark over the page was drawn.
 constexpr WORD kDrawBandSentEarly = 0x0010;
-// Watermark layer (DM 672): 0 over the page only, 1 behind it only, 2 both.
+// Watermark layer (watermarkOptions[1]): 0 over the page only, 1 behind it only, 2 both.
 constexpr BYTE kLayerOver = 0;
 constexpr BYTE kLayerBehind = 1;
-// DM 671 = 1: watermark A on odd pages, B on even ones (else A on page 1 only).
+// watermarkOptions[0] = 1: watermark A on odd pages, B on even ones (else A on page 1 only).
 constexpr BYTE kWatermarkOddEven = 1;
 // Manual-duplex flags (PDEV 0x808) that escape 5020 sets: on, the side
 // wanted (bits 3-4) and the third kind (bit 5).
@@ -127,34 +127,34 @@ bool SendBandEarly(PDEV* pdev) {
   return Flowing(pdev);
 }
 
-// Watermark A on page 1 (or on odd pages with DM 671 = 1), else B.
+// Watermark A on page 1 (or on odd pages with watermarkOptions[0] = 1), else B.
 WORD PageWatermarkId(const PDEV* pdev) {
   const WORD page = pdev->wPageCount;
-  const bool first = pdev->abWatermark[0] == kWatermarkOddEven ? (page & 1) != 0 : page == 1;
-  return first ? pdev->abWatermark[2] : pdev->abWatermark[3];
+  const bool first = pdev->watermarkOptions[0] == kWatermarkOddEven ? (page & 1) != 0 : page == 1;
+  return first ? pdev->watermarkOptions[2] : pdev->watermarkOptions[3];
 }
 
-// The paper association's watermark id and layer of the current side (DM 810
-// and 812, or DM 811 and 813 on the back side of a duplex job); false when
-// the page's paper is no associated form.
+// The paper association's watermark id and layer of the current side (the
+// front entries, or the back ones on the back side of a duplex job); false
+// when the page's paper is no associated form.
 bool FormWatermark(const PDEV* pdev, WORD* id, BYTE* layer) {
   if (!IsFormPaper(pdev->pfPage.paperId)) return false;
   const bool back = IsBackSide(pdev) != FALSE;
-  *id = pdev->dm808_813[back ? 3 : 2];
-  *layer = pdev->dm808_813[back ? 5 : 4];
+  *id = pdev->formWatermarkIds[back ? 1 : 0];
+  *layer = pdev->formWatermarkOptions[back ? 1 : 0];
   return true;
 }
 
 ULONG PageStartWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
-  if (pdev->abWatermark[1] == kLayerOver || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
+  if (pdev->watermarkOptions[1] == kLayerOver || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
   if (!OpenPage(pdev, true)) return kEscFailed;
   return AnswerWatermark(pdev, PageWatermarkId(pdev), call.pbOut);
 }
 
 ULONG PageEndWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
-  if (pdev->abWatermark[1] == kLayerBehind || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
+  if (pdev->watermarkOptions[1] == kLayerBehind || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
   if (!OpenPage(pdev, false) || !SendBandEarly(pdev)) return kEscFailed;
   return AnswerWatermark(pdev, PageWatermarkId(pdev), call.pbOut);
 }

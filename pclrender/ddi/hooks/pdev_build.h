@@ -13,11 +13,12 @@ inline constexpr WORD DMTT_DOWNLOAD_OUTLINE = 4;
 
 // The device resolution of a PCLDEVMODE in dpi: a positive dmPrintQuality as
 // it is, the quality codes -1 (draft) to -4 (high) through the resolution
-// list at DM 436; 0 for anything else.
+// list in resolutions; 0 for anything else.
 int DevmodeResolution(const PCLDEVMODE* devmode);
 
-// TRUE when the language byte (DM 229) names a language of the renderer, or
-// the per-program choice 6 whose resolved value (DM 432, else DM 430) does.
+// TRUE when the language byte (graphicsMode) names a language of the
+// renderer, or the per-program choice 6 whose resolved value
+// (graphicsModeResolved, else graphicsModeSecond) does.
 BOOL HasKnownLanguage(const PCLDEVMODE* devmode);
 
 // The caller's DEVMODE as a PCLDEVMODE when DrvEnablePDEV takes it: a header
@@ -26,13 +27,13 @@ BOOL HasKnownLanguage(const PCLDEVMODE* devmode);
 // must be readable.
 const PCLDEVMODE* CheckPclDevmode(const DEVMODEW* pdm);
 
-// Steps 3 to 18: the job's settings, language, page geometry, duplex, n-up,
+// The job's settings, language, page geometry, duplex, n-up,
 // overlays and fallbacks from `devmode` (which takes the resolved language
 // and TrueType option) into the zeroed PDEV whose heap, printer and module
 // are set. FALSE when a block cannot be made.
 BOOL CopyJobSettings(PDEV* pdev, PCLDEVMODE* devmode);
 
-// Step 26 in recorded mode: the recorder buffers, the page table and the
+// The blocks of recorded mode: the recorder buffers, the page table and the
 // "Compress" value. FALSE when a block cannot be made.
 BOOL AllocateRecorderBlocks(PDEV* pdev);
 

@@ -1,6 +1,7 @@
 // DrvEnablePDEV: the checks of the caller's DEVMODE, then the PDEV built from
-// the PCLDEVMODE, printer data and the DLL's own module, in the documented
-// order; any failure after the PDEV exists frees everything.
+// the PCLDEVMODE, printer data and the DLL's own module (settings first, then
+// fonts, caches, output mode and buffers, each relying on what came before);
+// any failure after the PDEV exists frees everything.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 namespace {
 
-// Font capability word (DM 392, PDEV 0x238): bit 1 of its high byte halves
+// Font capability word (fontCaps, PDEV 0x238): bit 1 of its high byte halves
 // the printer memory of double-byte fonts.
 constexpr WORD kFontCapsHalfDbcsMemory = 0x0200;
 
@@ -26,11 +27,12 @@ const PCLDEVMODE* CheckedDevmode(const DEVMODEW* pdm) {
   if (dm->privateMarker != kPclPrivateMarker || !HasKnownLanguage(dm)) return nullptr;
   const PAGEFORMAT& page = dm->pageFormats[0];
   if (page.printableWidth <= 0 || page.printableLength <= 0) return nullptr;
-  if (dm->item20021 != 0 && (page.logicalWidth <= 0 || page.logicalLength <= 0)) return nullptr;
+  if (dm->edgeToEdge != 0 && (page.logicalWidth <= 0 || page.logicalLength <= 0)) return nullptr;
   return DevmodeResolution(dm) > 0 ? dm : nullptr;
 }
 
-// Step 1: the private heap and the DLL's own module from the driver path.
+// The private heap that will hold the PDEV, and the DLL's own module from the
+// driver path (for its resources).
 HANDLE OpenHeapAndModule(HANDLE printer, HANDLE* module) {
   *module = nullptr;
   HANDLE heap = HeapCreate(0, kPdevHeapInitial, 0);
@@ -45,7 +47,8 @@ HANDLE OpenHeapAndModule(HANDLE printer, HANDLE* module) {
   return heap;
 }
 
-// Step 19: the port (log address or "None") and the driver name, 32 units each.
+// The port (log address or "None") and the driver name, 32 units each, for
+// the job header and the UI DLL.
 void CopyPortAndDriver(PDEV* pdev, LPCWSTR logAddress) {
   static constexpr WCHAR kNone[] = u"None";
   CopyStringW(pdev->wszPort, logAddress != nullptr ? logAddress : kNone, 32);
@@ -58,7 +61,8 @@ void CopyPortAndDriver(PDEV* pdev, LPCWSTR logAddress) {
   GlobalFree(info);
 }
 
-// Step 21: "FontSubstitutes" into a GlobalAlloc block with '=' and ';' made 0.
+// "FontSubstitutes" into a GlobalAlloc block with '=' and ';' made 0, so the
+// block holds alternating TrueType and device face names.
 void ReadFontSubstitutes(PDEV* pdev) {
   DWORD type = 0;
   DWORD needed = 0;
@@ -77,7 +81,8 @@ void ReadFontSubstitutes(PDEV* pdev) {
   pdev->pSubstitutes = block;
 }
 
-// Step 22: the colour caches carved from one block, in the documented order.
+// The colour caches carved from one block, each descriptor's slots following
+// the one before, so the slot ids of the kinds stay fixed.
 BOOL MakeColourCaches(PDEV* pdev) {
   static constexpr WORD kCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   static constexpr WORD kSizes[kColourCaches] = {8, 256, 8, 8, 64, 1024, 0, 8, 8, 8, 0};
@@ -92,7 +97,9 @@ BOOL MakeColourCaches(PDEV* pdev) {
   return used == kColourCacheBytes;
 }
 
-// Steps 25 to 27: the DEVMODE copy and the job's buffers.
+// The job's DEVMODE copy (holding the resolved language) and the buffers of
+// the chosen output mode: the recorder's blocks or the download slot table,
+// the text buffer of the raster languages, the scratch and main buffers.
 BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
   pdev->pDevmode = static_cast<PCLDEVMODE*>(GlobalAlloc(GPTR, sizeof(PCLDEVMODE)));
   if (pdev->pDevmode == nullptr) return FALSE;
@@ -114,8 +121,8 @@ BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
 }
 
 // "DBCSpfm" in printer data switches double-byte fonts on and
-// gives them their printer memory: the installed megabytes (DM 434), halved
-// on models with bit 1 of PDEV byte 0x239 (bit 9 of DM 392), shifted left by 17;
+// gives them their printer memory: the installed megabytes (installedMemory), halved
+// on models with bit 1 of PDEV byte 0x239 (bit 9 of fontCaps), shifted left by 17;
 // exact up to 16,383 MB, its largest value above that.
 void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   DWORD type = 0;
@@ -125,18 +132,21 @@ void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   if ((rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA || rc == ERROR_INSUFFICIENT_BUFFER) && needed != 0) {
     pdev->fDbcs = 1;
     LONG megabytes = devmode->installedMemory;
-    if ((pdev->wFontCaps & kFontCapsHalfDbcsMemory) != 0) megabytes /= 2;
+    if ((pdev->fontCaps & kFontCapsHalfDbcsMemory) != 0) megabytes /= 2;
     pdev->lDbcsMemory = static_cast<LONG>(std::min<long long>(static_cast<long long>(megabytes) << 17, LONG_MAX));
   }
 }
 
-// Steps 20 to 28 once the settings are in the PDEV; FALSE on any failure.
+// Everything that depends on the settings once they are in the PDEV: the
+// device fonts and their faces, the substitutes, the colour caches, the PCL XL
+// buffer, GDIINFO, the output mode, the job's buffers, DEVINFO and the
+// double-byte switch; FALSE on any failure.
 BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, ULONG cjCaps, ULONG* pdevcaps,
                 ULONG cjDevInfo, DEVINFO* pdi) {
   pdev->pFontList = LoadDeviceFontList(hdev, deviceName, devmode, pdev->hModule, pdev->hPrinter);
   if (pdev->pFontList == nullptr) return FALSE;
-  pdev->dwCharSet1 = devmode->charSetMask1;
-  pdev->dwCharSet2 = devmode->charSetMask2;
+  pdev->charSetMask1 = devmode->charSetMask1;
+  pdev->charSetMask2 = devmode->charSetMask2;
   SetDeviceFontFaceCounts(pdev, devmode);
   ReadFontSubstitutes(pdev);
   if (pdev->fColour != 0 && pdev->bPdl != kPdlPclXl && !MakeColourCaches(pdev)) return FALSE;
@@ -147,7 +157,7 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
   }
   if (pdev->bPdl == kPdlColorRaster && pdev->wTTOption == DMTT_DOWNLOAD_OUTLINE) {
     pdev->wTTOption = DMTT_DOWNLOAD;
-    pdev->dm225 = 0;
+    pdev->useSubstTable = 0;
   }
   FillGdiInfo(pdev, cjCaps, reinterpret_cast<GDIINFO*>(pdevcaps));
   ResolveOutputMode(pdev, devmode);

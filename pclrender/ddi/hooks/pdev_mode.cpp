@@ -8,7 +8,7 @@ namespace {
 
 // The spool choice 2 (automatic) resolved as the 0x40 request resolves it:
 // the per-program value when there is one, else recorded for the raster
-// languages. Written back into DM 227; the journal byte takes it.
+// languages. Written back into spoolMode; the journal byte takes it.
 void ResolveSpoolChoice(PDEV* pdev, PCLDEVMODE* dm) {
   if (dm->spoolMode == 2) {
     const BYTE perProgram = dm->spoolModeResolved;
@@ -24,9 +24,9 @@ void ResolveSpoolChoice(PDEV* pdev, PCLDEVMODE* dm) {
 // The job features that only the recorder can print (the last five of the
 // list of the colour host raster).
 bool NeedsRecorderFeature(const PDEV* pdev) {
-  const bool handDuplex = (pdev->wFinishCaps & 0x1800) != 0;
-  return pdev->bPageLayout == 1 || (pdev->dwManualDuplex & 1) != 0 || pdev->wFitPaper != 0 ||
-         pdev->bReverseOrder == 1 || (handDuplex && pdev->bDuplex != DMDUP_SIMPLEX);
+  const bool handDuplex = (pdev->finishCaps & 0x1800) != 0;
+  return pdev->pageLayout == 1 || (pdev->dwManualDuplex & 1) != 0 || pdev->wFitPaper != 0 ||
+         pdev->reverseOrder == 1 || (handDuplex && pdev->bDuplex != DMDUP_SIMPLEX);
 }
 
 // Spool choice 2 for a request other than 0x40 and 0x80.
@@ -35,7 +35,7 @@ BYTE AutomaticMode(PDEV* pdev, PCLDEVMODE* dm) {
     case kPdlPcl5Raster:
       return kOutputRecorded;
     case kPdlColorRaster:
-      if (pdev->abWatermark[2] != 0 || pdev->abWatermark[3] != 0 || dm->formWatermarkId1 != 0 ||
+      if (pdev->watermarkOptions[2] != 0 || pdev->watermarkOptions[3] != 0 || dm->formWatermarkId1 != 0 ||
           dm->formWatermarkId2 != 0 || dm->jobAccounting != 0 || pdev->bPagesPerSheet > 1 ||
           NeedsRecorderFeature(pdev)) {
         return kOutputRecorded;

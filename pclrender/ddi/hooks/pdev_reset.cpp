@@ -23,7 +23,7 @@ void MarkSetupChanges(const PDEV* oldPdev, PDEV* newPdev) {
   const bool orientation = oldPdev->wValid != newPdev->wValid;
   const bool source = oldPdev->wDefaultSource != newPdev->wDefaultSource;
   const bool paper = oldPdev->wPaperSize != newPdev->wPaperSize;
-  const bool duplex = newPdev->bDuplexPerm != 0 && oldPdev->bDuplex != newPdev->bDuplex;
+  const bool duplex = newPdev->duplexUnit != 0 && oldPdev->bDuplex != newPdev->bDuplex;
   const bool pages = oldPdev->bPagesPerSheet != newPdev->bPagesPerSheet;
   bool changed = oldPdev->fSetupChanged != 0;
   if (orientation || source || paper || duplex || pages) {
@@ -59,19 +59,20 @@ void CarryGraphicsState(const PDEV* oldPdev, PDEV* newPdev) {
 void CarryJobState(PDEV* oldPdev, PDEV* newPdev) {
   newPdev->wDrawState = oldPdev->wDrawState;
   newPdev->sOutputState = oldPdev->sOutputState;
-  std::memcpy(newPdev->wFontAccount, oldPdev->wFontAccount, sizeof newPdev->wFontAccount);
+  newPdev->wPageFontCount = oldPdev->wPageFontCount;
+  newPdev->wPageDownloadFlag = oldPdev->wPageDownloadFlag;
   newPdev->lMemLeft = oldPdev->lMemLeft;
-  newPdev->wModel344 = oldPdev->wModel344;
+  newPdev->renderLimits[0] = oldPdev->renderLimits[0];
   newPdev->wPageCount = oldPdev->wPageCount;
-  newPdev->wKept292 = oldPdev->wKept292;
-  newPdev->wKept2AC = oldPdev->wKept2AC;
+  newPdev->wNupCellIndex = oldPdev->wNupCellIndex;
+  newPdev->wPagesFinished = oldPdev->wPagesFinished;
   newPdev->wNextSoftFontId = oldPdev->wNextSoftFontId;
   newPdev->fSuppressed = oldPdev->fSuppressed;
   newPdev->dwUiValue = oldPdev->dwUiValue;
   newPdev->dwManualDuplex = oldPdev->dwManualDuplex;
   newPdev->fBanding = oldPdev->fBanding;
   newPdev->cbBandMemory = oldPdev->cbBandMemory;
-  newPdev->dm1236 = oldPdev->dm1236;
+  newPdev->bidiUpdate = oldPdev->bidiUpdate;
   newPdev->fReset = 1;
   FreeDownloadFontTable(newPdev);
   newPdev->pSlotTable = oldPdev->pSlotTable;

@@ -1,6 +1,6 @@
-// DrvEnablePDEV steps 3 to 18: the job's settings copied from the PCLDEVMODE
-// into the PDEV, with the choice of language, duplex, n-up and the fallbacks
-// from the raster languages to HP-GL/2.
+// The job's settings copied from the PCLDEVMODE into a new PDEV, with the
+// choice of language, duplex, n-up and the fallbacks from the raster
+// languages to HP-GL/2.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -10,18 +10,24 @@
 
 namespace {
 
-// Bits of the model's finishing word (DM 396): duplex printed by hand (bits 3
+// Bits of the model's finishing word (finishCaps): duplex printed by hand (bits 3
 // and 4 of its second byte) and the hand-duplex bit that page layout needs.
 constexpr WORD kFinishHandDuplex = 0x1800;
 constexpr WORD kFinishHandDuplexLayout = 0x0800;
-// Bits of the model's flag word (DM 400).
+// Bits of the model's flag word (colorCaps).
 constexpr WORD kFlagColourModel = 0x0008;
 constexpr WORD kFlagColourProcessing = 0x4000;
 constexpr WORD kFlagColourRaster = 0x8000;
 // The fit-to-paper scale of an unscaled page.
 constexpr LONG kFullScale = 5000;
 
-// Steps 4 to 6: colour output and the language.
+// A colour plane's mode and its three signed adjustments, kept as bytes.
+COLORPLANE ColourPlane(BYTE mode, const signed char (&adjust)[3]) {
+  return COLORPLANE{mode, {static_cast<BYTE>(adjust[0]), static_cast<BYTE>(adjust[1]), static_cast<BYTE>(adjust[2])}};
+}
+
+// Colour output and the language; an automatic language is resolved (the
+// per-program choice, else the model's second language) and written back.
 void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
   const WORD flags = dm->modelRecord.colorCaps;
   const BYTE colourMode = dm->resolutionVariant;
@@ -42,11 +48,10 @@ void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
   pdev->bPdl = colour && (flags & kFlagColourRaster) != 0 ? kPdlColorRaster : language;
 }
 
-// Steps 8 and 9: memory budget, font words and the settings copied as they are.
+// The printer memory budget, the font words and the settings copied as they are.
 void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DEVMODEW& pub = dm->dmPublic;
-  // The reserve is written both as 0x71000 and as 463,872 bytes; the decimal
-  // value (0x71400) is the one every worked example uses. The budget is
+  // The printer keeps 463,872 bytes (0x71400) of its memory for itself. The budget is
   // signed (0 MB gives less than nothing, which no job can print with) and
   // exact up to 2330 MB; more memory than that leaves it at its largest value.
   const long long budget = static_cast<long long>(dm->installedMemory) * 921600 - 463872;
@@ -63,57 +68,60 @@ void CopyPlainSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->wCopies = static_cast<WORD>(pub.dmCopies);
   pdev->bCollate = static_cast<BYTE>(pub.dmCollate);
   pdev->wResolution = static_cast<WORD>(DevmodeResolution(dm));
-  pdev->wModel344 = dm->modelRecord.renderLimits[0];
-  pdev->wModel346 = dm->modelRecord.renderLimits[1];
-  pdev->dm448 = dm->outputBin, pdev->dm449 = dm->staple, pdev->dm450 = dm->holePunch, pdev->dm1228 = dm->jobOffset;
-  pdev->bScreenSet = static_cast<BYTE>(dm->modelRecord.screenSet);
-  pdev->wFontCaps = dm->modelRecord.fontCaps, pdev->wJobCaps = dm->modelRecord.jobCaps;
-  pdev->wFinishCaps = dm->modelRecord.finishCaps, pdev->wPaperCaps = dm->modelRecord.paperCaps;
-  pdev->wColorFlags = dm->modelRecord.colorCaps;
-  pdev->dm224 = dm->printerItem71, pdev->bColorMode = dm->resolutionVariant, pdev->dm233 = dm->smoothing;
-  pdev->dm231 = dm->printDarkness, pdev->dm234 = dm->economyMono, pdev->dm235 = dm->economyColor;
-  pdev->dm653 = dm->imageStep;
+  pdev->renderLimits[0] = dm->modelRecord.renderLimits[0];
+  pdev->renderLimits[1] = dm->modelRecord.renderLimits[1];
+  pdev->outputBin = dm->outputBin, pdev->staple = dm->staple, pdev->holePunch = dm->holePunch, pdev->jobOffset = dm->jobOffset;
+  pdev->screenSet = static_cast<BYTE>(dm->modelRecord.screenSet);
+  pdev->fontCaps = dm->modelRecord.fontCaps, pdev->jobCaps = dm->modelRecord.jobCaps;
+  pdev->finishCaps = dm->modelRecord.finishCaps, pdev->paperCaps = dm->modelRecord.paperCaps;
+  pdev->colorCaps = dm->modelRecord.colorCaps;
+  pdev->pageProtect = dm->pageProtect, pdev->resolutionVariant = dm->resolutionVariant, pdev->smoothing = dm->smoothing;
+  pdev->printDarkness = dm->printDarkness, pdev->economyMono = dm->economyMono, pdev->economyColor = dm->economyColor;
+  pdev->imageStep = dm->imageStep;
   static_assert(kPdevTrays == kPclTraySlots);
   for (int i = 0; i < kPdevTrays; ++i) {
     pdev->trayIds[i] = dm->trayIds[i];
     pdev->trayMedia[i] = dm->trayMedia[i];
     pdev->trayMediaAttr[i] = dm->trayMediaAttr[i];
   }
-  pdev->dm458 = dm->item5, pdev->dm654 = dm->colorPlane1Mode;
-  std::memcpy(&pdev->dm658, dm->colorPlane1Adjust, 3);
-  pdev->dm669 = dm->screeningColorModel, pdev->dm670 = dm->screening, pdev->dm655 = dm->colorCorrection;
-  std::memcpy(&pdev->dm1230, dm->colorCorrectionSub, 3);
-  pdev->dm661_668[0] = dm->colorPlane2Mode;
-  std::memcpy(&pdev->dm661_668[1], dm->colorPlane2Adjust, 3);
-  pdev->dm661_668[4] = dm->colorPlane3Mode;
-  std::memcpy(&pdev->dm661_668[5], dm->colorPlane3Adjust, 3);
-  pdev->dm656 = dm->colorRegistration, pdev->dm657 = dm->finishQuality;
-  pdev->dm452 = dm->option452, pdev->dm453 = dm->noRotate180, pdev->dm237 = dm->mirror;
-  pdev->dm225 = dm->useSubstTable, pdev->dm226 = dm->listPrinterFonts, pdev->dm1227 = dm->dbcsFontOption;
-  pdev->bReverseOrder = dm->reverseOrder, pdev->dm1078 = dm->printQuality, pdev->dm1079 = dm->colorPlaneOption;
-  pdev->dm1080 = dm->printerItem74, pdev->bPageLayout = dm->pageLayout;
-  pdev->dm1234 = dm->bookletSub3, pdev->dm1235 = dm->bookletSub2, pdev->dm1082 = dm->posterSize;
-  pdev->dm1083 = dm->posterSub4, pdev->dm1088 = dm->printDelay, pdev->dm1084 = dm->posterSub6;
-  std::memcpy(pdev->dm1089_1094, &dm->duplexItem3, sizeof pdev->dm1089_1094);
-  pdev->dm1226 = dm->imageSmoothing, pdev->dm1229 = dm->printerItem76;
-  pdev->dm1104 = dm->printerCollation, pdev->dm1236 = dm->bidiUpdate;
-  pdev->dm1238 = dm->grayCorrection, pdev->dm1239 = dm->fineLines;
-  std::memcpy(pdev->dm1240_1242, &dm->pqAdjust2, 3);
-  std::memcpy(pdev->dm1243_1248, &dm->colorBalance, 6);
+  pdev->autoSelectSource = dm->autoSelectSource;
+  pdev->colorPlane1 = ColourPlane(dm->colorPlane1Mode, dm->colorPlane1Adjust);
+  pdev->screeningColorModel = dm->screeningColorModel, pdev->screening = dm->screening, pdev->colorCorrection = dm->colorCorrection;
+  for (int i = 0; i < 3; ++i) pdev->colorCorrectionSub[i] = dm->colorCorrectionSub[i];
+  pdev->colorPlane2 = ColourPlane(dm->colorPlane2Mode, dm->colorPlane2Adjust);
+  pdev->colorPlane3 = ColourPlane(dm->colorPlane3Mode, dm->colorPlane3Adjust);
+  pdev->colorRegistration = dm->colorRegistration, pdev->finishQuality = dm->finishQuality;
+  pdev->memoryTracking = dm->memoryTracking, pdev->noRotate180 = dm->noRotate180, pdev->mirror = dm->mirror;
+  pdev->useSubstTable = dm->useSubstTable, pdev->listPrinterFonts = dm->listPrinterFonts, pdev->dbcsFontOption = dm->dbcsFontOption;
+  pdev->reverseOrder = dm->reverseOrder, pdev->printQuality = dm->printQuality, pdev->colorPlaneOption = dm->colorPlaneOption;
+  pdev->installedOptionDcd74 = dm->installedOptionDcd74, pdev->pageLayout = dm->pageLayout;
+  pdev->foldMark = dm->foldMark, pdev->bindingEdge = dm->bindingEdge, pdev->posterSize = dm->posterSize;
+  pdev->posterSub4 = dm->posterSub4, pdev->printDelay = dm->printDelay, pdev->posterSub6 = dm->posterSub6;
+  pdev->manualDuplexInstructions = dm->manualDuplexInstructions, pdev->installedOptionDcd26 = dm->installedOptionDcd26;
+  pdev->sheetsPerBundle = dm->sheetsPerBundle, pdev->sourceTrayCode = dm->sourceTrayCode;
+  pdev->outputBinCode = dm->outputBinCode, pdev->printQualitySub3 = dm->printQualitySub3;
+  pdev->imageSmoothing = dm->imageSmoothing, pdev->installedOptionDcd76 = dm->installedOptionDcd76;
+  pdev->printerCollation = dm->printerCollation, pdev->bidiUpdate = dm->bidiUpdate;
+  pdev->grayCorrection = dm->grayCorrection, pdev->fineLines = dm->fineLines;
+  pdev->brightness = static_cast<BYTE>(dm->brightness), pdev->contrast = dm->contrast, pdev->saturation = dm->saturation;
+  pdev->colorBalance = dm->colorBalance;
+  for (int i = 0; i < 4; ++i) pdev->colorBalancePlanes[i] = static_cast<BYTE>(dm->colorBalancePlanes[i]);
+  pdev->colorSaver = dm->colorSaver;
 }
 
-// Step 10 and 11: duplex, manual duplex, the follow-up pass and page layout.
+// Duplex (by the unit, else by hand when the model can), the manual-duplex
+// flags, the follow-up pass (one copy, no collation) and the n-up code.
 void ChooseDuplex(PDEV* pdev, const PCLDEVMODE* dm) {
   const SHORT duplex = dm->dmPublic.dmDuplex;
   const BYTE perm = dm->duplexUnit;
-  pdev->bDuplexPerm = perm;
+  pdev->duplexUnit = perm;
   pdev->fFollowUp = dm->jobOrigin == kOutputFollowUp ? 1 : 0;
   if (((perm & 2) != 0 && duplex == DMDUP_VERTICAL) || ((perm & 1) != 0 && duplex == DMDUP_HORIZONTAL)) {
     pdev->bDuplex = static_cast<BYTE>(duplex);
   } else if ((dm->modelRecord.finishCaps & kFinishHandDuplex) != 0 &&
              (duplex == DMDUP_VERTICAL || duplex == DMDUP_HORIZONTAL)) {
     pdev->bDuplex = static_cast<BYTE>(duplex);
-    pdev->dwManualDuplex = 8 | (dm->duplexItem2 & 1);
+    pdev->dwManualDuplex = 8 | (dm->manualDuplex & 1);
     if (pdev->fFollowUp != 0) {
       pdev->wCopies = 1;
       pdev->bCollate = 0;
@@ -124,7 +132,21 @@ void ChooseDuplex(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->bNupCode = pdev->fFollowUp != 0 ? 0 : dm->pagesPerSheetIndex;
 }
 
-// Step 12: the PCL XL edge-to-edge option makes the whole page printable.
+// The geometry actually used (the "used" fields, the 1/720-inch printable
+// size and the flags) of `from` replaces that of `to`; the requested paper
+// and its geometry stay.
+void TakeUsedGeometry(PAGEFORMAT* to, const PAGEFORMAT& from) {
+  to->usedPaperId = from.usedPaperId, to->usedOrientation = from.usedOrientation;
+  to->usedPaperWidth = from.usedPaperWidth, to->usedPaperLength = from.usedPaperLength;
+  to->usedPrintableWidth = from.usedPrintableWidth, to->usedPrintableLength = from.usedPrintableLength;
+  to->usedLeftMargin = from.usedLeftMargin, to->usedTopMargin = from.usedTopMargin;
+  to->printableWidth720 = from.printableWidth720, to->printableLength720 = from.printableLength720;
+  to->usedLogicalLeft = from.usedLogicalLeft, to->usedLogicalTop = from.usedLogicalTop;
+  to->usedLogicalWidth = from.usedLogicalWidth, to->usedLogicalLength = from.usedLogicalLength;
+  to->flags = from.flags;
+}
+
+// The PCL XL edge-to-edge option makes the whole page printable.
 void WidenToPage(PAGEFORMAT* pf) {
   pf->printableWidth = pf->logicalWidth, pf->printableLength = pf->logicalLength;
   pf->leftMargin = pf->logicalLeft, pf->topMargin = pf->logicalTop;
@@ -132,16 +154,17 @@ void WidenToPage(PAGEFORMAT* pf) {
   pf->usedLeftMargin = pf->usedLogicalLeft, pf->usedTopMargin = pf->usedLogicalTop;
 }
 
-// Steps 11 to 13: page layout, n-up options and pages per sheet.
+// Page layout (one page per sheet, short-edge duplex), the n-up options and
+// pages per sheet.
 void ChooseNup(PDEV* pdev, const PCLDEVMODE* dm, PAGEFORMAT* cell) {
   static constexpr BYTE kPagesPerSheet[8] = {1, 2, 3, 4, 6, 9, 12, 16};
   const bool layout = dm->pageLayout == 1 && pdev->bPdl != kPdlMetafile &&
                       ((dm->duplexUnit & 1) != 0 || (dm->modelRecord.finishCaps & kFinishHandDuplexLayout) != 0);
   if (layout) pdev->bDuplex = DMDUP_HORIZONTAL, pdev->bNupCode = 0;
   pdev->bNupOrder = dm->nupOrder == 0 ? 1 : 0;
-  pdev->bFrame = dm->nupBorders;
-  pdev->dm604 = dm->item20021;
-  if (pdev->bPdl == kPdlPclXl && dm->item20021 != 0) {
+  pdev->nupBorders = dm->nupBorders;
+  pdev->edgeToEdge = dm->edgeToEdge;
+  if (pdev->bPdl == kPdlPclXl && dm->edgeToEdge != 0) {
     WidenToPage(&pdev->pfPage);
     WidenToPage(&pdev->pfSheet);
     WidenToPage(cell);
@@ -168,7 +191,7 @@ LONG FitToPaperScale(const PAGEFORMAT& pf) {
                   pf.usedPrintableWidth * kFullScale / pf.printableWidth);
 }
 
-// Step 15: the logical page, the fit-to-paper scale and the single cell.
+// The logical page, the fit-to-paper scale and the single cell.
 // Returns TRUE when the page is neither scaled nor laid out n-up.
 BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
   const PAGEFORMAT& pf = pdev->pfPage;
@@ -193,26 +216,28 @@ BOOL SetLogicalPage(PDEV* pdev, const PCLDEVMODE* dm) {
   return pdev->bPagesPerSheet == 1 && width == pf.printableWidth && height == pf.printableLength;
 }
 
-// Steps 14 and 16: hold strings and the overlay and watermark settings.
+// The hold strings and the overlay and watermark settings.
 void CopyOverlaySettings(PDEV* pdev, const PCLDEVMODE* dm) {
-  pdev->dm650 = dm->holdType;
-  pdev->dm651 = dm->holdSecondary;
-  CopyFieldString(pdev->szHoldUser, dm->holdJobName, sizeof pdev->szHoldUser);
-  CopyFieldString(pdev->szHoldPin, dm->holdPin, sizeof pdev->szHoldPin);
-  std::memcpy(pdev->awOverlayIds, dm->overlayMacroIds, sizeof pdev->awOverlayIds);
-  pdev->bMacroOverlay = dm->overlaySwitch2;
-  pdev->bOverlayOption = dm->overlaySwitch1;
-  CopyFieldString(pdev->szOverlay1, dm->overlayName1, sizeof pdev->szOverlay1);
-  CopyFieldString(pdev->szOverlay2, dm->overlayName2, sizeof pdev->szOverlay2);
-  CopyFieldString(pdev->szFormOverlay1, dm->formOverlayName1, sizeof pdev->szFormOverlay1);
-  CopyFieldString(pdev->szFormOverlay2, dm->formOverlayName2, sizeof pdev->szFormOverlay2);
-  std::memcpy(pdev->abWatermark, dm->watermarkOptions, sizeof pdev->abWatermark);
-  pdev->dm804 = dm->formOverlayId1;
-  pdev->dm806 = dm->formOverlayId2;
-  std::memcpy(pdev->dm808_813, &dm->formOverlayOption1, sizeof pdev->dm808_813);
+  pdev->holdType = dm->holdType;
+  pdev->holdSecondary = dm->holdSecondary;
+  CopyFieldString(pdev->holdJobName, dm->holdJobName, sizeof pdev->holdJobName);
+  CopyFieldString(pdev->holdPin, dm->holdPin, sizeof pdev->holdPin);
+  std::memcpy(pdev->overlayMacroIds, dm->overlayMacroIds, sizeof pdev->overlayMacroIds);
+  pdev->macroOverlay = dm->macroOverlay;
+  pdev->overlayOption = dm->overlayOption;
+  CopyFieldString(pdev->overlayName1, dm->overlayName1, sizeof pdev->overlayName1);
+  CopyFieldString(pdev->overlayName2, dm->overlayName2, sizeof pdev->overlayName2);
+  CopyFieldString(pdev->formOverlayName1, dm->formOverlayName1, sizeof pdev->formOverlayName1);
+  CopyFieldString(pdev->formOverlayName2, dm->formOverlayName2, sizeof pdev->formOverlayName2);
+  std::memcpy(pdev->watermarkOptions, dm->watermarkOptions, sizeof pdev->watermarkOptions);
+  pdev->formOverlayId1 = dm->formOverlayId1;
+  pdev->formOverlayId2 = dm->formOverlayId2;
+  pdev->formOverlayOptions[0] = dm->formOverlayOption1, pdev->formOverlayOptions[1] = dm->formOverlayOption2;
+  pdev->formWatermarkIds[0] = dm->formWatermarkId1, pdev->formWatermarkIds[1] = dm->formWatermarkId2;
+  pdev->formWatermarkOptions[0] = dm->formWatermarkOption1, pdev->formWatermarkOptions[1] = dm->formWatermarkOption2;
 }
 
-// Step 17: scaled or n-up pages leave the raster languages for HP-GL/2, and so
+// Scaled or n-up pages leave the raster languages for HP-GL/2, and so
 // do overlays that the printer must draw in colour host raster.
 void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
   if (!plainPage && pdev->bPdl == kPdlPcl5Raster) pdev->bPdl = kPdlHpgl;
@@ -231,7 +256,7 @@ void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
       pdev->wTTOption = DMTT_BITMAP;
       dm->dmPublic.dmTTOption = DMTT_BITMAP;
     }
-    const bool macro = dm->overlaySwitch2 == 1 &&
+    const bool macro = dm->macroOverlay == 1 &&
                        (dm->overlayMacroIds[0] != 0 || dm->overlayMacroIds[1] != 0 || dm->overlayMacroIds[2] != 0);
     if ((dm->formOverlayId1 != 0 && dm->formOverlayOption1 == 1) ||
         (dm->formOverlayId2 != 0 && dm->formOverlayOption2 == 1) || macro) {
@@ -241,20 +266,20 @@ void ChooseFallback(PDEV* pdev, PCLDEVMODE* dm, BOOL plainPage) {
   pdev->wHpglState = pdev->bPdl == kPdlHpgl ? kHpglOn : 0;
 }
 
-// Step 18: dithering, tone curve and the remaining copies and constants.
+// Dithering, tone curve and the remaining copies and constants.
 void CopyRenderSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   const DWORD dither = dm->dmPublic.dmDitherType;
   pdev->bDitherKind = dither == 2 ? 2 : dither == 3 ? 0 : 1;
-  pdev->bToneCurve = dm->toneCurve;
-  pdev->dm454 = dm->option454;
+  pdev->toneCurve = dm->toneCurve;
+  pdev->keptForRenderer = dm->keptForRenderer;
   pdev->pageParity = dm->pageParity;
-  pdev->dm456 = dm->option456;
+  pdev->jobHeaderSwitches = dm->jobHeaderSwitches;
   pdev->fBanding = 0;
   pdev->adwLang[kLangXlRop] = 0xFC;
   pdev->adwLang[kLangXlJoin] = 2;
   pdev->adwLang[kLangXlCap] = 2;
-  pdev->dm462 = dm->installedSources;
-  pdev->dm356 = dm->modelRecord.sourceTable;
+  pdev->installedSources = dm->installedSources;
+  pdev->sourceTable = dm->modelRecord.sourceTable;
 }
 
 }  // namespace
@@ -288,8 +313,8 @@ void CopyFieldString(char* destination, const char* source, size_t size) {
 BOOL CopyJobSettings(PDEV* pdev, PCLDEVMODE* dm) {
   PAGEFORMAT cell = dm->pageFormats[1];
   ChooseColourAndLanguage(pdev, dm);
-  pdev->pvBlock44 = HeapAlloc(pdev->hHeap, HEAP_ZERO_MEMORY, kPdevBlock44);
-  if (pdev->pvBlock44 == nullptr) return FALSE;
+  pdev->pvZeroBlock = HeapAlloc(pdev->hHeap, HEAP_ZERO_MEMORY, kPdevZeroBlockSize);
+  if (pdev->pvZeroBlock == nullptr) return FALSE;
   pdev->pfPage = dm->pageFormats[0];
   pdev->pfSheet = dm->pageFormats[2];
   pdev->wPageHeight = static_cast<WORD>(pdev->pfPage.paperLength);
@@ -300,9 +325,7 @@ BOOL CopyJobSettings(PDEV* pdev, PCLDEVMODE* dm) {
   CopyOverlaySettings(pdev, dm);
   BYTE mark = 0;
   if (!BuildNupLayout(pdev, &cell, &mark)) return FALSE;
-  if (mark == 'Z') {
-    std::memcpy(reinterpret_cast<BYTE*>(&pdev->pfPage) + 24, reinterpret_cast<const BYTE*>(&cell) + 24, 30);
-  }
+  if (mark == 'Z') TakeUsedGeometry(&pdev->pfPage, cell);
   ChooseFallback(pdev, dm, SetLogicalPage(pdev, dm));
   CopyRenderSettings(pdev, dm);
   return TRUE;

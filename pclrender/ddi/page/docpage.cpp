@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr WORD kFinRealPapers = 0x8000;  // DM 396 bit 15
+constexpr WORD kFinRealPapers = 0x8000;  // finishCaps bit 15
 constexpr BYTE kFormFeed = 0x0C;
 constexpr ULONG kRopPaint = 252;
 constexpr WORD kUnknownValue = 0xFFFF;
@@ -67,22 +67,22 @@ void SetRecordField(BYTE* record, size_t offset, T value) {
 void XlEndPage(PDEV* pdev, PCLOUT* out) {
   XlUInt16Attr(out, XLATTR_PageCopies, IsHoldJob(pdev) ? 1 : pdev->wCopies);
   XlOperator(out, XLOP_EndPage);
-  XlPageOpen(pdev) = 0;
+  pdev->fXlPageOpen = 0;
 }
 
 // Ends a partly filled n-up sheet before a set-up change; the page being
 // started then opens the next sheet.
 void EndPartSheet(PDEV* pdev, PCLOUT* out) {
-  if (NupCellIndex(pdev) <= 1) return;
+  if (pdev->wNupCellIndex <= 1) return;
   if (pdev->bPdl == kPdlPclXl) {
-    if (XlPageOpen(pdev) == 0) return;
+    if (pdev->fXlPageOpen == 0) return;
     XlEndPage(pdev, out);
   } else {
     PutByte(out, kFormFeed);
   }
   FlushSpoolBuffer(out);
   pdev->bChange ^= kChangeBackSide;
-  NupCellIndex(pdev) = 1;
+  pdev->wNupCellIndex = 1;
 }
 
 void SendCopies(PDEV* pdev, PCLOUT* out) {
@@ -92,7 +92,8 @@ void SendCopies(PDEV* pdev, PCLOUT* out) {
   pdev->bChange &= static_cast<BYTE>(~kChangeCopies);
 }
 
-// Step 5 of the page header: the set-up of the page, when it is due.
+// The set-up of the page (on the first page and after a set-up change; PCL XL
+// opens its page here, PCL 5 also sends it at the first cell of an n-up sheet).
 void SendPageSetup(PDEV* pdev, PCLOUT* out) {
   const BOOL setup = pdev->wPageCount == 1 || pdev->fSetupChanged != 0;
   if (setup) {
@@ -103,8 +104,8 @@ void SendPageSetup(PDEV* pdev, PCLOUT* out) {
     if (PagesPerSheet(pdev) > 1 || (pdev->bChange2 & kChange2PagesPerSheet) != 0) EndPartSheet(pdev, out);
   }
   if (pdev->bPdl == kPdlPclXl) {
-    if (XlPageOpen(pdev) == 0) SendXlBeginPage(pdev, out);
-  } else if (setup || (PagesPerSheet(pdev) > 1 && NupCellIndex(pdev) == 1)) {
+    if (pdev->fXlPageOpen == 0) SendXlBeginPage(pdev, out);
+  } else if (setup || (PagesPerSheet(pdev) > 1 && pdev->wNupCellIndex == 1)) {
     SendPcl5PageSetup(pdev, out);
   }
   if (setup) {
@@ -119,7 +120,7 @@ BOOL IsCellScaled(const PDEV* pdev) {
          pdev->wCellHeight != static_cast<WORD>(pdev->pfPage.printableLength);
 }
 
-// Step 6: the page origin of the cell and its scale. With n-up each page of
+// PCL XL: the page origin of the cell and its scale. With n-up each page of
 // the sheet saves the graphics state first (the origin and scale commands
 // are relative), and its end restores it.
 void SendXlPageOrigin(PDEV* pdev, PCLOUT* out) {
@@ -137,7 +138,7 @@ void SendXlPageOrigin(PDEV* pdev, PCLOUT* out) {
     XlReal32XYAttr(out, XLATTR_PageScale, &sx, &sy);
     XlOperator(out, XLOP_SetPageScale);
   }
-  if (!HasXlMediaSize(pf.usedPaperId) && (pdev->wFinishCaps & kFinRealPapers) == 0) SetXlPageOriginForPaper(pdev, out);
+  if (!HasXlMediaSize(pf.usedPaperId) && (pdev->finishCaps & kFinRealPapers) == 0) SetXlPageOriginForPaper(pdev, out);
   ResetXlGraphicsState(pdev);
 }
 
@@ -154,7 +155,7 @@ int FormatInches(LONG pixels, LONG dpi, char* text) {
   return n;
 }
 
-// Step 8, PDL 1: the HP-GL/2 picture frame of the page or of its cell.
+// HP-GL/2: the picture frame of the page or of its cell.
 void SendPictureFrame(PDEV* pdev, PCLOUT* out) {
   const PAGEFORMAT& pf = pdev->pfPage;
   char text[96];
@@ -196,7 +197,7 @@ void PclFillRect(PCLOUT* out, LONG x, LONG y, LONG width, LONG height) {
   PclCmd(out, '*', 'c', 0, 'P');
 }
 
-// The frame around the current n-up cell (DM 603), drawn inside the cell.
+// The frame around the current n-up cell (nupBorders), drawn inside the cell.
 void SendNupFrame(PDEV* pdev, PCLOUT* out) {
   const NUPCELL c = CurrentNupCell(pdev);
   const LONG f = FrameWidth(pdev);
@@ -243,7 +244,7 @@ NUPCELL CurrentNupCell(const PDEV* pdev) {
   const auto* table = static_cast<const DWORD*>(pdev->pNupCells);
   if (table == nullptr) return cell;
   const WORD pages = PagesPerSheet(pdev);
-  WORD index = pages == 1 ? 1 : pdev->wKept292;
+  WORD index = pages == 1 ? 1 : pdev->wNupCellIndex;
   if (index < 1 || index > pages) index = 1;
   const DWORD* entry = table + static_cast<size_t>(index - 1) * 4;
   cell.left = static_cast<SHORT>(entry[0] & 0xFFFF);
@@ -261,8 +262,8 @@ void ResetFontDownloadState(PDEV* pdev) {
     if (side != nullptr) GlobalFree(side);
     SetRecordField<HGLOBAL>(record, kRecSideBuffer, nullptr);
   });
-  PageFontCount(pdev) = 0;
-  PageDownloadFlag(pdev) = 0;
+  pdev->wPageFontCount = 0;
+  pdev->wPageDownloadFlag = 0;
 }
 
 LONG ComputeFontMemoryReserve(PDEV* pdev) {
@@ -274,14 +275,14 @@ LONG ComputeFontMemoryReserve(PDEV* pdev) {
     if (size == 0 || (!noDownload && !used)) return;
     sum += static_cast<LONG>(size);
     record[kRecUsed] = 0;
-    ++PageFontCount(pdev);
+    ++pdev->wPageFontCount;
   });
-  return pdev->dm452 != 0 ? kFontReserve + sum : 0;
+  return pdev->memoryTracking != 0 ? kFontReserve + sum : 0;
 }
 
 void StartPageFontCheck(PDEV* pdev) {
   ForEachFontRecord(pdev, [](BYTE* record) { record[kRecUsed] = 0; });
-  PageFontCount(pdev) = 0;
+  pdev->wPageFontCount = 0;
 }
 
 // The per-page header; the first page carries the job header.
@@ -292,9 +293,9 @@ void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   pdev->wCursorX = kUnknownValue;
   pdev->wCursorY = kUnknownValue;
   pdev->wCurDevFont = kUnknownValue;
-  pdev->reserved7C8 = kUnknownValue;
+  pdev->wTTSymbolSet = kUnknownValue;
   StartPageFontCheck(pdev);
-  if (NupCellIndex(pdev) > PagesPerSheet(pdev)) NupCellIndex(pdev) = 1;
+  if (pdev->wNupCellIndex > PagesPerSheet(pdev)) pdev->wNupCellIndex = 1;
   // The job header may have gone out before the first page (bytes passed
   // through ahead of it); HP-GL/2 is set up again only on later pages.
   if ((pdev->bChange & kChangeJobHeaderSent) == 0) {
@@ -328,11 +329,11 @@ BOOL DocStartDoc(PDEV* pdev, LPCWSTR docName) {
   ResetFontDownloadState(pdev);
   pdev->lMemLeft = pdev->lMemBudget - ComputeFontMemoryReserve(pdev);
   pdev->wPageCount = 0;
-  PagesFinished(pdev) = 0;
-  NupCellIndex(pdev) = 0;
+  pdev->wPagesFinished = 0;
+  pdev->wNupCellIndex = 0;
   pdev->bChange = 0;
   pdev->bChange2 = 0;
-  XlPageOpen(pdev) = 0;
+  pdev->fXlPageOpen = 0;
   if (pdev->fColour != 0) ClearPaletteCache(pdev);
   if (pdev->lMemLeft < kMinJobMemory) {
     EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -363,8 +364,8 @@ BOOL DocStartPage(PDEV* pdev, PCLOUT* out) {
 void DocFinishPage(PDEV* pdev, PCLOUT* out) {
   pdev->bBandPending = 1;
   const WORD perSheet = PagesPerSheet(pdev);
-  if (perSheet > 1 && pdev->bPdl == kPdlPclXl && XlPageOpen(pdev) != 0) XlOperator(out, XLOP_PopGS);
-  if (perSheet > 1 && pdev->bFrame != 0) SendNupFrame(pdev, out);
+  if (perSheet > 1 && pdev->bPdl == kPdlPclXl && pdev->fXlPageOpen != 0) XlOperator(out, XLOP_PopGS);
+  if (perSheet > 1 && pdev->nupBorders != 0) SendNupFrame(pdev, out);
   if (IsRasterPdl(pdev)) {
     FlushAllSpoolBuffers(out);
     SelectPclRop(pdev, out, kRopPaint);
@@ -375,16 +376,16 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out) {
   CallXlOverlay(pdev, out, 0, pdev->pfPage.paperId);
   if (pdev->bPdl == kPdlHpgl) ExitHpgl(pdev, out, TRUE);
   ForgetForegroundColor(pdev);
-  if (perSheet == 1 || NupCellIndex(pdev) == perSheet) {
+  if (perSheet == 1 || pdev->wNupCellIndex == perSheet) {
     if (pdev->bPdl == kPdlPclXl) {
-      if (XlPageOpen(pdev) != 0) XlEndPage(pdev, out);
+      if (pdev->fXlPageOpen != 0) XlEndPage(pdev, out);
     } else {
       PutByte(out, kFormFeed);
     }
     FlushSpoolBuffer(out);
     pdev->bChange ^= kChangeBackSide;
   }
-  PagesFinished(pdev) = pdev->wPageCount;
+  pdev->wPagesFinished = pdev->wPageCount;
 }
 
 BOOL DocSendPage(PDEV* pdev, PCLOUT* out) {
@@ -402,17 +403,17 @@ BOOL DocSendPage(PDEV* pdev, PCLOUT* out) {
 BOOL DocEndDoc(PDEV* pdev, PCLOUT* out) {
   const WORD perSheet = PagesPerSheet(pdev);
   if (pdev->bPdl == kPdlPclXl) {
-    if (XlPageOpen(pdev) != 0) XlEndPage(pdev, out);
-  } else if (perSheet > 1 && NupCellIndex(pdev) != 0 && NupCellIndex(pdev) != perSheet) {
+    if (pdev->fXlPageOpen != 0) XlEndPage(pdev, out);
+  } else if (perSheet > 1 && pdev->wNupCellIndex != 0 && pdev->wNupCellIndex != perSheet) {
     // The last sheet was not completed by its last page.
     PutByte(out, kFormFeed);
   }
   FlushSpoolBuffer(out);
-  const DWORD sides = (static_cast<DWORD>(PagesFinished(pdev)) + perSheet - 1) / perSheet;
-  if (pdev->bDuplexPerm != 0 && DuplexAllowed(pdev) && (sides & 1) != 0 && Flowing(pdev) &&
+  const DWORD sides = (static_cast<DWORD>(pdev->wPagesFinished) + perSheet - 1) / perSheet;
+  if (pdev->duplexUnit != 0 && DuplexAllowed(pdev) && (sides & 1) != 0 && Flowing(pdev) &&
       pdev->bPdl != kPdlPclXl) {
     (void)SelectPaperSize(pdev, out);
-    PagesFinished(pdev) = pdev->wPageCount;
+    pdev->wPagesFinished = pdev->wPageCount;
     ++pdev->wPageCount;
     FlushSpoolBuffer(out);
   }

@@ -20,22 +20,12 @@ inline constexpr SHORT kOutputPageOpen = 0x02;
 inline constexpr LONG kMinJobMemory = 50000;
 inline constexpr LONG kFontReserve = 102400;
 
-// The PCL XL page-open flag; it lives in the reserved word at PDEV 0x2AE.
-inline WORD& XlPageOpen(PDEV* pdev) { return pdev->reserved2AE; }
-// The n-up cell index of the current page (1-based; PDEV 0x292) and the pages
-// counted at the last finished page (PDEV 0x2AC).
-inline WORD& NupCellIndex(PDEV* pdev) { return pdev->wKept292; }
 // A new page: the page counter and the n-up cell index go up by one.
 inline void CountNewPage(PDEV* pdev) {
   ++pdev->wPageCount;
-  ++NupCellIndex(pdev);
+  ++pdev->wNupCellIndex;
 }
-inline WORD& PagesFinished(PDEV* pdev) { return pdev->wKept2AC; }
-// Font accounting words of page control (PDEV 0x110, 0x112): the count of
-// device fonts used on the page and the page's download flag.
-inline WORD& PageFontCount(PDEV* pdev) { return pdev->wFontAccount[0]; }
-inline WORD& PageDownloadFlag(PDEV* pdev) { return pdev->wFontAccount[1]; }
-// Manual-duplex flags (PDEV 0x808): bit 0 manual duplex on (DM 1233), bits 1-2
+// Manual-duplex flags (PDEV 0x808): bit 0 manual duplex on (manualDuplex), bits 1-2
 // the side last sent, bits 3-4 the side wanted (8 front side, else back).
 inline constexpr DWORD kManualDuplexOn = 0x01;
 inline constexpr DWORD kManualDuplexSentShift = 1;
@@ -80,7 +70,7 @@ NUPCELL CurrentNupCell(const PDEV* pdev);
 void ResetFontDownloadState(PDEV* pdev);
 // The printer memory kept back for fonts: 102,400 plus the sizes of the
 // device fonts that occupy printer memory (no download file, or used in this
-// job) with the font-memory option DM 452, else 0. Each such record's page
+// job) with the font-memory option (memoryTracking) on, else 0. Each such record's page
 // flag is cleared and counted as used on the page.
 LONG ComputeFontMemoryReserve(PDEV* pdev);
 // Clears every record's used-on-this-page flag and the page's font count.
@@ -105,16 +95,16 @@ BOOL IsCustomPaper(const PDEV* pdev, BOOL any257);
 // decipoints, then ESC&a#G (2 back side, 1 front) in a duplex job. Nothing
 // for other papers.
 void SendRegistrationCmd(PDEV* pdev, PCLOUT* out);
-// The same offsets for PCL XL: PageOrigin and SetPageOrigin, unless DM 396
+// The same offsets for PCL XL: PageOrigin and SetPageOrigin, unless finishCaps
 // bit 9 (the printer centres nothing) is set.
 void SetXlPageOriginForPaper(PDEV* pdev, PCLOUT* out);
-// The page overlays of `layer` (1 page start, 0 page end; DM 467 chooses):
+// The page overlays of `layer` (1 page start, 0 page end; macroOverlay chooses):
 // PCL 5 macro ESC&f#Y ESC&f3X by page parity, PCL XL stream by name; none
-// with page layout (DM 1081 = 1).
+// with page layout (pageLayout = 1).
 void CallPclOverlay(PDEV* pdev, PCLOUT* out, BYTE layer);
 // The form overlay of an associated form (papers 640 to 671): the front or,
 // on the back side of a duplex job, the back overlay, when its layer byte
-// (DM 808, 809) is `layer`.
+// (formOverlayOptions) is `layer`.
 void CallXlOverlay(PDEV* pdev, PCLOUT* out, BYTE layer, SHORT paper);
 // enter TRUE: forgets the PCL XL graphics state and moves the page origin to
 // minus the printable origin; FALSE moves it back.

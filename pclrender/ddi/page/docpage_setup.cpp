@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr WORD kFinNoTrayTypes = 0x0008;  // DM 396 bit 3: ESC&l7H for the manual feed
-constexpr WORD kFinNoCentre = 0x0200;     // DM 396 bit 9: offsets are not halved
-constexpr WORD kFinHandDuplex = 0x1800;   // DM 396 bits 11-12
-constexpr WORD kFinRealPapers = 0x8000;   // DM 396 bit 15
+constexpr WORD kFinNoTrayTypes = 0x0008;  // finishCaps bit 3: ESC&l7H for the manual feed
+constexpr WORD kFinNoCentre = 0x0200;     // finishCaps bit 9: offsets are not halved
+constexpr WORD kFinHandDuplex = 0x1800;   // finishCaps bits 11-12
+constexpr WORD kFinRealPapers = 0x8000;   // finishCaps bit 15
 constexpr BYTE kSourceCustom = 0x10;      // bit 4 of the page format's last flag byte
 constexpr SHORT kTrayEntryMedia = 7;      // tray entry word of the entries that name media
 constexpr BYTE kTrayCodes = 11;
@@ -53,7 +53,7 @@ BOOL IsEnvelope(SHORT id) { return id == 19 || id == 20 || id == 27 || id == 28 
 LONG Dpi(const PDEV* pdev) { return pdev->wResolution > 0 ? pdev->wResolution : 1; }
 BOOL DuplexAllowed(const PDEV* pdev) { return (pdev->pfPage.flags & 1) != 0 && pdev->bDuplex != 1; }
 BOOL ManualDuplex(const PDEV* pdev) {
-  return (pdev->wFinishCaps & kFinHandDuplex) != 0 && (pdev->dwManualDuplex & kManualDuplexOn) != 0;
+  return (pdev->finishCaps & kFinHandDuplex) != 0 && (pdev->dwManualDuplex & kManualDuplexOn) != 0;
 }
 
 // TRUE for a tray entry that names the media of its tray: entry word 7 and
@@ -62,7 +62,7 @@ BOOL IsMediaTray(const PDEV* pdev, int i) {
   return pdev->trayIds[i] == kTrayEntryMedia && pdev->trayMedia[i] < kTrayCodes;
 }
 
-// The paper type of an associated form (DM 814), 0 when there is none.
+// The paper type of an associated form (formPaperType), 0 when there is none.
 BYTE FormPaperType(const PDEV* pdev) {
   if (!IsFormPaper(pdev->pfPage.paperId) || pdev->pDevmode == nullptr) return 0;
   return pdev->pDevmode->formPaperType;
@@ -70,7 +70,7 @@ BYTE FormPaperType(const PDEV* pdev) {
 
 WORD PclSourceCode(const PDEV* pdev) {
   switch (pdev->wDefaultSource) {
-    case 7: return (pdev->wFinishCaps & kFinNoTrayTypes) != 0 ? 7 : 0;
+    case 7: return (pdev->finishCaps & kFinNoTrayTypes) != 0 ? 7 : 0;
     case 2: return 4;
     case 3: return 5;
     case 4: return 2;
@@ -90,7 +90,7 @@ BYTE XlSourceCode(const PDEV* pdev) {
     case 3: return 253;
     case 4:
     case 6: return 2;
-    case 5: return (pdev->dm462 & 0x10) != 0 ? 6 : 2;
+    case 5: return (pdev->installedSources & 0x10) != 0 ? 6 : 2;
     case 7: return 1;
     case 14: return 3;
     case 257: return 254;
@@ -137,11 +137,11 @@ void SendPcl5Duplex(PDEV* pdev, PCLOUT* out) {
 }
 
 // The registration offsets of a custom paper in device pixels: the printable
-// origin less where the printer puts it by itself (centred unless DM 396
+// origin less where the printer puts it by itself (centred unless finishCaps
 // bit 9), mirrored on the back side across the binding edge.
 void RegistrationOffsets(const PDEV* pdev, LONG* x, LONG* y) {
   const PAGEFORMAT& pf = pdev->pfPage;
-  const BOOL centre = (pdev->wFinishCaps & kFinNoCentre) == 0;
+  const BOOL centre = (pdev->finishCaps & kFinNoCentre) == 0;
   const LONG baseX = centre ? (pf.usedPaperWidth - pf.usedPrintableWidth) / 2 : 0;
   const LONG baseY = centre ? (pf.usedPaperLength - pf.usedPrintableLength) / 2 : 0;
   *x = pf.usedLeftMargin - baseX;
@@ -230,7 +230,7 @@ BOOL SendPclMacro(PCLOUT* out, WORD id) {
 
 }  // namespace
 
-BOOL IsHoldJob(const PDEV* pdev) { return (pdev->wColorFlags & 0x2400) != 0 && pdev->dm650 != 0; }
+BOOL IsHoldJob(const PDEV* pdev) { return (pdev->colorCaps & 0x2400) != 0 && pdev->holdType != 0; }
 BOOL IsBackSide(const PDEV* pdev) { return (pdev->bChange & kChangeBackSide) != 0 && pdev->bDuplex != 1; }
 BOOL IsFormPaper(SHORT paper) { return paper >= 640 && paper <= 671; }
 BOOL HasXlMediaSize(SHORT paper) { return Lookup(kXlMediaSize.data(), kXlMediaSize.size(), paper, -1) >= 0; }
@@ -247,7 +247,7 @@ BYTE PageOrientationCode(const PDEV* pdev) {
 BOOL IsCustomPaper(const PDEV* pdev, BOOL any257) {
   const PAGEFORMAT& pf = pdev->pfPage;
   const SHORT id = pf.usedPaperId;
-  const BOOL real = (pdev->wFinishCaps & kFinRealPapers) != 0;
+  const BOOL real = (pdev->finishCaps & kFinRealPapers) != 0;
   return (id >= 512 && ((pf.flags >> 8) & kSourceCustom) != 0 && !real) ||
          (id == 257 && (any257 || pdev->bPdl == kPdlColorRaster)) || (id >= 259 && id <= 262 && real);
 }
@@ -288,7 +288,7 @@ void SendRegistrationCmd(PDEV* pdev, PCLOUT* out) {
 }
 
 void SetXlPageOriginForPaper(PDEV* pdev, PCLOUT* out) {
-  if ((pdev->wFinishCaps & kFinNoCentre) != 0) return;
+  if ((pdev->finishCaps & kFinNoCentre) != 0) return;
   LONG x = 0, y = 0;
   RegistrationOffsets(pdev, &x, &y);
   XlSInt16XYAttr(out, XLATTR_PageOrigin, static_cast<SHORT>(x), static_cast<SHORT>(y));
@@ -336,7 +336,7 @@ void SendPcl5PageSetup(PDEV* pdev, PCLOUT* out) {
     }
   }
   if (redirect != 0) {
-    const BYTE bin = pdev->dm448;
+    const BYTE bin = pdev->outputBin;
     const LONG value = labels || IsEnvelope(pdev->pfPage.usedPaperId) ? 1 : bin > 1 ? bin + 1 : bin;
     PclCmd(out, '&', 'l', value, 'G');
   }
@@ -354,7 +354,7 @@ void SendXlBeginPage(PDEV* pdev, PCLOUT* out) {
     XlUInt16Attr(out, XLATTR_HoldCopies, pdev->wCopies);
   }
   XlOperator(out, XLOP_BeginPage);
-  XlPageOpen(pdev) = 1;
+  pdev->fXlPageOpen = 1;
   if (pdev->fColour == 0) {
     XlUByteAttr(out, XLATTR_ColorSpace, 1);
     XlOperator(out, XLOP_SetColorSpace);
@@ -376,29 +376,29 @@ void ShiftXlPageOrigin(PDEV* pdev, PCLOUT* out, BOOL enter) {
 }
 
 void CallPclOverlay(PDEV* pdev, PCLOUT* out, BYTE layer) {
-  if (pdev->bPageLayout == 1 || pdev->bMacroOverlay != layer) return;
+  if (pdev->pageLayout == 1 || pdev->macroOverlay != layer) return;
   const WORD page = pdev->wPageCount;
   BOOL sent = FALSE;
   if (pdev->bPdl == kPdlPclXl) {
-    const BOOL first = page == 1 || ((page & 1) != 0 && pdev->bOverlayOption != 0);
-    sent = first ? SendXlStream(pdev, out, pdev->szOverlay1, sizeof pdev->szOverlay1)
-                 : SendXlStream(pdev, out, pdev->szOverlay2, sizeof pdev->szOverlay2);
+    const BOOL first = page == 1 || ((page & 1) != 0 && pdev->overlayOption != 0);
+    sent = first ? SendXlStream(pdev, out, pdev->overlayName1, sizeof pdev->overlayName1)
+                 : SendXlStream(pdev, out, pdev->overlayName2, sizeof pdev->overlayName2);
   } else {
-    sent = SendPclMacro(out, pdev->awOverlayIds[page == 1 ? 0 : (page & 1) != 0 ? 1 : 2]);
+    sent = SendPclMacro(out, pdev->overlayMacroIds[page == 1 ? 0 : (page & 1) != 0 ? 1 : 2]);
   }
   if (sent) RestoreGraphicsStateAfterOverlay(pdev, out);
 }
 
 void CallXlOverlay(PDEV* pdev, PCLOUT* out, BYTE layer, SHORT paper) {
-  if (pdev->bPageLayout == 1 || !IsFormPaper(paper)) return;
+  if (pdev->pageLayout == 1 || !IsFormPaper(paper)) return;
   const BOOL back = IsBackSide(pdev);
-  if (pdev->dm808_813[back ? 1 : 0] != layer) return;
+  if (pdev->formOverlayOptions[back ? 1 : 0] != layer) return;
   BOOL sent = FALSE;
   if (pdev->bPdl == kPdlPclXl) {
-    sent = back ? SendXlStream(pdev, out, pdev->szFormOverlay2, sizeof pdev->szFormOverlay2)
-                : SendXlStream(pdev, out, pdev->szFormOverlay1, sizeof pdev->szFormOverlay1);
+    sent = back ? SendXlStream(pdev, out, pdev->formOverlayName2, sizeof pdev->formOverlayName2)
+                : SendXlStream(pdev, out, pdev->formOverlayName1, sizeof pdev->formOverlayName1);
   } else {
-    sent = SendPclMacro(out, back ? pdev->dm806 : pdev->dm804);
+    sent = SendPclMacro(out, back ? pdev->formOverlayId2 : pdev->formOverlayId1);
   }
   if (sent) RestoreGraphicsStateAfterOverlay(pdev, out);
 }

@@ -18,7 +18,7 @@ namespace {
 
 using Table = std::span<const char* const>;
 
-// Model flag word (DM 400).
+// Model flag word (colorCaps).
 constexpr WORD kFlagImageEnhance = 1u << 0;
 constexpr WORD kFlagColourModel = 1u << 3;
 constexpr WORD kFlagScaledColourRop = 1u << 5;
@@ -28,10 +28,10 @@ constexpr WORD kFlagProtectAutoOn = 1u << 8;
 constexpr WORD kFlagColourDensity = 1u << 11;
 constexpr WORD kFlagImageStep = 1u << 12;
 constexpr WORD kFlagForcedColour = 1u << 14;
-// Job capabilities (DM 394).
+// Job capabilities (jobCaps).
 constexpr WORD kJobXlBlack = 1u << 4;
 constexpr WORD kJobNoSaturation = 1u << 5;
-// Finishing capabilities (DM 396).
+// Finishing capabilities (finishCaps).
 constexpr WORD kFinCollation = 1u << 2;
 constexpr WORD kFinNoTrayTypes = 1u << 3;  // also the two-value staple table
 constexpr WORD kFinStaple = 1u << 4;
@@ -40,7 +40,7 @@ constexpr WORD kFinNumberedBins = 1u << 7;
 constexpr WORD kFinMultiPageOff = 1u << 10;
 constexpr WORD kFinHandDuplex = (1u << 11) | (1u << 12);
 constexpr WORD kFinHolePunch = 1u << 13;
-// Paper capabilities (DM 398).
+// Paper capabilities (paperCaps).
 constexpr WORD kPaperLongStaple = 1u << 0;
 constexpr WORD kPaperJobOffset = 1u << 1;
 // Page-format flags that allow stapling.
@@ -70,7 +70,7 @@ constexpr const char* kHolePunch[] = {"", "OFF", "ON", "2HOLE", "3HOLE"};
 constexpr const char* kJobOffset[] = {"", "OFF", "BETWEENCOPIES"};
 constexpr const char* kNumbers[] = {"-6", "-5", "-4", "-3", "-2", "-1", "0", "1", "2", "3", "4", "5", "6"};
 
-// Colour correction index of MANUAL; hold modes (DM 650).
+// Colour correction index of MANUAL; hold modes (holdType).
 constexpr BYTE kCorrectionManual = 5;
 constexpr BYTE kHoldVerify = 1;
 constexpr BYTE kHoldConfidential = 2;
@@ -139,32 +139,32 @@ void WriteComments(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   const BOOL colourModel = Has(flags, kFlagColourModel);
   PjlSetIf(out, "@PJL SET PAGEPROTECT = %s\n",
-           Pick(Has(flags, kFlagProtectAutoOn) ? Table(kProtectAuto) : Table(kProtectLegal), pdev->dm224));
-  if (!colourModel) PjlSetIf(out, "@PJL SET RET = %s\n", Pick(kOffOnEmpty, pdev->dm233));
-  if (Has(flags, kFlagImageStep)) PjlSetIf(out, "@PJL SET TIMAGESTEP = %s\n", Pick(kOffOnEmpty, pdev->dm653));
-  if (Has(flags, kFlagImageEnhance) && (!colourModel || pdev->dm670 != 0)) {
-    PjlSetIf(out, "@PJL SET TIMAGEENHANCE = %s\n", Pick(kOffOn, pdev->bColorMode));
+           Pick(Has(flags, kFlagProtectAutoOn) ? Table(kProtectAuto) : Table(kProtectLegal), pdev->pageProtect));
+  if (!colourModel) PjlSetIf(out, "@PJL SET RET = %s\n", Pick(kOffOnEmpty, pdev->smoothing));
+  if (Has(flags, kFlagImageStep)) PjlSetIf(out, "@PJL SET TIMAGESTEP = %s\n", Pick(kOffOnEmpty, pdev->imageStep));
+  if (Has(flags, kFlagImageEnhance) && (!colourModel || pdev->screening != 0)) {
+    PjlSetIf(out, "@PJL SET TIMAGEENHANCE = %s\n", Pick(kOffOn, pdev->resolutionVariant));
   }
   if (pdev->wColourVariant == 7) PjlLine(out, "@PJL SET TIMAGEENHANCETYPE = 4\n");
   if (pdev->wColourVariant == 5) PjlLine(out, "@PJL SET TIMAGEENHANCETYPE = 2\n");
-  if (Has(flags, kFlagColourExtensions) && pdev->bColorMode != 0) {
+  if (Has(flags, kFlagColourExtensions) && pdev->resolutionVariant != 0) {
     PjlLine(out, "@PJL SET LPARM : PCL TCOLOREXTENSIONS = ON\n");
   }
   const BOOL monoToner = !colourModel || Has(flags, kFlagColourDensity);
   if (monoToner) {
-    PjlSetIf(out, "@PJL SET DENSITY = %s\n", Pick(kDensity, pdev->dm231));
-    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyMono, pdev->dm234));
+    PjlSetIf(out, "@PJL SET DENSITY = %s\n", Pick(kDensity, pdev->printDarkness));
+    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyMono, pdev->economyMono));
   }
   if (colourModel && !Has(flags, kFlagColourFinish)) {
-    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyColour, pdev->dm235));
+    PjlSetIf(out, "@PJL SET ECONOMODE = %s\n", Pick(kEconomyColour, pdev->economyColor));
   }
 }
 
 void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
-  if (Has(pdev->wColorFlags, kFlagColourModel) || Has(pdev->wFinishCaps, kFinNoTrayTypes)) return;
+  if (Has(pdev->colorCaps, kFlagColourModel) || Has(pdev->finishCaps, kFinNoTrayTypes)) return;
   // Each installed tray whose code has a variable and whose paper type a name.
   for (int i = 0; i < kPdevTrays; ++i) {
     const char* variable = Pick(kTrayVariable, pdev->trayMedia[i]);
@@ -176,97 +176,97 @@ void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
-  if (Has(pdev->wFinishCaps, kFinCollation) && pdev->dm1104 != 0) {
+  const WORD flags = pdev->colorCaps;
+  if (Has(pdev->finishCaps, kFinCollation) && pdev->printerCollation != 0) {
     PjlSetIf(out, "@PJL SET TCOLLATION = %s\n", Pick(kOffOn, pdev->bCollate));
   }
   if (Has(flags, kFlagColourFinish)) {
-    PjlSetIf(out, "@PJL SET TCOLORREGISTRATION = %s\n", Pick(kRegistration, pdev->dm656));
-    PjlSetIf(out, "@PJL SET TFINISHQUALITY = %s\n", Pick(kFinish, pdev->dm657));
+    PjlSetIf(out, "@PJL SET TCOLORREGISTRATION = %s\n", Pick(kRegistration, pdev->colorRegistration));
+    PjlSetIf(out, "@PJL SET TFINISHQUALITY = %s\n", Pick(kFinish, pdev->finishQuality));
   }
   if (Has(flags, kFlagColourModel)) {
     const BOOL forced = Has(flags, kFlagForcedColour) && pdev->fForcedColour != 0;
-    const BOOL xlBlack = pdev->bPdl == kPdlPclXl && (Has(pdev->wJobCaps, kJobXlBlack) || pdev->fColour == 0);
+    const BOOL xlBlack = pdev->bPdl == kPdlPclXl && (Has(pdev->jobCaps, kJobXlBlack) || pdev->fColour == 0);
     PjlLine(out, forced || xlBlack ? "@PJL SET TCOLORMODEL = BLACK\n" : "@PJL SET TCOLORMODEL = RGB\n");
-    PjlSetIf(out, "@PJL SET TCOLORCORRECTION = %s\n", Pick(kCorrection, pdev->dm655));
-    if (pdev->dm655 == kCorrectionManual) {
-      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBTEXT = %s\n", Pick(kManualColour, pdev->dm1230));
-      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBGRAPHICS = %s\n", Pick(kManualColour, pdev->dm1231));
-      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBIMAGE = %s\n", Pick(kManualColour, pdev->dm1232));
+    PjlSetIf(out, "@PJL SET TCOLORCORRECTION = %s\n", Pick(kCorrection, pdev->colorCorrection));
+    if (pdev->colorCorrection == kCorrectionManual) {
+      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBTEXT = %s\n", Pick(kManualColour, pdev->colorCorrectionSub[0]));
+      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBGRAPHICS = %s\n", Pick(kManualColour, pdev->colorCorrectionSub[1]));
+      PjlSetIf(out, "@PJL SET TMANUALCOLORRGBIMAGE = %s\n", Pick(kManualColour, pdev->colorCorrectionSub[2]));
     }
   }
-  PjlLine(out, "@PJL SET TLINEDETAIL = %s\n", pdev->dm1239 != 0 ? "ON" : "OFF");
-  if (pdev->dm1243_1248[0] != 0) {
+  PjlLine(out, "@PJL SET TLINEDETAIL = %s\n", pdev->fineLines != 0 ? "ON" : "OFF");
+  if (pdev->colorBalance != 0) {
     static constexpr const char* kBalance[] = {"@PJL SET TCOLORBALANCECYAN = %s\n",
                                                "@PJL SET TCOLORBALANCEMAGENTA = %s\n",
                                                "@PJL SET TCOLORBALANCEYELLOW = %s\n",
                                                "@PJL SET TCOLORBALANCEBLACK = %s\n"};
     for (int i = 0; i < 4; ++i) {
-      const int value = static_cast<signed char>(pdev->dm1243_1248[1 + i]);
+      const int value = static_cast<signed char>(pdev->colorBalancePlanes[i]);
       PjlSetIf(out, kBalance[i], value > 5 ? "" : NumberText(value, -5));
     }
   }
 }
 
 void WriteScreening(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   if (Has(flags, kFlagColourFinish)) {
-    PjlSetIf(out, "@PJL SET TSCREENING = %s\n", Pick(kScreeningFinish, pdev->dm669));
+    PjlSetIf(out, "@PJL SET TSCREENING = %s\n", Pick(kScreeningFinish, pdev->screeningColorModel));
   } else if (Has(flags, kFlagColourModel)) {
-    const BOOL images = pdev->dm654 == 2 || pdev->dm661_668[4] == 2 || pdev->dm661_668[0] == 2;
-    const char* value = pdev->dm670 <= 1 && images ? "IMAGESONLY" : Pick(kScreening, pdev->dm670);
+    const BOOL images = pdev->colorPlane1.mode == 2 || pdev->colorPlane3.mode == 2 || pdev->colorPlane2.mode == 2;
+    const char* value = pdev->screening <= 1 && images ? "IMAGESONLY" : Pick(kScreening, pdev->screening);
     PjlSetIf(out, "@PJL SET TSCREENING = %s\n", value);
   }
 }
 
 void WriteFinishing(const PDEV* pdev, PCLOUT* out) {
-  const WORD fin = pdev->wFinishCaps;
+  const WORD fin = pdev->finishCaps;
   if (Has(fin, kFinOutputBin)) {
-    if (Has(fin, kFinNumberedBins) && pdev->dm448 >= 2) {
-      PjlLine(out, "@PJL SET OUTBIN = %s%d\n", "OPTIONALOUTBIN", pdev->dm448 - 1);
+    if (Has(fin, kFinNumberedBins) && pdev->outputBin >= 2) {
+      PjlLine(out, "@PJL SET OUTBIN = %s%d\n", "OPTIONALOUTBIN", pdev->outputBin - 1);
     } else {
-      PjlSetIf(out, "@PJL SET OUTBIN = %s\n", Pick(kOutputBin, pdev->dm448));
+      PjlSetIf(out, "@PJL SET OUTBIN = %s\n", Pick(kOutputBin, pdev->outputBin));
     }
   }
   if (Has(fin, kFinStaple) && (pdev->pfPage.flags & kFormatStapleBits) != 0) {
-    const Table staple = Has(pdev->wPaperCaps, kPaperLongStaple) ? Table(kStapleLong)
+    const Table staple = Has(pdev->paperCaps, kPaperLongStaple) ? Table(kStapleLong)
                          : Has(fin, kFinNoTrayTypes)             ? Table(kStapleTwo)
                                                                  : Table(kStaple);
-    PjlSetIf(out, "@PJL SET TSTAPLE = %s\n", Pick(staple, pdev->dm449));
+    PjlSetIf(out, "@PJL SET TSTAPLE = %s\n", Pick(staple, pdev->staple));
   }
   if (Has(fin, kFinHolePunch)) {
-    const char* punch = Pick(kHolePunch, pdev->dm450);
-    const BOOL holes = pdev->dm450 == 3 || pdev->dm450 == 4;
+    const char* punch = Pick(kHolePunch, pdev->holePunch);
+    const BOOL holes = pdev->holePunch == 3 || pdev->holePunch == 4;
     PjlSetIf(out, "@PJL SET TPUNCH = %s\n", holes ? "ON" : punch);
     if (holes) PjlLine(out, "@PJL SET THOLEPUNCHMODE = %s\n", punch);
   }
-  if (Has(pdev->wPaperCaps, kPaperJobOffset)) {
-    PjlSetIf(out, "@PJL SET JOBOFFSET = %s\n", Pick(kJobOffset, pdev->dm1228));
+  if (Has(pdev->paperCaps, kPaperJobOffset)) {
+    PjlSetIf(out, "@PJL SET JOBOFFSET = %s\n", Pick(kJobOffset, pdev->jobOffset));
   }
   if (Has(fin, kFinMultiPageOff)) PjlLine(out, "@PJL SET TMULTIPAGEPRINT = OFF\n");
 }
 
 void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
-  PjlSetIf(out, "@PJL SET TIMAGEBRIGHTNESS = %s\n", NumberText(static_cast<signed char>(pdev->dm1240_1242[0]), -6));
-  const int contrast = pdev->dm1240_1242[1];
+  const WORD flags = pdev->colorCaps;
+  PjlSetIf(out, "@PJL SET TIMAGEBRIGHTNESS = %s\n", NumberText(static_cast<signed char>(pdev->brightness), -6));
+  const int contrast = pdev->contrast;
   PjlSetIf(out, "@PJL SET TIMAGECONTRAST = %s\n", contrast > 5 ? "" : NumberText(contrast, 0));
-  if (Has(flags, kFlagColourModel) && !Has(pdev->wJobCaps, kJobNoSaturation)) {
-    const int saturation = pdev->dm1240_1242[2];
+  if (Has(flags, kFlagColourModel) && !Has(pdev->jobCaps, kJobNoSaturation)) {
+    const int saturation = pdev->saturation;
     PjlSetIf(out, "@PJL SET TIMAGESATURATION = %s\n", saturation > 5 ? "" : NumberText(saturation, 0));
-    if (pdev->dm1243_1248[5] != 0) {
-      PjlSetIf(out, "@PJL SET TCOLORSAVER = %s\n", Pick(kOffOnEmpty, pdev->dm1243_1248[5]));
+    if (pdev->colorSaver != 0) {
+      PjlSetIf(out, "@PJL SET TCOLORSAVER = %s\n", Pick(kOffOnEmpty, pdev->colorSaver));
     }
   }
   PjlLine(out, "@PJL SET LPARM : PCL TFONTCOMPATIBILITY = PCL5\n");
-  if (Has(pdev->wFinishCaps, kFinHandDuplex) && (pdev->dwManualDuplex & 1) != 0) {
+  if (Has(pdev->finishCaps, kFinHandDuplex) && (pdev->dwManualDuplex & 1) != 0) {
     PjlLine(out, "@PJL SET TBLANKPAGES = %s\n", "PRINT");
   }
 }
 
 void WriteJobInfo(const PDEV* pdev, PCLOUT* out) {
   const PCLDEVMODE* dm = pdev->pDevmode;
-  // USERID names the user (DM 1183), HOSTID the computer (DM 1142).
+  // USERID names the user (userName), HOSTID the computer (computerName).
   if (dm == nullptr || (dm->userName[0] == '\0' && dm->computerName[0] == '\0')) return;
   char user[sizeof dm->userName + 1];
   char host[sizeof dm->computerName + 1];
@@ -305,13 +305,13 @@ void DocumentName(const PDEV* pdev, char (&name)[kJobNameBytes + 1]) {
 void WriteHold(const PDEV* pdev, PCLOUT* out) {
   if (!IsHoldJob(pdev)) return;
   if (pdev->wCopies > 1) PjlLine(out, "@PJL SET QTY = %d\n", pdev->wCopies);
-  switch (pdev->dm650) {
+  switch (pdev->holdType) {
     case kHoldVerify:
       PjlLine(out, "@PJL SET HOLD = %s\n", "PROOF");
       break;
     case kHoldConfidential: {
-      char pin[sizeof pdev->szHoldPin + 1];
-      QuotedValue(pin, pdev->szHoldPin, sizeof pdev->szHoldPin);
+      char pin[sizeof pdev->holdPin + 1];
+      QuotedValue(pin, pdev->holdPin, sizeof pdev->holdPin);
       PjlLine(out, "@PJL SET HOLD = %s\n", "ON");
       PjlLine(out, "@PJL SET HOLDTYPE = %s\n", "PRIVATE");
       PjlLine(out, "@PJL SET HOLDKEY = \"%s\"\n", pin);
@@ -327,9 +327,9 @@ void WriteHold(const PDEV* pdev, PCLOUT* out) {
     default:
       break;
   }
-  PjlLine(out, "@PJL SET TDUPLICATEHELDJOBS = %s\n", pdev->dm651 != 0 ? "SAVE" : "DELETE");
-  char user[sizeof pdev->szHoldUser + 1];
-  QuotedValue(user, pdev->szHoldUser, sizeof pdev->szHoldUser);
+  PjlLine(out, "@PJL SET TDUPLICATEHELDJOBS = %s\n", pdev->holdSecondary != 0 ? "SAVE" : "DELETE");
+  char user[sizeof pdev->holdJobName + 1];
+  QuotedValue(user, pdev->holdJobName, sizeof pdev->holdJobName);
   PjlLine(out, "@PJL SET USERNAME = \"%s\"\n", user);
   char name[kJobNameBytes + 1];
   DocumentName(pdev, name);
@@ -360,7 +360,7 @@ BOOL IsPageScaled(const PDEV* pdev) {
 }
 
 void EnterPcl5(PDEV* pdev, PCLOUT* out) {
-  const WORD flags = pdev->wColorFlags;
+  const WORD flags = pdev->colorCaps;
   const SHORT dpi = static_cast<SHORT>(pdev->wResolution);
   PjlLine(out, "@PJL ENTER LANGUAGE=PCL\n");
   PclEsc(out, 'E');
@@ -382,9 +382,9 @@ void EnterPcl5(PDEV* pdev, PCLOUT* out) {
 void WritePjlJobHeader(PDEV* pdev, PCLOUT* out) {
   if ((pdev->bChange & kChangeJobHeaderSent) != 0) return;
   pdev->bChange |= kChangeJobHeaderSent;
-  const BOOL noUel = (pdev->dm456 & kJobNoUelSettings) != 0;
+  const BOOL noUel = (pdev->jobHeaderSwitches & kJobNoUelSettings) != 0;
   if (!noUel) Put(out, kUel, sizeof kUel - 1);
-  if ((pdev->dm456 & kJobNoPjl) != 0) {
+  if ((pdev->jobHeaderSwitches & kJobNoPjl) != 0) {
     Put(out, kPrologue, sizeof kPrologue);
     FlushSpoolBuffer(out);
     return;

@@ -43,7 +43,7 @@ constexpr WORD kUnknownRop = 0xFFFF;
 constexpr WORD kRopCopyPen = 240;
 constexpr WORD kXlRopDefault = 0xFC;
 constexpr ULONG kRopSource = 204;
-constexpr WORD kModelColour = 0x0008;  // bit 3 of the model flag word (DM 400)
+constexpr WORD kModelColour = 0x0008;  // bit 3 of the model flag word (colorCaps)
 
 // Palette slot marks.
 constexpr BYTE kMarkFree = 0;
@@ -140,7 +140,7 @@ void SendCid(PCLOUT* out, const BYTE* block) {
 }
 
 void SendKindTreatment(PDEV* pdev, PCLOUT* out, int kind) {
-  if ((pdev->wColorFlags & kModelColour) == 0) return;
+  if ((pdev->colorCaps & kModelColour) == 0) return;
   if (kind <= PALETTE_Hatch || kind == PALETTE_HpglColour || kind == PALETTE_HostRaster) {
     SendColorTreatment1(pdev, out);
   } else if (kind <= PALETTE_TwoColourImage) {
@@ -253,18 +253,18 @@ void SendGamma(PCLOUT* out, BYTE gamma) {
   if (length > 0) Put(out, text, static_cast<size_t>(length));
 }
 
-// One treatment group: render byte, gamma byte, lightness, saturation.
-void SendTreatment(PDEV* pdev, PCLOUT* out, const BYTE* group) {
+// One colour plane's treatment: gamma, lightness, saturation and render algorithm.
+void SendTreatment(PDEV* pdev, PCLOUT* out, const COLORPLANE& plane) {
   EnterHpgl(pdev, out, FALSE);
-  SendGamma(out, group[1]);
-  const BYTE lightness[] = {6, 0, group[2]};
-  const BYTE saturation[] = {6, 1, group[3]};
+  SendGamma(out, plane.adjust[0]);
+  const BYTE lightness[] = {6, 0, plane.adjust[1]};
+  const BYTE saturation[] = {6, 1, plane.adjust[2]};
   PclCmd(out, '*', 'o', 3, 'W');
   Put(out, lightness, sizeof lightness);
   PclCmd(out, '*', 'o', 3, 'W');
   Put(out, saturation, sizeof saturation);
   static constexpr int kRender[] = {7, 13, 0};
-  if (group[0] < 3) PclCmd(out, '*', 't', kRender[group[0]], 'J');
+  if (plane.mode < 3) PclCmd(out, '*', 't', kRender[plane.mode], 'J');
 }
 
 }  // namespace
@@ -371,12 +371,9 @@ void SelectPalette(PDEV* pdev, PCLOUT* out, int kind, const ULONG* colours, ULON
   if (leaveHpgl && !stayInPcl && wasInHpgl) EnterHpgl(pdev, out, TRUE);
 }
 
-void SendColorTreatment1(PDEV* pdev, PCLOUT* out) { SendTreatment(pdev, out, &pdev->dm661_668[0]); }
-void SendColorTreatment2(PDEV* pdev, PCLOUT* out) { SendTreatment(pdev, out, &pdev->dm661_668[4]); }
-void SendColorTreatment3(PDEV* pdev, PCLOUT* out) {
-  const BYTE group[4] = {pdev->dm654, pdev->dm658, pdev->dm659, pdev->dm660};
-  SendTreatment(pdev, out, group);
-}
+void SendColorTreatment1(PDEV* pdev, PCLOUT* out) { SendTreatment(pdev, out, pdev->colorPlane2); }
+void SendColorTreatment2(PDEV* pdev, PCLOUT* out) { SendTreatment(pdev, out, pdev->colorPlane3); }
+void SendColorTreatment3(PDEV* pdev, PCLOUT* out) { SendTreatment(pdev, out, pdev->colorPlane1); }
 
 void AdvancePaletteMarks(PDEV* pdev) { DemoteSelected(pdev); }
 

@@ -46,7 +46,7 @@ void ResetXlGraphicsState(PDEV* pdev);
 // 5 x ((R - 1) mod 4); 0 and codes above 16 give 0.
 ULONG MixToRop3(ULONG mix);
 // The colour treatment of the palette just defined, from one of the three
-// setting groups (DM 661 .. 664, DM 665 .. 668, DM 654 and 658 .. 660): gamma
+// setting groups (colour planes 2, 3 and 1 of the PDEV): gamma
 // ESC*t#I, lightness and saturation ESC*o3W, render algorithm ESC*t#J.
 void SendColorTreatment1(PDEV* pdev, PCLOUT* out);
 void SendColorTreatment2(PDEV* pdev, PCLOUT* out);

@@ -12,14 +12,14 @@
 // Validity words: the PDEV of a portrait and of a landscape job.
 inline constexpr WORD kPdevValidPortrait = 0x8888;
 inline constexpr WORD kPdevValidLandscape = 0x8889;
-// Page description languages (PDEV byte 0x5DB, DM 229).
+// Page description languages (PDEV byte 0x5DB, graphicsMode).
 inline constexpr BYTE kPdlPcl5Raster = 0;
 inline constexpr BYTE kPdlHpgl = 1;
 inline constexpr BYTE kPdlPclXl = 2;
 inline constexpr BYTE kPdlMetafile = 4;
 inline constexpr BYTE kPdlColorRaster = 5;
 inline constexpr BYTE kPdlPerProgram = 6;
-// Output modes (PDEV byte 0x2C0, DM 1076): 4 records, every other value is direct.
+// Output modes (PDEV byte 0x2C0, from jobOrigin): 4 records, every other value is direct.
 inline constexpr BYTE kOutputDirect = 1;
 inline constexpr BYTE kOutputJournal = 2;
 inline constexpr BYTE kOutputRecorded = 4;
@@ -27,7 +27,7 @@ inline constexpr BYTE kOutputResolve = 0x40;
 inline constexpr BYTE kOutputFollowUp = 0x80;
 // Sizes of the blocks the PDEV owns.
 inline constexpr DWORD kPdevHeapInitial = 0x2000;
-inline constexpr DWORD kPdevBlock44 = 44;
+inline constexpr DWORD kPdevZeroBlockSize = 44;
 inline constexpr DWORD kPdevBufferSize = 0xFFFF;
 inline constexpr DWORD kPdevXlBuffer = 0x400;
 inline constexpr DWORD kPdevRecorderBuffer = 0xC00;
@@ -37,9 +37,9 @@ inline constexpr DWORD kPdevSlotTable = 164604;
 inline constexpr WORD kPdevSlotTableFree = 10;
 inline constexpr int kColourCaches = 11;
 inline constexpr DWORD kColourCacheBytes = 2712;
-// Per device-font record face counts kept in the PDEV (0x418 up to DM 454 at 0x5DA).
+// Per device-font record face counts kept in the PDEV (0x418 up to 0x5DA).
 inline constexpr int kPdevFaceCounts = 450;
-// Tray entries of the tray block (DM 606 .. 649).
+// Tray entries of the tray block (trayIds, trayMedia, trayMediaAttr).
 inline constexpr int kPdevTrays = 11;
 // The HP-GL/2 state word of a job that draws in HP-GL/2.
 inline constexpr WORD kHpglOn = 0xFFFF;
@@ -56,8 +56,17 @@ typedef struct _COLOURCACHE {
 } COLOURCACHE;
 static_assert(sizeof(COLOURCACHE) == 12);
 
-// The PDEV. Names follow the owning services; "dm" fields copy the PCLDEVMODE
-// byte of that number. Reserved bytes belong to no documented field.
+// One colour plane's treatment settings: the render algorithm (0 to 2) and
+// its three adjustments (gamma x 10, lightness, saturation).
+typedef struct _COLORPLANE {
+  BYTE mode;
+  BYTE adjust[3];
+} COLORPLANE;
+static_assert(sizeof(COLORPLANE) == 4);
+
+// The PDEV. Names follow the owning services; a field that copies a PCLDEVMODE
+// setting carries that setting's name (or says it after its offset). The
+// "unused" bytes are read and written by nobody.
 typedef struct _PDEV {
   HANDLE hModule;            // 0x000 the rendering DLL's own file, for EngFindResource
   HANDLE hHeap;              // 0x004 the private heap that holds this record
@@ -65,19 +74,19 @@ typedef struct _PDEV {
   LPWSTR pwszDocName;        // 0x00C on the private heap
   HDEV hdev;                 // 0x010 from DrvCompletePDEV
   HSURF hsurf;               // 0x014 device surface
-  DWORD cbBandMemory;        // 0x018 band memory limit (DM 1072)
+  DWORD cbBandMemory;        // 0x018 band memory limit (availableMemory)
   DWORD fReset;              // 0x01C 1 after PclResetPDEV
   HBITMAP hbmBand;           // 0x020
   SURFOBJ* psoBand;          // 0x024 the band bitmap, locked
   PVOID pvBandBits;          // 0x028
   HPALETTE hpalDefault;      // 0x02C
   DWORD cPaletteColors;      // 0x030 2 or 0x1000000
-  PVOID pvBlock44;           // 0x034 44 zeroed bytes of the private heap
+  PVOID pvZeroBlock;         // 0x034 44 zeroed bytes of the private heap
   WORD wCursorX;             // 0x038 last horizontal cursor position sent (0xFFFF unknown)
   WORD wCursorY;             // 0x03A last vertical cursor position sent
-  BYTE reserved03C[0x1C];
-  PAGEFORMAT pfPage;         // 0x058 DM 854
-  PAGEFORMAT pfSheet;        // 0x08E DM 962
+  BYTE unusedBeforePageFormat[0x1C];  // 0x03C
+  PAGEFORMAT pfPage;         // 0x058 pageFormats[0], the page
+  PAGEFORMAT pfSheet;        // 0x08E pageFormats[2], the n-up sheet
   WORD wValid;               // 0x0C4
   WORD wDrawState;           // 0x0C6
   WORD wBandHeight;          // 0x0C8 rows of the band bitmap
@@ -91,7 +100,7 @@ typedef struct _PDEV {
   DWORD cbText;              // 0x0D8
   WORD wCurDevFont;          // 0x0DC current device-font record
   WORD wLastSoftSize;        // 0x0DE
-  WORD reserved0E0;
+  WORD unusedBeforeSelSoftFont;  // 0x0E0
   WORD wSelSoftFont;         // 0x0E2
   WORD wLastFontIdD;         // 0x0E4 id of the last ESC*c#D
   WORD wTextSoftFont;        // 0x0E6
@@ -100,130 +109,140 @@ typedef struct _PDEV {
   WORD wLruTail;             // 0x0EC
   WORD wTTOption;            // 0x0EE
   PVOID pSlotTable;          // 0x0F0 TrueType download slots
-  DWORD reserved0F4;
+  DWORD unusedBeforeTextRecords;  // 0x0F4
   PVOID pTextRecords;        // 0x0F8 deferred text records of the page
   PVOID pTextRecords2;       // 0x0FC
-  DWORD reserved100;
+  DWORD unusedBeforePageHeight;  // 0x100
   WORD wPageHeight;          // 0x104
   WORD wBandCount;           // 0x106
   WORD wCopies;              // 0x108
   WORD wDefaultSource;       // 0x10A
   WORD wPaperSize;           // 0x10C
   BYTE fSetupChanged;        // 0x10E
-  BYTE reserved10F;
-  WORD wFontAccount[2];      // 0x110
-  WORD wModel344;            // 0x114
-  WORD wModel346;            // 0x116
-  BYTE dm448, dm449, dm450, dm1228;  // 0x118
+  BYTE unusedBeforeFontAccount;  // 0x10F
+  WORD wPageFontCount;       // 0x110 device fonts used on the page
+  WORD wPageDownloadFlag;    // 0x112 the page downloaded a font
+  WORD renderLimits[2];      // 0x114 the model record's words for the renderer
+  BYTE outputBin, staple, holePunch, jobOffset;  // 0x118
   BYTE bDitherKind;          // 0x11C
-  BYTE bToneCurve;           // 0x11D DM 230
-  BYTE bMacroOverlay;        // 0x11E DM 467
-  BYTE bOverlayOption;       // 0x11F DM 466
-  BYTE abWatermark[4];       // 0x120 DM 671 .. 674
+  BYTE toneCurve;            // 0x11D
+  BYTE macroOverlay;         // 0x11E
+  BYTE overlayOption;        // 0x11F
+  BYTE watermarkOptions[4];  // 0x120
   BYTE fDeferredPageStart;   // 0x124 (recorder)
-  char szOverlay1[64];       // 0x125 DM 468
-  char szOverlay2[64];       // 0x165 DM 532
-  char szFormOverlay1[64];   // 0x1A5 DM 675
-  char szFormOverlay2[64];   // 0x1E5 DM 739
-  BYTE reserved225;
-  WORD dm804, dm806;         // 0x226
-  BYTE dm808_813[6];         // 0x22A
-  WORD reserved230;
+  char overlayName1[64];     // 0x125
+  char overlayName2[64];     // 0x165
+  char formOverlayName1[64]; // 0x1A5
+  char formOverlayName2[64]; // 0x1E5
+  BYTE unusedBeforeFormOverlayIds;  // 0x225
+  WORD formOverlayId1, formOverlayId2;  // 0x226
+  // The form's overlay options, watermark ids and watermark options, each
+  // for the front [0] and the back [1].
+  BYTE formOverlayOptions[2];    // 0x22A
+  BYTE formWatermarkIds[2];      // 0x22C
+  BYTE formWatermarkOptions[2];  // 0x22E
+  WORD unusedBeforeResolution;   // 0x230
   WORD wResolution;          // 0x232 dpi
-  BYTE bScreenSet;           // 0x234 DM 406
-  BYTE reserved235;
-  WORD dm456;                // 0x236
-  WORD wFontCaps;            // 0x238 DM 392
-  WORD wJobCaps;             // 0x23A DM 394
-  WORD wFinishCaps;          // 0x23C DM 396
-  WORD wPaperCaps;           // 0x23E DM 398
-  WORD wColorFlags;          // 0x240 DM 400
+  BYTE screenSet;            // 0x234 from the model record
+  BYTE unusedBeforeJobHeader;  // 0x235
+  WORD jobHeaderSwitches;    // 0x236
+  WORD fontCaps;             // 0x238 the model record's capability words
+  WORD jobCaps;              // 0x23A
+  WORD finishCaps;           // 0x23C
+  WORD paperCaps;            // 0x23E
+  WORD colorCaps;            // 0x240
   BYTE bDuplex;              // 0x242 1 none, 2 long edge, 3 short edge
-  BYTE dm224, bColorMode, dm233, dm231, dm234, dm235, dm653;  // 0x243
-  // The tray block of DM 606 .. 649, three arrays of one entry per tray:
-  SHORT trayIds[kPdevTrays];          // 0x24A entry word (DM 606 + 2i; not above 0 when not installed)
-  BYTE trayMedia[kPdevTrays];         // 0x260 tray code (DM 628 + i)
-  BYTE trayMediaAttr[kPdevTrays];     // 0x26B paper type (DM 639 + i)
-  BYTE dm458, dm654, dm658, dm659, dm660, dm669, dm670, dm655;  // 0x276
-  BYTE dm1230, dm1231, dm1232;                                  // 0x27E
-  BYTE dm661_668[8];                                            // 0x281
-  BYTE dm656, dm657;                                            // 0x289
+  BYTE pageProtect;          // 0x243
+  BYTE resolutionVariant;    // 0x244 the colour mode
+  BYTE smoothing, printDarkness, economyMono, economyColor, imageStep;  // 0x245
+  // The tray block, three arrays of one entry per tray:
+  SHORT trayIds[kPdevTrays];          // 0x24A entry word (not above 0 when not installed)
+  BYTE trayMedia[kPdevTrays];         // 0x260 tray code
+  BYTE trayMediaAttr[kPdevTrays];     // 0x26B paper type
+  BYTE autoSelectSource;              // 0x276
+  COLORPLANE colorPlane1;             // 0x277 colorPlane1Mode, colorPlane1Adjust
+  BYTE screeningColorModel, screening, colorCorrection;  // 0x27B
+  BYTE colorCorrectionSub[3];         // 0x27E text, graphics, images
+  COLORPLANE colorPlane2;             // 0x281
+  COLORPLANE colorPlane3;             // 0x285
+  BYTE colorRegistration, finishQuality;  // 0x289
   BYTE fColour;              // 0x28B colour output
   BYTE bNupCode;             // 0x28C
-  BYTE reserved28D;
+  BYTE unusedBeforeCellWidth;  // 0x28D
   WORD wCellWidth;           // 0x28E
   WORD wCellHeight;          // 0x290
-  WORD wKept292;             // 0x292
+  WORD wNupCellIndex;         // 0x292 the current page's n-up cell, from 1; kept across reset
   BYTE bPagesPerSheet;       // 0x294
   BYTE bNupOrder;            // 0x295
-  BYTE bFrame;               // 0x296 DM 603
-  BYTE dm604;                // 0x297
+  BYTE nupBorders;           // 0x296
+  BYTE edgeToEdge;           // 0x297
   PVOID pNupCells;           // 0x298
-  DWORD reserved29C;
-  BYTE dm650;                // 0x2A0
-  BYTE bDuplexPerm;          // 0x2A1 DM 459
-  WORD dm462;                // 0x2A2
-  WORD dm356;                // 0x2A4
-  BYTE pageParity;           // 0x2A6 DM 238: 0 every page, 1 odd pages only, 2 even pages only
-  BYTE bSkipPage;            // 0x2A7 the page-parity skip of DM 238
+  DWORD unusedAfterNupCells;  // 0x29C
+  BYTE holdType;             // 0x2A0
+  BYTE duplexUnit;           // 0x2A1 duplex permission bits: 2 long edge, 1 short edge
+  WORD installedSources;     // 0x2A2
+  WORD sourceTable;          // 0x2A4 the model record's source table
+  BYTE pageParity;           // 0x2A6 0 every page, 1 odd pages only, 2 even pages only
+  BYTE bSkipPage;            // 0x2A7 the page-parity skip
   BYTE bChange;              // 0x2A8 page set-up change bits
   BYTE bChange2;             // 0x2A9
   WORD wPageCount;           // 0x2AA
-  WORD wKept2AC;             // 0x2AC
-  WORD reserved2AE;
+  WORD wPagesFinished;        // 0x2AC pages counted at the last finished page; kept across reset
+  WORD fXlPageOpen;           // 0x2AE a PCL XL page is open
   LONG lMemBudget;           // 0x2B0
   LONG lMemLeft;             // 0x2B4
-  BYTE dm452, dm453, dm237, bCollate, dm225, dm226, dm1227;  // 0x2B8
+  BYTE memoryTracking, noRotate180, mirror, bCollate, useSubstTable, listPrinterFonts, dbcsFontOption;  // 0x2B8
   BYTE fJournal;             // 0x2BF
   BYTE bOutputMode;          // 0x2C0
   BYTE fFollowUp;            // 0x2C1
-  BYTE bReverseOrder;        // 0x2C2 DM 1077
-  BYTE dm1078, dm1079, dm1080;  // 0x2C3
-  BYTE bPageLayout;          // 0x2C6 DM 1081
-  BYTE dm1234, dm1235, dm1082, dm1083, dm1088;  // 0x2C7
-  DWORD dm1084;              // 0x2CC
-  BYTE dm1089_1094[6];       // 0x2D0
-  BYTE dm1226, dm1229;       // 0x2D6
-  BYTE reserved2D8[2];
-  WORD wFitPaper;            // 0x2DA DM 1096 or 0
+  BYTE reverseOrder;         // 0x2C2
+  BYTE printQuality, colorPlaneOption, installedOptionDcd74;  // 0x2C3
+  BYTE pageLayout;           // 0x2C6
+  BYTE foldMark, bindingEdge, posterSize, posterSub4, printDelay;  // 0x2C7
+  DWORD posterSub6;          // 0x2CC
+  BYTE manualDuplexInstructions, installedOptionDcd26, sheetsPerBundle;  // 0x2D0
+  BYTE sourceTrayCode, outputBinCode, printQualitySub3;                  // 0x2D3
+  BYTE imageSmoothing, installedOptionDcd76;  // 0x2D6
+  BYTE unusedBeforeFitPaper[2];  // 0x2D8
+  WORD wFitPaper;            // 0x2DA alternatePaper or 0
   BYTE fForcedColour;        // 0x2DC
-  BYTE reserved2DD[3];
+  BYTE unusedBeforeLogicalPage[3];  // 0x2DD
   RECTL rclLogical;          // 0x2E0
   LONG lDbcsMemory;          // 0x2F0
   BYTE fDbcs;                // 0x2F4
-  BYTE reserved2F5[3];
+  BYTE unusedBeforePageStretch[3];  // 0x2F5
   DWORD dwPageStretchArea;   // 0x2F8 (recorder)
   DWORD cPageRecords;        // 0x2FC (recorder)
   DWORD cbPageRecords;       // 0x300 (recorder)
   PCLDEVMODE* pDevmode;      // 0x304 GlobalAlloc copy of the job's PCLDEVMODE
   WORD cbOptRecs;            // 0x308
-  WORD reserved30A;
+  WORD unusedBeforeOptRecs;  // 0x30A
   PVOID pOptRecs;            // 0x30C kept option records (GlobalAlloc)
   DWORD dwNextObject;        // 0x310 (recorder)
   PVOID pRecBuffer;          // 0x314 0xC00 bytes (recorded mode)
   WORD cFontCache, cBrushCache, cPenCache;  // 0x318
-  WORD reserved31E;
+  WORD unusedBeforeRecBufferSize;  // 0x31E
   DWORD cbRecBuffer;         // 0x320
   PVOID pGlyphCache;         // 0x324 0x80300 bytes (metafile language)
   DWORD cbGlyphCache;        // 0x328
   WORD cGlyphFonts;          // 0x32C
-  WORD reserved32E;
+  WORD unusedBeforeSubstitutes;  // 0x32E
   PVOID pSubstitutes;        // 0x330 "FontSubstitutes" (GlobalAlloc)
   PVOID pColourBlock;        // 0x334 the colour caches (GlobalAlloc)
   BYTE abPaletteMarks[21];   // 0x338
-  BYTE reserved34D[3];
+  BYTE unusedBeforeCaches[3];  // 0x34D
   COLOURCACHE aCaches[kColourCaches];  // 0x350
   BYTE abPaletteAges[21];    // 0x3D4
-  BYTE reserved3E9[3];
+  BYTE unusedBeforeFontList[3];  // 0x3E9
   PVOID pFontList;           // 0x3EC DEVFONTLIST
-  DWORD dwCharSet1;          // 0x3F0 DM 816
-  DWORD dwCharSet2;          // 0x3F4 DM 820
-  char szHoldUser[25];       // 0x3F8 DM 824
-  char szHoldPin[5];         // 0x411 DM 849
-  BYTE dm651;                // 0x416
+  DWORD charSetMask1;        // 0x3F0
+  DWORD charSetMask2;        // 0x3F4
+  char holdJobName[25];      // 0x3F8
+  char holdPin[5];           // 0x411
+  BYTE holdSecondary;        // 0x416
   BYTE fSuppressed;          // 0x417 output suppressed
   BYTE abFaceCount[kPdevFaceCounts];  // 0x418
-  BYTE dm454;                // 0x5DA
+  BYTE keptForRenderer;      // 0x5DA
   BYTE bPdl;                 // 0x5DB
   WORD wHpglState;           // 0x5DC
   WORD cFontNames;           // 0x5DE escape 5011 names
@@ -232,9 +251,9 @@ typedef struct _PDEV {
   DWORD adwLangHead[2];      // 0x63C
   DWORD adwLang[28];         // 0x644 .. 0x6B3, PCL XL buffer at 0x690
   DWORD adwRecorded[24];     // 0x6B4 values, clip and pen last recorded
-  WORD reserved714;
+  WORD unusedBeforePdlCreated;  // 0x714
   BYTE bPdlCreated;          // 0x716
-  BYTE reserved717;
+  BYTE unusedBeforeStreamSize;  // 0x717
   DWORD cbStream;            // 0x718 (recorder)
   PVOID pPageTable;          // 0x71C 0xFFF0 bytes (recorded mode)
   DWORD dwCompress;          // 0x720 "Compress"
@@ -244,26 +263,28 @@ typedef struct _PDEV {
   DWORD cbRowBuffer;         // 0x730
   PVOID pInstructionPicture; // 0x734 (recorder, GlobalAlloc)
   DWORD cbInstructionPicture;  // 0x738
-  BYTE reserved73C[8];
+  BYTE unusedBeforeUiValue[8];  // 0x73C
   DWORD dwUiValue;           // 0x744 kept for the UI DLL
   WCHAR wszDriver[32];       // 0x748
   WCHAR wszPort[32];         // 0x788
-  WORD reserved7C8;          // 0x7C8 current TrueType symbol set
+  WORD wTTSymbolSet;         // 0x7C8 current TrueType symbol set
   BYTE abFontState[38];      // 0x7CA .. 0x7EF
-  WORD awOverlayIds[3];      // 0x7F0 DM 596, 598, 600
-  WORD reserved7F6;
+  WORD overlayMacroIds[3];   // 0x7F0 first, odd and even pages
+  WORD unusedBeforeTextSwitch;  // 0x7F6
   DWORD fTextSwitch;         // 0x7F8
   BYTE* pbText;              // 0x7FC
   BYTE* pbScratch;           // 0x800
   BYTE* pbMain;              // 0x804
   DWORD dwManualDuplex;      // 0x808
-  BYTE dm1104;               // 0x80C
-  BYTE dm1236;               // 0x80D
+  BYTE printerCollation;     // 0x80C
+  BYTE bidiUpdate;           // 0x80D
   WORD wColourVariant;       // 0x80E
-  BYTE dm1238, dm1239;       // 0x810
-  BYTE dm1240_1242[3];       // 0x812
-  BYTE dm1243_1248[6];       // 0x815
-  BYTE reserved81B;
+  BYTE grayCorrection, fineLines;         // 0x810
+  BYTE brightness, contrast, saturation;  // 0x812
+  BYTE colorBalance;                      // 0x815
+  BYTE colorBalancePlanes[4];             // 0x816 cyan, magenta, yellow, black
+  BYTE colorSaver;                        // 0x81A
+  BYTE unusedTail;                        // 0x81B
 } PDEV, *PPDEV;
 
 #define TVR_PDEV_AT(field, offset) static_assert(offsetof(PDEV, field) == (offset), #field)
@@ -280,7 +301,7 @@ TVR_PDEV_AT(psoBand, 0x024);
 TVR_PDEV_AT(pvBandBits, 0x028);
 TVR_PDEV_AT(hpalDefault, 0x02C);
 TVR_PDEV_AT(cPaletteColors, 0x030);
-TVR_PDEV_AT(pvBlock44, 0x034);
+TVR_PDEV_AT(pvZeroBlock, 0x034);
 TVR_PDEV_AT(wCursorX, 0x038);
 TVR_PDEV_AT(wCursorY, 0x03A);
 TVR_PDEV_AT(pfPage, 0x058);
@@ -310,80 +331,109 @@ TVR_PDEV_AT(wCopies, 0x108);
 TVR_PDEV_AT(wDefaultSource, 0x10A);
 TVR_PDEV_AT(wPaperSize, 0x10C);
 TVR_PDEV_AT(fSetupChanged, 0x10E);
-TVR_PDEV_AT(wFontAccount, 0x110);
-TVR_PDEV_AT(wModel344, 0x114);
-TVR_PDEV_AT(wModel346, 0x116);
-TVR_PDEV_AT(dm448, 0x118);
-TVR_PDEV_AT(dm1228, 0x11B);
+TVR_PDEV_AT(wPageFontCount, 0x110);
+TVR_PDEV_AT(wPageDownloadFlag, 0x112);
+TVR_PDEV_AT(renderLimits, 0x114);
+TVR_PDEV_AT(outputBin, 0x118);
+TVR_PDEV_AT(staple, 0x119);
+TVR_PDEV_AT(holePunch, 0x11A);
+TVR_PDEV_AT(jobOffset, 0x11B);
 TVR_PDEV_AT(bDitherKind, 0x11C);
-TVR_PDEV_AT(bToneCurve, 0x11D);
-TVR_PDEV_AT(bMacroOverlay, 0x11E);
-TVR_PDEV_AT(bOverlayOption, 0x11F);
-TVR_PDEV_AT(abWatermark, 0x120);
+TVR_PDEV_AT(toneCurve, 0x11D);
+TVR_PDEV_AT(macroOverlay, 0x11E);
+TVR_PDEV_AT(overlayOption, 0x11F);
+TVR_PDEV_AT(watermarkOptions, 0x120);
 TVR_PDEV_AT(fDeferredPageStart, 0x124);
-TVR_PDEV_AT(szOverlay1, 0x125);
-TVR_PDEV_AT(szOverlay2, 0x165);
-TVR_PDEV_AT(szFormOverlay1, 0x1A5);
-TVR_PDEV_AT(szFormOverlay2, 0x1E5);
-TVR_PDEV_AT(dm804, 0x226);
-TVR_PDEV_AT(dm806, 0x228);
-TVR_PDEV_AT(dm808_813, 0x22A);
+TVR_PDEV_AT(overlayName1, 0x125);
+TVR_PDEV_AT(overlayName2, 0x165);
+TVR_PDEV_AT(formOverlayName1, 0x1A5);
+TVR_PDEV_AT(formOverlayName2, 0x1E5);
+TVR_PDEV_AT(formOverlayId1, 0x226);
+TVR_PDEV_AT(formOverlayId2, 0x228);
+TVR_PDEV_AT(formOverlayOptions, 0x22A);
+TVR_PDEV_AT(formWatermarkIds, 0x22C);
+TVR_PDEV_AT(formWatermarkOptions, 0x22E);
 TVR_PDEV_AT(wResolution, 0x232);
-TVR_PDEV_AT(bScreenSet, 0x234);
-TVR_PDEV_AT(dm456, 0x236);
-TVR_PDEV_AT(wFontCaps, 0x238);
-TVR_PDEV_AT(wJobCaps, 0x23A);
-TVR_PDEV_AT(wFinishCaps, 0x23C);
-TVR_PDEV_AT(wPaperCaps, 0x23E);
-TVR_PDEV_AT(wColorFlags, 0x240);
+TVR_PDEV_AT(screenSet, 0x234);
+TVR_PDEV_AT(jobHeaderSwitches, 0x236);
+TVR_PDEV_AT(fontCaps, 0x238);
+TVR_PDEV_AT(jobCaps, 0x23A);
+TVR_PDEV_AT(finishCaps, 0x23C);
+TVR_PDEV_AT(paperCaps, 0x23E);
+TVR_PDEV_AT(colorCaps, 0x240);
 TVR_PDEV_AT(bDuplex, 0x242);
-TVR_PDEV_AT(dm224, 0x243);
-TVR_PDEV_AT(bColorMode, 0x244);
-TVR_PDEV_AT(dm653, 0x249);
+TVR_PDEV_AT(pageProtect, 0x243);
+TVR_PDEV_AT(resolutionVariant, 0x244);
+TVR_PDEV_AT(smoothing, 0x245);
+TVR_PDEV_AT(printDarkness, 0x246);
+TVR_PDEV_AT(economyMono, 0x247);
+TVR_PDEV_AT(economyColor, 0x248);
+TVR_PDEV_AT(imageStep, 0x249);
 TVR_PDEV_AT(trayIds, 0x24A);
 TVR_PDEV_AT(trayMedia, 0x260);
 TVR_PDEV_AT(trayMediaAttr, 0x26B);
-TVR_PDEV_AT(dm458, 0x276);
-TVR_PDEV_AT(dm654, 0x277);
-TVR_PDEV_AT(dm660, 0x27A);
-TVR_PDEV_AT(dm1230, 0x27E);
-TVR_PDEV_AT(dm661_668, 0x281);
-TVR_PDEV_AT(dm656, 0x289);
-TVR_PDEV_AT(dm657, 0x28A);
+TVR_PDEV_AT(autoSelectSource, 0x276);
+TVR_PDEV_AT(colorPlane1, 0x277);
+TVR_PDEV_AT(screeningColorModel, 0x27B);
+TVR_PDEV_AT(screening, 0x27C);
+TVR_PDEV_AT(colorCorrection, 0x27D);
+TVR_PDEV_AT(colorCorrectionSub, 0x27E);
+TVR_PDEV_AT(colorPlane2, 0x281);
+TVR_PDEV_AT(colorPlane3, 0x285);
+TVR_PDEV_AT(colorRegistration, 0x289);
+TVR_PDEV_AT(finishQuality, 0x28A);
 TVR_PDEV_AT(fColour, 0x28B);
 TVR_PDEV_AT(bNupCode, 0x28C);
 TVR_PDEV_AT(wCellWidth, 0x28E);
 TVR_PDEV_AT(wCellHeight, 0x290);
-TVR_PDEV_AT(wKept292, 0x292);
+TVR_PDEV_AT(wNupCellIndex, 0x292);
 TVR_PDEV_AT(bPagesPerSheet, 0x294);
 TVR_PDEV_AT(bNupOrder, 0x295);
-TVR_PDEV_AT(bFrame, 0x296);
-TVR_PDEV_AT(dm604, 0x297);
+TVR_PDEV_AT(nupBorders, 0x296);
+TVR_PDEV_AT(edgeToEdge, 0x297);
 TVR_PDEV_AT(pNupCells, 0x298);
-TVR_PDEV_AT(dm650, 0x2A0);
-TVR_PDEV_AT(bDuplexPerm, 0x2A1);
-TVR_PDEV_AT(dm462, 0x2A2);
-TVR_PDEV_AT(dm356, 0x2A4);
+TVR_PDEV_AT(holdType, 0x2A0);
+TVR_PDEV_AT(duplexUnit, 0x2A1);
+TVR_PDEV_AT(installedSources, 0x2A2);
+TVR_PDEV_AT(sourceTable, 0x2A4);
 TVR_PDEV_AT(pageParity, 0x2A6);
 TVR_PDEV_AT(bSkipPage, 0x2A7);
 TVR_PDEV_AT(bChange, 0x2A8);
 TVR_PDEV_AT(bChange2, 0x2A9);
 TVR_PDEV_AT(wPageCount, 0x2AA);
-TVR_PDEV_AT(wKept2AC, 0x2AC);
+TVR_PDEV_AT(wPagesFinished, 0x2AC);
+TVR_PDEV_AT(fXlPageOpen, 0x2AE);
 TVR_PDEV_AT(lMemBudget, 0x2B0);
 TVR_PDEV_AT(lMemLeft, 0x2B4);
-TVR_PDEV_AT(dm452, 0x2B8);
+TVR_PDEV_AT(memoryTracking, 0x2B8);
+TVR_PDEV_AT(noRotate180, 0x2B9);
+TVR_PDEV_AT(mirror, 0x2BA);
 TVR_PDEV_AT(bCollate, 0x2BB);
-TVR_PDEV_AT(dm1227, 0x2BE);
+TVR_PDEV_AT(useSubstTable, 0x2BC);
+TVR_PDEV_AT(listPrinterFonts, 0x2BD);
+TVR_PDEV_AT(dbcsFontOption, 0x2BE);
 TVR_PDEV_AT(fJournal, 0x2BF);
 TVR_PDEV_AT(bOutputMode, 0x2C0);
 TVR_PDEV_AT(fFollowUp, 0x2C1);
-TVR_PDEV_AT(bReverseOrder, 0x2C2);
-TVR_PDEV_AT(bPageLayout, 0x2C6);
-TVR_PDEV_AT(dm1088, 0x2CB);
-TVR_PDEV_AT(dm1084, 0x2CC);
-TVR_PDEV_AT(dm1089_1094, 0x2D0);
-TVR_PDEV_AT(dm1229, 0x2D7);
+TVR_PDEV_AT(reverseOrder, 0x2C2);
+TVR_PDEV_AT(printQuality, 0x2C3);
+TVR_PDEV_AT(colorPlaneOption, 0x2C4);
+TVR_PDEV_AT(installedOptionDcd74, 0x2C5);
+TVR_PDEV_AT(pageLayout, 0x2C6);
+TVR_PDEV_AT(foldMark, 0x2C7);
+TVR_PDEV_AT(bindingEdge, 0x2C8);
+TVR_PDEV_AT(posterSize, 0x2C9);
+TVR_PDEV_AT(posterSub4, 0x2CA);
+TVR_PDEV_AT(printDelay, 0x2CB);
+TVR_PDEV_AT(posterSub6, 0x2CC);
+TVR_PDEV_AT(manualDuplexInstructions, 0x2D0);
+TVR_PDEV_AT(installedOptionDcd26, 0x2D1);
+TVR_PDEV_AT(sheetsPerBundle, 0x2D2);
+TVR_PDEV_AT(sourceTrayCode, 0x2D3);
+TVR_PDEV_AT(outputBinCode, 0x2D4);
+TVR_PDEV_AT(printQualitySub3, 0x2D5);
+TVR_PDEV_AT(imageSmoothing, 0x2D6);
+TVR_PDEV_AT(installedOptionDcd76, 0x2D7);
 TVR_PDEV_AT(wFitPaper, 0x2DA);
 TVR_PDEV_AT(fForcedColour, 0x2DC);
 TVR_PDEV_AT(rclLogical, 0x2E0);
@@ -408,14 +458,14 @@ TVR_PDEV_AT(abPaletteMarks, 0x338);
 TVR_PDEV_AT(aCaches, 0x350);
 TVR_PDEV_AT(abPaletteAges, 0x3D4);
 TVR_PDEV_AT(pFontList, 0x3EC);
-TVR_PDEV_AT(dwCharSet1, 0x3F0);
-TVR_PDEV_AT(dwCharSet2, 0x3F4);
-TVR_PDEV_AT(szHoldUser, 0x3F8);
-TVR_PDEV_AT(szHoldPin, 0x411);
-TVR_PDEV_AT(dm651, 0x416);
+TVR_PDEV_AT(charSetMask1, 0x3F0);
+TVR_PDEV_AT(charSetMask2, 0x3F4);
+TVR_PDEV_AT(holdJobName, 0x3F8);
+TVR_PDEV_AT(holdPin, 0x411);
+TVR_PDEV_AT(holdSecondary, 0x416);
 TVR_PDEV_AT(fSuppressed, 0x417);
 TVR_PDEV_AT(abFaceCount, 0x418);
-TVR_PDEV_AT(dm454, 0x5DA);
+TVR_PDEV_AT(keptForRenderer, 0x5DA);
 TVR_PDEV_AT(bPdl, 0x5DB);
 TVR_PDEV_AT(wHpglState, 0x5DC);
 TVR_PDEV_AT(cFontNames, 0x5DE);
@@ -434,19 +484,25 @@ TVR_PDEV_AT(pInstructionPicture, 0x734);
 TVR_PDEV_AT(dwUiValue, 0x744);
 TVR_PDEV_AT(wszDriver, 0x748);
 TVR_PDEV_AT(wszPort, 0x788);
+TVR_PDEV_AT(wTTSymbolSet, 0x7C8);
 TVR_PDEV_AT(abFontState, 0x7CA);
-TVR_PDEV_AT(awOverlayIds, 0x7F0);
+TVR_PDEV_AT(overlayMacroIds, 0x7F0);
 TVR_PDEV_AT(fTextSwitch, 0x7F8);
 TVR_PDEV_AT(pbText, 0x7FC);
 TVR_PDEV_AT(pbScratch, 0x800);
 TVR_PDEV_AT(pbMain, 0x804);
 TVR_PDEV_AT(dwManualDuplex, 0x808);
-TVR_PDEV_AT(dm1104, 0x80C);
-TVR_PDEV_AT(dm1236, 0x80D);
+TVR_PDEV_AT(printerCollation, 0x80C);
+TVR_PDEV_AT(bidiUpdate, 0x80D);
 TVR_PDEV_AT(wColourVariant, 0x80E);
-TVR_PDEV_AT(dm1238, 0x810);
-TVR_PDEV_AT(dm1240_1242, 0x812);
-TVR_PDEV_AT(dm1243_1248, 0x815);
+TVR_PDEV_AT(grayCorrection, 0x810);
+TVR_PDEV_AT(fineLines, 0x811);
+TVR_PDEV_AT(brightness, 0x812);
+TVR_PDEV_AT(contrast, 0x813);
+TVR_PDEV_AT(saturation, 0x814);
+TVR_PDEV_AT(colorBalance, 0x815);
+TVR_PDEV_AT(colorBalancePlanes, 0x816);
+TVR_PDEV_AT(colorSaver, 0x81A);
 #undef TVR_PDEV_AT
 
 // Places inside the per-language state words (index into adwLang, from 0x644):
@@ -470,9 +526,10 @@ inline WORD PagesPerSheet(const PDEV* pdev) { return pdev->bPagesPerSheet > 0 ? 
 // The valid PDEV of a surface (its dhpdev), or NULL with ERROR_INVALID_PARAMETER.
 PDEV* CheckedPdev(SURFOBJ* pso);
 
-// Output mode, journal and follow-up bytes from DM 1076, 227 and 228 for a PDEV
-// whose language, pages per sheet, page layout, fit target and manual-duplex
-// flags are already set. May rewrite DM 227 (the resolved spool choice).
+// Output mode, journal and follow-up bytes from jobOrigin, spoolMode and
+// spoolModeResolved for a PDEV whose language, pages per sheet, page layout,
+// fit target and manual-duplex flags are already set. May rewrite spoolMode
+// (the resolved spool choice).
 void ResolveOutputMode(PDEV* pdev, PCLDEVMODE* devmode);
 
 // Fills GDI's GDIINFO (at most `size` bytes, the smaller of that and the record)
@@ -482,9 +539,9 @@ void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo);
 BOOL FillDevInfo(PDEV* pdev, ULONG size, DEVINFO* devInfo);
 
 // The per-record face counts of the device-font list (PDEV 0x418): the bits
-// set in (record mask 1 AND DM 816) plus (record mask 2 AND DM 820), at least
-// 1; 0 for every record in the metafile language. Records past the 450 counts
-// the PDEV holds get none.
+// set in (record mask 1 AND charSetMask1) plus (record mask 2 AND
+// charSetMask2), at least 1; 0 for every record in the metafile language.
+// Records past the 450 counts the PDEV holds get none.
 void SetDeviceFontFaceCounts(PDEV* pdev, const PCLDEVMODE* devmode);
 
 // A GlobalAlloc block with the printer's DRIVER_INFO of `level`, or NULL

@@ -9,7 +9,7 @@
 // Bit of the change-bit byte (PDEV 0x2A8) set once the job header is written;
 // PclResetPDEV carries it into the new PDEV, so the header goes out once.
 inline constexpr BYTE kChangeJobHeaderSent = 0x01;
-// Bits of the job-header switches (PDEV 0x236, DM 456).
+// Bits of the job-header switches (PDEV 0x236, jobHeaderSwitches).
 inline constexpr WORD kJobNoPjl = 0x0002;        // the 8-byte prologue instead of PJL
 inline constexpr WORD kJobNoUelSettings = 0x0040;  // no UEL, comments or settings
 
@@ -23,7 +23,7 @@ void BindPdevOutput(PDEV* pdev, PCLOUT* out);
 void WritePjlJobHeader(PDEV* pdev, PCLOUT* out);
 
 // The last output of a job: the UEL; "@PJL TPORTROTATE" and a second UEL when
-// DM 394 bit 1 is set; then FlushSpoolBuffer. Written in every job. The first
+// jobCaps bit 1 is set; then FlushSpoolBuffer. Written in every job. The first
 // form writes through BindPdevOutput.
 void WriteJobTrailer(PDEV* pdev);
 void WriteJobTrailerTo(const PDEV* pdev, PCLOUT* out);

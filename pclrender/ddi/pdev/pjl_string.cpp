@@ -12,7 +12,7 @@ namespace {
 constexpr char kUel[] = "\x1B%-12345X";
 constexpr SHORT kUelLength = 9;
 constexpr char kPortRotate[] = "@PJL TPORTROTATE\n";
-constexpr WORD kJobPortRotate = 0x0002;  // DM 394 bit 1
+constexpr WORD kJobPortRotate = 0x0002;  // jobCaps bit 1
 
 // The code page a PJL value is sent in, by the system's ANSI code page.
 UINT PjlTargetCodePage(UINT acp) {
@@ -106,7 +106,7 @@ void BindPdevOutput(PDEV* pdev, PCLOUT* out) {
 
 void WriteJobTrailerTo(const PDEV* pdev, PCLOUT* out) {
   WriteSpoolBuffer(out, kUel, kUelLength);
-  if ((pdev->wJobCaps & kJobPortRotate) != 0) {
+  if ((pdev->jobCaps & kJobPortRotate) != 0) {
     WriteSpoolBuffer(out, kPortRotate, static_cast<SHORT>(sizeof kPortRotate - 1));
     WriteSpoolBuffer(out, kUel, kUelLength);
   }

@@ -46,7 +46,7 @@ void PaperName(HMODULE dialog, WORD id, char name[kPaperNameSlot]) {
   name[kPaperNameSlot - 1] = '\0';
 }
 
-// Step 1 of the paper list: every standard paper of the model's mask; one
+// The first part of the paper list: every standard paper of the model's mask; one
 // without a format keeps a zero size, one without a name an empty name.
 bool AddStandardPapers(PAPERENUM* list, const PCLDEVMODE* dm) {
   const DWORD mask = GetPaperCapMask(dm->modelRecord.paperTable);

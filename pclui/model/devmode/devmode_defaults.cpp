@@ -17,8 +17,8 @@ constexpr WORD kResolutionFallback = 300;
 // The message boxes of a model that cannot be loaded, narrow text.
 void ShowDefaultsError(LPCSTR caption, LPCSTR text) { MessageBoxA(nullptr, text, caption, MB_OK); }
 
-// Step 2: the model name and record into 308-421; a zeroed record (and the
-// two boxes) when they cannot be loaded.
+// The model name and record into modelName and modelRecord; a zeroed record
+// (and the two boxes) when they cannot be loaded, so the defaults still complete.
 void LoadDefaultModel(HMODULE module, PCLDEVMODE* dm) {
   int index = GetModelIndex(module, dm->driverNameA);
   if (index < 0) index = 0;
@@ -37,7 +37,7 @@ void LoadDefaultModel(HMODULE module, PCLDEVMODE* dm) {
   }
 }
 
-// Step 3: the public fields.
+// The public fields from the model's capabilities.
 void SetDefaultPublic(HMODULE module, PCLDEVMODE* dm) {
   DEVMODEW& pub = dm->dmPublic;
   const PCLMODELREC& model = dm->modelRecord;
@@ -146,17 +146,17 @@ void SetDefaultOptions(PCLDEVMODE* dm, LPCWSTR driverName, HANDLE printer) {
   dm->listPrinterFonts = dbcs == 0 ? 1 : 0;
   dm->spoolMode = 2;
   dm->noRotate180 = (model.colorCaps & MODEL_COLOR_ROTATE) != 0 ? 0 : 1;
-  dm->item5 = model.modelClass != 0 ? 1 : 0;
+  dm->autoSelectSource = model.modelClass != 0 ? 1 : 0;
   dm->nupBorders = 1;
   dm->statusWindow = IsOemEditionPrinter(printer, driverName) ? 1 : 0;
   dm->colorCorrection = model.modelClass != 0 ? 4 : 0;
   dm->colorPlane1Adjust[2] = dm->colorPlane2Adjust[2] = dm->colorPlane3Adjust[2] = 10;
-  dm->watermarkOptions[1] = model.modelClass != 0 ? 1 : 0;  // byte 672
+  dm->watermarkOptions[1] = model.modelClass != 0 ? 1 : 0;  // the layer: behind the page
   dm->charSetMask1 = 0x80000001;
   dm->printQuality = 1;
-  dm->printerItem26 = 1;
-  dm->bookletSub4 = 16;
-  dm->option1093 = 1;
+  dm->installedOptionDcd26 = 1;
+  dm->sheetsPerBundle = 16;
+  dm->outputBinCode = 1;
   dm->profileKind = 4;
   dm->profileId[0] = 1;
   dm->printerCollation = 1;

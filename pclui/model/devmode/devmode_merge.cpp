@@ -12,16 +12,36 @@
 
 namespace {
 
-// The private fields taken as they are from a valid input: [first, first +
-// count). Texts are copied apart so that they stay terminated.
+// The private fields taken as they are from a valid input, as spans of
+// consecutive fields [first, first + count). Texts are copied apart so that
+// they stay terminated.
 struct FieldRange {
   WORD first;
   WORD count;
 };
+// The fields from `first` up to, not including, `end`.
+#define TVR_MERGE_SPAN(first, end) \
+  FieldRange { offsetof(PCLDEVMODE, first), offsetof(PCLDEVMODE, end) - offsetof(PCLDEVMODE, first) }
 constexpr FieldRange kMergeRanges[] = {
-    {224, 15}, {306, 1},  {432, 1},  {434, 2},   {448, 7},   {456, 2},   {458, 8},  {466, 2},  {602, 48},
-    {650, 25}, {816, 8},  {854, 54}, {1076, 19}, {1096, 2},  {1104, 1},  {1124, 1}, {1226, 23},
+    TVR_MERGE_SPAN(pageProtect, driverNameA),
+    TVR_MERGE_SPAN(installedOptionType21, unusedBeforeModelName),
+    TVR_MERGE_SPAN(graphicsModeResolved, unusedBeforeMemory),
+    TVR_MERGE_SPAN(installedMemory, resolutions),
+    TVR_MERGE_SPAN(outputBin, unusedBeforeJobHeader),
+    TVR_MERGE_SPAN(jobHeaderSwitches, autoSelectSource),
+    TVR_MERGE_SPAN(autoSelectSource, overlayOption),
+    TVR_MERGE_SPAN(overlayOption, overlayName1),
+    TVR_MERGE_SPAN(nupOrder, holdType),
+    TVR_MERGE_SPAN(holdType, formOverlayName1),
+    TVR_MERGE_SPAN(charSetMask1, holdJobName),
+    FieldRange{offsetof(PCLDEVMODE, pageFormats), sizeof(PAGEFORMAT)},  // the first page format only
+    TVR_MERGE_SPAN(jobOrigin, unusedBeforeAlternatePaper),
+    TVR_MERGE_SPAN(alternatePaper, unusedBeforeProfileKind),
+    TVR_MERGE_SPAN(printerCollation, unusedBeforeProfileId),
+    TVR_MERGE_SPAN(jobAccounting, accountNumber),
+    TVR_MERGE_SPAN(imageSmoothing, unusedBeforeSignature3),
 };
+#undef TVR_MERGE_SPAN
 constexpr size_t kMergeTexts[] = {offsetof(PCLDEVMODE, overlayName1), offsetof(PCLDEVMODE, overlayName2),
                                   offsetof(PCLDEVMODE, holdJobName),  offsetof(PCLDEVMODE, holdPin),
                                   offsetof(PCLDEVMODE, accountNumber), offsetof(PCLDEVMODE, computerName),
@@ -48,7 +68,7 @@ bool Takes(const MergeInput& in, DWORD bit, size_t offset, size_t size) {
   return (in.fields & bit) != 0 && InputHas(in, offset, size);
 }
 
-// Step 2: a paper of the model's table, or a known paper above the standard range.
+// A paper of the model's table, or a known paper above the standard range.
 bool PaperAllowed(const PCLDEVMODE* out, SHORT paper, LPCSTR printerName, HANDLE printer) {
   const DWORD bit = PaperIdToCapBit(static_cast<WORD>(paper));
   if ((bit & GetPaperCapMask(out->modelRecord.paperTable)) == 0) return false;
@@ -89,7 +109,7 @@ void MergeCustomSize(PCLDEVMODE* out, const MergeInput& in) {
   pub.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
 }
 
-// Step 5: a DMBIN value of an installed source of the model.
+// A DMBIN value of an installed source of the model.
 bool SourceInstalled(const PCLDEVMODE* out, SHORT bin) {
   MODELTABLE sources;
   if (!ReadModelTable(gPclUiModule, RT_PCL_SOURCES, out->modelRecord.sourceTable, &sources)) return false;
@@ -100,7 +120,8 @@ bool SourceInstalled(const PCLDEVMODE* out, SHORT bin) {
   return false;
 }
 
-// Step 7: the print quality resolved against the model's resolutions.
+// The print quality resolved against the model's resolutions; the resolution
+// variant is dropped when the new resolution has none.
 void MergeResolution(PCLDEVMODE* out, const MergeInput& in) {
   DEVMODEW& pub = out->dmPublic;
   if (Takes(in, DM_PRINTQUALITY, offsetof(DEVMODEW, dmPrintQuality), 2)) {
@@ -116,7 +137,7 @@ void MergeResolution(PCLDEVMODE* out, const MergeInput& in) {
   if (pub.dmPrintQuality > 0 && (pub.dmFields & DM_YRESOLUTION) != 0) pub.dmYResolution = pub.dmPrintQuality;
 }
 
-// Steps 9 and 10: duplex, TrueType option, dither type and colour.
+// Duplex, TrueType option (as far as the model allows it), dither type and colour.
 void MergeOutputFields(PCLDEVMODE* out, const MergeInput& in) {
   DEVMODEW& pub = out->dmPublic;
   const DEVMODEW& src = *in.dm;
@@ -136,7 +157,8 @@ void MergeOutputFields(PCLDEVMODE* out, const MergeInput& in) {
     pub.dmColor = src.dmColor;
 }
 
-// Steps 1 to 11: the public fields.
+// The public fields, each only when both dmFields have it and its value is
+// one the model takes.
 void MergePublic(PCLDEVMODE* out, const MergeInput& in, LPCSTR printerName, HANDLE printer) {
   DEVMODEW& pub = out->dmPublic;
   const DEVMODEW& src = *in.dm;
@@ -166,7 +188,7 @@ void MergePublic(PCLDEVMODE* out, const MergeInput& in, LPCSTR printerName, HAND
     pub.dmCollate = src.dmCollate;
 }
 
-// Step 12: the private fields of a valid input.
+// The private fields of a valid input, as they are (texts kept terminated).
 void MergePrivate(PCLDEVMODE* out, const PCLDEVMODE* in, const PCLDEVMODE* base) {
   BYTE* to = reinterpret_cast<BYTE*>(out);
   const BYTE* from = reinterpret_cast<const BYTE*>(in);
@@ -183,7 +205,7 @@ void MergePrivate(PCLDEVMODE* out, const PCLDEVMODE* in, const PCLDEVMODE* base)
   if (!Within(out->graphicsMode, 0, 6)) out->graphicsMode = base->graphicsMode;
   if (!Within(out->graphicsModeResolved, 0, 6) && out->graphicsModeResolved != 0xFF)
     out->graphicsModeResolved = base->graphicsModeResolved;
-  if (!Within(out->bookletSub4, 1, 99)) out->bookletSub4 = base->bookletSub4;
+  if (!Within(out->sheetsPerBundle, 1, 99)) out->sheetsPerBundle = base->sheetsPerBundle;
   if (out->posterSub6 > 0xFFFF) out->posterSub6 = base->posterSub6;
   if (!ResolutionHasVariant(gPclUiModule, &out->modelRecord, out->dmPublic.dmPrintQuality))
     out->resolutionVariant = 0;

@@ -65,16 +65,16 @@ void FillNames(PCLDEVMODE* scratch, const PRINTER_INFO_2W* info, LPCSTR printerN
 // printer's configuration applied).
 void CopyPrinterScope(PCLDEVMODE* out, const PCLDEVMODE* fresh) {
   out->installedMemory = fresh->installedMemory;
-  out->printerItem71 = fresh->printerItem71;
+  out->pageProtect = fresh->pageProtect;
   out->printerCollation = fresh->printerCollation;
   out->installedSources = fresh->installedSources;
   out->installedBins = fresh->installedBins;
   out->duplexUnit = fresh->duplexUnit;
   out->flashMemory = fresh->flashMemory;
   out->hardDisk = fresh->hardDisk;
-  out->printerItem74 = fresh->printerItem74;
-  out->printerItem26 = fresh->printerItem26;
-  out->printerItem76 = fresh->printerItem76;
+  out->installedOptionDcd74 = fresh->installedOptionDcd74;
+  out->installedOptionDcd26 = fresh->installedOptionDcd26;
+  out->installedOptionDcd76 = fresh->installedOptionDcd76;
   out->dbcsFontOption = fresh->dbcsFontOption;
   out->bidiUpdate = fresh->bidiUpdate;
   if ((out->modelRecord.jobCaps & MODEL_JOB_ACCOUNTING) != 0) out->jobAccounting = fresh->jobAccounting;
@@ -114,7 +114,7 @@ void SourceFromSpooler(const PRINTER_INFO_2W* info, const PCLDEVMODE* scratch, P
     MergePclDevMode(result, spooled, IsDevmodeCrcValid, scratch, AcceptAnyDevmode, listName, printer);
 }
 
-// Step 3 of the store: no valid stored copy. Builds the settings into
+// The first use of a printer: no valid stored copy. Builds the settings into
 // `result` and stores them.
 void BuildFirstUse(HANDLE printer, HMODULE module, const PRINTER_INFO_2W* info, LPCSTR listName,
                    PCLDEVMODE* scratch, PCLDEVMODE* result) {

@@ -59,7 +59,7 @@ void SetUserLogicalArea(WORD table, int variant, Work* work) {
   }
 }
 
-// Step 3: a user paper of the printer's list.
+// A user paper of the printer's list (the first place a paper id is looked up).
 bool UserPaperFormat(LPCSTR printerName, WORD id, WORD table, int variant, Work* work) {
   if (printerName == nullptr) return false;
   USERPAPERREC paper{};
@@ -82,7 +82,7 @@ bool UserPaperFormat(LPCSTR printerName, WORD id, WORD table, int variant, Work*
   return true;
 }
 
-// Step 4: a printable form of the forms database.
+// A printable form of the forms database.
 bool PrintableFormFormat(HANDLE printer, DEVMODEW* devmode, WORD id, WORD table, int variant, Work* work) {
   PRINTABLEFORM form{};
   if (!GetPrintableForm(printer, devmode, id, table, &form)) return false;
@@ -104,7 +104,7 @@ bool PrintableFormFormat(HANDLE printer, DEVMODEW* devmode, WORD id, WORD table,
   return true;
 }
 
-// Step 5: a paper of the model's table, with the envelope back-side rule.
+// A paper of the model's table, with the envelope back-side rule.
 bool StandardFormat(const PCLMODELREC& model, WORD id, bool landscape, bool back, Work* work) {
   DWORD bit = PaperIdToCapBit(id);
   if (bit == 0) bit = kPaperCapLetter;
@@ -123,7 +123,7 @@ bool StandardFormat(const PCLMODELREC& model, WORD id, bool landscape, bool back
   return true;
 }
 
-// Step 6: the custom size from dmPaperWidth and dmPaperLength (tenths of a
+// The custom size from dmPaperWidth and dmPaperLength (tenths of a
 // millimetre). A size that does not fit the record's words keeps the template.
 void ApplyCustomSize(const DEVMODEW* devmode, bool landscape, Work* work) {
   if (devmode->dmPaperWidth <= 0 || devmode->dmPaperLength <= 0) return;
@@ -141,7 +141,7 @@ void ApplyCustomSize(const DEVMODEW* devmode, bool landscape, Work* work) {
   g.logicalLength = Short(g.paperLength > 2 * g.logicalTop ? g.paperLength - 2 * g.logicalTop : 0);
 }
 
-// Step 7: device units (each length taken as an unsigned word) into both halves.
+// Device units (each length taken as an unsigned word) into both halves.
 void StoreScaled(const Work& work, int scale, PAGEFORMAT* out) {
   auto scaled = [scale](SHORT v) { return Short(static_cast<WORD>(v) / scale); };
   const PAPERGEOMETRY& g = work.geo;

@@ -53,7 +53,7 @@ int SlotForBin(const BYTE* dm, short bin) {
   return kTraySlots - 1;
 }
 
-// Steps 2 and 3: every tray not installed, then the installed ones back.
+// Every tray marked not installed, then the installed ones marked back.
 void MarkInstalledTrays(BYTE* dm, const Table& sources, WORD installed) {
   for (int slot = 0; slot < kTraySlots; ++slot)
     if (TrayId(dm, slot) > 0) SetTrayId(dm, slot, static_cast<short>(-TrayId(dm, slot)));

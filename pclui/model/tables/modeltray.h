@@ -1,4 +1,4 @@
-// The tray table of a PCLDEVMODE (bytes 606-649): which paper sources are
+// The tray table of a PCLDEVMODE (trayIds, trayMedia, trayMediaAttr): which paper sources are
 // installed, the media each tray holds and the media attribute of each tray,
 // built from the model's source, tray-media and media detail tables.
 #pragma once

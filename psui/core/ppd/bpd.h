@@ -3,12 +3,73 @@
 // unpacking such a block in place, the BPD file next to the PPD, and PpdCreate.
 #pragma once
 
+#include <cstddef>
+
 #include "psui/core/ppd/ppdobj.h"
 
 // The most UI groups, options of one group, constraints and order
 // dependencies a packed block holds: the format counts them in 16 bits (and
 // the unpacker takes no more).
 inline constexpr DWORD PPD_PACKED_MAX = 0xFFFF;
+
+// Places of the packed block's fields: the records' own layout, their
+// pointer fields holding offsets from the start of the block.
+inline constexpr DWORD kBpdHeadSize = offsetof(PPDOBJ, packedSize);
+inline constexpr DWORD kBpdHeadPpdPath = offsetof(PPDOBJ, ppdPath);
+inline constexpr DWORD kBpdHeadVersion = offsetof(PPDOBJ, version);
+inline constexpr DWORD kBpdHeadDocGroups = offsetof(PPDOBJ, docGroups);
+inline constexpr DWORD kBpdHeadInstGroups = offsetof(PPDOBJ, instGroups);
+inline constexpr DWORD kBpdHeadGroups = offsetof(PPDOBJ, groups);
+inline constexpr DWORD kBpdHeadPredefined = offsetof(PPDOBJ, predefined);
+inline constexpr DWORD kBpdHeadOrderDeps = offsetof(PPDOBJ, orderDeps);
+inline constexpr DWORD kBpdHeadConstraints = offsetof(PPDOBJ, constraints);
+inline constexpr DWORD kBpdHeadFontDir = offsetof(PPDOBJ, fontDir);
+inline constexpr DWORD kBpdItemLink = offsetof(LISTITEM, link);
+inline constexpr DWORD kBpdItemKeyword = offsetof(LISTITEM, keyword);
+inline constexpr DWORD kBpdGroupTranslation = offsetof(UIGROUP, translation);
+inline constexpr DWORD kBpdGroupDefault = offsetof(UIGROUP, defaultIndex);
+inline constexpr DWORD kBpdGroupOptionSize = offsetof(UIGROUP, optionSize);
+inline constexpr DWORD kBpdGroupIndex = offsetof(UIGROUP, groupIndex);
+inline constexpr DWORD kBpdGroupClassIndex = offsetof(UIGROUP, classIndex);
+inline constexpr DWORD kBpdGroupInstallable = offsetof(UIGROUP, installable);
+inline constexpr DWORD kBpdGroupOptions = offsetof(UIGROUP, options);
+inline constexpr DWORD kBpdOptionTranslation = offsetof(UIOPTION, translation);
+inline constexpr DWORD kBpdOptionInvocation = offsetof(UIOPTION, invocation);
+inline constexpr DWORD kBpdOptionExt = offsetof(UIOPTION, ext);
+inline constexpr DWORD kBpdMediaExt = offsetof(MEDIAOPTION, ext);
+inline constexpr DWORD kBpdMediaPageSizeCode = offsetof(MEDIAOPTION, pageSizeCode);
+inline constexpr DWORD kBpdMediaPageRegionCode = offsetof(MEDIAOPTION, pageRegionCode);
+inline constexpr DWORD kBpdResJclCode = offsetof(RESOPTION, jclCode);
+inline constexpr DWORD kBpdResSetResCode = offsetof(RESOPTION, setResCode);
+inline constexpr DWORD kBpdExtDrvCfg = offsetof(EXTOPTION, drvCfg);
+inline constexpr DWORD kBpdExtDrvCfgCount = offsetof(EXTOPTION, drvCfgCount);
+inline constexpr DWORD kBpdExtBidi = offsetof(EXTOPTION, bidi);
+inline constexpr DWORD kBpdExtBitmap = offsetof(EXTOPTION, bitmap);
+inline constexpr DWORD kBpdExtBitmapCount = offsetof(EXTOPTION, bitmapCount);
+inline constexpr DWORD kBpdExtResource = offsetof(EXTOPTION, resource);
+inline constexpr DWORD kBpdExtResourceCount = offsetof(EXTOPTION, resourceCount);
+inline constexpr DWORD kBpdExtOptFeat = offsetof(EXTOPTION, optFeat);
+inline constexpr DWORD kBpdTableCount = offsetof(PPDTABLE, count);
+inline constexpr DWORD kBpdTableEntrySize = offsetof(PPDTABLE, entrySize);
+inline constexpr DWORD kBpdFontDirCount = offsetof(FONTDIR, count);
+inline constexpr DWORD kBpdFontDirEntries = offsetof(FONTDIR, entries);
+// A table entry's {group, option} pairs: one in an order dependency, two in a
+// constraint, each pair one entry-pair size after the one before.
+inline constexpr DWORD kBpdEntryGroup = offsetof(CONSTRAINTENTRY, group1);
+inline constexpr DWORD kBpdEntryOption = offsetof(CONSTRAINTENTRY, option1);
+inline constexpr DWORD kBpdEntryPairSize = offsetof(CONSTRAINTENTRY, group2);
+static_assert(offsetof(ORDERDEPENTRY, group) == kBpdEntryGroup && offsetof(ORDERDEPENTRY, option) == kBpdEntryOption);
+
+// The head's string fields in the order their strings are packed; the wide
+// PPD path comes first.
+inline constexpr DWORD kBpdHeadStrings[] = {
+    offsetof(PPDOBJ, nickName),        offsetof(PPDOBJ, fileVersion),        offsetof(PPDOBJ, password),
+    offsetof(PPDOBJ, exitServer),      offsetof(PPDOBJ, customCode),         offsetof(PPDOBJ, jclBegin),
+    offsetof(PPDOBJ, jclToPs),         offsetof(PPDOBJ, jclEnd),             offsetof(PPDOBJ, prtFamilyId),
+    offsetof(PPDOBJ, modelSizeId),     offsetof(PPDOBJ, bitmapDll),          offsetof(PPDOBJ, duplexFront),
+    offsetof(PPDOBJ, duplexBack),      offsetof(PPDOBJ, jclColorModelBW),    offsetof(PPDOBJ, jclColorModelColor),
+    offsetof(PPDOBJ, colorModelBW),    offsetof(PPDOBJ, colorModelColor),    offsetof(PPDOBJ, webModelId)};
+static_assert(kBpdHeadStrings[0] == 8 && kBpdHeadStrings[6] == 240 && kBpdHeadStrings[10] == 212 && kBpdHeadStrings[17] == 292);
 
 // What packing found and kept of the items the format counts in 16 bits;
 // anything beyond PPD_PACKED_MAX is cut (the first ones in PPD order kept).

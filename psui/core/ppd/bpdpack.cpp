@@ -42,9 +42,6 @@ void Put16(PACKER* pk, DWORD at, WORD value) {
   PutBytes(pk, at, le, 2);
 }
 
-// The head's string fields in the order their strings are packed.
-constexpr WORD kHeadStrings[] = {8, 52, 56, 60, 120, 232, 240, 236, 244, 248, 212, 264, 268, 276, 280, 284, 288, 292};
-
 }  // namespace
 
 DWORD PackPstr(PACKER* pk, const char* text) {
@@ -92,33 +89,33 @@ DWORD PackExtOption(PACKER* pk, const EXTOPTION* ext) {
 DWORD PackOptionHead(PACKER* pk, const UIOPTION* option, DWORD size) {
   DWORD at = Reserve(pk, size);
   PutBytes(pk, at, option, size);
-  Put32(pk, at, 0);
-  Put32(pk, at + 4, PackPstr(pk, option->head.keyword));
-  Put32(pk, at + 12, PackPstr(pk, option->translation));
+  Put32(pk, at + kBpdItemLink, 0);
+  Put32(pk, at + kBpdItemKeyword, PackPstr(pk, option->head.keyword));
+  Put32(pk, at + kBpdOptionTranslation, PackPstr(pk, option->translation));
   return at;
 }
 
 DWORD PackMediaOption(PACKER* pk, const MEDIAOPTION* option) {
   DWORD at = PackOptionHead(pk, reinterpret_cast<const UIOPTION*>(option), sizeof(MEDIAOPTION));
-  Put32(pk, at + 16, PackExtOption(pk, option->ext));
-  Put32(pk, at + 20, PackPstr(pk, option->pageSizeCode));
-  Put32(pk, at + 24, PackPstr(pk, option->pageRegionCode));
+  Put32(pk, at + kBpdMediaExt, PackExtOption(pk, option->ext));
+  Put32(pk, at + kBpdMediaPageSizeCode, PackPstr(pk, option->pageSizeCode));
+  Put32(pk, at + kBpdMediaPageRegionCode, PackPstr(pk, option->pageRegionCode));
   return at;
 }
 
 DWORD PackResOption(PACKER* pk, const RESOPTION* option) {
   DWORD at = PackOptionHead(pk, reinterpret_cast<const UIOPTION*>(option), sizeof(RESOPTION));
-  Put32(pk, at + 16, PackPstr(pk, option->invocation));
-  Put32(pk, at + 20, PackExtOption(pk, option->ext));
-  Put32(pk, at + 24, PackPstr(pk, option->jclCode));
-  Put32(pk, at + 28, PackPstr(pk, option->setResCode));
+  Put32(pk, at + kBpdOptionInvocation, PackPstr(pk, option->invocation));
+  Put32(pk, at + kBpdOptionExt, PackExtOption(pk, option->ext));
+  Put32(pk, at + kBpdResJclCode, PackPstr(pk, option->jclCode));
+  Put32(pk, at + kBpdResSetResCode, PackPstr(pk, option->setResCode));
   return at;
 }
 
 DWORD PackUiOption(PACKER* pk, const UIOPTION* option, DWORD size) {
   DWORD at = PackOptionHead(pk, option, size);
-  Put32(pk, at + 16, PackPstr(pk, option->invocation));
-  Put32(pk, at + 20, PackExtOption(pk, option->ext));
+  Put32(pk, at + kBpdOptionInvocation, PackPstr(pk, option->invocation));
+  Put32(pk, at + kBpdOptionExt, PackExtOption(pk, option->ext));
   return at;
 }
 
@@ -151,11 +148,11 @@ DWORD PackUiGroupDefault(const UIGROUP* group) {
 DWORD PackUiGroup(PACKER* pk, const UIGROUP* group) {
   DWORD at = Reserve(pk, sizeof(UIGROUP));
   PutBytes(pk, at, group, sizeof(UIGROUP));
-  Put32(pk, at, 0);
-  Put32(pk, at + 4, PackPstr(pk, group->head.keyword));
-  Put32(pk, at + 12, PackPstr(pk, group->translation));
-  Put32(pk, at + 16, PackUiGroupDefault(group));
-  Put32(pk, at + 40, 0);
+  Put32(pk, at + kBpdItemLink, 0);
+  Put32(pk, at + kBpdItemKeyword, PackPstr(pk, group->head.keyword));
+  Put32(pk, at + kBpdGroupTranslation, PackPstr(pk, group->translation));
+  Put32(pk, at + kBpdGroupDefault, PackUiGroupDefault(group));
+  Put32(pk, at + kBpdGroupOptions, 0);
   DWORD previous = 0;
   for (const UIOPTION* option = group->options; option != nullptr;
        option = reinterpret_cast<const UIOPTION*>(option->head.link)) {
@@ -166,7 +163,7 @@ DWORD PackUiGroup(PACKER* pk, const UIGROUP* group) {
       packed = PackResOption(pk, reinterpret_cast<const RESOPTION*>(option));
     else
       packed = PackUiOption(pk, option, group->optionSize);
-    Put32(pk, previous ? previous : at + 40, packed);
+    Put32(pk, previous ? previous + kBpdItemLink : at + kBpdGroupOptions, packed);
     previous = packed;
   }
   return at;
@@ -190,18 +187,18 @@ static BOOL ResolveFeature(const PACKER* pk, PPDOBJ* ppd, const char* keyword, c
 
 DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
   DWORD n = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->orderDepList));
-  DWORD at = Reserve(pk, 4 + 12 * n);
-  Put16(pk, at, static_cast<WORD>(n));
-  Put16(pk, at + 2, sizeof(ORDERDEPENTRY));
+  DWORD at = Reserve(pk, sizeof(PPDTABLE) + sizeof(ORDERDEPENTRY) * n);
+  Put16(pk, at + kBpdTableCount, static_cast<WORD>(n));
+  Put16(pk, at + kBpdTableEntrySize, sizeof(ORDERDEPENTRY));
   const ORDERDEP* dep = ppd->orderDepList;
   for (DWORD i = 0; i < n; i++, dep = reinterpret_cast<const ORDERDEP*>(dep->head.link)) {
     WORD group = 0xFFFF, option = 255;
     if (!ResolveFeature(pk, ppd, dep->head.keyword, dep->option, &group, &option)) group = 0xFFFF;
-    DWORD e = at + 4 + 12 * i;
-    Put16(pk, e, group);
-    Put16(pk, e + 2, option);
-    Put32(pk, e + 4, dep->order);
-    Put16(pk, e + 8, dep->section);
+    DWORD e = at + sizeof(PPDTABLE) + sizeof(ORDERDEPENTRY) * i;
+    Put16(pk, e + offsetof(ORDERDEPENTRY, group), group);
+    Put16(pk, e + offsetof(ORDERDEPENTRY, option), option);
+    Put32(pk, e + offsetof(ORDERDEPENTRY, order), dep->order);
+    Put16(pk, e + offsetof(ORDERDEPENTRY, section), dep->section);
   }
   return at;
 }
@@ -209,16 +206,16 @@ DWORD PackOrderDep(PACKER* pk, PPDOBJ* ppd) {
 // The constraint table keeps 12 bytes per entry, of which the last 4n are zero.
 DWORD PackUiConstraints(PACKER* pk, PPDOBJ* ppd) {
   DWORD n = LISTOBJ_Count(reinterpret_cast<LISTITEM*>(ppd->constraintList));
-  DWORD at = Reserve(pk, 4 + 12 * n);
-  Put16(pk, at, static_cast<WORD>(n));
-  Put16(pk, at + 2, sizeof(CONSTRAINTENTRY));
+  DWORD at = Reserve(pk, sizeof(PPDTABLE) + 12 * n);
+  Put16(pk, at + kBpdTableCount, static_cast<WORD>(n));
+  Put16(pk, at + kBpdTableEntrySize, sizeof(CONSTRAINTENTRY));
   const UICONSTRAINT* c = ppd->constraintList;
   for (DWORD i = 0; i < n; i++, c = reinterpret_cast<const UICONSTRAINT*>(c->head.link)) {
     WORD g1 = 0xFFFF, o1 = 255, g2 = 0xFFFF, o2 = 255;
     if (!ResolveFeature(pk, ppd, c->head.keyword, c->option1, &g1, &o1) ||
         !ResolveFeature(pk, ppd, c->keyword2, c->option2, &g2, &o2))
       g1 = 0xFFFF;
-    DWORD e = at + 4 + 8 * i;
+    DWORD e = at + sizeof(PPDTABLE) + sizeof(CONSTRAINTENTRY) * i;
     const WORD fields[4] = {g1, o1, g2, o2};
     for (int k = 0; k < 4; k++) Put16(pk, e + 2 * k, fields[k]);
   }
@@ -227,12 +224,13 @@ DWORD PackUiConstraints(PACKER* pk, PPDOBJ* ppd) {
 
 DWORD PackFontDir(PACKER* pk, const FONTDIR* dir) {
   DWORD n = dir ? dir->count : 0;
-  DWORD at = Reserve(pk, 8 + 8 * n);
-  Put32(pk, at, n);
-  Put32(pk, at + 4, 8);
+  DWORD at = Reserve(pk, sizeof(FONTDIR) + sizeof(FONTDIRENTRY) * n);
+  Put32(pk, at + kBpdFontDirCount, n);
+  Put32(pk, at + kBpdFontDirEntries, sizeof(FONTDIR));
   for (DWORD i = 0; i < n; i++) {
-    Put32(pk, at + 8 + 8 * i, dir->entries[i].metric);
-    Put32(pk, at + 12 + 8 * i, dir->entries[i].flags);
+    const DWORD entry = at + sizeof(FONTDIR) + sizeof(FONTDIRENTRY) * i;
+    Put32(pk, entry + offsetof(FONTDIRENTRY, metric), dir->entries[i].metric);
+    Put32(pk, entry + offsetof(FONTDIRENTRY, flags), dir->entries[i].flags);
   }
   return at;
 }
@@ -241,25 +239,25 @@ DWORD PackFontDir(PACKER* pk, const FONTDIR* dir) {
 static void DoPackPpd(PACKER* pk, PPDOBJ* ppd) {
   DWORD head = Reserve(pk, PPD_PACKED_HEAD);
   PutBytes(pk, head, ppd, PPD_PACKED_HEAD);
-  Put32(pk, 4, PackPwstr(pk, ppd->ppdPath));
-  for (WORD field : kHeadStrings) {
+  Put32(pk, kBpdHeadPpdPath, PackPwstr(pk, ppd->ppdPath));
+  for (DWORD field : kBpdHeadStrings) {
     PSTR text;
     memcpy(&text, reinterpret_cast<PBYTE>(ppd) + field, sizeof(text));
     Put32(pk, field, PackPstr(pk, text));
   }
-  Put32(pk, 336, PackOrderDep(pk, ppd));
-  Put32(pk, 340, PackUiConstraints(pk, ppd));
-  Put32(pk, 304, 0);
+  Put32(pk, kBpdHeadOrderDeps, PackOrderDep(pk, ppd));
+  Put32(pk, kBpdHeadConstraints, PackUiConstraints(pk, ppd));
+  Put32(pk, kBpdHeadGroups, 0);
   DWORD previous = 0;
   for (const UIGROUP* group = ppd->groups; group != nullptr; group = reinterpret_cast<const UIGROUP*>(group->head.link)) {
     DWORD packed = PackUiGroup(pk, group);
-    Put32(pk, previous ? previous : 304, packed);
+    Put32(pk, previous ? previous + kBpdItemLink : kBpdHeadGroups, packed);
     previous = packed;
   }
-  Put32(pk, 344, PackFontDir(pk, ppd->fontDir));
-  for (DWORD slot = 308; slot < 336; slot += 4) Put32(pk, slot, 0);
-  Put32(pk, 0, pk->pos);
-  Put16(pk, 12, PPD_PACKED_VERSION);
+  Put32(pk, kBpdHeadFontDir, PackFontDir(pk, ppd->fontDir));
+  for (DWORD slot = 0; slot < 7; slot++) Put32(pk, kBpdHeadPredefined + slot * sizeof(PVOID), 0);
+  Put32(pk, kBpdHeadSize, pk->pos);
+  Put16(pk, kBpdHeadVersion, PPD_PACKED_VERSION);
 }
 
 void PpdSortUiGroups(PPDOBJ* ppd) {

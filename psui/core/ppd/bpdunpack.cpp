@@ -2,6 +2,7 @@
 // block in the order of its layout: every offset, size, count and index is
 // checked against the block (each item after the one before it, so records
 // and strings never overlap) before the field becomes a pointer.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -85,11 +86,13 @@ bool UnpackExtOption(UNPACK* u, DWORD field) {
   DWORD off = Get32(*u, field);
   if (off == 0) return true;
   if (!Rec(u, off, sizeof(EXTOPTION))) return false;
-  if (!Array(u, Get32(*u, off), Get32(*u, off + 4)) || !Str(u, Get32(*u, off + 8)) ||
-      !Array(u, Get32(*u, off + 12), Get32(*u, off + 16)) || !Array(u, Get32(*u, off + 20), Get32(*u, off + 24)) ||
-      !Str(u, Get32(*u, off + 32)))
+  if (!Array(u, Get32(*u, off + kBpdExtDrvCfg), Get32(*u, off + kBpdExtDrvCfgCount)) ||
+      !Str(u, Get32(*u, off + kBpdExtBidi)) ||
+      !Array(u, Get32(*u, off + kBpdExtBitmap), Get32(*u, off + kBpdExtBitmapCount)) ||
+      !Array(u, Get32(*u, off + kBpdExtResource), Get32(*u, off + kBpdExtResourceCount)) ||
+      !Str(u, Get32(*u, off + kBpdExtOptFeat)))
     return false;
-  for (DWORD f : {0u, 8u, 12u, 20u, 32u}) SetPtr(*u, off + f);
+  for (DWORD f : {kBpdExtDrvCfg, kBpdExtBidi, kBpdExtBitmap, kBpdExtResource, kBpdExtOptFeat}) SetPtr(*u, off + f);
   SetPtr(*u, field);
   return true;
 }
@@ -102,65 +105,70 @@ constexpr DWORD kOptionSizes[8] = {sizeof(MEDIAOPTION), sizeof(SLOTOPTION), size
 // Resolution: invocation, extension, JCL and SetResolution invocations;
 // every other group: invocation, extension.
 bool UnpackUiOption(UNPACK* u, DWORD off, WORD index) {
-  if (!Rec(u, off, kOptionSizes[index]) || Get32(*u, off + 4) == 0 || !StrField(u, off + 4) ||
-      !StrField(u, off + 12))
+  if (!Rec(u, off, kOptionSizes[index]) || Get32(*u, off + kBpdItemKeyword) == 0 || !StrField(u, off + kBpdItemKeyword) ||
+      !StrField(u, off + kBpdOptionTranslation))
     return false;
-  if (index == UIGRP_PAGESIZE) return UnpackExtOption(u, off + 16) && StrField(u, off + 20) && StrField(u, off + 24);
-  if (!StrField(u, off + 16) || !UnpackExtOption(u, off + 20)) return false;
-  if (index == UIGRP_RESOLUTION) return StrField(u, off + 24) && StrField(u, off + 28);
+  if (index == UIGRP_PAGESIZE) {
+    return UnpackExtOption(u, off + kBpdMediaExt) && StrField(u, off + kBpdMediaPageSizeCode) &&
+           StrField(u, off + kBpdMediaPageRegionCode);
+  }
+  if (!StrField(u, off + kBpdOptionInvocation) || !UnpackExtOption(u, off + kBpdOptionExt)) return false;
+  if (index == UIGRP_RESOLUTION) return StrField(u, off + kBpdResJclCode) && StrField(u, off + kBpdResSetResCode);
   return true;
 }
 
 // Checks and unpacks one group with its options; its option count goes to
 // *count. `position` is its place in the group list.
 bool UnpackUiGroup(UNPACK* u, DWORD off, DWORD position, WORD docGroups, WORD* count) {
-  if (!Rec(u, off, sizeof(UIGROUP)) || Get32(*u, off + 4) == 0 || !StrField(u, off + 4) || !StrField(u, off + 12))
+  if (!Rec(u, off, sizeof(UIGROUP)) || Get32(*u, off + kBpdItemKeyword) == 0 || !StrField(u, off + kBpdItemKeyword) ||
+      !StrField(u, off + kBpdGroupTranslation))
     return false;
-  WORD index = Get16(*u, off + 24);
-  if (index > UIGRP_OTHER || Get32(*u, off + 20) != kOptionSizes[index]) return false;
-  bool installable = Get32(*u, off + 32) != 0;
+  WORD index = Get16(*u, off + kBpdGroupIndex);
+  if (index > UIGRP_OTHER || Get32(*u, off + kBpdGroupOptionSize) != kOptionSizes[index]) return false;
+  bool installable = Get32(*u, off + kBpdGroupInstallable) != 0;
   DWORD classIndex = position < docGroups ? position : position - docGroups;
-  if (installable != (position >= docGroups) || Get16(*u, off + 30) != classIndex) return false;
+  if (installable != (position >= docGroups) || Get16(*u, off + kBpdGroupClassIndex) != classIndex) return false;
   DWORD n = 0;
-  DWORD option = Get32(*u, off + 40);
-  SetPtr(*u, off + 40);
+  DWORD option = Get32(*u, off + kBpdGroupOptions);
+  SetPtr(*u, off + kBpdGroupOptions);
   for (; option != 0; n++) {
     if (n >= 0xFFFF || !UnpackUiOption(u, option, index)) return false;
-    DWORD link = Get32(*u, option);
-    SetPtr(*u, option);
+    DWORD link = Get32(*u, option + kBpdItemLink);
+    SetPtr(*u, option + kBpdItemLink);
     option = link;
   }
-  if (Get32(*u, off + 16) >= (n > 0 ? n : 1)) return false;
+  if (Get32(*u, off + kBpdGroupDefault) >= (n > 0 ? n : 1)) return false;
   *count = static_cast<WORD>(n);
   return true;
 }
 
 bool UnpackGroups(UNPACK* u, std::vector<WORD>* counts) {
   auto* ppd = reinterpret_cast<PPDOBJ*>(u->base);
-  WORD docGroups = Get16(*u, 300);
-  counts->reserve(static_cast<size_t>(docGroups) + Get16(*u, 302));
-  DWORD group = Get32(*u, 304);
-  SetPtr(*u, 304);
+  WORD docGroups = Get16(*u, kBpdHeadDocGroups);
+  counts->reserve(static_cast<size_t>(docGroups) + Get16(*u, kBpdHeadInstGroups));
+  DWORD group = Get32(*u, kBpdHeadGroups);
+  SetPtr(*u, kBpdHeadGroups);
   while (group != 0) {
     WORD count = 0;
     if (counts->size() >= 0xFFFF || !UnpackUiGroup(u, group, static_cast<DWORD>(counts->size()), docGroups, &count))
       return false;
     counts->push_back(count);
-    DWORD link = Get32(*u, group);
-    SetPtr(*u, group);
+    DWORD link = Get32(*u, group + kBpdItemLink);
+    SetPtr(*u, group + kBpdItemLink);
     auto* g = reinterpret_cast<UIGROUP*>(u->base + group);
     if (g->groupIndex < 7) ppd->predefined[g->groupIndex] = g;
     group = link;
   }
-  return counts->size() == static_cast<size_t>(docGroups) + Get16(*u, 302);
+  return counts->size() == static_cast<size_t>(docGroups) + Get16(*u, kBpdHeadInstGroups);
 }
 
 // The place of a table: inside the block, after what precedes it.
 bool TableRange(UNPACK* u, DWORD field, WORD entrySize) {
   DWORD off = Get32(*u, field);
   if (off == 0) return true;
-  if (off % 4 != 0 || off > u->size || u->size - off < 4 || Get16(*u, off + 2) != entrySize) return false;
-  return Rec(u, off, 4 + Get16(*u, off) * DWORD(entrySize));
+  if (off % 4 != 0 || off > u->size || u->size - off < sizeof(PPDTABLE) || Get16(*u, off + kBpdTableEntrySize) != entrySize)
+    return false;
+  return Rec(u, off, sizeof(PPDTABLE) + Get16(*u, off + kBpdTableCount) * DWORD(entrySize));
 }
 
 // An option index of a table entry: any option (255), one of the group's
@@ -172,13 +180,14 @@ bool ValidOption(WORD option, WORD count) { return option == 255 || option < cou
 bool CheckTable(const UNPACK& u, DWORD field, WORD entrySize, const std::vector<WORD>& counts) {
   DWORD off = Get32(u, field);
   if (off == 0) return true;
-  DWORD n = Get16(u, off);
+  DWORD n = Get16(u, off + kBpdTableCount);
   WORD pairs = entrySize == sizeof(CONSTRAINTENTRY) ? 2 : 1;
   for (DWORD i = 0; i < n; i++) {
-    DWORD e = off + 4 + i * entrySize;
-    if (Get16(u, e) == 0xFFFF) continue;  // an unusable entry
+    DWORD e = off + sizeof(PPDTABLE) + i * entrySize;
+    if (Get16(u, e + kBpdEntryGroup) == 0xFFFF) continue;  // an unusable entry
     for (WORD k = 0; k < pairs; k++) {
-      WORD group = Get16(u, e + 4 * k), option = Get16(u, e + 4 * k + 2);
+      WORD group = Get16(u, e + kBpdEntryPairSize * k + kBpdEntryGroup);
+      WORD option = Get16(u, e + kBpdEntryPairSize * k + kBpdEntryOption);
       if (k > 0 && group == 0xFFFF) continue;
       if (group >= counts.size() || !ValidOption(option, counts[group])) return false;
     }
@@ -188,30 +197,32 @@ bool CheckTable(const UNPACK& u, DWORD field, WORD entrySize, const std::vector<
 }
 
 bool UnpackFontDir(UNPACK* u) {
-  DWORD off = Get32(*u, 344);
+  DWORD off = Get32(*u, kBpdHeadFontDir);
   if (off == 0) return true;
-  if (!Rec(u, off, 8) || Get32(*u, off + 4) != 8 || Get32(*u, off) > (u->size - off - 8) / 8) return false;
-  PVOID entries = u->base + off + 8;
-  memcpy(u->base + off + 4, &entries, sizeof(entries));
-  SetPtr(*u, 344);
+  // The entries follow the directory, whose entry field holds their offset from it.
+  if (!Rec(u, off, sizeof(FONTDIR)) || Get32(*u, off + kBpdFontDirEntries) != sizeof(FONTDIR) ||
+      Get32(*u, off + kBpdFontDirCount) > (u->size - off - sizeof(FONTDIR)) / sizeof(FONTDIRENTRY))
+    return false;
+  PVOID entries = u->base + off + sizeof(FONTDIR);
+  memcpy(u->base + off + kBpdFontDirEntries, &entries, sizeof(entries));
+  SetPtr(*u, kBpdHeadFontDir);
   return true;
 }
 
-// The head's string fields in the order their strings are packed; 4, the
-// wide PPD path, comes first.
-constexpr WORD kHeadStrings[] = {8, 52, 56, 60, 120, 232, 240, 236, 244, 248, 212, 264, 268, 276, 280, 284, 288, 292};
 
 // The walk over the whole block, in packed order.
 bool WalkPpdData(UNPACK* u) {
-  if (Get32(*u, 4) == 0 || !WStr(u, Get32(*u, 4))) return false;
-  SetPtr(*u, 4);
-  for (WORD field : kHeadStrings) {
+  if (Get32(*u, kBpdHeadPpdPath) == 0 || !WStr(u, Get32(*u, kBpdHeadPpdPath))) return false;
+  SetPtr(*u, kBpdHeadPpdPath);
+  for (DWORD field : kBpdHeadStrings) {
     if (!StrField(u, field)) return false;
   }
-  if (!TableRange(u, 336, sizeof(ORDERDEPENTRY)) || !TableRange(u, 340, sizeof(CONSTRAINTENTRY))) return false;
+  if (!TableRange(u, kBpdHeadOrderDeps, sizeof(ORDERDEPENTRY)) || !TableRange(u, kBpdHeadConstraints, sizeof(CONSTRAINTENTRY)))
+    return false;
   std::vector<WORD> counts;
-  return UnpackGroups(u, &counts) && UnpackFontDir(u) && CheckTable(*u, 336, sizeof(ORDERDEPENTRY), counts) &&
-         CheckTable(*u, 340, sizeof(CONSTRAINTENTRY), counts);
+  return UnpackGroups(u, &counts) && UnpackFontDir(u) &&
+         CheckTable(*u, kBpdHeadOrderDeps, sizeof(ORDERDEPENTRY), counts) &&
+         CheckTable(*u, kBpdHeadConstraints, sizeof(CONSTRAINTENTRY), counts);
 }
 
 }  // namespace
@@ -219,7 +230,7 @@ bool WalkPpdData(UNPACK* u) {
 BOOL UnpackPpdData(PBYTE block, DWORD size) {
   if (block == nullptr || size < PPD_PACKED_HEAD) return FALSE;
   UNPACK u{block, size, PPD_PACKED_HEAD};
-  if (Get32(u, 0) != size || Get16(u, 12) != PPD_PACKED_VERSION) return FALSE;
-  memset(block + 308, 0, 7 * sizeof(PVOID));
+  if (Get32(u, kBpdHeadSize) != size || Get16(u, kBpdHeadVersion) != PPD_PACKED_VERSION) return FALSE;
+  memset(block + kBpdHeadPredefined, 0, sizeof(PPDOBJ::predefined));
   return WalkPpdData(&u) ? TRUE : FALSE;
 }

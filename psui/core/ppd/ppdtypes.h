@@ -246,10 +246,10 @@ struct PPDOBJ {
   WORD protocols;
   WORD landscape;
   WORD ttRasterizer;
-  WORD reserved22;
+  WORD unusedBeforeType42;
   DWORD type42;
   WORD language;
-  WORD reserved30;
+  WORD unusedBeforeThroughput;
   DWORD throughput;
   DWORD nonLatin1;
   DWORD noLogo;
@@ -311,12 +311,12 @@ struct PPDOBJ {
   FONTDIR* fontDir;
   FILETIME ppdTime;
   // Parse-time fields: not part of a packed block.
-  DWORD reserved356;
+  DWORD unusedBeforeHeap;
   HEAPOBJ* heap;
   UIGROUP* openGroup;
   DWORD installableSection;
   WORD category;
-  WORD unused374;
+  WORD unusedAfterCategory;
   FONTREC* fontList;
 };
 static_assert(sizeof(PPDOBJ) == 380);
