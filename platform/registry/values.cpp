@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byteorder.h"
 #include "internal.h"
 #include "registry/regtree.h"
 #include "text.h"
@@ -18,16 +19,13 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ |
 // UTF-16LE bytes as text (an odd last byte is dropped) and back.
 std::u16string BytesToWide(const std::vector<BYTE>& data) {
   std::u16string text(data.size() / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  for (size_t i = 0; i < text.size(); ++i) text[i] = tvr::Get16Le(data.data() + 2 * i);
   return text;
 }
 
 std::vector<BYTE> WideToBytes(std::u16string_view text) {
   std::vector<BYTE> data(text.size() * 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    data[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
-    data[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
-  }
+  for (size_t i = 0; i < text.size(); ++i) tvr::Put16Le(data.data() + 2 * i, text[i]);
   return data;
 }
 

@@ -3,6 +3,7 @@
 // in the printer's trays.
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "common/strcopy.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/ppd/ppdobj.h"
@@ -113,7 +114,7 @@ DWORD MediaReadyFromTrays(const BYTE (*trays)[64], DWORD trayCount, PPDOBJ* ppd,
   DWORD n = 0;
   BYTE met[256] = {};  // PageSize positions already listed
   for (DWORD t = 0; t < trayCount; t++) {
-    WORD code = static_cast<WORD>(trays[t][38] | trays[t][39] << 8);
+    WORD code = Get16Le(trays[t] + 38);
     const char* keyword = nullptr;
     for (const CODE& row : kCodes)
       if (row.code == code) keyword = row.keyword;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bytes_text.h"
+#include "common/byteorder.h"
 #include "decode_pcl.h"
 #include "pclescape.h"
 #include "pclrender/ddi/bodies.h"
@@ -39,17 +40,9 @@ Bytes Passthrough(WORD count, const std::string& bytes) {
   return in;
 }
 
-DWORD ReadDword(const Bytes& bytes, size_t at) {
-  DWORD value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
+DWORD ReadDword(const Bytes& bytes, size_t at) { return Get32Le(bytes.data() + at); }
 
-WORD ReadWord(const Bytes& bytes, size_t at) {
-  WORD value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
+WORD ReadWord(const Bytes& bytes, size_t at) { return Get16Le(bytes.data() + at); }
 
 size_t Count(const Bytes& stream, const std::string& text) {
   size_t found = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byteorder.h"
 #include "ppdtest.h"
 #include "tvrtest.h"
 #include "win/windows.h"
@@ -26,13 +27,8 @@ std::vector<BYTE> PackedBytes(const std::string& text) {
   return bytes;
 }
 
-void Put32(std::vector<BYTE>& b, size_t at, DWORD v) {
-  for (int i = 0; i < 4; i++) b[at + i] = BYTE(v >> (8 * i));
-}
-void Put16(std::vector<BYTE>& b, size_t at, WORD v) {
-  b[at] = BYTE(v);
-  b[at + 1] = BYTE(v >> 8);
-}
+void Put32(std::vector<BYTE>& b, size_t at, DWORD v) { Put32Le(&b[at], v); }
+void Put16(std::vector<BYTE>& b, size_t at, WORD v) { Put16Le(&b[at], v); }
 void PutText(std::vector<BYTE>& b, size_t at, const char* s) { memcpy(&b[at], s, strlen(s) + 1); }
 
 // The block of kTiny, laid out by hand: head 0-355, path 356 (40 bytes),
