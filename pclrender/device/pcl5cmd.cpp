@@ -9,12 +9,13 @@
 
 namespace {
 
-// Writes ESC group param into `buffer`; returns 3.
+// Writes ESC group param (no param when it is 0) into `buffer`; returns the
+// length, 3 or 2.
 int PutEscHead(LPSTR buffer, char group, char param) {
   buffer[0] = static_cast<char>(kPclEsc);
   buffer[1] = group;
   buffer[2] = param;
-  return 3;
+  return param != 0 ? 3 : 2;
 }
 
 // Writes the decimal text of a signed 32-bit value (no NUL); returns its length.
@@ -87,6 +88,20 @@ void PclCmdGroup(PCLOUT* out, char group, char param, std::span<const PCLPARAM> 
     WriteSpoolBuffer(out, text, static_cast<SHORT>(n));
   }
 }
+
+void PclCmdText(PCLOUT* out, char group, char param, std::span<const PCLTEXTPARAM> values) {
+  if (values.empty()) return;
+  char text[4];
+  WriteSpoolBuffer(out, text, static_cast<SHORT>(PutEscHead(text, group, param)));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const PCLTEXTPARAM& p = values[i];
+    OutPutText(out, p.pszValue);
+    const char term = i + 1 == values.size() ? ToUpper(p.chTerm) : ToLower(p.chTerm);
+    WriteSpoolBuffer(out, &term, 1);
+  }
+}
+
+void PclUel(PCLOUT* out) { PclCmd(out, '%', 0, -12345, 'X'); }
 
 void PclEsc(PCLOUT* out, char ch) {
   const char text[2] = {static_cast<char>(kPclEsc), ch};

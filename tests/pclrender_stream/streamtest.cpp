@@ -29,4 +29,4 @@ std::vector<BYTE> StreamRig::Flushed() {
   return spool.bytes;
 }
 
-void Put(PCLOUT* out, const char* text) { WriteSpoolBuffer(out, text, static_cast<SHORT>(std::strlen(text))); }
+void Put(PCLOUT* out, const char* text) { OutPutText(out, text); }
