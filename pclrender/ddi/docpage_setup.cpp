@@ -211,11 +211,10 @@ BOOL SendXlStream(PDEV* pdev, PCLOUT* out, const char* name, size_t size) {
   const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - name) : size;
   if (length == 0) return FALSE;
   ShiftXlPageOrigin(pdev, out, TRUE);
-  const BYTE head[] = {XLOP_PushGS, XLTAG_UByteArray, XLTAG_UByte, static_cast<BYTE>(length)};
-  WriteSpoolBuffer(out, head, sizeof head);
-  WriteSpoolBuffer(out, name, static_cast<SHORT>(length));
-  const BYTE tail[] = {XLTAG_AttrUByte, XLATTR_StreamName, XLOP_ExecStream, XLOP_PopGS};
-  WriteSpoolBuffer(out, tail, sizeof tail);
+  XlOperator(out, XLOP_PushGS);
+  XlUByteArrayAttr(out, XLATTR_StreamName, reinterpret_cast<const BYTE*>(name), static_cast<DWORD>(length));
+  XlOperator(out, XLOP_ExecStream);
+  XlOperator(out, XLOP_PopGS);
   ShiftXlPageOrigin(pdev, out, FALSE);
   return TRUE;
 }
