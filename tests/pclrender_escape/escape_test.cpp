@@ -34,8 +34,7 @@ Bytes Dword(DWORD value) {
 // A PASSTHROUGH input: the 16-bit count, then the bytes.
 Bytes Passthrough(WORD count, const std::string& bytes) {
   Bytes in(2 + bytes.size());
-  in[0] = static_cast<BYTE>(count);
-  in[1] = static_cast<BYTE>(count >> 8);
+  Put16Le(in.data(), count);
   std::copy(bytes.begin(), bytes.end(), in.begin() + 2);
   return in;
 }

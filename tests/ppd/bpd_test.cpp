@@ -21,7 +21,7 @@ std::vector<BYTE> PackedBytes(const std::string& text) {
   ParsedPpd parsed = ParseText(text);
   if (!parsed) return {};
   PBYTE block = PackPpdData(parsed.release());
-  DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+  DWORD size = Get32Le(block);
   std::vector<BYTE> bytes(block, block + size);
   GlobalFree(block);
   return bytes;
@@ -246,7 +246,7 @@ TEST(BpdPack, CountsBeyondTheFormatAreCutToBlocksTheUnpackerTakes) {
     PBYTE block = PackPpdDataEx(parsed.release(), &pack);
     ASSERT_NE(block, nullptr) << row.name;
     PackedPpd ppd(reinterpret_cast<PPDOBJ*>(block));
-    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    DWORD size = Get32Le(block);
     ASSERT_TRUE(UnpackPpdData(block, size)) << row.name;
     EXPECT_EQ(pack.groups, row.want.groups) << row.name;
     EXPECT_EQ(pack.groupsKept, row.want.groupsKept) << row.name;
@@ -284,7 +284,7 @@ TEST(BpdPack, EntriesNamingCutItemsBecomeUnusable) {
     PBYTE block = PackPpdData(parsed.release());
     ASSERT_NE(block, nullptr) << row.name;
     PackedPpd ppd(reinterpret_cast<PPDOBJ*>(block));
-    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    DWORD size = Get32Le(block);
     ASSERT_TRUE(UnpackPpdData(block, size)) << row.name;
     ASSERT_GE(ppd->constraints->count, 1) << row.name;
     EXPECT_EQ(ConstraintEntries(ppd->constraints)[0].group1, 0xFFFF) << row.name;
