@@ -20,14 +20,6 @@ const char* OptionName(const UIOPTION* option) {
   return text != nullptr && text[0] != 0 ? text : option->head.keyword;
 }
 
-// The leading decimal number of a keyword; 0 when none.
-LONG LeadingNumber(const char* keyword) {
-  LONG value = 0;
-  for (const char* p = keyword; p != nullptr && *p >= '0' && *p <= '9' && value < 100000; p++)
-    value = value * 10 + (*p - '0');
-  return value;
-}
-
 UIOPTION* FirstOption(const PPDOBJ* ppd, WORD predefined) {
   return UIGROUP_GetOptions(ppd->predefined[predefined]);
 }
@@ -67,7 +59,7 @@ DWORD PsEnumResolutions(LONG* output, PPDOBJ* ppd) {
   for (UIOPTION* option = FirstOption(ppd, UIGRP_RESOLUTION); option != nullptr; option = NextOption(option)) {
     const char* keyword = option->head.keyword;
     size_t length = keyword != nullptr ? strlen(keyword) : 0;
-    LONG dpi = LeadingNumber(keyword);
+    LONG dpi = static_cast<LONG>(KeywordNumber(keyword));
     if (length == 0 || keyword[length - 1] == '2' || dpi <= 0) continue;
     if (output != nullptr) output[2 * n] = output[2 * n + 1] = dpi;
     n++;
