@@ -109,8 +109,7 @@ REGSAM RightsToSet(DWORD information) {
 
 extern "C" LSTATUS RegGetKeySecurity(HKEY key, DWORD information, PSECURITY_DESCRIPTOR descriptor,
                                      LPDWORD length) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegGetKeySecurity", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegGetKeySecurity")) return static_cast<LSTATUS>(*injected);
   if (length == nullptr) return ERROR_INVALID_PARAMETER;
   Registry& reg = RegState();
   std::lock_guard guard(reg.lock);
@@ -132,8 +131,7 @@ extern "C" LSTATUS RegGetKeySecurity(HKEY key, DWORD information, PSECURITY_DESC
 }
 
 extern "C" LSTATUS RegSetKeySecurity(HKEY key, DWORD information, PSECURITY_DESCRIPTOR descriptor) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegSetKeySecurity", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegSetKeySecurity")) return static_cast<LSTATUS>(*injected);
   information &= kOwnerInfo | kGroupInfo | kDaclInfo | kSaclInfo;
   if (descriptor == nullptr || information == 0) return ERROR_INVALID_PARAMETER;
   SdParts given;
