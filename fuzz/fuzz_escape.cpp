@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
 #include "fuzz/fuzzpcldev.h"
 #include "pclrender/ddi/hooks/ddihooks.h"
 #include "pclrender/ddi/hooks/pdev_build.h"
@@ -56,14 +57,11 @@ void ApplyConfig(uint8_t config, PCLDEVMODE* dm) {
   }
 }
 
-uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 // One escape record at `data`; answers the bytes it took.
 size_t SendRecord(SURFOBJ* so, const uint8_t* data, size_t size) {
-  const ULONG code = Get32(data);
-  const size_t given = Get16(data + 4);
-  const ULONG cjOut = Get16(data + 6);
+  const ULONG code = Get32Le(data);
+  const size_t given = Get16Le(data + 4);
+  const ULONG cjOut = Get16Le(data + 6);
   const uint8_t flags = data[8];
   const size_t take = given < size - kRecordHead ? given : size - kRecordHead;
   std::vector<BYTE> in(data + kRecordHead, data + kRecordHead + take);

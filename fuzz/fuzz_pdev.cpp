@@ -7,6 +7,7 @@
 // Record: offset in the DEVMODE (2 bytes), count (1), that many bytes.
 #include <cstdint>
 
+#include "byteorder.h"
 #include "fuzz/fuzzpcldev.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::vector<BYTE> CallerDevmode(const uint8_t* data, size_t size) {
   std::vector<BYTE> bytes(0x10000 + 0x100, 0);
   FuzzBasePclDevmode(reinterpret_cast<PCLDEVMODE*>(bytes.data()), kDevice);
   for (size_t at = 0; size - at >= 3;) {
-    const size_t offset = data[at] | data[at + 1] << 8;
+    const size_t offset = Get16Le(data + at);
     const size_t count = std::min<size_t>(data[at + 2], size - at - 3);
     std::memcpy(bytes.data() + offset, data + at + 3, count);
     at += 3 + count;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "byteorder.h"
 #include "psui/core/ppd/bpd.h"
 #include "win/memory.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ppd == nullptr) return 0;
   PBYTE block = PackPpdData(ppd);
   if (block == nullptr) return 0;
-  DWORD packed = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+  DWORD packed = Get32Le(block);
   if (UnpackPpdData(block, packed)) {
     auto* p = reinterpret_cast<PPDOBJ*>(block);
     // The selection arrays as the DEVMODE and the printer properties hold

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
 #include "psui/core/convdm.h"
 #include "psui/core/devmode.h"
 #include "psui/core/ppd/bpd.h"
@@ -32,7 +33,7 @@ PPDOBJ* Ppd() {
                                             sizeof(kPpd) - 1, &time, nullptr);
     PBYTE block = parsed != nullptr ? PackPpdData(parsed) : nullptr;  // deletes the parsed object
     if (block == nullptr) return nullptr;
-    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    DWORD size = Get32Le(block);
     return UnpackPpdData(block, size) ? reinterpret_cast<PPDOBJ*>(block) : nullptr;
   }();
   return ppd;

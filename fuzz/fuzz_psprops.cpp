@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byteorder.h"
 #include "psui/core/prtdata.h"
 #include "psui/core/stamp.h"
 #include "fuzz/fuzzprinter.h"
@@ -29,7 +30,7 @@ void Put(HANDLE printer, const char16_t* name, DWORD type, const BYTE* data, DWO
 // Stores the value as one pair, its size value right or (with `skew`) off.
 void PutPair(HANDLE printer, const char16_t* sizeName, const char16_t* dataName, const BYTE* data, DWORD size,
              bool skew) {
-  DWORD stated = skew && size >= 4 ? DWORD(data[0]) | DWORD(data[1]) << 8 : size;
+  DWORD stated = skew && size >= 4 ? Get16Le(data) : size;
   Put(printer, sizeName, REG_DWORD, reinterpret_cast<const BYTE*>(&stated), 4);
   Put(printer, dataName, REG_BINARY, data, size);
 }

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "byteorder.h"
 #include "fuzz/fuzzprinter.h"
 
 namespace {
@@ -60,7 +61,7 @@ struct Reader {
     std::vector<BYTE>& b = blobs.emplace_back(std::max<size_t>(n, sizeof(DEVMODEW)), 0);
     for (size_t i = 0; i < n; ++i) b[i] = Byte();
     const size_t sizeAt = wideForm ? offsetof(DEVMODEW, dmSize) : offsetof(DEVMODEA, dmSize);
-    const size_t claim = size_t(b[sizeAt] | b[sizeAt + 1] << 8) + size_t(b[sizeAt + 2] | b[sizeAt + 3] << 8);
+    const size_t claim = size_t{Get16Le(b.data() + sizeAt)} + Get16Le(b.data() + sizeAt + 2);
     if (claim > b.size()) b.resize(claim, 0);
     return b.data();
   }

@@ -1,26 +1,13 @@
 // Driver configuration data (DCD): the record ids and block-type bits that the
-// PostScript and the PCL driver share, and the little-endian word helpers of
-// the record head. A record is {id, length including the 8-byte head, body}.
+// PostScript and the PCL driver share. A record is {id, length including the
+// 8-byte head, body}, its words little-endian (byteorder.h).
 #pragma once
 
+#include "byteorder.h"
 #include "win/windows.h"
 
 // The record head: two little-endian 32-bit words, id then length.
 inline constexpr DWORD kDcdHeadSize = 8;
-
-// Reads the little-endian 32-bit word at `p` (4 readable bytes).
-inline DWORD DcdGetU32(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
-         static_cast<DWORD>(p[3]) << 24;
-}
-
-// Writes `value` as a little-endian 32-bit word at `p` (4 writable bytes).
-inline void DcdPutU32(BYTE* p, DWORD value) {
-  p[0] = static_cast<BYTE>(value);
-  p[1] = static_cast<BYTE>(value >> 8);
-  p[2] = static_cast<BYTE>(value >> 16);
-  p[3] = static_cast<BYTE>(value >> 24);
-}
 
 // Ids below an item: the root of a block, the repeat that carries one list
 // element (or a sub-structure), and the parts of a string sub-record (a

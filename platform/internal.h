@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "win/plat.h"
 #include "win/registry.h"
@@ -27,8 +28,13 @@ __attribute__((weak)) void TvrResetCompstui();
 
 namespace tvr {
 
-// Fails the call when failure injection says so: sets the last error and
-// answers true.
+// Failure injection at the top of a service: counts the call of `api` and
+// answers the error armed for it (PlatFailNext and its kin), or nothing when
+// the call is to go on. Services that report through their result use it as
+// `if (auto error = InjectedError("RegOpenKeyExW")) return *error;`.
+std::optional<DWORD> InjectedError(const char* api);
+// InjectedError for services that report through the last error: sets it to
+// the injected error and answers true when the call is to fail.
 bool InjectedFailure(const char* api);
 
 // A mark of what a registry key holds: it stays current while nothing of the

@@ -10,85 +10,123 @@
 
 namespace tvr {
 
+// The character at `s[i..n)` of UTF-16 text, moving `i` past it: a surrogate
+// pair joined, an unpaired surrogate as U+FFFD.
+inline char32_t NextUtf16Char(const char16_t* s, size_t n, size_t& i) {
+  char32_t c = s[i++];
+  if (c >= 0xD800 && c < 0xDC00 && i < n && s[i] >= 0xDC00 && s[i] < 0xE000) {
+    return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+  }
+  return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
+}
+
+// Writes the UTF-16 form of the character `c` (at most U+10FFFF) into `out`;
+// answers the units written, 1 or 2.
+inline int EncodeUtf16Char(char32_t c, char16_t out[2]) {
+  if (c < 0x10000) {
+    out[0] = static_cast<char16_t>(c);
+    return 1;
+  }
+  c -= 0x10000;
+  out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  return 2;
+}
+
+// Writes the UTF-8 form of the character `c` (at most U+10FFFF, not a
+// surrogate) into `out`; answers the bytes written, 1 to 4.
+inline int EncodeUtf8Char(char32_t c, BYTE out[4]) {
+  if (c < 0x80) {
+    out[0] = static_cast<BYTE>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<BYTE>(0xC0 | (c >> 6));
+    out[1] = static_cast<BYTE>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<BYTE>(0xE0 | (c >> 12));
+    out[1] = static_cast<BYTE>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<BYTE>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<BYTE>(0xF0 | (c >> 18));
+  out[1] = static_cast<BYTE>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<BYTE>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<BYTE>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// Decodes the UTF-8 character at `s[i..n)` (i < n) into *c, moving `i` past
+// it. Strict: an overlong form, an encoded surrogate, a value beyond U+10FFFF,
+// a byte that starts no character and a sequence cut short are malformed. For
+// those it answers false and moves `i` past the longest start of a valid
+// sequence (at least one byte), so each malformed piece stands for one
+// replacement character, as MultiByteToWideChar counts them.
+inline bool DecodeUtf8Char(const BYTE* s, size_t n, size_t& i, char32_t* c) {
+  BYTE b = s[i];
+  if (b < 0x80) {
+    *c = b;
+    ++i;
+    return true;
+  }
+  int len = 0;
+  char32_t v = 0;
+  BYTE lo = 0x80;
+  BYTE hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+    v = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    v = b & 0x0F;
+    if (b == 0xE0) lo = 0xA0;  // no overlong three-byte forms
+    if (b == 0xED) hi = 0x9F;  // no encoded surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    v = b & 0x07;
+    if (b == 0xF0) lo = 0x90;  // no overlong four-byte forms
+    if (b == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+  }
+  size_t j = i + 1;
+  for (int k = 1; k < len; ++k, ++j) {
+    if (j >= n || s[j] < lo || s[j] > hi) {
+      len = 0;
+      break;
+    }
+    v = (v << 6) | (s[j] & 0x3F);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  i = j;
+  *c = len == 0 ? 0xFFFD : v;
+  return len != 0;
+}
+
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 inline std::string Utf16ToUtf8(std::u16string_view in) {
   std::string out;
   out.reserve(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    char32_t c = in[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+  BYTE bytes[4];
+  for (size_t i = 0; i < in.size();) {
+    int n = EncodeUtf8Char(NextUtf16Char(in.data(), in.size(), i), bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
   }
   return out;
 }
 
-// UTF-8 to UTF-16; malformed bytes become U+FFFD.
+// UTF-8 to UTF-16, strictly decoded (DecodeUtf8Char); each malformed piece
+// becomes one U+FFFD.
 inline std::u16string Utf8ToUtf16(std::string_view in) {
   std::u16string out;
   out.reserve(in.size());
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(in.data());
   for (size_t i = 0; i < in.size();) {
-    unsigned char b = static_cast<unsigned char>(in[i]);
-    char32_t c;
-    size_t len;
-    if (b < 0x80) {
-      c = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      len = 4;
-    } else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    if (i + len > in.size()) {
-      out.push_back(0xFFFD);
-      break;
-    }
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cb = static_cast<unsigned char>(in[i + k]);
-      if ((cb & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    i += len;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
+    char32_t c = 0;
+    DecodeUtf8Char(bytes, in.size(), i, &c);
+    char16_t units[2];
+    out.append(units, static_cast<size_t>(EncodeUtf16Char(c, units)));
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "byteorder.h"
 #include "outside/support/statelog.h"
 #include "win/plat.h"
 #include "win/windows.h"
@@ -29,15 +30,6 @@ constexpr size_t kInputBytes = 64;
 struct INPUT {
   unsigned id, capacity, kind38, kind40;
 };
-
-void PutLe16(BYTE* at, unsigned value) {
-  at[0] = BYTE(value);
-  at[1] = BYTE(value >> 8);
-}
-void PutLe32(BYTE* at, unsigned value) {
-  PutLe16(at, value & 0xFFFF);
-  PutLe16(at + 2, value >> 16);
-}
 
 // The scripted inputs; false when the printer is not to answer.
 bool ReadScript(std::vector<INPUT>* inputs) {
@@ -62,12 +54,12 @@ BYTE* BuildRecord(const std::vector<INPUT>& inputs) {
   BYTE* at = record + kRecordBytes;
   for (size_t i = 0; i < inputs.size(); i++) {
     BYTE* input = at + i * kInputBytes;
-    PutLe16(input + 2, inputs[i].id);
-    PutLe32(input + 4, inputs[i].capacity);
-    PutLe16(input + 38, inputs[i].kind38);
-    PutLe16(input + 40, inputs[i].kind40);
+    Put16Le(input + 2, inputs[i].id);
+    Put32Le(input + 4, inputs[i].capacity);
+    Put16Le(input + 38, inputs[i].kind38);
+    Put16Le(input + 40, inputs[i].kind40);
   }
-  PutLe32(record + kInputCountAt, static_cast<unsigned>(inputs.size()));
+  Put32Le(record + kInputCountAt, static_cast<unsigned>(inputs.size()));
   BYTE* address = inputs.empty() ? nullptr : at;
   std::memcpy(record + kInputsAt, &address, sizeof address);
   return record;

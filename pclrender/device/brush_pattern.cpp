@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byteorder.h"
 #include "pclrender/device/brush.h"
 #include "pclrender/device/tonecurve.h"
 #include "win/ddi_eng.h"
@@ -35,12 +36,9 @@ bool IsTrueColour(ULONG format) { return format == BMF_16BPP || format == BMF_24
 // bytes lowest first, or 32-bit, all little-endian).
 ULONG TrueColourPixel(const BYTE* row, ULONG format, LONG col, XLATEOBJ* pxlo) {
   ULONG v = 0;
-  if (format == BMF_16BPP) v = row[col * 2] | (ULONG{row[col * 2 + 1]} << 8);
-  if (format == BMF_24BPP) v = row[col * 3] | (ULONG{row[col * 3 + 1]} << 8) | (ULONG{row[col * 3 + 2]} << 16);
-  if (format == BMF_32BPP) {
-    const BYTE* p = row + col * 4;
-    v = p[0] | (ULONG{p[1]} << 8) | (ULONG{p[2]} << 16) | (ULONG{p[3]} << 24);
-  }
+  if (format == BMF_16BPP) v = Get16Le(row + col * 2);
+  if (format == BMF_24BPP) v = Get16Le(row + col * 3) | (ULONG{row[col * 3 + 2]} << 16);
+  if (format == BMF_32BPP) v = Get32Le(row + col * 4);
   return XLATEOBJ_iXlate(pxlo, v);
 }
 

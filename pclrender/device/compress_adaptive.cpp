@@ -10,22 +10,20 @@
 #include <emmintrin.h>
 #endif
 
+#include "byteorder.h"
 #include "pclrender/device/compress_pcl.h"
 
 namespace {
 
 constexpr DWORD kRecordHead = 3;
+// The header ESC*b#W of a block, written in place with five digits that are
+// filled in when the block's length is known.
 constexpr char kBlockHeader[] = "\x1b*b00000W";
 static_assert(sizeof(kBlockHeader) - 1 == kAdaptiveHeaderSize);
 
 BOOL OutputFlows(const PCLOUT* out) { return *out->psOutputState > 0; }
 
 DWORD BlockStart(const ADAPTIVEBLOCK* block) { return block->dwDigits + 6; }
-
-void PutBigEndian16(BYTE* at, WORD value) {
-  at[0] = static_cast<BYTE>(value >> 8);
-  at[1] = static_cast<BYTE>(value & 0xFF);
-}
 
 #if defined(__i386__) || defined(__x86_64__)
 // Inverts `blocks` 16-byte blocks of the row; returns the end of the last
@@ -108,7 +106,7 @@ __attribute__((target("sse2"))) DWORD InvertCompareRowSse2(BYTE* row, const BYTE
 // Writes the count of the pending run into its record.
 void EndRun(PCLOUT* out, ADAPTIVEBLOCK* block) {
   if (block->bRunKind == 0) return;
-  PutBigEndian16(out->pbMain + block->dwRunRecord + 1, block->wRunCount);
+  Put16Be(out->pbMain + block->dwRunRecord + 1, block->wRunCount);
   block->bRunKind = 0;
   block->wRunCount = 0;
 }
@@ -262,7 +260,7 @@ void CommitRowRecord(PCLOUT* out, ADAPTIVEBLOCK* block, BYTE method, WORD length
   EndRun(out, block);
   BYTE* record = out->pbMain + block->dwRecord;
   record[0] = method;
-  PutBigEndian16(record + 1, length);
+  Put16Be(record + 1, length);
   *out->pcbMain = block->dwRecord + kRecordHead + length;
 }
 
@@ -274,7 +272,7 @@ void AddRepeatRow(PCLOUT* out, ADAPTIVEBLOCK* block, BYTE kind) {
     if (!OutputFlows(out)) return;
     block->dwRunRecord = *out->pcbMain;
     out->pbMain[block->dwRunRecord] = kind;
-    PutBigEndian16(out->pbMain + block->dwRunRecord + 1, 0);
+    Put16Be(out->pbMain + block->dwRunRecord + 1, 0);
     *out->pcbMain += kRecordHead;
     block->bRunKind = kind;
     block->wRunCount = 0;

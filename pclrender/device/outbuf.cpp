@@ -88,6 +88,18 @@ void FlushAllSpoolBuffers(PCLOUT* out) {
   if (out->pfnFlushed != nullptr) out->pfnFlushed(out->pvFlushedContext);
 }
 
+void OutPutBytes(PCLOUT* out, const void* bytes, size_t length) {
+  const BYTE* at = static_cast<const BYTE*>(bytes);
+  while (length != 0) {
+    const size_t piece = length < static_cast<size_t>(kPclOutMaxAppend) ? length : kPclOutMaxAppend;
+    WriteSpoolBuffer(out, at, static_cast<SHORT>(piece));
+    at += piece;
+    length -= piece;
+  }
+}
+
+void OutPutText(PCLOUT* out, const char* text) { OutPutBytes(out, text, std::strlen(text)); }
+
 int WriteSpoolBufferLarge(PCLOUT* out, const void* bytes, DWORD length) {
   const BYTE* from = static_cast<const BYTE*>(bytes);
   *out->pcbRecorded += length;

@@ -67,6 +67,12 @@ DWORD OutWritePrinter(void* hPrinter, const BYTE* bytes, DWORD count);
 // flush). Returns 0.
 int WriteSpoolBuffer(PCLOUT* out, const void* bytes, SHORT length);
 
+// Appends `length` bytes of any length through WriteSpoolBuffer, in pieces of
+// at most 32,767 bytes.
+void OutPutBytes(PCLOUT* out, const void* bytes, size_t length);
+// Appends the NUL-terminated `text` (without its NUL) as OutPutBytes does.
+void OutPutText(PCLOUT* out, const char* text);
+
 // Writes the main buffer to the spooler in chunks of at most 2048 bytes while
 // the output state is positive and the buffer is not empty; a call that
 // writes nothing stops the loop and sets the output state to 0 for good. The

@@ -4,17 +4,19 @@
 #include "pclrender/device/pcl5cmd.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/strfmt.h"
 
 namespace {
 
-// Writes ESC group param into `buffer`; returns 3.
+// Writes ESC group param (no param when it is 0) into `buffer`; returns the
+// length, 3 or 2.
 int PutEscHead(LPSTR buffer, char group, char param) {
   buffer[0] = static_cast<char>(kPclEsc);
   buffer[1] = group;
   buffer[2] = param;
-  return 3;
+  return param != 0 ? 3 : 2;
 }
 
 // Writes the decimal text of a signed 32-bit value (no NUL); returns its length.
@@ -50,6 +52,23 @@ long long RoundHundreds(long long value) {
   return value - rest + (rest >= 50 ? 100 : 0);
 }
 
+// A combined sequence: ESC group param, then each value as `valueText`
+// appends it to a piece, with its terminator (every one but the last in lower
+// case); a value and its terminator go out in one append.
+template <typename T, typename ValueText>
+void PutCombined(PCLOUT* out, char group, char param, std::span<const T> values, ValueText valueText) {
+  if (values.empty()) return;
+  char head[4];
+  WriteSpoolBuffer(out, head, static_cast<SHORT>(PutEscHead(head, group, param)));
+  std::string piece;
+  for (size_t i = 0; i < values.size(); ++i) {
+    piece.clear();
+    valueText(values[i], piece);
+    piece.push_back(i + 1 == values.size() ? ToUpper(values[i].chTerm) : ToLower(values[i].chTerm));
+    OutPutBytes(out, piece.data(), piece.size());
+  }
+}
+
 }  // namespace
 
 int BuildEscSeq(LPSTR buffer, char group, char param, char term, SHORT value) {
@@ -77,16 +96,18 @@ void PclCmd(PCLOUT* out, char group, char param, LONG value, char term) {
 }
 
 void PclCmdGroup(PCLOUT* out, char group, char param, std::span<const PCLPARAM> values) {
-  if (values.empty()) return;
-  char text[20];
-  WriteSpoolBuffer(out, text, static_cast<SHORT>(PutEscHead(text, group, param)));
-  for (size_t i = 0; i < values.size(); ++i) {
-    const PCLPARAM& p = values[i];
-    int n = p.fHundredths ? FormatHundredths(p.lValue, text) : PutLong(text, p.lValue);
-    text[n++] = i + 1 == values.size() ? ToUpper(p.chTerm) : ToLower(p.chTerm);
-    WriteSpoolBuffer(out, text, static_cast<SHORT>(n));
-  }
+  PutCombined(out, group, param, values, [](const PCLPARAM& p, std::string& piece) {
+    char text[20];
+    const int n = p.fHundredths ? FormatHundredths(p.lValue, text) : PutLong(text, p.lValue);
+    piece.append(text, static_cast<size_t>(n));
+  });
 }
+
+void PclCmdText(PCLOUT* out, char group, char param, std::span<const PCLTEXTPARAM> values) {
+  PutCombined(out, group, param, values, [](const PCLTEXTPARAM& p, std::string& piece) { piece += p.pszValue; });
+}
+
+void PclUel(PCLOUT* out) { PclCmd(out, '%', 0, -12345, 'X'); }
 
 void PclEsc(PCLOUT* out, char ch) {
   const char text[2] = {static_cast<char>(kPclEsc), ch};

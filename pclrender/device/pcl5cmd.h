@@ -40,13 +40,26 @@ int BuildEscSeq(LPSTR buffer, char group, char param, char term, SHORT value);
 int BuildEscSeqUnsigned(LPSTR buffer, char group, char param, char term, DWORD value);
 
 // Appends ESC `group` `param` `value` `term`: PclCmd(out, '&', 'l', 2, 'A')
-// writes ESC&l2A.
+// writes ESC&l2A. A `param` of 0 writes none: PclCmd(out, '%', 0, 1, 'B')
+// writes ESC%1B.
 void PclCmd(PCLOUT* out, char group, char param, LONG value, char term);
 // Appends one combined sequence: ESC `group` `param`, then each value with its
 // terminator, every terminator but the last in lower case and the last in
 // upper case ({128,'t'},{512,'S'} after '*','r' gives ESC*r128t512S). An empty
 // list writes nothing.
 void PclCmdGroup(PCLOUT* out, char group, char param, std::span<const PCLPARAM> values);
+// One value of a combined escape sequence given as its decimal text ("2.2",
+// "0.16"), for the values whose digits the printer takes as they are written.
+struct PCLTEXTPARAM {
+  const char* pszValue;
+  char chTerm;
+};
+// PclCmdGroup with values given as text: {{"2.2", 'I'}} after '*', 't' gives
+// ESC*t2.2I.
+void PclCmdText(PCLOUT* out, char group, char param, std::span<const PCLTEXTPARAM> values);
+// Appends the Universal Exit Language command ESC%-12345X that opens and
+// closes every PJL job.
+void PclUel(PCLOUT* out);
 // Appends a two-character escape sequence: ESC and `ch` (PclEsc(out, 'E')).
 void PclEsc(PCLOUT* out, char ch);
 

@@ -5,25 +5,18 @@
 
 #include <cstring>
 
+#include "byteorder.h"
+
 namespace {
 
 constexpr char kStreamHeader[] = ") HP-PCL XL;1;1;Comment Torvane Emulation, NT 4.0 Driver";
 constexpr char kSessionComment[] = "Torvane Enhanced XL=1.0";
 static_assert(sizeof(kStreamHeader) - 1 + 2 == kXlStreamHeaderSize);
 
-void Put(PCLOUT* out, const BYTE* bytes, SHORT count) { WriteSpoolBuffer(out, bytes, count); }
-
-// Appends up to 32,767 bytes a call, for arrays of any length.
-void PutLong(PCLOUT* out, const BYTE* bytes, DWORD count) {
-  while (count != 0) {
-    DWORD piece = count < static_cast<DWORD>(kPclOutMaxAppend) ? count : static_cast<DWORD>(kPclOutMaxAppend);
-    Put(out, bytes, static_cast<SHORT>(piece));
-    bytes += piece;
-    count -= piece;
-  }
+void PutTag(PCLOUT* out, XLTAG tag) {
+  const BYTE b = tag;
+  OutPutBytes(out, &b, 1);
 }
-
-void PutTag(PCLOUT* out, BYTE tag) { Put(out, &tag, 1); }
 
 // Converts the array `values` of `count` elements into little-endian 16-bit
 // units in pieces, so that an array of any length needs no large buffer.
@@ -32,20 +25,19 @@ void PutWordArray(PCLOUT* out, const T* values, DWORD count) {
   BYTE piece[512];
   DWORD used = 0;
   for (DWORD i = 0; i < count; ++i) {
-    WORD v = static_cast<WORD>(values[i]);
-    piece[used++] = static_cast<BYTE>(v & 0xFF);
-    piece[used++] = static_cast<BYTE>(v >> 8);
+    Put16Le(piece + used, static_cast<WORD>(values[i]));
+    used += 2;
     if (used == sizeof(piece)) {
-      Put(out, piece, static_cast<SHORT>(used));
+      OutPutBytes(out, piece, used);
       used = 0;
     }
   }
-  if (used != 0) Put(out, piece, static_cast<SHORT>(used));
+  if (used != 0) OutPutBytes(out, piece, used);
 }
 
 // A 16-bit array attribute: the array tag, its length, the values, the id.
 template <typename T>
-void PutWordArrayAttr(PCLOUT* out, BYTE tag, BYTE attribute, const T* values, DWORD count) {
+void PutWordArrayAttr(PCLOUT* out, XLTAG tag, XLATTR attribute, const T* values, DWORD count) {
   PutTag(out, tag);
   XlPutArrayLength(out, count);
   PutWordArray(out, values, count);
@@ -54,7 +46,7 @@ void PutWordArrayAttr(PCLOUT* out, BYTE tag, BYTE attribute, const T* values, DW
 
 // A 16-bit box attribute (x1, y1, x2, y2) under `tag`.
 template <typename T>
-void PutBoxAttr(PCLOUT* out, BYTE tag, BYTE attribute, T x1, T y1, T x2, T y2) {
+void PutBoxAttr(PCLOUT* out, XLTAG tag, XLATTR attribute, T x1, T y1, T x2, T y2) {
   PutTag(out, tag);
   const T box[4] = {x1, y1, x2, y2};
   PutWordArray(out, box, 4);
@@ -63,17 +55,18 @@ void PutBoxAttr(PCLOUT* out, BYTE tag, BYTE attribute, T x1, T y1, T x2, T y2) {
 
 }  // namespace
 
-void XlPutUByte(PCLOUT* out, BYTE value) { Put(out, &value, 1); }
+void XlPutUByte(PCLOUT* out, BYTE value) { OutPutBytes(out, &value, 1); }
 
 void XlPutUInt16(PCLOUT* out, WORD value) {
-  const BYTE b[2] = {static_cast<BYTE>(value & 0xFF), static_cast<BYTE>(value >> 8)};
-  Put(out, b, 2);
+  BYTE b[2];
+  Put16Le(b, value);
+  OutPutBytes(out, b, 2);
 }
 
 void XlPutUInt32(PCLOUT* out, DWORD value) {
-  const BYTE b[4] = {static_cast<BYTE>(value & 0xFF), static_cast<BYTE>((value >> 8) & 0xFF),
-                     static_cast<BYTE>((value >> 16) & 0xFF), static_cast<BYTE>(value >> 24)};
-  Put(out, b, 4);
+  BYTE b[4];
+  Put32Le(b, value);
+  OutPutBytes(out, b, 4);
 }
 
 void XlPutSInt16(PCLOUT* out, SHORT value) { XlPutUInt16(out, static_cast<WORD>(value)); }
@@ -87,9 +80,9 @@ void XlPutReal32(PCLOUT* out, float value) {
   XlPutUInt32(out, bits);
 }
 
-void XlPutAttrId(PCLOUT* out, BYTE attribute) {
+void XlPutAttrId(PCLOUT* out, XLATTR attribute) {
   const BYTE b[2] = {XLTAG_AttrUByte, attribute};
-  Put(out, b, 2);
+  OutPutBytes(out, b, 2);
 }
 
 void XlPutArrayLength(PCLOUT* out, DWORD count) {
@@ -105,100 +98,103 @@ void XlPutArrayLength(PCLOUT* out, DWORD count) {
   }
 }
 
-void XlOperator(PCLOUT* out, BYTE op) { Put(out, &op, 1); }
+void XlOperator(PCLOUT* out, XLOP op) {
+  const BYTE b = op;
+  OutPutBytes(out, &b, 1);
+}
 
-void XlUByteAttr(PCLOUT* out, BYTE attribute, BYTE value) {
+void XlUByteAttr(PCLOUT* out, XLATTR attribute, BYTE value) {
   PutTag(out, XLTAG_UByte);
   XlPutUByte(out, value);
   XlPutAttrId(out, attribute);
 }
 
-void XlUInt16Attr(PCLOUT* out, BYTE attribute, WORD value) {
+void XlUInt16Attr(PCLOUT* out, XLATTR attribute, WORD value) {
   PutTag(out, XLTAG_UInt16);
   XlPutUInt16(out, value);
   XlPutAttrId(out, attribute);
 }
 
-void XlUInt32Attr(PCLOUT* out, BYTE attribute, DWORD value) {
+void XlUInt32Attr(PCLOUT* out, XLATTR attribute, DWORD value) {
   PutTag(out, XLTAG_UInt32);
   XlPutUInt32(out, value);
   XlPutAttrId(out, attribute);
 }
 
-void XlSInt16Attr(PCLOUT* out, BYTE attribute, SHORT value) {
+void XlSInt16Attr(PCLOUT* out, XLATTR attribute, SHORT value) {
   PutTag(out, XLTAG_SInt16);
   XlPutSInt16(out, value);
   XlPutAttrId(out, attribute);
 }
 
-void XlSInt32Attr(PCLOUT* out, BYTE attribute, LONG value) {
+void XlSInt32Attr(PCLOUT* out, XLATTR attribute, LONG value) {
   PutTag(out, XLTAG_SInt32);
   XlPutSInt32(out, value);
   XlPutAttrId(out, attribute);
 }
 
-void XlReal32Attr(PCLOUT* out, BYTE attribute, const float* value) {
+void XlReal32Attr(PCLOUT* out, XLATTR attribute, const float* value) {
   PutTag(out, XLTAG_Real32);
   XlPutReal32(out, *value);
   XlPutAttrId(out, attribute);
 }
 
-void XlUInt16XYAttr(PCLOUT* out, BYTE attribute, WORD x, WORD y) {
+void XlUInt16XYAttr(PCLOUT* out, XLATTR attribute, WORD x, WORD y) {
   PutTag(out, XLTAG_UInt16XY);
   XlPutUInt16(out, x);
   XlPutUInt16(out, y);
   XlPutAttrId(out, attribute);
 }
 
-void XlSInt16XYAttr(PCLOUT* out, BYTE attribute, SHORT x, SHORT y) {
+void XlSInt16XYAttr(PCLOUT* out, XLATTR attribute, SHORT x, SHORT y) {
   PutTag(out, XLTAG_SInt16XY);
   XlPutSInt16(out, x);
   XlPutSInt16(out, y);
   XlPutAttrId(out, attribute);
 }
 
-void XlReal32XYAttr(PCLOUT* out, BYTE attribute, const float* x, const float* y) {
+void XlReal32XYAttr(PCLOUT* out, XLATTR attribute, const float* x, const float* y) {
   PutTag(out, XLTAG_Real32XY);
   XlPutReal32(out, *x);
   XlPutReal32(out, *y);
   XlPutAttrId(out, attribute);
 }
 
-void XlUInt16BoxAttr(PCLOUT* out, BYTE attribute, WORD x1, WORD y1, WORD x2, WORD y2) {
+void XlUInt16BoxAttr(PCLOUT* out, XLATTR attribute, WORD x1, WORD y1, WORD x2, WORD y2) {
   PutBoxAttr(out, XLTAG_UInt16Box, attribute, x1, y1, x2, y2);
 }
 
-void XlSInt16BoxAttr(PCLOUT* out, BYTE attribute, SHORT x1, SHORT y1, SHORT x2, SHORT y2) {
+void XlSInt16BoxAttr(PCLOUT* out, XLATTR attribute, SHORT x1, SHORT y1, SHORT x2, SHORT y2) {
   PutBoxAttr(out, XLTAG_SInt16Box, attribute, x1, y1, x2, y2);
 }
 
-void XlUInt16ArrayAttr(PCLOUT* out, BYTE attribute, const WORD* values, DWORD count) {
+void XlUInt16ArrayAttr(PCLOUT* out, XLATTR attribute, const WORD* values, DWORD count) {
   PutWordArrayAttr(out, XLTAG_UInt16Array, attribute, values, count);
 }
 
-void XlUInt16ArrayFromLongs(PCLOUT* out, BYTE attribute, const LONG* values, DWORD count) {
+void XlUInt16ArrayFromLongs(PCLOUT* out, XLATTR attribute, const LONG* values, DWORD count) {
   PutWordArrayAttr(out, XLTAG_UInt16Array, attribute, values, count);
 }
 
-void XlSInt16ArrayAttr(PCLOUT* out, BYTE attribute, const SHORT* values, DWORD count) {
+void XlSInt16ArrayAttr(PCLOUT* out, XLATTR attribute, const SHORT* values, DWORD count) {
   PutWordArrayAttr(out, XLTAG_SInt16Array, attribute, values, count);
 }
 
-void XlUByteArrayAttr(PCLOUT* out, BYTE attribute, const BYTE* bytes, DWORD count) {
+void XlUByteArrayAttr(PCLOUT* out, XLATTR attribute, const BYTE* bytes, DWORD count) {
   PutTag(out, XLTAG_UByteArray);
   XlPutArrayLength(out, count);
-  PutLong(out, bytes, count);
+  OutPutBytes(out, bytes, count);
   XlPutAttrId(out, attribute);
 }
 
-void XlRgbArrayAttr(PCLOUT* out, BYTE attribute, const BYTE* colors, DWORD count) {
+void XlRgbArrayAttr(PCLOUT* out, XLATTR attribute, const BYTE* colors, DWORD count) {
   PutTag(out, XLTAG_UByteArray);
   XlPutArrayLength(out, count * 3);
-  for (DWORD i = 0; i < count; ++i) Put(out, colors + 4 * i, 3);
+  for (DWORD i = 0; i < count; ++i) OutPutBytes(out, colors + 4 * i, 3);
   XlPutAttrId(out, attribute);
 }
 
-void XlGrayArrayAttr(PCLOUT* out, BYTE attribute, const BYTE* colors, DWORD count, const BYTE* toneCurve) {
+void XlGrayArrayAttr(PCLOUT* out, XLATTR attribute, const BYTE* colors, DWORD count, const BYTE* toneCurve) {
   PutTag(out, XLTAG_UByteArray);
   XlPutArrayLength(out, count);
   for (DWORD i = 0; i < count; ++i) {
@@ -229,7 +225,7 @@ void XlWriteStreamHeader(PCLOUT* out) {
   std::memcpy(header, kStreamHeader, sizeof(kStreamHeader) - 1);
   header[kXlStreamHeaderSize - 2] = 0x00;
   header[kXlStreamHeaderSize - 1] = 0x0A;
-  Put(out, header, static_cast<SHORT>(kXlStreamHeaderSize));
+  OutPutBytes(out, header, kXlStreamHeaderSize);
 }
 
 void XlWriteSessionStart(PCLOUT* out, WORD dpi) {

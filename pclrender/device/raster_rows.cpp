@@ -42,8 +42,8 @@ void SourceSpan(LONG j, LONG source, LONG target, LONG* first, LONG* last) {
 }  // namespace
 
 void PclEndRaster(PCLOUT* out) {
-  static constexpr char kEndRaster[] = "\x1B*rB";
-  WriteSpoolBuffer(out, kEndRaster, static_cast<SHORT>(sizeof kEndRaster - 1));
+  const PCLTEXTPARAM noValue[] = {{"", 'B'}};
+  PclCmdText(out, '*', 'r', noValue);
 }
 
 BOOL SendMonoRows(PCLOUT* out, BYTE* scan0, LONG delta, DWORD rowBytes, DWORD rows, DWORD flagWord) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "internal.h"
 #include "win/error.h"
 
 namespace {
@@ -90,11 +91,7 @@ ULONG EngRgbToPal(const EngPalette* pal, ULONG rgb) {
 
 HPALETTE WINAPI EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
                                  FLONG flBlue) {
-  DWORD err = 0;
-  if (PlatCheckFail("EngCreatePalette", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngCreatePalette")) return nullptr;
   bool ok = iMode == PAL_RGB || iMode == PAL_BGR || (iMode == PAL_BITFIELDS && (flRed | flGreen | flBlue) != 0) ||
             (iMode == PAL_INDEXED && cColors > 0 && cColors <= 65536 && pulColors != nullptr);
   if (!ok) {

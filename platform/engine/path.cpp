@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "internal.h"
 #include "win/error.h"
 
 namespace {
@@ -93,11 +94,7 @@ void FlattenBezier(POINTFIX p0, POINTFIX c1, POINTFIX c2, POINTFIX p3, std::vect
 }  // namespace
 
 PATHOBJ* WINAPI EngCreatePath() {
-  DWORD err = 0;
-  if (PlatCheckFail("EngCreatePath", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngCreatePath")) return nullptr;
   EngPath* p = new EngPath{};
   EngRemember(p, kEngPath, DestroyPath);
   return &p->po;

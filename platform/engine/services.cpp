@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "internal.h"
 #include "win/error.h"
 #include "win/memory.h"
 #include "win/module.h"
@@ -16,11 +17,7 @@
 #include "win/strings.h"
 
 PVOID WINAPI EngAllocMem(ULONG Flags, ULONG MemSize, ULONG) {
-  DWORD err = 0;
-  if (PlatCheckFail("EngAllocMem", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngAllocMem")) return nullptr;
   if (MemSize == 0) return nullptr;
   void* p = (Flags & FL_ZERO_MEMORY) ? std::calloc(MemSize, 1) : std::malloc(MemSize);
   if (p == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -30,11 +27,7 @@ PVOID WINAPI EngAllocMem(ULONG Flags, ULONG MemSize, ULONG) {
 void WINAPI EngFreeMem(PVOID Mem) { std::free(Mem); }
 
 PVOID WINAPI EngAllocUserMem(SIZE_T cj, ULONG) {
-  DWORD err = 0;
-  if (PlatCheckFail("EngAllocUserMem", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngAllocUserMem")) return nullptr;
   return cj != 0 ? std::calloc(cj, 1) : nullptr;
 }
 
@@ -188,11 +181,7 @@ EngSemaphore* SemOf(HSEMAPHORE h) {
 }  // namespace
 
 HSEMAPHORE WINAPI EngCreateSemaphore() {
-  DWORD err = 0;
-  if (PlatCheckFail("EngCreateSemaphore", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngCreateSemaphore")) return nullptr;
   EngSemaphore* s = new EngSemaphore;
   EngRemember(s, kEngSemaphore, DestroySemaphore);
   return reinterpret_cast<HSEMAPHORE>(s);

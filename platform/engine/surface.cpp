@@ -107,11 +107,7 @@ bool EngHasBits(const SURFOBJ* pso) {
 }
 
 HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) {
-  DWORD err = 0;
-  if (PlatCheckFail("EngCreateBitmap", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngCreateBitmap")) return nullptr;
   ULONG bpp = EngFormatBits(iFormat);
   if (bpp == 0 || sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -159,11 +155,7 @@ HBITMAP WINAPI EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl,
 }
 
 HSURF WINAPI EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) {
-  DWORD err = 0;
-  if (PlatCheckFail("EngCreateDeviceSurface", &err)) {
-    SetLastError(err);
-    return nullptr;
-  }
+  if (tvr::InjectedFailure("EngCreateDeviceSurface")) return nullptr;
   if (sizl.cx <= 0 || sizl.cy <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -148,83 +148,13 @@ Tables& GetTables() {
 }
 
 int DecodeUtf8(const BYTE* s, size_t n, size_t& i, WCHAR out[2], bool* invalid) {
-  BYTE b = s[i];
-  if (b < 0x80) {
-    out[0] = b;
-    ++i;
-    return 1;
-  }
-  int len = 0;
   char32_t c = 0;
-  BYTE lo = 0x80;
-  BYTE hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-    c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    c = b & 0x0F;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;  // no encoded surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    c = b & 0x07;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
-  }
-  size_t j = i + 1;
-  for (int k = 1; k < len; ++k, ++j) {
-    if (j >= n || s[j] < lo || s[j] > hi) {
-      len = 0;  // a broken sequence: one U+FFFD for its valid start
-      break;
-    }
-    c = (c << 6) | (s[j] & 0x3F);
-    lo = 0x80;
-    hi = 0xBF;
-  }
-  i = j;
-  if (len == 0) {
-    *invalid = true;
-    out[0] = 0xFFFD;
-    return 1;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<WCHAR>(c);
-    return 1;
-  }
-  c -= 0x10000;
-  out[0] = static_cast<WCHAR>(0xD800 + (c >> 10));
-  out[1] = static_cast<WCHAR>(0xDC00 + (c & 0x3FF));
-  return 2;
+  if (!tvr::DecodeUtf8Char(s, n, i, &c)) *invalid = true;
+  return tvr::EncodeUtf16Char(c, out);
 }
 
 int EncodeUtf8(const WCHAR* s, size_t n, size_t& i, BYTE out[4]) {
-  char32_t c = s[i++];
-  if (c >= 0xD800 && c < 0xDC00 && i < n && s[i] >= 0xDC00 && s[i] < 0xE000) {
-    c = 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
-  } else if (c >= 0xD800 && c < 0xE000) {
-    c = 0xFFFD;
-  }
-  if (c < 0x80) {
-    out[0] = static_cast<BYTE>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<BYTE>(0xC0 | (c >> 6));
-    out[1] = static_cast<BYTE>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<BYTE>(0xE0 | (c >> 12));
-    out[1] = static_cast<BYTE>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<BYTE>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<BYTE>(0xF0 | (c >> 18));
-  out[1] = static_cast<BYTE>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<BYTE>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<BYTE>(0x80 | (c & 0x3F));
-  return 4;
+  return tvr::EncodeUtf8Char(tvr::NextUtf16Char(s, n, i), out);
 }
 
 }  // namespace

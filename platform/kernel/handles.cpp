@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "internal.h"
 #include "win/files.h"
 #include "win/plat.h"
 
@@ -104,10 +105,6 @@ void HandleDropKind(HandleKind kind) {
 }  // namespace tvr
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
-  DWORD error = 0;
-  if (PlatCheckFail("CloseHandle", &error)) {
-    SetLastError(error);
-    return FALSE;
-  }
+  if (tvr::InjectedFailure("CloseHandle")) return FALSE;
   return tvr::HandleClose(handle);
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "byteorder.h"
 #include "files_internal.h"
 #include "text.h"
 
@@ -56,7 +57,7 @@ std::u16string Decode(const std::string& bytes, IniFile::Encoding* encoding) {
     *encoding = IniFile::Encoding::Utf16;
     std::u16string out;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      out.push_back(static_cast<char16_t>(static_cast<BYTE>(bytes[i]) | (static_cast<BYTE>(bytes[i + 1]) << 8)));
+      out.push_back(Get16Le(reinterpret_cast<const BYTE*>(bytes.data()) + i));
     }
     return out;
   }

@@ -120,3 +120,15 @@ extern "C" BOOL PlatCheckFail(const char* api, DWORD* error) {
   if (error != nullptr) *error = f.error;
   return TRUE;
 }
+
+std::optional<DWORD> tvr::InjectedError(const char* api) {
+  DWORD error = 0;
+  if (!PlatCheckFail(api, &error)) return std::nullopt;
+  return error;
+}
+
+bool tvr::InjectedFailure(const char* api) {
+  const std::optional<DWORD> error = InjectedError(api);
+  if (error) SetLastError(*error);
+  return error.has_value();
+}

@@ -273,13 +273,6 @@ DWORD ErrnoToWin(int error) {
   }
 }
 
-bool InjectedFailure(const char* api) {
-  DWORD error = 0;
-  if (!PlatCheckFail(api, &error)) return false;
-  SetLastError(error);
-  return true;
-}
-
 }  // namespace tvr
 
 void tvr::ResetPaths() {

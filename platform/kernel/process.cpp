@@ -48,12 +48,6 @@ HANDLE NewHandle(tvr::SyncKind kind, DWORD id) {
   return tvr::SyncHandleNew(std::move(object));
 }
 
-bool Fails(const char* api, DWORD* error) {
-  if (!PlatCheckFail(api, error)) return false;
-  SetLastError(*error);
-  return true;
-}
-
 }  // namespace
 
 extern "C" void TvrResetProcesses() {
@@ -66,8 +60,7 @@ extern "C" void TvrResetProcesses() {
 extern "C" BOOL WINAPI CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
                                       LPSECURITY_ATTRIBUTES, BOOL, DWORD flags, LPVOID, LPCWSTR currentDirectory,
                                       LPSTARTUPINFOW startup, LPPROCESS_INFORMATION info) {
-  DWORD error = 0;
-  if (Fails("CreateProcessW", &error)) return FALSE;
+  if (tvr::InjectedFailure("CreateProcessW")) return FALSE;
   if ((application == nullptr && commandLine == nullptr) || info == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -111,8 +104,10 @@ extern "C" BOOL WINAPI CreateProcessA(LPCSTR application, LPSTR commandLine, LPS
 }
 
 extern "C" UINT WINAPI WinExec(LPCSTR commandLine, UINT show) {
-  DWORD error = 0;
-  if (Fails("WinExec", &error)) return error <= 31 ? error : ERROR_FILE_NOT_FOUND;
+  if (auto error = tvr::InjectedError("WinExec")) {
+    SetLastError(*error);
+    return *error <= 31 ? *error : ERROR_FILE_NOT_FOUND;
+  }
   if (commandLine == nullptr) return 0;
   Start start;
   start.line = tvr::Utf16ToUtf8(tvr::AnsiToWide(commandLine));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byteorder.h"
 #include "files_internal.h"
 #include "module_internal.h"
 #include "text.h"
@@ -106,8 +107,6 @@ const PLATRESOURCE* RecordOf(HMODULE module, HRSRC resource) {
   return nullptr;
 }
 
-WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
 // String `id` of the module: a pointer into the block and its length; false
 // when there is no such string (an empty one counts as missing).
 bool FindString(HINSTANCE module, UINT id, const BYTE** text, size_t* length) {
@@ -123,7 +122,7 @@ bool FindString(HINSTANCE module, UINT id, const BYTE** text, size_t* length) {
       SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
       return false;
     }
-    const size_t n = ReadWord(r->data + at);
+    const size_t n = Get16Le(r->data + at);
     if (at + 2 + n * 2 > r->size) {
       SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
       return false;
@@ -141,7 +140,7 @@ bool FindString(HINSTANCE module, UINT id, const BYTE** text, size_t* length) {
 
 std::u16string ToWide(const BYTE* text, size_t length) {
   std::u16string out(length, u'\0');
-  for (size_t i = 0; i < length; ++i) out[i] = ReadWord(text + 2 * i);
+  for (size_t i = 0; i < length; ++i) out[i] = Get16Le(text + 2 * i);
   return out;
 }
 

@@ -216,11 +216,7 @@ extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 
 extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                               DWORD milliseconds) {
-  DWORD error = 0;
-  if (PlatCheckFail(count == 1 ? "WaitForSingleObject" : "WaitForMultipleObjects", &error)) {
-    SetLastError(error);
-    return WAIT_FAILED;
-  }
+  if (tvr::InjectedFailure(count == 1 ? "WaitForSingleObject" : "WaitForMultipleObjects")) return WAIT_FAILED;
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;

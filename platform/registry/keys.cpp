@@ -242,58 +242,49 @@ LONG QueryInfoCommon(HKEY key, C* keyClass, LPDWORD classLength, LPDWORD subKeys
 }  // namespace
 
 extern "C" LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegOpenKeyExW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegOpenKeyExW")) return static_cast<LSTATUS>(*injected);
   return OpenKeyCommon(key, subKey, access, false, result, nullptr);
 }
 
 extern "C" LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegOpenKeyExA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegOpenKeyExA")) return static_cast<LSTATUS>(*injected);
   return OpenKeyCommon(key, WidenArg(subKey).get(), access, false, result, nullptr);
 }
 
 extern "C" LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegOpenKeyW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegOpenKeyW")) return static_cast<LSTATUS>(*injected);
   return OpenKeyOrSame(key, subKey, MAXIMUM_ALLOWED, false, result);
 }
 
 extern "C" LSTATUS RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegOpenKeyA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegOpenKeyA")) return static_cast<LSTATUS>(*injected);
   return OpenKeyOrSame(key, WidenArg(subKey).get(), MAXIMUM_ALLOWED, false, result);
 }
 
 extern "C" LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM access,
                                    LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegCreateKeyExW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegCreateKeyExW")) return static_cast<LSTATUS>(*injected);
   return OpenKeyCommon(key, subKey, access, true, result, disposition);
 }
 
 extern "C" LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access,
                                    LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegCreateKeyExA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegCreateKeyExA")) return static_cast<LSTATUS>(*injected);
   return OpenKeyCommon(key, WidenArg(subKey).get(), access, true, result, disposition);
 }
 
 extern "C" LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegCreateKeyW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegCreateKeyW")) return static_cast<LSTATUS>(*injected);
   return OpenKeyOrSame(key, subKey, KEY_ALL_ACCESS, true, result);
 }
 
 extern "C" LSTATUS RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegCreateKeyA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegCreateKeyA")) return static_cast<LSTATUS>(*injected);
   return OpenKeyOrSame(key, WidenArg(subKey).get(), KEY_ALL_ACCESS, true, result);
 }
 
 extern "C" LSTATUS RegCloseKey(HKEY key) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegCloseKey", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegCloseKey")) return static_cast<LSTATUS>(*injected);
   if (IsPredefined(key)) return ERROR_SUCCESS;
   Registry& reg = RegState();
   std::lock_guard guard(reg.lock);
@@ -301,64 +292,54 @@ extern "C" LSTATUS RegCloseKey(HKEY key) {
 }
 
 extern "C" LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegDeleteKeyW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegDeleteKeyW")) return static_cast<LSTATUS>(*injected);
   return DeleteKeyCommon(key, subKey, false);
 }
 
 extern "C" LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegDeleteKeyA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegDeleteKeyA")) return static_cast<LSTATUS>(*injected);
   return DeleteKeyCommon(key, WidenArg(subKey).get(), false);
 }
 
 extern "C" DWORD SHDeleteKeyW(HKEY key, LPCWSTR subKey) {
-  DWORD injected = 0;
-  if (PlatCheckFail("SHDeleteKeyW", &injected)) return injected;
+  if (auto injected = tvr::InjectedError("SHDeleteKeyW")) return *injected;
   return static_cast<DWORD>(DeleteKeyCommon(key, subKey, true));
 }
 
 extern "C" DWORD SHDeleteKeyA(HKEY key, LPCSTR subKey) {
-  DWORD injected = 0;
-  if (PlatCheckFail("SHDeleteKeyA", &injected)) return injected;
+  if (auto injected = tvr::InjectedError("SHDeleteKeyA")) return *injected;
   return static_cast<DWORD>(DeleteKeyCommon(key, WidenArg(subKey).get(), true));
 }
 
 extern "C" LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegDeleteTreeW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegDeleteTreeW")) return static_cast<LSTATUS>(*injected);
   return subKey == nullptr ? EmptyKey(key) : DeleteKeyCommon(key, subKey, true);
 }
 
 extern "C" LSTATUS RegDeleteTreeA(HKEY key, LPCSTR subKey) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegDeleteTreeA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegDeleteTreeA")) return static_cast<LSTATUS>(*injected);
   return subKey == nullptr ? EmptyKey(key) : DeleteKeyCommon(key, WidenArg(subKey).get(), true);
 }
 
 extern "C" LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR keyClass,
                                  LPDWORD classLength, PFILETIME lastWrite) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegEnumKeyExW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegEnumKeyExW")) return static_cast<LSTATUS>(*injected);
   return EnumKeyExCommon<WCHAR>(key, index, name, nameLength, keyClass, classLength, lastWrite, false);
 }
 
 extern "C" LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass,
                                  LPDWORD classLength, PFILETIME lastWrite) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegEnumKeyExA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegEnumKeyExA")) return static_cast<LSTATUS>(*injected);
   return EnumKeyExCommon<CHAR>(key, index, name, nameLength, keyClass, classLength, lastWrite, true);
 }
 
 extern "C" LSTATUS RegEnumKeyW(HKEY key, DWORD index, LPWSTR name, DWORD length) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegEnumKeyW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegEnumKeyW")) return static_cast<LSTATUS>(*injected);
   return EnumKeyExCommon<WCHAR>(key, index, name, &length, nullptr, nullptr, nullptr, false);
 }
 
 extern "C" LSTATUS RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD length) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegEnumKeyA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegEnumKeyA")) return static_cast<LSTATUS>(*injected);
   return EnumKeyExCommon<CHAR>(key, index, name, &length, nullptr, nullptr, nullptr, true);
 }
 
@@ -366,8 +347,7 @@ extern "C" LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classLeng
                                     LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
                                     LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityLength,
                                     PFILETIME lastWrite) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegQueryInfoKeyW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegQueryInfoKeyW")) return static_cast<LSTATUS>(*injected);
   return QueryInfoCommon<WCHAR>(key, keyClass, classLength, subKeys, maxSubKeyLength, maxClassLength, values,
                                 maxValueNameLength, maxValueLength, securityLength, lastWrite);
 }
@@ -376,15 +356,13 @@ extern "C" LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLengt
                                     LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
                                     LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityLength,
                                     PFILETIME lastWrite) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegQueryInfoKeyA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegQueryInfoKeyA")) return static_cast<LSTATUS>(*injected);
   return QueryInfoCommon<CHAR>(key, keyClass, classLength, subKeys, maxSubKeyLength, maxClassLength, values,
                                maxValueNameLength, maxValueLength, securityLength, lastWrite);
 }
 
 extern "C" LSTATUS RegFlushKey(HKEY key) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegFlushKey", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegFlushKey")) return static_cast<LSTATUS>(*injected);
   Registry& reg = RegState();
   std::lock_guard guard(reg.lock);
   Handle handle;

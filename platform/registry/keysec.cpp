@@ -3,6 +3,7 @@
 // each at the byte offset the header gives), and answers the parts asked for.
 #include <cstring>
 
+#include "byteorder.h"
 #include "internal.h"
 #include "registry/regtree.h"
 
@@ -23,16 +24,6 @@ struct SdParts {
   std::vector<BYTE> owner, group, sacl, dacl;
 };
 
-// Little-endian reads and writes of descriptor fields.
-WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-DWORD ReadDword(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
-}
-void PutDword(BYTE* p, DWORD v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
-}
-
 // Copies a SID (8 + 4 * count bytes); false when it is not one.
 bool CopySidBytes(const BYTE* sid, std::vector<BYTE>* out) {
   if (sid == nullptr) return true;
@@ -44,7 +35,7 @@ bool CopySidBytes(const BYTE* sid, std::vector<BYTE>* out) {
 // Copies an ACL (AclSize bytes); false when its size is below its header.
 bool CopyAclBytes(const BYTE* acl, std::vector<BYTE>* out) {
   if (acl == nullptr) return true;
-  WORD size = ReadWord(acl + 2);
+  WORD size = Get16Le(acl + 2);
   if (size < 8) return false;
   out->assign(acl, acl + size);
   return true;
@@ -54,10 +45,10 @@ bool CopyAclBytes(const BYTE* acl, std::vector<BYTE>* out) {
 // memory it points to, as Windows does.
 bool ReadSd(const BYTE* sd, SdParts* parts) {
   if (sd[0] != 1) return false;
-  parts->control = ReadWord(sd + 2);
+  parts->control = Get16Le(sd + 2);
   const BYTE* at[4];
   for (int i = 0; i < 4; ++i) {
-    DWORD field = ReadDword(sd + 4 + 4 * i);
+    DWORD field = Get32Le(sd + 4 + 4 * i);
     if ((parts->control & kSelfRelative) != 0) {
       at[i] = field == 0 ? nullptr : sd + field;
     } else {
@@ -80,7 +71,7 @@ std::vector<BYTE> WriteSd(const SdParts& parts) {
   const std::vector<BYTE>* blocks[4] = {&parts.owner, &parts.group, &parts.sacl, &parts.dacl};
   for (int i = 0; i < 4; ++i) {
     if (blocks[i]->empty()) continue;
-    PutDword(out.data() + 4 + 4 * i, static_cast<DWORD>(out.size()));
+    Put32Le(out.data() + 4 + 4 * i, static_cast<DWORD>(out.size()));
     out.insert(out.end(), blocks[i]->begin(), blocks[i]->end());
   }
   return out;
@@ -118,8 +109,7 @@ REGSAM RightsToSet(DWORD information) {
 
 extern "C" LSTATUS RegGetKeySecurity(HKEY key, DWORD information, PSECURITY_DESCRIPTOR descriptor,
                                      LPDWORD length) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegGetKeySecurity", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegGetKeySecurity")) return static_cast<LSTATUS>(*injected);
   if (length == nullptr) return ERROR_INVALID_PARAMETER;
   Registry& reg = RegState();
   std::lock_guard guard(reg.lock);
@@ -141,8 +131,7 @@ extern "C" LSTATUS RegGetKeySecurity(HKEY key, DWORD information, PSECURITY_DESC
 }
 
 extern "C" LSTATUS RegSetKeySecurity(HKEY key, DWORD information, PSECURITY_DESCRIPTOR descriptor) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegSetKeySecurity", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegSetKeySecurity")) return static_cast<LSTATUS>(*injected);
   information &= kOwnerInfo | kGroupInfo | kDaclInfo | kSaclInfo;
   if (descriptor == nullptr || information == 0) return ERROR_INVALID_PARAMETER;
   SdParts given;

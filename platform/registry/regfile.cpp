@@ -6,6 +6,7 @@
 // no line passes 80 columns. The reader also takes UTF-16LE with its mark.
 #include <cstdio>
 
+#include "byteorder.h"
 #include "registry/regtree.h"
 #include "text.h"
 
@@ -32,7 +33,7 @@ bool PlainString(const std::vector<BYTE>& data, std::string* text) {
   if (data.size() < 2 || data.size() % 2 != 0) return false;
   std::u16string units(data.size() / 2 - 1, u'\0');
   for (size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    units[i] = Get16Le(data.data() + 2 * i);
     if (units[i] < 0x20) return false;
   }
   if (data[data.size() - 2] != 0 || data[data.size() - 1] != 0) return false;
@@ -69,9 +70,7 @@ void WriteValue(std::string& out, const Value& value) {
   }
   if (value.type == REG_DWORD && value.data.size() == 4) {
     char digits[16];
-    DWORD v = static_cast<DWORD>(value.data[0]) | (static_cast<DWORD>(value.data[1]) << 8) |
-              (static_cast<DWORD>(value.data[2]) << 16) | (static_cast<DWORD>(value.data[3]) << 24);
-    std::snprintf(digits, sizeof digits, "dword:%08x", v);
+    std::snprintf(digits, sizeof digits, "dword:%08x", Get32Le(value.data.data()));
     out += line + digits + "\n";
     return;
   }
@@ -99,7 +98,7 @@ std::string DecodeText(std::span<const BYTE> bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
     std::u16string units((bytes.size() - 2) / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i) {
-      units[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+      units[i] = Get16Le(bytes.data() + 2 + 2 * i);
     }
     return Utf16ToUtf8(units);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byteorder.h"
 #include "internal.h"
 #include "registry/regtree.h"
 #include "text.h"
@@ -18,16 +19,13 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ |
 // UTF-16LE bytes as text (an odd last byte is dropped) and back.
 std::u16string BytesToWide(const std::vector<BYTE>& data) {
   std::u16string text(data.size() / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  for (size_t i = 0; i < text.size(); ++i) text[i] = Get16Le(data.data() + 2 * i);
   return text;
 }
 
 std::vector<BYTE> WideToBytes(std::u16string_view text) {
   std::vector<BYTE> data(text.size() * 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    data[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
-    data[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
-  }
+  for (size_t i = 0; i < text.size(); ++i) Put16Le(data.data() + 2 * i, text[i]);
   return data;
 }
 
@@ -210,47 +208,40 @@ std::vector<BYTE> StoredFromAnsi(DWORD type, const BYTE* data, DWORD dataSize) {
 
 extern "C" LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data,
                                     LPDWORD dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegQueryValueExW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegQueryValueExW")) return static_cast<LSTATUS>(*injected);
   return QueryValueCommon(key, name, false, type, data, dataSize);
 }
 
 extern "C" LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegQueryValueExA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegQueryValueExA")) return static_cast<LSTATUS>(*injected);
   return QueryValueCommon(key, WidenArg(name).get(), true, type, data, dataSize);
 }
 
 extern "C" LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegSetValueExW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegSetValueExW")) return static_cast<LSTATUS>(*injected);
   if (data == nullptr && dataSize != 0) return ERROR_NOACCESS;
   std::vector<BYTE> bytes(data, data + (data == nullptr ? 0 : dataSize));
   return SetValueCommon(key, name, type, std::move(bytes));
 }
 
 extern "C" LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegSetValueExA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegSetValueExA")) return static_cast<LSTATUS>(*injected);
   if (data == nullptr && dataSize != 0) return ERROR_NOACCESS;
   return SetValueCommon(key, WidenArg(name).get(), type, StoredFromAnsi(type, data, dataSize));
 }
 
 extern "C" LSTATUS RegQueryValueW(HKEY key, LPCWSTR subKey, LPWSTR data, PLONG dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegQueryValueW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegQueryValueW")) return static_cast<LSTATUS>(*injected);
   return QueryValueOld(key, subKey, false, reinterpret_cast<LPBYTE>(data), dataSize);
 }
 
 extern "C" LSTATUS RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, PLONG dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegQueryValueA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegQueryValueA")) return static_cast<LSTATUS>(*injected);
   return QueryValueOld(key, WidenArg(subKey).get(), true, reinterpret_cast<LPBYTE>(data), dataSize);
 }
 
 extern "C" LSTATUS RegSetValueW(HKEY key, LPCWSTR subKey, DWORD type, LPCWSTR data, DWORD) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegSetValueW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegSetValueW")) return static_cast<LSTATUS>(*injected);
   if (data == nullptr) return ERROR_INVALID_PARAMETER;
   std::u16string text(data);
   text.push_back(u'\0');
@@ -258,8 +249,7 @@ extern "C" LSTATUS RegSetValueW(HKEY key, LPCWSTR subKey, DWORD type, LPCWSTR da
 }
 
 extern "C" LSTATUS RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegSetValueA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegSetValueA")) return static_cast<LSTATUS>(*injected);
   if (data == nullptr) return ERROR_INVALID_PARAMETER;
   std::u16string text = AnsiToWide(data, -1);
   text.push_back(u'\0');
@@ -267,27 +257,23 @@ extern "C" LSTATUS RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data
 }
 
 extern "C" LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegDeleteValueW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegDeleteValueW")) return static_cast<LSTATUS>(*injected);
   return DeleteValueCommon(key, name);
 }
 
 extern "C" LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegDeleteValueA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegDeleteValueA")) return static_cast<LSTATUS>(*injected);
   return DeleteValueCommon(key, WidenArg(name).get());
 }
 
 extern "C" LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type,
                                  LPBYTE data, LPDWORD dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegEnumValueW", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegEnumValueW")) return static_cast<LSTATUS>(*injected);
   return EnumValueCommon<WCHAR>(key, index, name, nameLength, type, data, dataSize, false);
 }
 
 extern "C" LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type,
                                  LPBYTE data, LPDWORD dataSize) {
-  DWORD injected = 0;
-  if (PlatCheckFail("RegEnumValueA", &injected)) return static_cast<LSTATUS>(injected);
+  if (auto injected = tvr::InjectedError("RegEnumValueA")) return static_cast<LSTATUS>(*injected);
   return EnumValueCommon<CHAR>(key, index, name, nameLength, type, data, dataSize, true);
 }

@@ -1,6 +1,7 @@
 // ANSI forms for the spooler: names through the ANSI code page, and the
 // DEVMODE checks and wide/ANSI conversions (names of 32 characters, the
 // private part after dmSize carried over unchanged).
+#include "byteorder.h"
 #include "spooler/spool.h"
 #include "win/strings.h"
 
@@ -16,14 +17,6 @@ constexpr DWORD kAnsiFields = offsetof(DEVMODEA, dmSpecVersion);      // 32
 constexpr DWORD kAnsiForm = offsetof(DEVMODEA, dmFormName);           // 70
 constexpr DWORD kAnsiAfterForm = offsetof(DEVMODEA, dmLogPixels);     // 102
 static_assert(kWideForm - kWideFields == kAnsiForm - kAnsiFields);
-
-WORD ReadWord(const BYTE* at) {
-  WORD v;
-  std::memcpy(&v, at, 2);
-  return v;
-}
-
-void WriteWord(BYTE* at, WORD v) { std::memcpy(at, &v, 2); }
 
 // A name field of `count` WCHARs (not always terminated) into `count` ANSI
 // bytes with a NUL.
@@ -77,18 +70,18 @@ DWORD DevModeBytes(const void* devMode, bool wide) {
   DWORD sizeAt = wide ? offsetof(DEVMODEW, dmSize) : offsetof(DEVMODEA, dmSize);
   DWORD minimum = wide ? offsetof(DEVMODEW, dmFields) + 4 : offsetof(DEVMODEA, dmFields) + 4;
   DWORD maximum = wide ? sizeof(DEVMODEW) : sizeof(DEVMODEA);
-  DWORD size = ReadWord(dm + sizeAt);
+  DWORD size = Get16Le(dm + sizeAt);
   if (size < minimum || size > maximum) return 0;
   // A form name cut in the middle has no counterpart in the other form.
   DWORD form = wide ? kWideForm : kAnsiForm;
   DWORD afterForm = wide ? kWideAfterForm : kAnsiAfterForm;
   if (size > form && size < afterForm) return 0;
-  return size + ReadWord(dm + sizeAt + 2);
+  return size + Get16Le(dm + sizeAt + 2);
 }
 
 std::vector<BYTE> DevModeToAnsi(const std::vector<BYTE>& wide) {
-  DWORD size = ReadWord(wide.data() + offsetof(DEVMODEW, dmSize));
-  DWORD extra = ReadWord(wide.data() + offsetof(DEVMODEW, dmDriverExtra));
+  DWORD size = Get16Le(wide.data() + offsetof(DEVMODEW, dmSize));
+  DWORD extra = Get16Le(wide.data() + offsetof(DEVMODEW, dmDriverExtra));
   DWORD ansiSize = size > kWideForm ? size - 64 : size - 32;
   std::vector<BYTE> out(ansiSize + extra, 0);
   NameToAnsi(wide.data(), out.data(), CCHDEVICENAME);
@@ -100,12 +93,12 @@ std::vector<BYTE> DevModeToAnsi(const std::vector<BYTE>& wide) {
     std::memcpy(out.data() + kAnsiFields, wide.data() + kWideFields, size - kWideFields);
   }
   std::memcpy(out.data() + ansiSize, wide.data() + size, extra);
-  WriteWord(out.data() + offsetof(DEVMODEA, dmSize), static_cast<WORD>(ansiSize));
+  Put16Le(out.data() + offsetof(DEVMODEA, dmSize), static_cast<WORD>(ansiSize));
   return out;
 }
 
 std::vector<BYTE> DevModeFromAnsi(const BYTE* ansi, DWORD bytes) {
-  DWORD size = ReadWord(ansi + offsetof(DEVMODEA, dmSize));
+  DWORD size = Get16Le(ansi + offsetof(DEVMODEA, dmSize));
   DWORD extra = bytes - size;
   DWORD wideSize = size > kAnsiForm ? size + 64 : size + 32;
   std::vector<BYTE> out(wideSize + extra, 0);
@@ -118,7 +111,7 @@ std::vector<BYTE> DevModeFromAnsi(const BYTE* ansi, DWORD bytes) {
     std::memcpy(out.data() + kWideFields, ansi + kAnsiFields, size - kAnsiFields);
   }
   std::memcpy(out.data() + wideSize, ansi + size, extra);
-  WriteWord(out.data() + offsetof(DEVMODEW, dmSize), static_cast<WORD>(wideSize));
+  Put16Le(out.data() + offsetof(DEVMODEW, dmSize), static_cast<WORD>(wideSize));
   return out;
 }
 

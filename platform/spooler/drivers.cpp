@@ -330,8 +330,7 @@ using namespace tvr;
 using namespace tvr::spool;
 
 extern "C" BOOL WINAPI AddPrinterDriverA(LPSTR pName, DWORD Level, LPBYTE pDriverInfo) {
-  DWORD injected = 0;
-  if (!Enter("AddPrinterDriverA", &injected)) return Fail(injected);
+  if (auto injected = Injected("AddPrinterDriverA")) return Fail(*injected);
   if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
   if (pDriverInfo == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::vector<OptStr> keep;
@@ -340,8 +339,7 @@ extern "C" BOOL WINAPI AddPrinterDriverA(LPSTR pName, DWORD Level, LPBYTE pDrive
 }
 
 extern "C" BOOL WINAPI AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
-  DWORD injected = 0;
-  if (!Enter("AddPrinterDriverW", &injected)) return Fail(injected);
+  if (auto injected = Injected("AddPrinterDriverW")) return Fail(*injected);
   if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
   if (pDriverInfo == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   DRIVER_INFO_3W w{};
@@ -350,70 +348,60 @@ extern "C" BOOL WINAPI AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriv
 }
 
 extern "C" BOOL WINAPI DeletePrinterDriverA(LPSTR pName, LPSTR pEnvironment, LPSTR pDriverName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterDriverA", &injected)) return Fail(injected);
+  if (auto injected = Injected("DeletePrinterDriverA")) return Fail(*injected);
   return DeleteDriverT(FromAnsi(pName), FromAnsi(pEnvironment), FromAnsi(pDriverName));
 }
 
 extern "C" BOOL WINAPI DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterDriverW", &injected)) return Fail(injected);
+  if (auto injected = Injected("DeletePrinterDriverW")) return Fail(*injected);
   return DeleteDriverT(View(pName), View(pEnvironment), View(pDriverName));
 }
 
 extern "C" BOOL WINAPI EnumPrinterDriversA(LPSTR pName, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                            DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrinterDriversA", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumPrinterDriversA")) return Fail(*injected);
   return EnumDriversT<char>(FromAnsi(pName), FromAnsi(pEnvironment), Level, pDriverInfo, cbBuf, pcbNeeded,
                             pcReturned);
 }
 
 extern "C" BOOL WINAPI EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                            DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrinterDriversW", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumPrinterDriversW")) return Fail(*injected);
   return EnumDriversT<char16_t>(View(pName), View(pEnvironment), Level, pDriverInfo, cbBuf, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI GetPrinterDriverDirectoryA(LPSTR pName, LPSTR pEnvironment, DWORD Level,
                                                   LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDriverDirectoryA", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetPrinterDriverDirectoryA")) return Fail(*injected);
   return DriverDirT<char>(FromAnsi(pName), FromAnsi(pEnvironment), Level, pDriverDirectory, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
                                                   LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDriverDirectoryW", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetPrinterDriverDirectoryW")) return Fail(*injected);
   return DriverDirT<char16_t>(View(pName), View(pEnvironment), Level, pDriverDirectory, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                          DWORD cbBuf, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDriverA", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetPrinterDriverA")) return Fail(*injected);
   return GetDriverT<char>(hPrinter, FromAnsi(pEnvironment), Level, pDriverInfo, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                          DWORD cbBuf, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDriverW", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetPrinterDriverW")) return Fail(*injected);
   return GetDriverT<char16_t>(hPrinter, View(pEnvironment), Level, pDriverInfo, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI EnumPortsA(LPSTR pName, DWORD Level, LPBYTE pPorts, DWORD cbBuf, LPDWORD pcbNeeded,
                                   LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumPortsA", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumPortsA")) return Fail(*injected);
   return EnumPortsT<char>(FromAnsi(pName), Level, pPorts, cbBuf, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPorts, DWORD cbBuf, LPDWORD pcbNeeded,
                                   LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumPortsW", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumPortsW")) return Fail(*injected);
   return EnumPortsT<char16_t>(View(pName), Level, pPorts, cbBuf, pcbNeeded, pcReturned);
 }

@@ -209,61 +209,51 @@ using namespace tvr;
 using namespace tvr::spool;
 
 extern "C" BOOL WINAPI EnumFormsA(HANDLE h, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumFormsA", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumFormsA")) return Fail(*injected);
   return EnumFormsT<char>(h, level, buf, cb, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI EnumFormsW(HANDLE h, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumFormsW", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumFormsW")) return Fail(*injected);
   return EnumFormsT<char16_t>(h, level, buf, cb, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI GetFormA(HANDLE h, LPSTR name, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetFormA", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetFormA")) return Fail(*injected);
   return GetFormT(h, FromAnsi(name), level, true, buf, cb, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI GetFormW(HANDLE h, LPWSTR name, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetFormW", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetFormW")) return Fail(*injected);
   return GetFormT(h, View(name), level, false, buf, cb, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI AddFormA(HANDLE h, DWORD level, LPBYTE form) {
-  DWORD injected = 0;
-  if (!Enter("AddFormA", &injected)) return Fail(injected);
+  if (auto injected = Injected("AddFormA")) return Fail(*injected);
   return AddFormT<char>(h, level, form);
 }
 
 extern "C" BOOL WINAPI AddFormW(HANDLE h, DWORD level, LPBYTE form) {
-  DWORD injected = 0;
-  if (!Enter("AddFormW", &injected)) return Fail(injected);
+  if (auto injected = Injected("AddFormW")) return Fail(*injected);
   return AddFormT<char16_t>(h, level, form);
 }
 
 extern "C" BOOL WINAPI SetFormA(HANDLE h, LPSTR name, DWORD level, LPBYTE form) {
-  DWORD injected = 0;
-  if (!Enter("SetFormA", &injected)) return Fail(injected);
+  if (auto injected = Injected("SetFormA")) return Fail(*injected);
   return SetFormT<char>(h, FromAnsi(name), level, form);
 }
 
 extern "C" BOOL WINAPI SetFormW(HANDLE h, LPWSTR name, DWORD level, LPBYTE form) {
-  DWORD injected = 0;
-  if (!Enter("SetFormW", &injected)) return Fail(injected);
+  if (auto injected = Injected("SetFormW")) return Fail(*injected);
   return SetFormT<char16_t>(h, View(name), level, form);
 }
 
 extern "C" BOOL WINAPI DeleteFormA(HANDLE h, LPSTR name) {
-  DWORD injected = 0;
-  if (!Enter("DeleteFormA", &injected)) return Fail(injected);
+  if (auto injected = Injected("DeleteFormA")) return Fail(*injected);
   return DeleteFormT(h, FromAnsi(name));
 }
 
 extern "C" BOOL WINAPI DeleteFormW(HANDLE h, LPWSTR name) {
-  DWORD injected = 0;
-  if (!Enter("DeleteFormW", &injected)) return Fail(injected);
+  if (auto injected = Injected("DeleteFormW")) return Fail(*injected);
   return DeleteFormT(h, View(name));
 }

@@ -289,8 +289,7 @@ BOOL SetJobT(HANDLE h, DWORD id, DWORD level, const OptStr& document, DWORD prio
 // string into an OptStr, and `api` names the call for failure injection.
 template <class Info1, class Info2, class Conv>
 BOOL SetJobFrom(const char* api, HANDLE h, DWORD id, DWORD level, const BYTE* pJob, DWORD command, Conv conv) {
-  DWORD injected = 0;
-  if (!Enter(api, &injected)) return Fail(injected);
+  if (auto injected = Injected(api)) return Fail(*injected);
   if (level != 0 && pJob == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   OptStr document;
   DWORD priority = 0;
@@ -344,8 +343,7 @@ using namespace tvr;
 using namespace tvr::spool;
 
 extern "C" DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
-  DWORD injected = 0;
-  if (!Enter("StartDocPrinterA", &injected)) return SetLastError(injected), 0;
+  if (auto injected = Injected("StartDocPrinterA")) return SetLastError(*injected), 0;
   if (pDocInfo == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), 0;
   DOC_INFO_1A d;
   std::memcpy(&d, pDocInfo, sizeof d);
@@ -353,8 +351,7 @@ extern "C" DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pD
 }
 
 extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
-  DWORD injected = 0;
-  if (!Enter("StartDocPrinterW", &injected)) return SetLastError(injected), 0;
+  if (auto injected = Injected("StartDocPrinterW")) return SetLastError(*injected), 0;
   if (pDocInfo == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), 0;
   DOC_INFO_1W d;
   std::memcpy(&d, pDocInfo, sizeof d);
@@ -362,8 +359,7 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
 }
 
 extern "C" BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
-  DWORD injected = 0;
-  if (!Enter("StartPagePrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("StartPagePrinter")) return Fail(*injected);
   return WithOpenDoc(hPrinter, true, [](Handle&, Job* job) {
     ++job->pages;
     job->status = (job->status & ~JOB_STATUS_SPOOLING) | JOB_STATUS_PRINTING;
@@ -372,8 +368,7 @@ extern "C" BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
 }
 
 extern "C" BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
-  DWORD injected = 0;
-  if (!Enter("EndPagePrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("EndPagePrinter")) return Fail(*injected);
   return WithOpenDoc(hPrinter, true, [](Handle&, Job* job) {
     if (job->pagesPrinted < job->pages) ++job->pagesPrinted;
     return TRUE;
@@ -381,8 +376,7 @@ extern "C" BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
 }
 
 extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
-  DWORD injected = 0;
-  if (!Enter("WritePrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("WritePrinter")) return Fail(*injected);
   if (pcWritten == nullptr || (pBuf == nullptr && cbBuf != 0)) return Fail(ERROR_INVALID_PARAMETER);
   *pcWritten = 0;
   return WithOpenDoc(hPrinter, true, [&](Handle&, Job* job) {
@@ -397,8 +391,7 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
 }
 
 extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
-  DWORD injected = 0;
-  if (!Enter("EndDocPrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("EndDocPrinter")) return Fail(*injected);
   return WithOpenDoc(hPrinter, false, [&](Handle& rec, Job*) {
     EndDocOfHandle(hPrinter, rec);
     return TRUE;
@@ -406,8 +399,7 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
 }
 
 extern "C" BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
-  DWORD injected = 0;
-  if (!Enter("AbortPrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("AbortPrinter")) return Fail(*injected);
   return WithOpenDoc(hPrinter, false, [](Handle& rec, Job*) {
     RemoveJob(rec.docJob, true);
     rec.docJob = 0;
@@ -417,15 +409,13 @@ extern "C" BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
 
 extern "C" BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                                LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetJobA", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetJobA")) return Fail(*injected);
   return GetJobT<char>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                                LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetJobW", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetJobW")) return Fail(*injected);
   return GetJobT<char16_t>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded);
 }
 
@@ -439,15 +429,13 @@ extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
 
 extern "C" BOOL WINAPI EnumJobsA(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob,
                                  DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumJobsA", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumJobsA")) return Fail(*injected);
   return EnumJobsT<char>(hPrinter, FirstJob, NoJobs, Level, pJob, cbBuf, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob,
                                  DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumJobsW", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumJobsW")) return Fail(*injected);
   return EnumJobsT<char16_t>(hPrinter, FirstJob, NoJobs, Level, pJob, cbBuf, pcbNeeded, pcReturned);
 }
 

@@ -207,120 +207,102 @@ using namespace tvr::spool;
 
 extern "C" DWORD WINAPI GetPrinterDataA(HANDLE h, LPCSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                                         LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDataA", &injected)) return injected;
+  if (auto injected = Injected("GetPrinterDataA")) return *injected;
   return GetDataT(h, kDriverData, FromAnsi(pValueName), pType, pData, nSize, pcbNeeded, true);
 }
 
 extern "C" DWORD WINAPI GetPrinterDataW(HANDLE h, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                                         LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDataW", &injected)) return injected;
+  if (auto injected = Injected("GetPrinterDataW")) return *injected;
   return GetDataT(h, kDriverData, View(pValueName), pType, pData, nSize, pcbNeeded, false);
 }
 
 extern "C" DWORD WINAPI GetPrinterDataExA(HANDLE h, LPCSTR pKeyName, LPCSTR pValueName, LPDWORD pType, LPBYTE pData,
                                           DWORD nSize, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDataExA", &injected)) return injected;
+  if (auto injected = Injected("GetPrinterDataExA")) return *injected;
   return GetDataT(h, FromAnsi(pKeyName), FromAnsi(pValueName), pType, pData, nSize, pcbNeeded, true);
 }
 
 extern "C" DWORD WINAPI GetPrinterDataExW(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
                                           LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterDataExW", &injected)) return injected;
+  if (auto injected = Injected("GetPrinterDataExW")) return *injected;
   return GetDataT(h, View(pKeyName), View(pValueName), pType, pData, nSize, pcbNeeded, false);
 }
 
 extern "C" DWORD WINAPI SetPrinterDataA(HANDLE h, LPCSTR pValueName, DWORD Type, const BYTE* pData, DWORD cbData) {
-  DWORD injected = 0;
-  if (!Enter("SetPrinterDataA", &injected)) return injected;
+  if (auto injected = Injected("SetPrinterDataA")) return *injected;
   return SetDataT(h, kDriverData, FromAnsi(pValueName), Type, pData, cbData, true);
 }
 
 extern "C" DWORD WINAPI SetPrinterDataW(HANDLE h, LPCWSTR pValueName, DWORD Type, const BYTE* pData, DWORD cbData) {
-  DWORD injected = 0;
-  if (!Enter("SetPrinterDataW", &injected)) return injected;
+  if (auto injected = Injected("SetPrinterDataW")) return *injected;
   return SetDataT(h, kDriverData, View(pValueName), Type, pData, cbData, false);
 }
 
 extern "C" DWORD WINAPI SetPrinterDataExA(HANDLE h, LPCSTR pKeyName, LPCSTR pValueName, DWORD Type,
                                           const BYTE* pData, DWORD cbData) {
-  DWORD injected = 0;
-  if (!Enter("SetPrinterDataExA", &injected)) return injected;
+  if (auto injected = Injected("SetPrinterDataExA")) return *injected;
   return SetDataT(h, FromAnsi(pKeyName), FromAnsi(pValueName), Type, pData, cbData, true);
 }
 
 extern "C" DWORD WINAPI SetPrinterDataExW(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
                                           const BYTE* pData, DWORD cbData) {
-  DWORD injected = 0;
-  if (!Enter("SetPrinterDataExW", &injected)) return injected;
+  if (auto injected = Injected("SetPrinterDataExW")) return *injected;
   return SetDataT(h, View(pKeyName), View(pValueName), Type, pData, cbData, false);
 }
 
 extern "C" DWORD WINAPI EnumPrinterDataA(HANDLE h, DWORD dwIndex, LPSTR pValueName, DWORD cbValueName,
                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
                                          LPDWORD pcbData) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrinterDataA", &injected)) return injected;
+  if (auto injected = Injected("EnumPrinterDataA")) return *injected;
   return EnumDataT(h, dwIndex, pValueName, cbValueName, pcbValueName, pType, pData, cbData, pcbData, true);
 }
 
 extern "C" DWORD WINAPI EnumPrinterDataW(HANDLE h, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
                                          LPDWORD pcbData) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrinterDataW", &injected)) return injected;
+  if (auto injected = Injected("EnumPrinterDataW")) return *injected;
   return EnumDataT(h, dwIndex, pValueName, cbValueName, pcbValueName, pType, pData, cbData, pcbData, false);
 }
 
 extern "C" DWORD WINAPI EnumPrinterDataExA(HANDLE h, LPCSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
                                            LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrinterDataExA", &injected)) return injected;
+  if (auto injected = Injected("EnumPrinterDataExA")) return *injected;
   return EnumDataExT<char>(h, FromAnsi(pKeyName), pEnumValues, cbEnumValues, pcbEnumValues, pnEnumValues);
 }
 
 extern "C" DWORD WINAPI EnumPrinterDataExW(HANDLE h, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
                                            LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrinterDataExW", &injected)) return injected;
+  if (auto injected = Injected("EnumPrinterDataExW")) return *injected;
   return EnumDataExT<char16_t>(h, View(pKeyName), pEnumValues, cbEnumValues, pcbEnumValues, pnEnumValues);
 }
 
 extern "C" DWORD WINAPI DeletePrinterDataA(HANDLE h, LPCSTR pValueName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterDataA", &injected)) return injected;
+  if (auto injected = Injected("DeletePrinterDataA")) return *injected;
   return DeleteDataT(h, kDriverData, FromAnsi(pValueName));
 }
 
 extern "C" DWORD WINAPI DeletePrinterDataW(HANDLE h, LPCWSTR pValueName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterDataW", &injected)) return injected;
+  if (auto injected = Injected("DeletePrinterDataW")) return *injected;
   return DeleteDataT(h, kDriverData, View(pValueName));
 }
 
 extern "C" DWORD WINAPI DeletePrinterDataExA(HANDLE h, LPCSTR pKeyName, LPCSTR pValueName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterDataExA", &injected)) return injected;
+  if (auto injected = Injected("DeletePrinterDataExA")) return *injected;
   return DeleteDataT(h, FromAnsi(pKeyName), FromAnsi(pValueName));
 }
 
 extern "C" DWORD WINAPI DeletePrinterDataExW(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterDataExW", &injected)) return injected;
+  if (auto injected = Injected("DeletePrinterDataExW")) return *injected;
   return DeleteDataT(h, View(pKeyName), View(pValueName));
 }
 
 extern "C" DWORD WINAPI DeletePrinterKeyA(HANDLE h, LPCSTR pKeyName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterKeyA", &injected)) return injected;
+  if (auto injected = Injected("DeletePrinterKeyA")) return *injected;
   return DeleteKeyT(h, FromAnsi(pKeyName));
 }
 
 extern "C" DWORD WINAPI DeletePrinterKeyW(HANDLE h, LPCWSTR pKeyName) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinterKeyW", &injected)) return injected;
+  if (auto injected = Injected("DeletePrinterKeyW")) return *injected;
   return DeleteKeyT(h, View(pKeyName));
 }

@@ -191,8 +191,7 @@ using namespace tvr;
 using namespace tvr::spool;
 
 extern "C" HANDLE WINAPI AddPrinterA(LPSTR pName, DWORD Level, LPBYTE pPrinter) {
-  DWORD injected = 0;
-  if (!Enter("AddPrinterA", &injected)) return SetLastError(injected), nullptr;
+  if (auto injected = Injected("AddPrinterA")) return SetLastError(*injected), nullptr;
   if (Level != 2) return SetLastError(ERROR_INVALID_LEVEL), nullptr;
   if (pPrinter == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
   PRINTER_INFO_2A a;
@@ -220,8 +219,7 @@ extern "C" HANDLE WINAPI AddPrinterA(LPSTR pName, DWORD Level, LPBYTE pPrinter) 
 }
 
 extern "C" HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
-  DWORD injected = 0;
-  if (!Enter("AddPrinterW", &injected)) return SetLastError(injected), nullptr;
+  if (auto injected = Injected("AddPrinterW")) return SetLastError(*injected), nullptr;
   if (Level != 2) return SetLastError(ERROR_INVALID_LEVEL), nullptr;
   if (pPrinter == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
   PRINTER_INFO_2W w;
@@ -237,8 +235,7 @@ extern "C" HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
 }
 
 extern "C" BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
-  DWORD injected = 0;
-  if (!Enter("DeletePrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("DeletePrinter")) return Fail(*injected);
   std::lock_guard guard(Lock());
   Handle* h = nullptr;
   DWORD rc = PrinterOfHandle(hPrinter, &h, nullptr);
@@ -252,21 +249,18 @@ extern "C" BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
 
 extern "C" BOOL WINAPI EnumPrintersA(DWORD Flags, LPSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
                                      LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrintersA", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumPrintersA")) return Fail(*injected);
   return EnumPrintersT<char>(Flags, FromAnsi(Name), Level, pPrinterEnum, cbBuf, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
                                      LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  DWORD injected = 0;
-  if (!Enter("EnumPrintersW", &injected)) return Fail(injected);
+  if (auto injected = Injected("EnumPrintersW")) return Fail(*injected);
   return EnumPrintersT<char16_t>(Flags, View(Name), Level, pPrinterEnum, cbBuf, pcbNeeded, pcReturned);
 }
 
 extern "C" BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSA pDefault) {
-  DWORD injected = 0;
-  if (!Enter("OpenPrinterA", &injected)) return Fail(injected);
+  if (auto injected = Injected("OpenPrinterA")) return Fail(*injected);
   std::vector<BYTE> dm;
   if (pDefault != nullptr && pDefault->pDevMode != nullptr) {
     DWORD bytes = DevModeBytes(pDefault->pDevMode, false);
@@ -279,8 +273,7 @@ extern "C" BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPR
 }
 
 extern "C" BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
-  DWORD injected = 0;
-  if (!Enter("OpenPrinterW", &injected)) return Fail(injected);
+  if (auto injected = Injected("OpenPrinterW")) return Fail(*injected);
   std::vector<BYTE> dm;
   if (pDefault != nullptr && pDefault->pDevMode != nullptr) {
     DWORD bytes = DevModeBytes(pDefault->pDevMode, true);
@@ -295,8 +288,7 @@ extern "C" BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPP
 }
 
 extern "C" BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
-  DWORD injected = 0;
-  if (!Enter("ClosePrinter", &injected)) return Fail(injected);
+  if (auto injected = Injected("ClosePrinter")) return Fail(*injected);
   std::lock_guard guard(Lock());
   Handle* h = FindHandle(hPrinter);
   if (h == nullptr) return Fail(ERROR_INVALID_HANDLE);
@@ -306,13 +298,11 @@ extern "C" BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
 }
 
 extern "C" BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterA", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetPrinterA")) return Fail(*injected);
   return GetPrinterT<char>(hPrinter, Level, pPrinter, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
-  DWORD injected = 0;
-  if (!Enter("GetPrinterW", &injected)) return Fail(injected);
+  if (auto injected = Injected("GetPrinterW")) return Fail(*injected);
   return GetPrinterT<char16_t>(hPrinter, Level, pPrinter, cbBuf, pcbNeeded);
 }

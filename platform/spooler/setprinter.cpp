@@ -228,13 +228,11 @@ BOOL SetPrinterEntry(HANDLE h, DWORD level, LPBYTE arg, DWORD command) {
 using namespace tvr::spool;
 
 extern "C" BOOL WINAPI SetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
-  DWORD injected = 0;
-  if (!Enter("SetPrinterA", &injected)) return Fail(injected);
+  if (auto injected = Injected("SetPrinterA")) return Fail(*injected);
   return SetPrinterEntry<char>(hPrinter, Level, pPrinter, Command);
 }
 
 extern "C" BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
-  DWORD injected = 0;
-  if (!Enter("SetPrinterW", &injected)) return Fail(injected);
+  if (auto injected = Injected("SetPrinterW")) return Fail(*injected);
   return SetPrinterEntry<char16_t>(hPrinter, Level, pPrinter, Command);
 }

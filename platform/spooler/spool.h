@@ -27,9 +27,9 @@ using StrView = std::u16string_view;
 std::recursive_mutex& Lock();
 
 // Entry of every public spooler function: throws PlatSpoolerException when
-// PlatSpoolerThrowOn named `api`, then answers FALSE with *error set when
-// an injected failure is due.
-[[nodiscard]] bool Enter(const char* api, DWORD* error);
+// PlatSpoolerThrowOn named `api`, then answers the injected error when a
+// failure is due (InjectedError), nothing when the call goes on.
+[[nodiscard]] std::optional<DWORD> Injected(const char* api);
 // SetLastError(error) and FALSE, for the BOOL calls.
 BOOL Fail(DWORD error);
 

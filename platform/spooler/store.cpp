@@ -62,7 +62,7 @@ std::recursive_mutex& Lock() {
   return lock;
 }
 
-bool Enter(const char* api, DWORD* error) {
+std::optional<DWORD> Injected(const char* api) {
   if (St().throwArmed.load(std::memory_order_acquire) != 0) {
     std::lock_guard guard(Lock());
     auto it = St().throwOn.find(api);
@@ -74,7 +74,7 @@ bool Enter(const char* api, DWORD* error) {
       throw e;
     }
   }
-  return !PlatCheckFail(api, error);
+  return InjectedError(api);
 }
 
 BOOL Fail(DWORD error) {

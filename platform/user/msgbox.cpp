@@ -57,11 +57,7 @@ int DefaultAnswer(UINT type) {
 
 // Records one box and answers it, as MessageBoxW describes.
 int Show(HWND owner, std::u16string_view text, const WCHAR* caption, UINT type, WORD language) {
-  DWORD error = 0;
-  if (PlatCheckFail("MessageBoxW", &error)) {
-    SetLastError(error);
-    return 0;
-  }
+  if (tvr::InjectedFailure("MessageBoxW")) return 0;
   if ((type & MB_TYPEMASK) >= kButtonSets) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -3,6 +3,7 @@
 // in the printer's trays.
 #include <cstring>
 
+#include "byteorder.h"
 #include "common/strcopy.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/ppd/ppdobj.h"
@@ -17,14 +18,6 @@ constexpr DWORD kMaxTrays = 256;
 const char* OptionName(const UIOPTION* option) {
   const char* text = option->translation;
   return text != nullptr && text[0] != 0 ? text : option->head.keyword;
-}
-
-// The leading decimal number of a keyword; 0 when none.
-LONG LeadingNumber(const char* keyword) {
-  LONG value = 0;
-  for (const char* p = keyword; p != nullptr && *p >= '0' && *p <= '9' && value < 100000; p++)
-    value = value * 10 + (*p - '0');
-  return value;
 }
 
 UIOPTION* FirstOption(const PPDOBJ* ppd, WORD predefined) {
@@ -66,7 +59,7 @@ DWORD PsEnumResolutions(LONG* output, PPDOBJ* ppd) {
   for (UIOPTION* option = FirstOption(ppd, UIGRP_RESOLUTION); option != nullptr; option = NextOption(option)) {
     const char* keyword = option->head.keyword;
     size_t length = keyword != nullptr ? strlen(keyword) : 0;
-    LONG dpi = LeadingNumber(keyword);
+    LONG dpi = static_cast<LONG>(KeywordNumber(keyword));
     if (length == 0 || keyword[length - 1] == '2' || dpi <= 0) continue;
     if (output != nullptr) output[2 * n] = output[2 * n + 1] = dpi;
     n++;
@@ -113,7 +106,7 @@ DWORD MediaReadyFromTrays(const BYTE (*trays)[64], DWORD trayCount, PPDOBJ* ppd,
   DWORD n = 0;
   BYTE met[256] = {};  // PageSize positions already listed
   for (DWORD t = 0; t < trayCount; t++) {
-    WORD code = static_cast<WORD>(trays[t][38] | trays[t][39] << 8);
+    WORD code = Get16Le(trays[t] + 38);
     const char* keyword = nullptr;
     for (const CODE& row : kCodes)
       if (row.code == code) keyword = row.keyword;

@@ -12,14 +12,6 @@ namespace {
 
 constexpr char16_t kNoneName[] = u"(None)";
 
-// The leading decimal number of a keyword such as "600dpi"; 0 when none.
-DWORD LeadingDpi(const char* keyword) {
-  DWORD value = 0;
-  for (const char* p = keyword; p != nullptr && *p >= '0' && *p <= '9' && value < 100000; p++)
-    value = value * 10 + DWORD(*p - '0');
-  return value;
-}
-
 // Copies a wide string into a field of `units` units, always terminated.
 void CopyWide(WCHAR* out, size_t units, LPCWSTR text) {
   size_t i = 0;
@@ -122,7 +114,7 @@ BOOL GetFreqAngValues(LISTITEM* item, PVOID context) {
   if (state->count >= 8) return FALSE;
   auto* option = reinterpret_cast<RESOPTION*>(item);
   PSHALFTONE* entry = &state->dm->halftone[state->count++];
-  SHORT dpi = static_cast<SHORT>(LeadingDpi(item->keyword));
+  SHORT dpi = static_cast<SHORT>(KeywordNumber(item->keyword));
   entry->xRes = dpi;
   entry->yRes = dpi;
   PSREAL freq = option->screenFreq != 0 ? option->screenFreq : state->ppd->screenFreq;

@@ -3,6 +3,7 @@
 // with a checked caller's record and handed out.
 #include <cstring>
 
+#include "byteorder.h"
 #include "common/spoolaccess.h"
 #include "common/strfmt.h"
 #include "psui/core/devmode.h"
@@ -18,7 +19,7 @@ BOOL ReadUpdatePaperName(HANDLE printer, WCHAR name[32]) {
   DWORD needed = 0;
   DWORD r = TvrGetPrinterDataW(printer, u"UpdatePaperName", &type, bytes, sizeof(bytes), &needed);
   if (r != ERROR_SUCCESS) return FALSE;
-  for (int i = 0; i < 32; i++) name[i] = static_cast<WCHAR>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  for (int i = 0; i < 32; i++) name[i] = Get16Le(bytes + 2 * i);
   name[31] = 0;
   return TRUE;
 }

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "byteorder.h"
 #include "common/spoolaccess_ps.h"
 #include "psui/core/ppd/ppdobj.h"
-#include "psui/core/prtdata_le.h"
 
 namespace {
 
@@ -73,36 +73,36 @@ void DefaultInstallableOptions(const PPDOBJ* ppd, PRINTERDATA* record) {
 
 void EncodePrinterData(const PRINTERDATA* r, BYTE out[PRINTERDATA_SIZE]) {
   memset(out, 0, PRINTERDATA_SIZE);
-  PutLe16(out + 0, r->version);
-  PutLe16(out + 2, r->size);
-  PutLe32(out + 4, r->signature1);
-  PutLe32(out + 8, r->flags);
-  PutLe32(out + 12, r->freeMem);
-  PutLe32(out + 16, r->installedMem);
-  PutLe32(out + 20, r->jobTimeout);
-  PutLe32(out + 24, r->waitTimeout);
+  Put16Le(out + 0, r->version);
+  Put16Le(out + 2, r->size);
+  Put32Le(out + 4, r->signature1);
+  Put32Le(out + 8, r->flags);
+  Put32Le(out + 12, r->freeMem);
+  Put32Le(out + 16, r->installedMem);
+  Put32Le(out + 20, r->jobTimeout);
+  Put32Le(out + 24, r->waitTimeout);
   memcpy(out + 28, r->reserved, sizeof r->reserved);
-  PutLe16(out + 44, r->ppdCrc);
-  PutLe16(out + 46, r->optionCount);
+  Put16Le(out + 44, r->ppdCrc);
+  Put16Le(out + 46, r->optionCount);
   memcpy(out + 48, r->options, sizeof r->options);
-  PutLe32(out + 112, r->signature2);
+  Put32Le(out + 112, r->signature2);
 }
 
 BOOL DecodePrinterData(const BYTE* b, DWORD size, PRINTERDATA* r) {
   if (b == nullptr || r == nullptr || size != PRINTERDATA_SIZE) return FALSE;
-  r->version = GetLe16(b + 0);
-  r->size = GetLe16(b + 2);
-  r->signature1 = GetLe32(b + 4);
-  r->flags = GetLe32(b + 8);
-  r->freeMem = GetLe32(b + 12);
-  r->installedMem = GetLe32(b + 16);
-  r->jobTimeout = GetLe32(b + 20);
-  r->waitTimeout = GetLe32(b + 24);
+  r->version = Get16Le(b + 0);
+  r->size = Get16Le(b + 2);
+  r->signature1 = Get32Le(b + 4);
+  r->flags = Get32Le(b + 8);
+  r->freeMem = Get32Le(b + 12);
+  r->installedMem = Get32Le(b + 16);
+  r->jobTimeout = Get32Le(b + 20);
+  r->waitTimeout = Get32Le(b + 24);
   memcpy(r->reserved, b + 28, sizeof r->reserved);
-  r->ppdCrc = GetLe16(b + 44);
-  r->optionCount = GetLe16(b + 46);
+  r->ppdCrc = Get16Le(b + 44);
+  r->optionCount = Get16Le(b + 46);
   memcpy(r->options, b + 48, sizeof r->options);
-  r->signature2 = GetLe32(b + 112);
+  r->signature2 = Get32Le(b + 112);
   return TRUE;
 }
 
@@ -139,7 +139,7 @@ PBYTE GetPrinterDataFromRegistry(HANDLE printer, DWORD* sizeOut, DWORD index) {
 BOOL SavePrinterDataToRegistry(HANDLE printer, const BYTE* data, DWORD size, DWORD index) {
   if (index >= PAIR_COUNT || (data == nullptr && size != 0)) return 0;
   BYTE sizeBytes[4];
-  PutLe32(sizeBytes, size);
+  Put32Le(sizeBytes, size);
   if (TvrSetPrinterData(printer, kPairs[index].size, REG_DWORD, sizeBytes, 4) != ERROR_SUCCESS) return 0;
   return TvrSetPrinterData(printer, kPairs[index].data, REG_BINARY, data, size) == ERROR_SUCCESS;
 }
@@ -182,9 +182,9 @@ PRINTERDATA* GetPrinterProperties(HANDLE printer, const PPDOBJ* ppd) {
 BOOL SavePrinterProperties(HANDLE printer, const PPDOBJ* /*ppd*/, const PRINTERDATA* record, DWORD size) {
   if (record == nullptr || size != PRINTERDATA_SIZE) return 0;
   BYTE value[4];
-  PutLe32(value, record->freeMem / 1024);
+  Put32Le(value, record->freeMem / 1024);
   if (TvrSetPrinterData(printer, u"FreeMem", REG_DWORD, value, 4) != ERROR_SUCCESS) return 0;
-  PutLe32(value, record->flags & PDF_PRINTER_HALFTONE);
+  Put32Le(value, record->flags & PDF_PRINTER_HALFTONE);
   if (TvrSetPrinterData(printer, u"PrinterHT", REG_BINARY, value, 4) != ERROR_SUCCESS) return 0;
   BYTE bytes[PRINTERDATA_SIZE];
   EncodePrinterData(record, bytes);
@@ -245,11 +245,11 @@ PBYTE MyGetPrinterDriver(HANDLE printer, DWORD level) {
 BOOL GetRegSwitch(HANDLE printer, LPCWSTR name, DWORD* value) {
   if (value == nullptr) return FALSE;
   BYTE bytes[4];
-  PutLe32(bytes, *value);
+  Put32Le(bytes, *value);
   DWORD needed = 0;
   if (TvrGetPrinterData(printer, name, nullptr, bytes, sizeof bytes, &needed) != ERROR_SUCCESS || needed > 4)
     return FALSE;
-  *value = GetLe32(bytes);
+  *value = Get32Le(bytes);
   return TRUE;
 }
 

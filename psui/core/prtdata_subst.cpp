@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "byteorder.h"
 #include "common/spoolaccess_ps.h"
 #include "psui/core/prtdata.h"
-#include "psui/core/prtdata_le.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool SameText(LPCWSTR a, LPCWSTR b) {
 bool StoredString(const BYTE* bytes, DWORD units, DWORD* at, std::u16string* out) {
   out->clear();
   for (DWORD i = *at; i < units; i++) {
-    WCHAR c = GetLe16(bytes + 2 * i);
+    WCHAR c = Get16Le(bytes + 2 * i);
     if (c == 0) {
       *at = i + 1;
       return true;
@@ -148,7 +148,7 @@ PBYTE BuildSubTableBytes(const TTSUBSTNODE* list, DWORD* size) {
   PBYTE p = bytes;
   for (; list != nullptr; list = list->next) {
     for (LPCWSTR s : {static_cast<LPCWSTR>(list->face), static_cast<LPCWSTR>(list->font)}) {
-      for (; *s != 0; s++, p += 2) PutLe16(p, *s);
+      for (; *s != 0; s++, p += 2) Put16Le(p, *s);
       p += 2;
     }
   }
@@ -163,7 +163,7 @@ BOOL SaveTrueTypeSubstTable(HANDLE printer, HMODULE /*fontResourceModule*/, cons
   GlobalFree(bytes);
   if (!saved) return 0;
   BYTE version[4];
-  PutLe32(version, 2);
+  Put32Le(version, 2);
   return TvrSetPrinterData(printer, u"TTFontSubTableVer", REG_DWORD, version, 4) == ERROR_SUCCESS;
 }
 

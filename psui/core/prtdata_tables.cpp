@@ -4,8 +4,8 @@
 // as size-and-data pairs of printer data and checked whole before use.
 #include <cstring>
 
+#include "byteorder.h"
 #include "psui/core/prtdata.h"
-#include "psui/core/prtdata_le.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ WCHAR gEmptyType1Table[2] = {0, 0};
 // Skips a string from unit `at`; false when it does not end inside `units`.
 bool SkipString(const BYTE* bytes, DWORD units, DWORD* at) {
   for (DWORD i = *at; i < units; i++) {
-    if (GetLe16(bytes + 2 * i) == 0) {
+    if (Get16Le(bytes + 2 * i) == 0) {
       *at = i + 1;
       return true;
     }
@@ -26,10 +26,10 @@ bool SkipString(const BYTE* bytes, DWORD units, DWORD* at) {
 }  // namespace
 
 BOOL IsValidFormTrayTable(const BYTE* bytes, DWORD size) {
-  if (bytes == nullptr || size < 4 || size % 2 != 0 || GetLe16(bytes) != size) return FALSE;
+  if (bytes == nullptr || size < 4 || size % 2 != 0 || Get16Le(bytes) != size) return FALSE;
   DWORD units = size / 2;
   DWORD at = 1;
-  while (at < units && GetLe16(bytes + 2 * at) != 0) {
+  while (at < units && Get16Le(bytes + 2 * at) != 0) {
     for (int part = 0; part < 3; part++)
       if (!SkipString(bytes, units, &at)) return FALSE;
     if (at >= units) return FALSE;  // the flag word
@@ -62,7 +62,7 @@ PWSTR EnumFormTrayTable(PWSTR entry, PWSTR* tray, PWSTR* form, PWSTR* printerFor
     while (*p != 0) p++;
     p++;
   }
-  if (flag != nullptr) *flag = GetLe16(reinterpret_cast<const BYTE*>(p));
+  if (flag != nullptr) *flag = Get16Le(reinterpret_cast<const BYTE*>(p));
   return p + 1;
 }
 
@@ -78,8 +78,8 @@ PWSTR CurrentType1DownloadTable(HANDLE printer) {
   // A multi-string ends with an empty string: its last unit is 0, and so is
   // the one before unless the list is empty.
   DWORD units = size / 2;
-  bool ended = size % 2 == 0 && units >= 1 && GetLe16(block + 2 * (units - 1)) == 0 &&
-               (units == 1 || GetLe16(block + 2 * (units - 2)) == 0);
+  bool ended = size % 2 == 0 && units >= 1 && Get16Le(block + 2 * (units - 1)) == 0 &&
+               (units == 1 || Get16Le(block + 2 * (units - 2)) == 0);
   if (!ended) {
     GlobalFree(block);
     return gEmptyType1Table;

@@ -7,6 +7,7 @@
 
 #include "common/uninstlog.h"
 #include "psui/core/prtdata.h"
+#include "psui/core/stamp.h"
 
 namespace {
 
@@ -65,23 +66,6 @@ DWORD ReadCount(HKEY key) {
   return count;
 }
 
-// The decimal digits of a number (std::to_string would export a symbol).
-std::string Decimal(DWORD value) {
-  char digits[11];
-  int at = 11;
-  do {
-    digits[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return std::string(digits + at, 11 - at);
-}
-
-std::u16string EntryName(DWORD number) {
-  std::u16string name = u"Watermark";
-  for (char c : Decimal(number)) name.push_back(static_cast<WCHAR>(c));
-  return name;
-}
-
 // Copies the default user's N stamps after the user's M; true when all were
 // copied and the count written. The copies are invisible until then. The
 // list is the user's, shared by every printer, so its values are logged as
@@ -94,8 +78,8 @@ bool AppendDefaultStamps(HANDLE printer, HKEY from, HKEY to, DWORD* movedOut) {
   for (DWORD i = 1; i <= n; i++) {
     std::vector<BYTE> data;
     DWORD type = 0;
-    if (!ReadValue(from, EntryName(i).c_str(), &data, &type)) continue;  // unreadable: skipped
-    std::u16string target = EntryName(m + i);
+    if (!ReadValue(from, StampValueName(i).c_str(), &data, &type)) continue;  // unreadable: skipped
+    std::u16string target = StampValueName(m + i);
     if (RegSetValueExW(to, target.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
       return false;
     LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", kListKey, nullptr, target.c_str(),
@@ -212,7 +196,7 @@ BOOL RestoreRegKeyInfo(LPCWSTR printerName, HANDLE printer) {
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kListKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &to, nullptr) ==
             ERROR_SUCCESS &&
         AppendDefaultStamps(printer, from, to, &moved)) {
-      for (DWORD i = 1; i <= moved; i++) RegDeleteValueW(from, EntryName(i).c_str());
+      for (DWORD i = 1; i <= moved; i++) RegDeleteValueW(from, StampValueName(i).c_str());
       RegDeleteValueW(from, u"Number of Watermark Strings");
     } else {
       ok = FALSE;

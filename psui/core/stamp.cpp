@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/strfmt.h"
+
 namespace {
 
 struct CharSetCodePage {
@@ -57,17 +59,6 @@ std::u16string Field(const WCHAR* field) {
   return std::u16string(field, n);
 }
 
-// The decimal digits of a number (std::to_string would export a symbol).
-std::string Decimal(DWORD value) {
-  char digits[11];
-  int at = 11;
-  do {
-    digits[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return std::string(digits + at, 11 - at);
-}
-
 // Appends text or a number to the output; false when it would not fit.
 bool Append(std::u16string* out, const WCHAR* text) {
   for (; *text != 0; text++) out->push_back(*text);
@@ -75,13 +66,22 @@ bool Append(std::u16string* out, const WCHAR* text) {
 }
 bool AppendNumber(std::u16string* out, DWORD value, bool isSigned) {
   bool negative = isSigned && static_cast<LONG>(value) < 0;
-  std::string digits = Decimal(negative ? 0u - value : value);
+  char digits[12];
+  SPRINTF(digits, "%u", negative ? 0u - value : value);
   if (negative) out->push_back(u'-');
-  for (char c : digits) out->push_back(static_cast<WCHAR>(c));
+  for (const char* c = digits; *c != 0; c++) out->push_back(static_cast<WCHAR>(*c));
   return out->size() < kStampChars;
 }
 
 }  // namespace
+
+std::u16string StampValueName(DWORD number) {
+  char digits[12];
+  SPRINTF(digits, "%u", number);
+  std::u16string name = u"Watermark";
+  for (const char* c = digits; *c != 0; c++) name.push_back(static_cast<WCHAR>(*c));
+  return name;
+}
 
 void ParseSimpleTextString(LPCWSTR s, size_t units, SIMPLETEXTINFO* r) {
   DWORD store = r->store;

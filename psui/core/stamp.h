@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "psui/core/psdevmode.h"
 #include "win/windows.h"
@@ -42,6 +43,10 @@ inline constexpr DWORD kStampChars = 256;
 inline constexpr DWORD kStampValueBytes = 512;
 // Reading a list stops after this many records, whatever its count says.
 inline constexpr DWORD kMaxStamps = 9999;
+
+// The name of the value that holds stamp `number` of a list: "Watermark" and
+// the number in decimal ("Watermark12").
+std::u16string StampValueName(DWORD number);
 
 // What ParseSimpleTextInReg looks for: the record's text holds the wanted
 // name on entry and its store field chooses the list.

@@ -22,23 +22,6 @@ struct StampList {
   bool printerList;
 };
 
-// The decimal digits of a number (std::to_string would export a symbol).
-std::string Decimal(DWORD value) {
-  char digits[11];
-  int at = 11;
-  do {
-    digits[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return std::string(digits + at, 11 - at);
-}
-
-std::u16string EntryName(DWORD number) {
-  std::u16string name = u"Watermark";
-  for (char c : Decimal(number)) name.push_back(static_cast<WCHAR>(c));
-  return name;
-}
-
 // A value's bytes (size first); the registry result.
 LONG ReadValue(const StampList& list, LPCWSTR name, std::vector<BYTE>* data, DWORD* type) {
   DWORD size = 0;
@@ -91,7 +74,7 @@ bool WriteCount(const StampList& list, DWORD count) {
 bool ReadRecord(const StampList& list, DWORD number, std::u16string* tokens) {
   std::vector<BYTE> data;
   DWORD type = 0;
-  if (ReadValue(list, EntryName(number).c_str(), &data, &type) != ERROR_SUCCESS) return false;
+  if (ReadValue(list, StampValueName(number).c_str(), &data, &type) != ERROR_SUCCESS) return false;
   size_t units = data.size() / 2 < kStampChars ? data.size() / 2 : kStampChars;
   tokens->assign(units, 0);
   if (units != 0) memcpy(tokens->data(), data.data(), 2 * units);
@@ -114,7 +97,7 @@ DWORD FindRecord(const StampList& list, LPCWSTR text, DWORD count) {
 bool WritePageRecord(const StampList& list, DWORD number, const SIMPLETEXTINFO* record) {
   WCHAR tokens[kStampChars] = {};
   if (!BuildSimpleTextInfoStr(tokens, record)) return false;
-  return WriteValue(list, EntryName(number).c_str(), REG_SZ, reinterpret_cast<const BYTE*>(tokens),
+  return WriteValue(list, StampValueName(number).c_str(), REG_SZ, reinterpret_cast<const BYTE*>(tokens),
                     kStampValueBytes) == ERROR_SUCCESS;
 }
 
@@ -192,15 +175,15 @@ BOOL DeleteSimpleTextInfoFromReg(HANDLE printer, const PSDEVMODE* dm, LPCWSTR te
   for (DWORD i = k + 1; i <= count; i++) {
     std::vector<BYTE> data;
     DWORD type = 0;
-    if (ReadValue(list, EntryName(i).c_str(), &data, &type) != ERROR_SUCCESS) continue;
-    if (WriteValue(list, EntryName(i - 1).c_str(), type, data.data(), static_cast<DWORD>(data.size())) !=
+    if (ReadValue(list, StampValueName(i).c_str(), &data, &type) != ERROR_SUCCESS) continue;
+    if (WriteValue(list, StampValueName(i - 1).c_str(), type, data.data(), static_cast<DWORD>(data.size())) !=
         ERROR_SUCCESS)
       return FALSE;
   }
   // The count goes down before the last value goes, so a failure in between
   // leaves a list whose every counted record is readable.
   if (!WriteCount(list, count - 1)) return FALSE;
-  DeleteValue(list, EntryName(count).c_str());
+  DeleteValue(list, StampValueName(count).c_str());
   return TRUE;
 }
 
@@ -275,7 +258,7 @@ BOOL WriteEachSimpleTextInReg(HANDLE printer, LPCWSTR tokens, const SIMPLETEXTIN
   DWORD units = 0;
   while (units < kStampChars - 1 && tokens[units] != 0) units++;
   std::u16string value(tokens, units);
-  BOOL ok = WriteValue(list, EntryName(number).c_str(), REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  BOOL ok = WriteValue(list, StampValueName(number).c_str(), REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        2 * (units + 1)) == ERROR_SUCCESS;
   CloseList(list);
   if (ok && !replace) (*count)++;

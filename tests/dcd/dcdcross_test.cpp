@@ -45,7 +45,7 @@ BOOL ReadCopiesAndJob(ParseCfgDataCntrl* dcd, DWORD id) {
   if (id != kDcdNumCopies && id != kDcdOutputTo) return FALSE;
   TagInfo info;
   while (TagParse_Open(dcd->reader, &info)) {
-    if (id == kDcdNumCopies && info.id == 1 && info.length >= 4) gRead += "copies " + std::to_string(DcdGetU32(info.data));
+    if (id == kDcdNumCopies && info.id == 1 && info.length >= 4) gRead += "copies " + std::to_string(Get32Le(info.data));
     if (id == kDcdOutputTo && info.id == 4 && TagParse_Open(dcd->reader, &info)) {
       char name[16] = {};
       DWORD count = 0;

@@ -24,7 +24,7 @@ std::string gSeen;
 void ReadNumbers(ParseCfgDataCntrl* dcd) {
   TagInfo info;
   while (TagParse_Open(dcd->reader, &info)) {
-    if (info.length >= 4) gSeen += "(" + std::to_string(info.id) + "=" + std::to_string(DcdGetU32(info.data)) + ")";
+    if (info.length >= 4) gSeen += "(" + std::to_string(info.id) + "=" + std::to_string(Get32Le(info.data)) + ")";
     TagParse_Close(dcd->reader);
   }
 }

@@ -39,11 +39,11 @@ constexpr DcdGroupWriters kNothingWritten = {
 // The ids of the items of a block.
 std::string ItemIds(const BYTE* block, DWORD size) {
   std::string ids;
-  EXPECT_EQ(DcdGetU32(block), 1u);
-  EXPECT_EQ(DcdGetU32(block + 4), size) << "the root's length is the block size";
-  for (DWORD at = 8; at + 8 <= size; at += DcdGetU32(block + at + 4)) {
-    ids += std::to_string(DcdGetU32(block + at)) + " ";
-    if (DcdGetU32(block + at + 4) < 8) break;
+  EXPECT_EQ(Get32Le(block), 1u);
+  EXPECT_EQ(Get32Le(block + 4), size) << "the root's length is the block size";
+  for (DWORD at = 8; at + 8 <= size; at += Get32Le(block + at + 4)) {
+    ids += std::to_string(Get32Le(block + at)) + " ";
+    if (Get32Le(block + at + 4) < 8) break;
   }
   return ids;
 }

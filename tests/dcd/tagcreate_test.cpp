@@ -37,7 +37,7 @@ class DcdTagCreateTest : public PlatTest {
   Bytes Items() {
     LPBYTE root = dcd_->writer->items[0].buffer;
     DWORD used = dcd_->writer->items[0].used;
-    EXPECT_EQ(DcdGetU32(root + 4), used) << "root length field";
+    EXPECT_EQ(Get32Le(root + 4), used) << "root length field";
     return Bytes(root + 8, root + used);
   }
   CreateCfgDataCntrl* dcd_ = nullptr;
@@ -141,8 +141,8 @@ TEST_F(DcdTagCreateTest, TwentyFirstLevelIsRefusedAndTheBlockStaysWellFormed) {
   ASSERT_EQ(items.size(), 19u * 8);
   for (DWORD level = 2; level <= 20; ++level) {
     const BYTE* rec = items.data() + 8 * (level - 2);
-    EXPECT_EQ(DcdGetU32(rec), level);
-    EXPECT_EQ(DcdGetU32(rec + 4), 8 * (21 - level));
+    EXPECT_EQ(Get32Le(rec), level);
+    EXPECT_EQ(Get32Le(rec + 4), 8 * (21 - level));
   }
 }
 
@@ -156,10 +156,10 @@ TEST_F(DcdTagCreateTest, LevelBufferIsKeptForTheNextRecord) {
   EXPECT_EQ(w->items[1].buffer, buffer);
   EXPECT_EQ(w->items[1].used, 0u);
   EXPECT_EQ(w->items[1].growth, 0u);
-  EXPECT_EQ(DcdGetU32(buffer + 4), 0u) << "the closed record's bytes are zeroed";
+  EXPECT_EQ(Get32Le(buffer + 4), 0u) << "the closed record's bytes are zeroed";
   ASSERT_TRUE(TagCreate_Create(w, 6, kTagItemGrowth));
   EXPECT_EQ(w->items[1].buffer, buffer);
-  EXPECT_EQ(DcdGetU32(buffer), 6u);
+  EXPECT_EQ(Get32Le(buffer), 6u);
   TagCreate_Close(w);
   TagCreate_Close(w);
   TagCreate_Close(w);  // nothing open: nothing happens
@@ -247,7 +247,7 @@ void ExpectSomeOf(const BYTE* body, DWORD length, const std::vector<TreeNode>& e
   while (offset < length) {
     ASSERT_GE(length - offset, 8u) << where << ": a cut head";
     const BYTE* rec = body + offset;
-    DWORD id = DcdGetU32(rec), size = DcdGetU32(rec + 4);
+    DWORD id = Get32Le(rec), size = Get32Le(rec + 4);
     ASSERT_GE(size, 8u) << where;
     ASSERT_LE(size, length - offset) << where << ": a record past its parent";
     while (next < expected.size() && expected[next].id != id) ++next;
@@ -274,7 +274,7 @@ TEST_F(DcdTagCreateTest, FailedAllocationsLeaveOutWholeRecordsOnly) {
       std::string where = std::string(api) + " skip " + std::to_string(skip);
       EXPECT_EQ(PlatLiveGlobalBlocks(), blocks) << where << ": leak";
       if (block.empty()) continue;
-      ASSERT_EQ(DcdGetU32(block.data() + 4), block.size()) << where;
+      ASSERT_EQ(Get32Le(block.data() + 4), block.size()) << where;
       ExpectSomeOf(block.data() + 8, static_cast<DWORD>(block.size() - 8), ThreeItems(), where);
     }
   }

@@ -44,8 +44,8 @@ std::string Walk(const Bytes& block) {
 Bytes Nested(int levels) {
   Bytes out(8 * static_cast<size_t>(levels));
   for (int i = 0; i < levels; ++i) {
-    DcdPutU32(out.data() + 8 * i, static_cast<DWORD>(i + 1));
-    DcdPutU32(out.data() + 8 * i + 4, static_cast<DWORD>(8 * (levels - i)));
+    Put32Le(out.data() + 8 * i, static_cast<DWORD>(i + 1));
+    Put32Le(out.data() + 8 * i + 4, static_cast<DWORD>(8 * (levels - i)));
   }
   return out;
 }
@@ -102,7 +102,7 @@ TEST(DcdTagParse, InfoOfEmptyAndShortBodies) {
   EXPECT_EQ(info.data[0], 0x2a);
   TagParse_Close(reader);
   ASSERT_TRUE(TagParse_Open(reader, &info));
-  EXPECT_EQ(DcdGetU32(info.data), 1u);
+  EXPECT_EQ(Get32Le(info.data), 1u);
   TagParse_Close(reader);
   EXPECT_FALSE(TagParse_Open(reader, &info));
   EXPECT_EQ(info.id, 0u);
@@ -143,12 +143,12 @@ TEST(DcdTagParse, StrCpy) {
 Bytes StringBlock(const std::string& text) {
   Bytes leaf = Hex("01000000 00000000");
   leaf.insert(leaf.end(), text.begin(), text.end());
-  DcdPutU32(leaf.data() + 4, static_cast<DWORD>(leaf.size()));
+  Put32Le(leaf.data() + 4, static_cast<DWORD>(leaf.size()));
   Bytes wrapper = Hex("01000000 00000000");
   wrapper.insert(wrapper.end(), leaf.begin(), leaf.end());
   Bytes code = Hex("02000000 0c000000 e4040000");
   wrapper.insert(wrapper.end(), code.begin(), code.end());
-  DcdPutU32(wrapper.data() + 4, static_cast<DWORD>(wrapper.size()));
+  Put32Le(wrapper.data() + 4, static_cast<DWORD>(wrapper.size()));
   return wrapper;
 }
 

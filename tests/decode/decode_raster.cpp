@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "byteorder.h"
+
 namespace {
 
 // Reads an extension count: bytes added while they are 255.
@@ -30,7 +32,7 @@ std::string DecodeAdaptive(bool wide, std::span<const uint8_t> data, size_t rowB
   while (i < data.size()) {
     if (data.size() - i < 3) return "adaptive record head cut short";
     uint8_t method = data[i];
-    uint16_t value = static_cast<uint16_t>(data[i + 1] << 8 | data[i + 2]);
+    uint16_t value = Get16Be(data.data() + i + 1);
     i += 3;
     if (records != nullptr) records->push_back({method, value});
     if (method == 4 || method == 5) {

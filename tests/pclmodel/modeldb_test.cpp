@@ -92,20 +92,20 @@ TEST_F(ModelDb, CharSetMasks) {
   };
   for (const Row& row : rows) {
     DevmodeBytes bytes = MakeModelDevmode(module_, row.model);
-    WriteLe32(bytes.data(), kDmCharSetMask1, 0x80000001);
-    WriteLe32(bytes.data(), kDmCharSetMask2, 0xFFFFFFFF);
+    Put32Le(bytes.data() + kDmCharSetMask1, 0x80000001);
+    Put32Le(bytes.data() + kDmCharSetMask2, 0xFFFFFFFF);
     MaskDevmodeCharSets(module_, AsDevmode(bytes));
     EXPECT_EQ(ReadLe32(bytes.data(), bytes.size(), kDmCharSetMask1), row.mask1) << row.name;
     EXPECT_EQ(ReadLe32(bytes.data(), bytes.size(), kDmCharSetMask2), 0u) << row.name;
   }
   DevmodeBytes all = MakeModelDevmode(module_, 3);
-  WriteLe32(all.data(), kDmCharSetMask1, 0xFFFFFFFF);
+  Put32Le(all.data() + kDmCharSetMask1, 0xFFFFFFFF);
   MaskDevmodeCharSets(module_, AsDevmode(all));
   EXPECT_EQ(ReadLe32(all.data(), all.size(), kDmCharSetMask1), 0x1u | 0x20000 | 0x40000 | 0x200000 | 0x100000);
   // No list: both masks 0.
   DevmodeBytes none = MakeModelDevmode(module_, 0);
-  WriteLe16(none.data(), kDmModelRecord + 40, 50);
-  WriteLe32(none.data(), kDmCharSetMask1, 0xFFFFFFFF);
+  Put16Le(none.data() + kDmModelRecord + 40, 50);
+  Put32Le(none.data() + kDmCharSetMask1, 0xFFFFFFFF);
   MaskDevmodeCharSets(module_, AsDevmode(none));
   EXPECT_EQ(ReadLe32(none.data(), none.size(), kDmCharSetMask1), 0u);
 }
@@ -197,7 +197,7 @@ TEST_F(ModelDb, AppAliasFromPrinterData) {
 TEST_F(ModelDb, TrayTableOfTheFinisherModel) {
   DevmodeBytes bytes = MakeModelDevmode(module_, 1);
   BYTE* dm = bytes.data();
-  WriteLe16(dm, kDmInstalledSources, 0xE1 | 0x04);  // lower tray added
+  Put16Le(dm + kDmInstalledSources, 0xE1 | 0x04);  // lower tray added
   BuildTrayTable(module_, AsDevmode(bytes));
   FillTrayMediaAttr(module_, AsDevmode(bytes));
   // Tray-media entries, in source order: UPPER (1), LOWER (2), MANUAL (4);
@@ -211,7 +211,7 @@ TEST_F(ModelDb, TrayTableOfTheFinisherModel) {
     EXPECT_EQ(dm[kDmTrayMediaAttr + slot], attrs[slot]) << slot;
   }
   // The lower tray removed: its slot is negated, the others stay.
-  WriteLe16(dm, kDmInstalledSources, 0xE1);
+  Put16Le(dm + kDmInstalledSources, 0xE1);
   BuildTrayTable(module_, AsDevmode(bytes));
   EXPECT_EQ(static_cast<short>(ReadLe16(dm, bytes.size(), kDmTrayIds + 2)), -2);
   EXPECT_EQ(static_cast<short>(ReadLe16(dm, bytes.size(), kDmTrayIds)), 1);

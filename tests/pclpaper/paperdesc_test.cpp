@@ -115,7 +115,7 @@ TEST_F(PaperDescription, NamesAndTheDialogDll) {
 // The margins bytes of an exchange record for sixteen words.
 std::array<BYTE, 32> MarginBytes(const Areas& words) {
   std::array<BYTE, 32> bytes{};
-  for (int i = 0; i < kPaperAreaWords; ++i) WriteLe16(bytes.data(), 2 * i, static_cast<WORD>(words[i]));
+  for (int i = 0; i < kPaperAreaWords; ++i) Put16Le(bytes.data() + 2 * i, static_cast<WORD>(words[i]));
   return bytes;
 }
 

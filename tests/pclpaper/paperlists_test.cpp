@@ -29,7 +29,7 @@ Words AsWords(const PAGEFORMAT& format) {
 USERPAPERREC IndexCard() {
   USERPAPERREC paper = MakeUserPaper("Index card", 0x2, 6000, 9000, 240);
   const WORD back[8] = {5400, 8400, 300, 300, 8400, 5400, 300, 300};
-  for (int i = 0; i < 8; ++i) WriteLe16(paper.margins, 16 + 2 * i, back[i]);
+  for (int i = 0; i < 8; ++i) Put16Le(paper.margins + 16 + 2 * i, back[i]);
   return paper;
 }
 

@@ -39,7 +39,7 @@ USERPAPERREC MakeUserPaper(const char* name, WORD flags, WORD width, WORD length
     const bool landscape = (v & 1) != 0;
     const WORD margins[4] = {static_cast<WORD>((landscape ? length : width) - 2 * margin),
                              static_cast<WORD>((landscape ? width : length) - 2 * margin), margin, margin};
-    for (int i = 0; i < 4; ++i) WriteLe16(paper.margins, 8 * v + 2 * i, margins[i]);
+    for (int i = 0; i < 4; ++i) Put16Le(paper.margins + 8 * v + 2 * i, margins[i]);
   }
   return paper;
 }

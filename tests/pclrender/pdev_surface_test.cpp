@@ -2,15 +2,12 @@
 // can be made, and what the PDEV then tells the PCL UI DLL.
 #include <cstring>
 
+#include "byteorder.h"
 #include "tests/support/pdevtest.h"
 
 namespace {
 
-WORD PdevWord(const PDEV* pdev, size_t offset) {
-  WORD value = 0;
-  std::memcpy(&value, reinterpret_cast<const BYTE*>(pdev) + offset, sizeof value);
-  return value;
-}
+WORD PdevWord(const PDEV* pdev, size_t offset) { return Get16Le(reinterpret_cast<const BYTE*>(pdev) + offset); }
 
 // Letter at 1200 dpi: 10200 x 13200 pixels, printable 9600 x 12800.
 void SetLetterAt1200(PCLDEVMODE* dm) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "brushtest.h"
+#include "byteorder.h"
 #include "pclrender/device/screens.h"
 #include "win/error.h"
 
@@ -214,8 +215,6 @@ TEST(MonoPattern, MissingOrCompressedPatternIsInvalid) {
   }
 }
 
-DWORD Dword(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-
 TEST(RealizePattern, OneBitPatternWithPalette) {
   TestSurface pattern(8, 8, BMF_1BPP);
   for (LONG y = 0; y < 8; ++y) pattern.Row(y)[0] = static_cast<BYTE>(0x11 * (y + 1));
@@ -236,9 +235,9 @@ TEST(RealizePattern, OneBitPatternWithPalette) {
   EXPECT_EQ(rb->cPalette, 2u);
   EXPECT_EQ(rb->offPalette, 176u + 4 * 8);
   for (UINT y = 0; y < 8; ++y) EXPECT_EQ(b[172 + 4 * y], 0x11 * (y + 1)) << "row " << y;
-  EXPECT_EQ(Dword(b + 204), 0u) << "four empty bytes before the palette";
-  EXPECT_EQ(Dword(b + 208), 0x000000u);
-  EXPECT_EQ(Dword(b + 212), 0xFFFFFFu);
+  EXPECT_EQ(Get32Le(b + 204), 0u) << "four empty bytes before the palette";
+  EXPECT_EQ(Get32Le(b + 208), 0x000000u);
+  EXPECT_EQ(Get32Le(b + 212), 0xFFFFFFu);
   PlatXlateDelete(xlo);
 }
 
@@ -300,7 +299,7 @@ TEST(RealizePattern, TrueColourConvertedAndCut) {
     EXPECT_EQ(rb->flBitmap & BMF_TOPDOWN, ULONG{BMF_TOPDOWN}) << row.name;
     EXPECT_EQ(rb->cPalette, row.stored * row.stored) << row.name;
     EXPECT_EQ(rb->offPalette, 176 + row.stored * 4 * row.stored) << row.name;
-    DWORD first = Dword(b + 172);
+    DWORD first = Get32Le(b + 172);
     DWORD expected = row.format == BMF_16BPP ? 0x2010u : 0x302010u;
     EXPECT_EQ(first, expected) << row.name;
   }

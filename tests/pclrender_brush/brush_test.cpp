@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "brushtest.h"
+#include "byteorder.h"
 #include "pclrender/device/tonecurve.h"
 #include "win/error.h"
 
 namespace {
-
-WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 
 bool AllZero(const BYTE* p, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -49,7 +48,7 @@ TEST(BrushRealize, DitherColour) {
     const BYTE* b = brush.Bytes();
     EXPECT_EQ(b[128], kBrushKindSolid) << row.name;
     EXPECT_EQ(b[129], 0) << row.name;
-    EXPECT_EQ(Word(b + 130), row.value) << row.name;
+    EXPECT_EQ(Get16Le(b + 130), row.value) << row.name;
     EXPECT_EQ(b[132], row.rgb & 0xFF) << row.name;
     EXPECT_EQ(b[133], (row.rgb >> 8) & 0xFF) << row.name;
     EXPECT_EQ(b[134], (row.rgb >> 16) & 0xFF) << row.name;

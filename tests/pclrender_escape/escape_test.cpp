@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes_text.h"
+#include "byteorder.h"
 #include "decode_pcl.h"
 #include "pclescape.h"
 #include "pclrender/ddi/pdev/bodies.h"
@@ -31,23 +32,14 @@ Bytes Dword(DWORD value) {
 // A PASSTHROUGH input: the 16-bit count, then the bytes.
 Bytes Passthrough(WORD count, const std::string& bytes) {
   Bytes in(2 + bytes.size());
-  in[0] = static_cast<BYTE>(count);
-  in[1] = static_cast<BYTE>(count >> 8);
+  Put16Le(in.data(), count);
   std::copy(bytes.begin(), bytes.end(), in.begin() + 2);
   return in;
 }
 
-DWORD ReadDword(const Bytes& bytes, size_t at) {
-  DWORD value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
+DWORD ReadDword(const Bytes& bytes, size_t at) { return Get32Le(bytes.data() + at); }
 
-WORD ReadWord(const Bytes& bytes, size_t at) {
-  WORD value = 0;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
+WORD ReadWord(const Bytes& bytes, size_t at) { return Get16Le(bytes.data() + at); }
 
 size_t Count(const Bytes& stream, const std::string& text) {
   size_t found = 0;

@@ -149,6 +149,19 @@ TEST(OutBuf, LengthsOutsideTheRangeAreIgnored) {
   EXPECT_EQ(rig.store->cbMain, 0u);
 }
 
+// Appends of any length arrive whole, in order: a piece of more than 32,767
+// bytes, which WriteSpoolBuffer alone would refuse, is split.
+TEST(OutBuf, PutBytesTakesAnyLength) {
+  OutputRig rig;
+  std::vector<BYTE> data = Pattern(100000);
+  OutPutBytes(&rig.out, data.data(), data.size());
+  OutPutBytes(&rig.out, data.data(), 0);
+  OutPutText(&rig.out, "end");
+  std::vector<BYTE> want = data;
+  want.insert(want.end(), {'e', 'n', 'd'});
+  EXPECT_EQ(rig.Flushed(), want);
+}
+
 TEST(OutBuf, LargeAppendCountsAndFlushesInBigChunks) {
   OutputRig rig;
   std::vector<BYTE> data = Pattern(200000);

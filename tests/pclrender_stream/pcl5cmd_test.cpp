@@ -53,6 +53,41 @@ TEST(Pcl5Cmd, PclCmdAndGroupsDecodeAsWritten) {
   EXPECT_EQ(Commands(rig), want);
 }
 
+TEST(Pcl5Cmd, CommandsWithoutParameterOrWithTextValues) {
+  struct Row {
+    const char* name;
+    void (*write)(PCLOUT*);
+    const char* text;
+  } rows[] = {
+      {"mode without parameter", [](PCLOUT* out) { PclCmd(out, '%', 0, 1, 'B'); }, "ESC%1B"},
+      {"mode zero", [](PCLOUT* out) { PclCmd(out, '%', 0, 0, 'A'); }, "ESC%0A"},
+      {"universal exit", [](PCLOUT* out) { PclUel(out); }, "ESC%-12345X"},
+      {"one text value",
+       [](PCLOUT* out) {
+         const PCLTEXTPARAM gamma[] = {{"2.2", 'i'}};
+         PclCmdText(out, '*', 't', gamma);
+       },
+       "ESC*t2.2I"},
+      {"combined text values",
+       [](PCLOUT* out) {
+         const PCLTEXTPARAM values[] = {{"1", 'O'}, {"0.08", 'c'}, {"150", 'E'}, {"6300", 'f'}};
+         PclCmdText(out, '&', 'l', values);
+       },
+       "ESC&l1o0.08c150e6300F"},
+      {"empty value", [](PCLOUT* out) {
+         const PCLTEXTPARAM none[] = {{"", 'B'}};
+         PclCmdText(out, '*', 'r', none);
+       },
+       "ESC*rB"},
+      {"no values", [](PCLOUT* out) { PclCmdText(out, '*', 'r', std::span<const PCLTEXTPARAM>()); }, ""},
+  };
+  for (const Row& row : rows) {
+    OutputRig rig;
+    row.write(&rig.out);
+    EXPECT_EQ(rig.Flushed(), PclBytes(row.text)) << row.name;
+  }
+}
+
 TEST(Pcl5Cmd, MoveCursorSendsOnlyChanges) {
   OutputRig rig;
   WORD lastX = kPclCursorUnknown;

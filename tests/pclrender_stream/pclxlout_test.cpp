@@ -2,6 +2,7 @@
 // array length forms, the grey conversion, and the stream header and session
 // start decoded back into operators.
 #include <functional>
+#include <type_traits>
 
 #include "bytes_text.h"
 #include "decode_xl.h"
@@ -9,6 +10,15 @@
 #include "streamtest.h"
 
 namespace {
+
+// An attribute id, an operator and a data-type tag are three types: one cannot
+// stand where another is expected, so a call that swaps them does not compile.
+static_assert(!std::is_invocable_v<decltype(&XlOperator), PCLOUT*, XLATTR>);
+static_assert(!std::is_invocable_v<decltype(&XlOperator), PCLOUT*, BYTE>);
+static_assert(!std::is_invocable_v<decltype(&XlUByteAttr), PCLOUT*, XLOP, BYTE>);
+static_assert(!std::is_invocable_v<decltype(&XlUInt16Attr), PCLOUT*, XLTAG, WORD>);
+static_assert(!std::is_invocable_v<decltype(&XlPutAttrId), PCLOUT*, BYTE>);
+static_assert(std::is_invocable_v<decltype(&XlUByteAttr), PCLOUT*, XLATTR, BYTE>);
 
 struct WriterCase {
   const char* name;

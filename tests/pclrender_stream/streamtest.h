@@ -9,6 +9,4 @@
 #include "tests/support/outrig.h"
 
 // Appends the bytes of a string literal.
-inline void Put(PCLOUT* out, const char* text) {
-  WriteSpoolBuffer(out, text, static_cast<SHORT>(std::strlen(text)));
-}
+inline void Put(PCLOUT* out, const char* text) { OutPutText(out, text); }

@@ -161,10 +161,10 @@ TEST_F(FontFilesTest, SoftFontValueMovesIntoTheFile) {
   const BYTE *id = nullptr, *value = nullptr;
   LPCSTR readPath = nullptr, description = nullptr;
   ASSERT_TRUE(GetSoftFontItems(list, &id, &readPath, &description, &value, nullptr, nullptr));
-  EXPECT_EQ(RecGet16(id), 1);
+  EXPECT_EQ(Get16Le(id), 1);
   EXPECT_STREQ(readPath, font.c_str());
   EXPECT_STREQ(description, "D");
-  EXPECT_EQ(RecGet16(value), 3);
+  EXPECT_EQ(Get16Le(value), 3);
   RECLIST_Free(list);
   bool exists = false;
   EXPECT_TRUE(Value("SoftFont", &exists).empty());

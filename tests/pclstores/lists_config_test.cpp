@@ -68,7 +68,7 @@ TEST_F(ConfigTest, SetFieldEditsTheRecord) {
               row.result)
         << row.name;
     EXPECT_EQ(record[0], 2) << row.name;
-    EXPECT_EQ(RecGet32(record.data() + 4), row.packed) << row.name;
+    EXPECT_EQ(Get32Le(record.data() + 4), row.packed) << row.name;
   }
 }
 

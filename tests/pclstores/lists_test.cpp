@@ -254,7 +254,7 @@ TEST_F(ListsTest, ADamagedByteLosesOnlyWhatItDamages) {
   };
   const Row rows[] = {
       {"a stray byte after the records", [](Bytes& b) { b.push_back(0x00); }, {"One", "Two", "Third"}, 3},
-      {"the id item of the second record too long", [](Bytes& b) { b[RecGet16(b.data()) + 4] = 0x08; },
+      {"the id item of the second record too long", [](Bytes& b) { b[Get16Le(b.data()) + 4] = 0x08; },
        {"One", "Third"}, 2},
   };
   const Bytes font = Font();

@@ -44,7 +44,7 @@ TEST_F(DcdTagStreamCrossTest, PclReaderTakesAPostScriptBlock) {
       if (item == kDcdNumCopies && tag == 1) {
         BYTE number[4] = {};
         EXPECT_EQ(TAGSTREAM_Read(&s, number, 4), 4u);
-        seen += "copies " + std::to_string(DcdGetU32(number));
+        seen += "copies " + std::to_string(Get32Le(number));
       } else if (item == kDcdOutputTo && tag == 4) {
         BYTE text[32] = {};
         WORD code = 0;

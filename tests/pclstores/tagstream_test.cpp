@@ -113,8 +113,8 @@ TEST_F(DcdTagStreamTest, MalformedBlocks) {
   std::string twentyOne;
   Bytes nested(8 * 21);
   for (int i = 0; i < 21; ++i) {
-    DcdPutU32(nested.data() + 8 * i, static_cast<DWORD>(i + 1));
-    DcdPutU32(nested.data() + 8 * i + 4, static_cast<DWORD>(8 * (21 - i)));
+    Put32Le(nested.data() + 8 * i, static_cast<DWORD>(i + 1));
+    Put32Le(nested.data() + 8 * i + 4, static_cast<DWORD>(8 * (21 - i)));
     twentyOne += std::to_string(i + 1) + ":" + std::to_string(i + 1) + " ";
   }
   struct Row {
@@ -175,7 +175,7 @@ TEST_F(DcdTagStreamTest, BufferGrowthSteps) {
   ASSERT_TRUE(TAGSTREAM_Write(&s_, big.data(), static_cast<DWORD>(big.size())));
   EXPECT_EQ(GlobalSize(GlobalHandle(s_->buffer)), 20480u + 10000);
   ASSERT_TRUE(TAGSTREAM_CloseChunk(&s_));
-  EXPECT_EQ(DcdGetU32(s_->buffer + 4), 30480u);
+  EXPECT_EQ(Get32Le(s_->buffer + 4), 30480u);
 }
 
 TEST_F(DcdTagStreamTest, SlotsGrowBySix) {
@@ -185,8 +185,8 @@ TEST_F(DcdTagStreamTest, SlotsGrowBySix) {
   EXPECT_EQ(s_->slotCount, 12);
   EXPECT_EQ(GlobalSize(GlobalHandle(s_)), 20u + 8 * 12);
   for (int level = 1; level <= 7; ++level) ASSERT_TRUE(TAGSTREAM_CloseChunk(&s_));
-  EXPECT_EQ(DcdGetU32(s_->buffer + 4), 56u);
-  EXPECT_EQ(DcdGetU32(s_->buffer + 48 + 4), 8u);
+  EXPECT_EQ(Get32Le(s_->buffer + 4), 56u);
+  EXPECT_EQ(Get32Le(s_->buffer + 48 + 4), 8u);
 }
 
 TEST_F(DcdTagStreamTest, ControlBlockStaysBelow65535Bytes) {

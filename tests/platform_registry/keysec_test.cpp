@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
 #include "regtest.h"
 
 namespace {
@@ -23,8 +24,7 @@ constexpr DWORD kOwner = 1, kGroup = 2, kDacl = 4;
 Bytes Absolute(WORD control, const void* owner, const void* dacl) {
   Bytes sd(20, 0);
   sd[0] = 1;
-  sd[2] = static_cast<BYTE>(control);
-  sd[3] = static_cast<BYTE>(control >> 8);
+  Put16Le(&sd[2], control);
   std::memcpy(&sd[4], &owner, 4);
   std::memcpy(&sd[16], &dacl, 4);
   return sd;

@@ -184,6 +184,26 @@ TEST_F(RegFileTest, ValueLinesThatCannotBeReadAreSkipped) {
   }
 }
 
+// Malformed UTF-8 in a hand-edited file reads as U+FFFD, one for each
+// malformed piece, and everything else in the file is kept: an overlong NUL
+// never ends a name early and an encoded surrogate never becomes a lone one.
+TEST_F(RegFileTest, MalformedUtf8ReadsAsReplacementCharacters) {
+  WriteRegFile(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K\xC0\x80]\n"
+      "\"n\xC0\x80" "z\"=\"x\xED\xA0\x80\"\n"
+      "\"cut\"=\"y\xE2\x82\"\n"
+      "\"after\"=dword:00000001\n");
+  TvrResetRegistry();
+  const char16_t* key = u"SOFTWARE\\K\uFFFD\uFFFD";
+  auto got = Get(HKEY_LOCAL_MACHINE, key, u"n\uFFFD\uFFFDz");
+  EXPECT_EQ(got.first, DWORD{REG_SZ});
+  EXPECT_EQ(got.second, Utf16Bytes(u"x\uFFFD\uFFFD\uFFFD"));
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, key, u"cut").second, Utf16Bytes(u"y\uFFFD"));
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, key, u"after").second, (Bytes{1, 0, 0, 0}));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\K"));
+}
+
 TEST_F(RegFileTest, SectionsThatCannotBeReadSkipTheirValues) {
   std::string deep = "[HKEY_LOCAL_MACHINE";
   for (int i = 0; i < 600; ++i) deep += "\\k";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
 #include "ppdtest.h"
 #include "tvrtest.h"
 #include "win/windows.h"
@@ -20,19 +21,14 @@ std::vector<BYTE> PackedBytes(const std::string& text) {
   ParsedPpd parsed = ParseText(text);
   if (!parsed) return {};
   PBYTE block = PackPpdData(parsed.release());
-  DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+  DWORD size = Get32Le(block);
   std::vector<BYTE> bytes(block, block + size);
   GlobalFree(block);
   return bytes;
 }
 
-void Put32(std::vector<BYTE>& b, size_t at, DWORD v) {
-  for (int i = 0; i < 4; i++) b[at + i] = BYTE(v >> (8 * i));
-}
-void Put16(std::vector<BYTE>& b, size_t at, WORD v) {
-  b[at] = BYTE(v);
-  b[at + 1] = BYTE(v >> 8);
-}
+void Put32(std::vector<BYTE>& b, size_t at, DWORD v) { Put32Le(&b[at], v); }
+void Put16(std::vector<BYTE>& b, size_t at, WORD v) { Put16Le(&b[at], v); }
 void PutText(std::vector<BYTE>& b, size_t at, const char* s) { memcpy(&b[at], s, strlen(s) + 1); }
 
 // The block of kTiny, laid out by hand: head 0-355, path 356 (40 bytes),
@@ -250,7 +246,7 @@ TEST(BpdPack, CountsBeyondTheFormatAreCutToBlocksTheUnpackerTakes) {
     PBYTE block = PackPpdDataEx(parsed.release(), &pack);
     ASSERT_NE(block, nullptr) << row.name;
     PackedPpd ppd(reinterpret_cast<PPDOBJ*>(block));
-    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    DWORD size = Get32Le(block);
     ASSERT_TRUE(UnpackPpdData(block, size)) << row.name;
     EXPECT_EQ(pack.groups, row.want.groups) << row.name;
     EXPECT_EQ(pack.groupsKept, row.want.groupsKept) << row.name;
@@ -288,7 +284,7 @@ TEST(BpdPack, EntriesNamingCutItemsBecomeUnusable) {
     PBYTE block = PackPpdData(parsed.release());
     ASSERT_NE(block, nullptr) << row.name;
     PackedPpd ppd(reinterpret_cast<PPDOBJ*>(block));
-    DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+    DWORD size = Get32Le(block);
     ASSERT_TRUE(UnpackPpdData(block, size)) << row.name;
     ASSERT_GE(ppd->constraints->count, 1) << row.name;
     EXPECT_EQ(ConstraintEntries(ppd->constraints)[0].group1, 0xFFFF) << row.name;

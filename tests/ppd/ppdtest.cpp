@@ -1,4 +1,5 @@
 // Helpers of the PPD tests: in-memory parsing, fixtures and sandbox files.
+#include "byteorder.h"
 #include "ppdtest.h"
 
 #include <fstream>
@@ -18,7 +19,7 @@ PackedPpd PackText(const std::string& text) {
   if (!parsed) return nullptr;
   PBYTE block = PackPpdData(parsed.release());
   if (block == nullptr) return nullptr;
-  DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+  DWORD size = Get32Le(block);
   if (!UnpackPpdData(block, size)) {
     GlobalFree(block);
     return nullptr;

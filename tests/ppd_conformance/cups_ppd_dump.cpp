@@ -15,25 +15,9 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
-namespace {
+#include "tools/jsonquote.h"
 
-std::string Quote(const char* text) {
-  std::string out = "\"";
-  for (const char* p = text ? text : ""; *p != 0; p++) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char esc[8];
-      snprintf(esc, sizeof(esc), "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+namespace {
 
 std::string Number(double value) {
   char text[40];
@@ -67,7 +51,7 @@ std::string Attributes(ppd_file_t* ppd) {
     ppd_attr_t* a = ppd->attrs[i];
     if (!Wanted(a->name)) continue;
     if (out.size() > 1) out += ",";
-    out += "[" + Quote(a->name) + "," + Quote(OptionKeyword(a)) + "," + Quote(a->value) + "]";
+    out += "[" + JsonQuote(a->name) + "," + JsonQuote(OptionKeyword(a)) + "," + JsonQuote(a->value) + "]";
   }
   return out + "]";
 }
@@ -85,13 +69,13 @@ const char* Section(ppd_section_t section) {
 
 std::string Option(ppd_file_t* ppd, const char* group, ppd_option_t* o) {
   const char* ui = o->ui == PPD_UI_BOOLEAN ? "Boolean" : o->ui == PPD_UI_PICKMANY ? "PickMany" : "PickOne";
-  std::string out = "{\"keyword\":" + Quote(o->keyword) + ",\"text\":" + Quote(o->text) + ",\"group\":" + Quote(group) +
-                    ",\"ui\":\"" + ui + "\",\"default\":" + Quote(o->defchoice) +
+  std::string out = "{\"keyword\":" + JsonQuote(o->keyword) + ",\"text\":" + JsonQuote(o->text) + ",\"group\":" + JsonQuote(group) +
+                    ",\"ui\":\"" + ui + "\",\"default\":" + JsonQuote(o->defchoice) +
                     ",\"custom\":" + (ppdFindCustomOption(ppd, o->keyword) ? "true" : "false") +
                     ",\"order\":" + Number(o->order) + ",\"section\":\"" + Section(o->section) + "\",\"choices\":[";
   for (int i = 0; i < o->num_choices; i++) {
     ppd_choice_t* c = o->choices + i;
-    out += std::string(i ? "," : "") + "[" + Quote(c->choice) + "," + Quote(c->text) + "]";
+    out += std::string(i ? "," : "") + "[" + JsonQuote(c->choice) + "," + JsonQuote(c->text) + "]";
   }
   return out + "]}";
 }
@@ -116,7 +100,7 @@ std::string Custom(ppd_file_t* ppd) {
     double lo = p->type == PPD_CUSTOM_INT ? p->minimum.custom_int : p->minimum.custom_real;
     double hi = p->type == PPD_CUSTOM_INT ? p->maximum.custom_int : p->maximum.custom_real;
     if (out.size() > 1) out += ",";
-    out += "[" + Quote(p->name) + "," + std::to_string(p->order) + ",\"" + type + "\"," + Number(lo) + "," + Number(hi) + "]";
+    out += "[" + JsonQuote(p->name) + "," + std::to_string(p->order) + ",\"" + type + "\"," + Number(lo) + "," + Number(hi) + "]";
   }
   return out + "]";
 }
@@ -126,19 +110,19 @@ void Dump(const char* file) {
   if (ppd == nullptr) {
     int line = 0;
     ppd_status_t status = ppdLastError(&line);
-    printf("{\"file\":%s,\"ok\":false,\"error\":%s,\"line\":%d}\n", Quote(file).c_str(), Quote(ppdErrorString(status)).c_str(),
+    printf("{\"file\":%s,\"ok\":false,\"error\":%s,\"line\":%d}\n", JsonQuote(file).c_str(), JsonQuote(ppdErrorString(status)).c_str(),
            line);
     return;
   }
-  std::string out = "{\"file\":" + Quote(file) + ",\"ok\":true,\"nickname\":" + Quote(ppd->nickname) +
+  std::string out = "{\"file\":" + JsonQuote(file) + ",\"ok\":true,\"nickname\":" + JsonQuote(ppd->nickname) +
                     ",\"languageLevel\":" + std::to_string(ppd->language_level) +
                     ",\"colorDevice\":" + std::to_string(ppd->color_device) +
                     ",\"variableSizes\":" + std::to_string(ppd->variable_sizes) +
                     ",\"landscape\":" + std::to_string(ppd->landscape) +
-                    ",\"throughput\":" + std::to_string(ppd->throughput) + ",\"jclBegin\":" + Quote(ppd->jcl_begin) +
-                    ",\"jclPs\":" + Quote(ppd->jcl_ps) + ",\"jclEnd\":" + Quote(ppd->jcl_end) +
-                    ",\"langEncoding\":" + Quote(ppd->lang_encoding) + ",\"langVersion\":" + Quote(ppd->lang_version) +
-                    ",\"ttRasterizer\":" + Quote(ppd->ttrasterizer) + ",\"protocols\":" + Quote(ppd->protocols) +
+                    ",\"throughput\":" + std::to_string(ppd->throughput) + ",\"jclBegin\":" + JsonQuote(ppd->jcl_begin) +
+                    ",\"jclPs\":" + JsonQuote(ppd->jcl_ps) + ",\"jclEnd\":" + JsonQuote(ppd->jcl_end) +
+                    ",\"langEncoding\":" + JsonQuote(ppd->lang_encoding) + ",\"langVersion\":" + JsonQuote(ppd->lang_version) +
+                    ",\"ttRasterizer\":" + JsonQuote(ppd->ttrasterizer) + ",\"protocols\":" + JsonQuote(ppd->protocols) +
                     ",\"customMin\":[" + Number(ppd->custom_min[0]) + "," + Number(ppd->custom_min[1]) +
                     "],\"customMax\":[" + Number(ppd->custom_max[0]) + "," + Number(ppd->custom_max[1]) +
                     "],\"customMargins\":[" + Number(ppd->custom_margins[0]) + "," + Number(ppd->custom_margins[1]) + "," +
@@ -148,14 +132,14 @@ void Dump(const char* file) {
   out += "],\"sizes\":[";
   for (int i = 0; i < ppd->num_sizes; i++) {
     ppd_size_t* s = ppd->sizes + i;
-    out += std::string(i ? "," : "") + "[" + Quote(s->name) + "," + Number(s->width) + "," + Number(s->length) + "," +
+    out += std::string(i ? "," : "") + "[" + JsonQuote(s->name) + "," + Number(s->width) + "," + Number(s->length) + "," +
            Number(s->left) + "," + Number(s->bottom) + "," + Number(s->right) + "," + Number(s->top) + "]";
   }
   out += "],\"custom\":" + Custom(ppd) + ",\"constraints\":[";
   for (int i = 0; i < ppd->num_consts; i++) {
     ppd_const_t* c = ppd->consts + i;
-    out += std::string(i ? "," : "") + "[" + Quote(c->option1) + "," + Quote(c->choice1) + "," + Quote(c->option2) + "," +
-           Quote(c->choice2) + "]";
+    out += std::string(i ? "," : "") + "[" + JsonQuote(c->option1) + "," + JsonQuote(c->choice1) + "," + JsonQuote(c->option2) + "," +
+           JsonQuote(c->choice2) + "]";
   }
   out += "],\"attributes\":" + Attributes(ppd) + "}";
   printf("%s\n", out.c_str());

@@ -29,8 +29,8 @@ if(TVR_HOST_CXX AND TVR_CUPS_CONFIG AND EXISTS /usr/include/cups/ppd.h)
   set(TVR_CUPS_PPD_DUMP ${CMAKE_BINARY_DIR}/bin/cups_ppd_dump)
   set(dump_source ${PROJECT_SOURCE_DIR}/tests/ppd_conformance/cups_ppd_dump.cpp)
   add_custom_command(OUTPUT ${TVR_CUPS_PPD_DUMP}
-    COMMAND ${TVR_HOST_CXX} -std=c++17 -O2 ${TVR_WARNINGS} ${cups_cflags} ${dump_source} -o ${TVR_CUPS_PPD_DUMP} ${cups_libs}
-    DEPENDS ${dump_source}
+    COMMAND ${TVR_HOST_CXX} -std=c++17 -O2 ${TVR_WARNINGS} -I${PROJECT_SOURCE_DIR} ${cups_cflags} ${dump_source} -o ${TVR_CUPS_PPD_DUMP} ${cups_libs}
+    DEPENDS ${dump_source} ${PROJECT_SOURCE_DIR}/tools/jsonquote.h
     COMMENT "Building the native CUPS PPD dump program"
     VERBATIM)
   add_custom_target(cups_ppd_dump ALL DEPENDS ${TVR_CUPS_PPD_DUMP})

@@ -10,8 +10,8 @@ namespace {
 // The expected bytes of a record, written field by field.
 struct Expected {
   std::vector<BYTE> bytes = std::vector<BYTE>(PSDEVMODE_SIZE, 0);
-  void W16(size_t at, DWORD v) { bytes[at] = BYTE(v), bytes[at + 1] = BYTE(v >> 8); }
-  void W32(size_t at, DWORD v) { W16(at, v & 0xFFFF), W16(at + 2, v >> 16); }
+  void W16(size_t at, DWORD v) { Put16Le(bytes.data() + at, static_cast<WORD>(v)); }
+  void W32(size_t at, DWORD v) { Put32Le(bytes.data() + at, v); }
   void Wide(size_t at, const char* s) {
     for (size_t i = 0; s[i] != 0; i++) W16(at + 2 * i, BYTE(s[i]));
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "byteorder.h"
 #include "psui/core/psdevmode.h"
 #include "tests/support/propstest.h"
 #include "tvrtest.h"
@@ -27,13 +28,7 @@ class DmTest : public PlatTest {
 // The fixture PPD's text; empty when it cannot be read.
 std::string FixturePpdText();
 // Little-endian reads at an offset of a record.
-inline DWORD Le16(const void* record, size_t at) {
-  const BYTE* b = static_cast<const BYTE*>(record) + at;
-  return DWORD(b[0]) | DWORD(b[1]) << 8;
-}
-inline DWORD Le32(const void* record, size_t at) {
-  const BYTE* b = static_cast<const BYTE*>(record) + at;
-  return DWORD(b[0]) | DWORD(b[1]) << 8 | DWORD(b[2]) << 16 | DWORD(b[3]) << 24;
-}
+inline DWORD Le16(const void* record, size_t at) { return Get16Le(static_cast<const BYTE*>(record) + at); }
+inline DWORD Le32(const void* record, size_t at) { return Get32Le(static_cast<const BYTE*>(record) + at); }
 // A wide string of a record as ASCII, at most `units` units.
 std::string WideAt(const void* record, size_t at, size_t units);

@@ -3,6 +3,7 @@
 // the language DLL beside it and bound by name with GetProcAddress.
 #include <cstring>
 
+#include "byteorder.h"
 #include "common/procaddr.h"
 #include "dmtest.h"
 #include "psui/core/devmode.h"
@@ -48,8 +49,7 @@ ColorAdjBytes MakeColorAdj(std::initializer_list<int> fields) {
   ColorAdjBytes out{};
   int at = 0;
   for (int f : fields) {
-    out.bytes[at] = BYTE(f);
-    out.bytes[at + 1] = BYTE(unsigned(f) >> 8);
+    Put16Le(&out.bytes[at], static_cast<WORD>(f));
     at += 2;
   }
   return out;

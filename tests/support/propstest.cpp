@@ -1,4 +1,5 @@
 // The helpers of propstest.h.
+#include "byteorder.h"
 #include "tests/support/propstest.h"
 
 #include <fstream>
@@ -21,7 +22,7 @@ PackedPpd LoadFixturePpd() {
   if (parsed == nullptr) return nullptr;
   PBYTE block = PackPpdData(parsed);
   if (block == nullptr) return nullptr;
-  DWORD size = DWORD(block[0]) | DWORD(block[1]) << 8 | DWORD(block[2]) << 16 | DWORD(block[3]) << 24;
+  DWORD size = Get32Le(block);
   if (!UnpackPpdData(block, size)) {
     GlobalFree(block);
     return nullptr;

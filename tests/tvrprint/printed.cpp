@@ -1,6 +1,7 @@
 // Printed pages for the host tests: preview PNGs read through libpng, cuts of
 // a sheet, and the PCL 5 rectangle fills of a decoded page with the user
 // patterns they name, walked in stream order beside the decoder's raster.
+#include "byteorder.h"
 #include "printed.h"
 
 #include <png.h>
@@ -41,7 +42,7 @@ long Cursor(const std::string& v, long per, long from) {
   return !v.empty() && (v[0] == '+' || v[0] == '-') ? from + d : d;
 }
 
-long BigEndian16(const Bytes& b, size_t at) { return (static_cast<long>(b[at]) << 8) | b[at + 1]; }
+long BigEndian16(const Bytes& b, size_t at) { return Get16Be(b.data() + at); }
 
 // ESC*c#W: the pattern of the current id; "" or what is wrong with it.
 std::string DefinePattern(FillState& s, const Bytes& data) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "psui/core/ppd/bpd.h"
+#include "tools/jsonquote.h"
 #include "win/plat.h"
 #include "win/windows.h"
 
@@ -28,24 +29,6 @@ std::string Points(PSREAL value) {
   char text[32];
   snprintf(text, sizeof(text), "%u.%02u", value / 256, (value % 256) * 100 / 256);
   return text;
-}
-
-std::string Quote(const char* text) {
-  std::string out = "\"";
-  for (const char* p = text ? text : ""; *p != 0; p++) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char esc[8];
-      snprintf(esc, sizeof(esc), "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 UIGROUP* NextGroup(const UIGROUP* g) { return reinterpret_cast<UIGROUP*>(g->head.link); }
@@ -126,7 +109,7 @@ void PrintScalars(PPDOBJ* ppd) {
   printf("  protocols 0x%X, landscape %u, TrueType rasteriser %u, free VM %u, colour %s\n", ppd->protocols,
          ppd->landscape, ppd->ttRasterizer, ppd->freeVm, ppd->colorDevice ? "yes" : "no");
   printf("  timeouts: job %u s, wait %u s; password %s; exit server %s\n", ppd->jobTimeout, ppd->waitTimeout,
-         Quote(ppd->password).c_str(), Quote(ppd->exitServer).c_str());
+         JsonQuote(ppd->password).c_str(), JsonQuote(ppd->exitServer).c_str());
   printf("  screen %s degrees at %s lines\n", Points(ppd->screenAngle).c_str(), Points(ppd->screenFreq).c_str());
   if (ppd->hwMarginsGiven)
     printf("  hardware margins %s %s %s %s\n", Points(ppd->hwMargins[0]).c_str(), Points(ppd->hwMargins[1]).c_str(),
@@ -176,8 +159,8 @@ void PrintText(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
 std::string JsonOptions(const UIGROUP* g) {
   std::string out = "[";
   for (UIOPTION* o = g->options; o != nullptr; o = NextOption(o))
-    out += std::string(o == g->options ? "" : ",") + "{\"keyword\":" + Quote(o->head.keyword) +
-           ",\"translation\":" + Quote(o->translation) + "}";
+    out += std::string(o == g->options ? "" : ",") + "{\"keyword\":" + JsonQuote(o->head.keyword) +
+           ",\"translation\":" + JsonQuote(o->translation) + "}";
   return out + "]";
 }
 
@@ -185,11 +168,11 @@ std::string JsonGroups(PPDOBJ* ppd) {
   std::string out = "[";
   for (UIGROUP* g = ppd->groups; g != nullptr; g = NextGroup(g)) {
     UIOPTION* def = UIGROUP_GetDefaultOption(g);
-    out += std::string(g == ppd->groups ? "" : ",") + "{\"keyword\":" + Quote(g->head.keyword) +
-           ",\"translation\":" + Quote(g->translation) + ",\"type\":\"" + UiType(g->uiType) +
+    out += std::string(g == ppd->groups ? "" : ",") + "{\"keyword\":" + JsonQuote(g->head.keyword) +
+           ",\"translation\":" + JsonQuote(g->translation) + ",\"type\":\"" + UiType(g->uiType) +
            "\",\"installable\":" + Bool(g->installable) + ",\"hidden\":" + Bool(g->flags & UIGF_HIDDEN) +
            ",\"jcl\":" + Bool(g->flags & UIGF_JCL) + ",\"default\":" + std::to_string(g->defaultIndex) +
-           ",\"defaultKeyword\":" + Quote(def ? def->head.keyword : nullptr) + ",\"options\":" + JsonOptions(g) + "}";
+           ",\"defaultKeyword\":" + JsonQuote(def ? def->head.keyword : nullptr) + ",\"options\":" + JsonOptions(g) + "}";
   }
   return out + "]";
 }
@@ -199,8 +182,8 @@ std::string JsonPapers(PPDOBJ* ppd) {
   UIGROUP* papers = ppd->predefined[UIGRP_PAGESIZE];
   for (UIOPTION* o = papers ? papers->options : nullptr; o != nullptr; o = NextOption(o)) {
     auto* m = reinterpret_cast<MEDIAOPTION*>(o);
-    out += std::string(o == papers->options ? "" : ",") + "{\"keyword\":" + Quote(o->head.keyword) +
-           ",\"translation\":" + Quote(o->translation) + ",\"size\":[" + Exact(m->width) + "," + Exact(m->height) +
+    out += std::string(o == papers->options ? "" : ",") + "{\"keyword\":" + JsonQuote(o->head.keyword) +
+           ",\"translation\":" + JsonQuote(o->translation) + ",\"size\":[" + Exact(m->width) + "," + Exact(m->height) +
            "],\"imageable\":[" + Exact(m->left) + "," + Exact(m->bottom) + "," + Exact(m->right) + "," + Exact(m->top) +
            "],\"paperNumber\":" + std::to_string(m->paperNumber) + "}";
   }
@@ -241,16 +224,16 @@ std::string JsonTables(PPDOBJ* ppd) {
       out += "null";
       continue;
     }
-    out += "[" + Quote(GroupName(ppd, e.group1).c_str()) + "," + Quote(OptionName(ppd, e.group1, e.option1).c_str()) +
-           "," + Quote(GroupName(ppd, e.group2).c_str()) + "," + Quote(OptionName(ppd, e.group2, e.option2).c_str()) + "]";
+    out += "[" + JsonQuote(GroupName(ppd, e.group1).c_str()) + "," + JsonQuote(OptionName(ppd, e.group1, e.option1).c_str()) +
+           "," + JsonQuote(GroupName(ppd, e.group2).c_str()) + "," + JsonQuote(OptionName(ppd, e.group2, e.option2).c_str()) + "]";
   }
   out += "],\"orderDependencies\":[";
   for (WORD i = 0; ppd->orderDeps && i < ppd->orderDeps->count; i++) {
     const ORDERDEPENTRY& e = OrderDepEntries(ppd->orderDeps)[i];
     out += std::string(i ? "," : "") + "{\"order\":" + Exact(e.order) + ",\"section\":\"" + Section(e.section) + "\"";
     if (e.group != 0xFFFF)
-      out += ",\"feature\":" + Quote(GroupName(ppd, e.group).c_str()) +
-             ",\"option\":" + Quote(OptionName(ppd, e.group, e.option).c_str());
+      out += ",\"feature\":" + JsonQuote(GroupName(ppd, e.group).c_str()) +
+             ",\"option\":" + JsonQuote(OptionName(ppd, e.group, e.option).c_str());
     out += "}";
   }
   out += "],\"fonts\":[";
@@ -266,10 +249,10 @@ std::string JsonScalars(PPDOBJ* ppd) {
                     ",\"ttRasterizer\":" + std::to_string(ppd->ttRasterizer) + ",\"freeVm\":" + std::to_string(ppd->freeVm) +
                     ",\"colorDevice\":" + Bool(ppd->colorDevice) + ",\"throughput\":" + std::to_string(ppd->throughput) +
                     ",\"jobTimeout\":" + std::to_string(ppd->jobTimeout) +
-                    ",\"waitTimeout\":" + std::to_string(ppd->waitTimeout) + ",\"password\":" + Quote(ppd->password) +
-                    ",\"exitServer\":" + Quote(ppd->exitServer) + ",\"fileVersion\":" + Quote(ppd->fileVersion) +
-                    ",\"jclBegin\":" + Quote(ppd->jclBegin) + ",\"jclToPs\":" + Quote(ppd->jclToPs) +
-                    ",\"jclEnd\":" + Quote(ppd->jclEnd) + ",\"screenAngle\":" + Exact(ppd->screenAngle) +
+                    ",\"waitTimeout\":" + std::to_string(ppd->waitTimeout) + ",\"password\":" + JsonQuote(ppd->password) +
+                    ",\"exitServer\":" + JsonQuote(ppd->exitServer) + ",\"fileVersion\":" + JsonQuote(ppd->fileVersion) +
+                    ",\"jclBegin\":" + JsonQuote(ppd->jclBegin) + ",\"jclToPs\":" + JsonQuote(ppd->jclToPs) +
+                    ",\"jclEnd\":" + JsonQuote(ppd->jclEnd) + ",\"screenAngle\":" + Exact(ppd->screenAngle) +
                     ",\"screenFreq\":" + Exact(ppd->screenFreq) + ",\"hwMargins\":";
   if (!ppd->hwMarginsGiven) return out + "null";
   return out + "[" + Exact(ppd->hwMargins[0]) + "," + Exact(ppd->hwMargins[1]) + "," + Exact(ppd->hwMargins[2]) + "," +
@@ -277,7 +260,7 @@ std::string JsonScalars(PPDOBJ* ppd) {
 }
 
 void PrintJson(const char* file, PPDOBJ* ppd, const PPDCREATEINFO& info) {
-  std::string out = "{\"file\":" + Quote(file) + ",\"nickname\":" + Quote(ppd->nickName);
+  std::string out = "{\"file\":" + JsonQuote(file) + ",\"nickname\":" + JsonQuote(ppd->nickName);
   out += ",\"crc\":" + std::to_string(ppd->crc) + ",\"cacheUsed\":" + Bool(info.fromBpd);
   out += ",\"cutLine\":" + std::to_string(info.parse.cutLine) + ",\"dropped\":" + std::to_string(info.parse.droppedEntries);
   out += JsonScalars(ppd);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byteorder.h"
 #include "pclescape.h"
 #include "pclrender/ddi/pdev/bodies.h"
 #include "pclrender/ddi/page/docpage.h"
@@ -50,17 +51,6 @@ struct ESCCALL {
 bool HasInput(const ESCCALL& call, ULONG size) { return call.pbIn != nullptr && call.cjIn >= size; }
 bool HasOutput(const ESCCALL& call, ULONG size) { return call.pbOut != nullptr && call.cjOut >= size; }
 
-WORD GetWord(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8); }
-DWORD GetDword(const BYTE* bytes) { return GetWord(bytes) | static_cast<DWORD>(GetWord(bytes + 2)) << 16; }
-void PutWord(BYTE* bytes, WORD value) {
-  bytes[0] = static_cast<BYTE>(value);
-  bytes[1] = static_cast<BYTE>(value >> 8);
-}
-void PutDword(BYTE* bytes, DWORD value) {
-  PutWord(bytes, static_cast<WORD>(value));
-  PutWord(bytes + 2, static_cast<WORD>(value >> 16));
-}
-
 // The PDEV's output, every append going to the main buffer: what an escape
 // writes belongs between the page's commands, not among its deferred text.
 void BindMainOutput(PDEV* pdev, PCLOUT* out) {
@@ -72,8 +62,8 @@ void BindMainOutput(PDEV* pdev, PCLOUT* out) {
 
 // "Nothing to draw": only the id 0 and the float.
 ULONG AnswerNoWatermark(BYTE* out) {
-  PutWord(out + offsetof(WATERMARKREQ, wId), 0);
-  PutDword(out + offsetof(WATERMARKREQ, eScale), kWatermarkReqScaleBits);
+  Put16Le(out + offsetof(WATERMARKREQ, wId), 0);
+  Put32Le(out + offsetof(WATERMARKREQ, eScale), kWatermarkReqScaleBits);
   return kEscDone;
 }
 
@@ -83,16 +73,16 @@ ULONG AnswerWatermark(PDEV* pdev, WORD id, BYTE* out) {
   if (id == 0) return AnswerNoWatermark(out);
   const LONG width = pdev->pfPage.printableWidth;
   const LONG height = pdev->pfPage.printableLength;
-  PutWord(out + offsetof(WATERMARKREQ, wId), id);
-  PutDword(out + offsetof(WATERMARKREQ, dwHalfWidth), static_cast<DWORD>(width / 2));
-  PutDword(out + offsetof(WATERMARKREQ, dwHalfHeight), static_cast<DWORD>(height / 2));
-  PutWord(out + offsetof(WATERMARKREQ, wResolution), pdev->wResolution);
+  Put16Le(out + offsetof(WATERMARKREQ, wId), id);
+  Put32Le(out + offsetof(WATERMARKREQ, dwHalfWidth), static_cast<DWORD>(width / 2));
+  Put32Le(out + offsetof(WATERMARKREQ, dwHalfHeight), static_cast<DWORD>(height / 2));
+  Put16Le(out + offsetof(WATERMARKREQ, wResolution), pdev->wResolution);
   BYTE* clip = out + offsetof(WATERMARKREQ, rclClip);
-  PutDword(clip + offsetof(RECTL, left), 0);
-  PutDword(clip + offsetof(RECTL, top), 0);
-  PutDword(clip + offsetof(RECTL, right), static_cast<DWORD>(width));
-  PutDword(clip + offsetof(RECTL, bottom), static_cast<DWORD>(height));
-  PutDword(out + offsetof(WATERMARKREQ, eScale), kWatermarkReqScaleBits);
+  Put32Le(clip + offsetof(RECTL, left), 0);
+  Put32Le(clip + offsetof(RECTL, top), 0);
+  Put32Le(clip + offsetof(RECTL, right), static_cast<DWORD>(width));
+  Put32Le(clip + offsetof(RECTL, bottom), static_cast<DWORD>(height));
+  Put32Le(out + offsetof(WATERMARKREQ, eScale), kWatermarkReqScaleBits);
   pdev->fDeferredPageStart = 1;
   return kEscDone;
 }
@@ -195,12 +185,12 @@ ULONG QueryEscSupport(const PDEV* pdev, const ESCCALL& call) {
   // A query that names no code is answered "not supported": a failure code
   // would read as support to a caller that tests for non-zero.
   if (!HasInput(call, sizeof(WORD))) return kEscUnsupported;
-  return IsEscapeSupported(pdev, GetWord(call.pbIn)) ? kEscDone : kEscUnsupported;
+  return IsEscapeSupported(pdev, Get16Le(call.pbIn)) ? kEscDone : kEscUnsupported;
 }
 
 ULONG SetCopyCount(PDEV* pdev, const ESCCALL& call) {
   if (!HasInput(call, sizeof(DWORD))) return kEscFailed;
-  const LONG requested = static_cast<LONG>(GetDword(call.pbIn));
+  const LONG requested = static_cast<LONG>(Get32Le(call.pbIn));
   if (requested < 1 || requested > static_cast<LONG>(kMaxEscCount)) return kEscFailed;
   const WORD copies = static_cast<WORD>(requested);
   // Before the job header nothing may go out: the first page sends the
@@ -214,7 +204,7 @@ ULONG SetCopyCount(PDEV* pdev, const ESCCALL& call) {
     FlushSpoolBuffer(&out);
   }
   pdev->wCopies = copies;
-  if (HasOutput(call, sizeof(DWORD))) PutDword(call.pbOut, static_cast<DWORD>(requested));
+  if (HasOutput(call, sizeof(DWORD))) Put32Le(call.pbOut, static_cast<DWORD>(requested));
   return kEscDone;
 }
 
@@ -224,7 +214,7 @@ ULONG SetCopyCount(PDEV* pdev, const ESCCALL& call) {
 // first page the job header goes out first.
 ULONG PassThrough(PDEV* pdev, const ESCCALL& call) {
   if (!HasInput(call, sizeof(WORD))) return kEscFailed;
-  const WORD count = GetWord(call.pbIn);
+  const WORD count = Get16Le(call.pbIn);
   if (count > kMaxEscCount) return kEscFailed;
   if (!Flowing(pdev) || pdev->fSuppressed != 0 || (pdev->wBandCount > 1 && pdev->wBand != 1)) return count;
   const WORD sent = static_cast<WORD>(std::min<ULONG>(count, call.cjIn - sizeof(WORD)));
@@ -257,7 +247,7 @@ ULONG GetTechnology(const PDEV* pdev, const ESCCALL& call) {
 
 ULONG PutDwordAnswer(const ESCCALL& call, DWORD value) {
   if (!HasOutput(call, sizeof(DWORD))) return kEscFailed;
-  PutDword(call.pbOut, value);
+  Put32Le(call.pbOut, value);
   return kEscDone;
 }
 
@@ -306,7 +296,7 @@ ULONG KeepUiValue(PDEV* pdev, const ESCCALL& call) {
   } else if (call.cjIn < sizeof(DWORD)) {
     return kEscFailed;
   } else {
-    pdev->dwUiValue = GetDword(call.pbIn);
+    pdev->dwUiValue = Get32Le(call.pbIn);
   }
   return kEscDone;
 }
@@ -315,7 +305,7 @@ ULONG KeepUiValue(PDEV* pdev, const ESCCALL& call) {
 // sends paper, source, orientation and duplex again.
 ULONG SetManualDuplex(PDEV* pdev, const ESCCALL& call) {
   if (!HasInput(call, sizeof(DWORD))) return kEscFailed;
-  const DWORD mode = GetDword(call.pbIn);
+  const DWORD mode = Get32Le(call.pbIn);
   if (mode >= kPclEscManualDuplexModes) return kEscFailed;
   static constexpr DWORD kSet[] = {0, kDuplexOn | kDuplexKind1, kDuplexOn | kDuplexKind2, kDuplexKind3};
   static constexpr DWORD kClear[] = {kDuplexOn | kDuplexKind1 | kDuplexKind2, kDuplexKind2, kDuplexKind1,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "byteorder.h"
 #include "common/htpattern.h"
 #include "pclrender/ddi/hooks/pdev_build.h"
 
@@ -42,9 +43,7 @@ LOGFONTW DeviceFont(LONG height, BYTE pitchAndFamily, const char16_t* face) {
 
 // The 32-bit value at `offset` of a block of `size` bytes, 0 when it lies outside.
 DWORD ReadListDword(const BYTE* list, SIZE_T size, SIZE_T offset) {
-  DWORD value = 0;
-  if (offset <= size && size - offset >= sizeof value) std::memcpy(&value, list + offset, sizeof value);
-  return value;
+  return offset <= size && size - offset >= 4 ? Get32Le(list + offset) : 0;
 }
 
 }  // namespace

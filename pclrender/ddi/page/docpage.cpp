@@ -4,7 +4,6 @@
 // page or n-up sheet with its frame; the blank back side and the job's end.
 #include "pclrender/ddi/page/docpage.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "pclrender/ddi/pdev/bodies.h"
@@ -21,7 +20,6 @@ constexpr ULONG kRopPaint = 252;
 constexpr WORD kUnknownValue = 0xFFFF;
 // The system error of a StartDoc on a device whose job still runs.
 constexpr DWORD kErrorNoSpoolSpace = ERROR_NO_SPOOL_SPACE;
-constexpr char kGl2Marker[] = "\x1B%1BCO\"Torvane Enhanced GL/2\";\x1B%0A";
 
 // Device-font list: the record count at 4, 192-byte records from 1280.
 constexpr size_t kFontListCount = 4;
@@ -37,10 +35,7 @@ constexpr DWORD kAbsent = 0xFFFF;
 LONG Dpi(const PDEV* pdev) { return pdev->wResolution > 0 ? pdev->wResolution : 1; }
 BOOL DuplexAllowed(const PDEV* pdev) { return (pdev->pfPage.flags & 1) != 0 && pdev->bDuplex != 1; }
 
-void PutByte(PCLOUT* out, BYTE value) { WriteSpoolBuffer(out, &value, 1); }
-void PutText(PCLOUT* out, const char* text, int length) {
-  if (length > 0) WriteSpoolBuffer(out, text, static_cast<SHORT>(length));
-}
+void PutFormFeed(PCLOUT* out) { OutPutBytes(out, &kFormFeed, 1); }
 
 // Each record of the device-font list, by its byte address.
 template <typename Fn>
@@ -78,7 +73,7 @@ void EndPartSheet(PDEV* pdev, PCLOUT* out) {
     if (pdev->fXlPageOpen == 0) return;
     XlEndPage(pdev, out);
   } else {
-    PutByte(out, kFormFeed);
+    PutFormFeed(out);
   }
   FlushSpoolBuffer(out);
   pdev->bChange ^= kChangeBackSide;
@@ -158,23 +153,27 @@ int FormatInches(LONG pixels, LONG dpi, char* text) {
 // HP-GL/2: the picture frame of the page or of its cell.
 void SendPictureFrame(PDEV* pdev, PCLOUT* out) {
   const PAGEFORMAT& pf = pdev->pfPage;
-  char text[96];
   if (!IsCellScaled(pdev)) {
-    PutText(out, text,
-            std::snprintf(text, sizeof text, "\x1B*p0x0Y\x1B*c%dx%dY\x1B*c0T", pf.printableWidth720,
-                          pf.printableLength720));
+    const PCLPARAM origin[] = {{0, 'x', FALSE}, {0, 'Y', FALSE}};
+    const PCLPARAM size[] = {{pf.printableWidth720, 'x', FALSE}, {pf.printableLength720, 'Y', FALSE}};
+    PclCmdGroup(out, '*', 'p', origin);
+    PclCmdGroup(out, '*', 'c', size);
+    PclCmd(out, '*', 'c', 0, 'T');
   } else {
     const NUPCELL cell = CurrentNupCell(pdev);
     const LONG dpi = Dpi(pdev);
-    PutText(out, text,
-            std::snprintf(text, sizeof text, "\x1B*p%ldx%ldY\x1B*c%dx%dY\x1B*c0T", static_cast<long>(cell.left),
-                          static_cast<long>(cell.top), MulDiv(pdev->wCellWidth, 720, dpi) + 1,
-                          MulDiv(pdev->wCellHeight, 720, dpi) + 1));
+    const PCLPARAM origin[] = {{cell.left, 'x', FALSE}, {cell.top, 'Y', FALSE}};
+    const PCLPARAM size[] = {{MulDiv(pdev->wCellWidth, 720, dpi) + 1, 'x', FALSE},
+                             {MulDiv(pdev->wCellHeight, 720, dpi) + 1, 'Y', FALSE}};
+    PclCmdGroup(out, '*', 'p', origin);
+    PclCmdGroup(out, '*', 'c', size);
+    PclCmd(out, '*', 'c', 0, 'T');
     char width[24];
     char height[24];
     FormatInches(pf.printableWidth, dpi, width);
     FormatInches(pf.printableLength, dpi, height);
-    PutText(out, text, std::snprintf(text, sizeof text, "\x1B*c%sk%sL", width, height));
+    const PCLTEXTPARAM inches[] = {{width, 'k'}, {height, 'L'}};
+    PclCmdText(out, '*', 'c', inches);
   }
   EnterHpgl(pdev, out, TRUE);
   EnterHpgl(pdev, out, FALSE);
@@ -312,7 +311,9 @@ void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   FlushSpoolBuffer(out);
   if (pdev->bPdl == kPdlHpgl) SendPictureFrame(pdev, out);
   if (IsRasterPdl(pdev)) {
-    WriteSpoolBuffer(out, kGl2Marker, static_cast<SHORT>(sizeof kGl2Marker - 1));
+    PclCmd(out, '%', 0, 1, 'B');
+    OutPutText(out, kHpglComment);
+    PclCmd(out, '%', 0, 0, 'A');
     if (pdev->fColour != 0 && pdev->bPdl == kPdlColorRaster) {
       SelectPalette(pdev, out, PALETTE_HostRaster, nullptr, 0, FALSE, FALSE, 0);
     }
@@ -380,7 +381,7 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out) {
     if (pdev->bPdl == kPdlPclXl) {
       if (pdev->fXlPageOpen != 0) XlEndPage(pdev, out);
     } else {
-      PutByte(out, kFormFeed);
+      PutFormFeed(out);
     }
     FlushSpoolBuffer(out);
     pdev->bChange ^= kChangeBackSide;
@@ -406,7 +407,7 @@ BOOL DocEndDoc(PDEV* pdev, PCLOUT* out) {
     if (pdev->fXlPageOpen != 0) XlEndPage(pdev, out);
   } else if (perSheet > 1 && pdev->wNupCellIndex != 0 && pdev->wNupCellIndex != perSheet) {
     // The last sheet was not completed by its last page.
-    PutByte(out, kFormFeed);
+    PutFormFeed(out);
   }
   FlushSpoolBuffer(out);
   const DWORD sides = (static_cast<DWORD>(pdev->wPagesFinished) + perSheet - 1) / perSheet;

@@ -211,11 +211,10 @@ BOOL SendXlStream(PDEV* pdev, PCLOUT* out, const char* name, size_t size) {
   const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - name) : size;
   if (length == 0) return FALSE;
   ShiftXlPageOrigin(pdev, out, TRUE);
-  const BYTE head[] = {XLOP_PushGS, XLTAG_UByteArray, XLTAG_UByte, static_cast<BYTE>(length)};
-  WriteSpoolBuffer(out, head, sizeof head);
-  WriteSpoolBuffer(out, name, static_cast<SHORT>(length));
-  const BYTE tail[] = {XLTAG_AttrUByte, XLATTR_StreamName, XLOP_ExecStream, XLOP_PopGS};
-  WriteSpoolBuffer(out, tail, sizeof tail);
+  XlOperator(out, XLOP_PushGS);
+  XlUByteArrayAttr(out, XLATTR_StreamName, reinterpret_cast<const BYTE*>(name), static_cast<DWORD>(length));
+  XlOperator(out, XLOP_ExecStream);
+  XlOperator(out, XLOP_PopGS);
   ShiftXlPageOrigin(pdev, out, FALSE);
   return TRUE;
 }
@@ -270,11 +269,16 @@ BYTE SelectPaperSize(PDEV* pdev, PCLOUT* out) {
 
 void SendOrientationCmd(PDEV* pdev, PCLOUT* out) {
   const LONG dpi = Dpi(pdev);
-  char text[64];
-  const char* format = 4800 / dpi < 10 ? "\x1B&l%do%ld.0%ldc%de%dF" : "\x1B&l%do%ld.%ldc%de%dF";
-  const int length = std::snprintf(text, sizeof text, format, PageOrientationCode(pdev), 48 / dpi, 4800 / dpi,
-                                   pdev->pfPage.usedTopMargin, pdev->pfPage.usedPrintableLength);
-  if (length > 0) WriteSpoolBuffer(out, text, static_cast<SHORT>(length));
+  // The line spacing in 48ths of an inch per pixel, its fraction written as
+  // the digits of 4800 / dpi (two at least).
+  char orientation[16], spacing[32], top[16], length[16];
+  std::snprintf(orientation, sizeof orientation, "%d", PageOrientationCode(pdev));
+  std::snprintf(spacing, sizeof spacing, 4800 / dpi < 10 ? "%ld.0%ld" : "%ld.%ld", static_cast<long>(48 / dpi),
+                static_cast<long>(4800 / dpi));
+  std::snprintf(top, sizeof top, "%d", pdev->pfPage.usedTopMargin);
+  std::snprintf(length, sizeof length, "%d", pdev->pfPage.usedPrintableLength);
+  const PCLTEXTPARAM values[] = {{orientation, 'o'}, {spacing, 'c'}, {top, 'e'}, {length, 'F'}};
+  PclCmdText(out, '&', 'l', values);
 }
 
 void SendRegistrationCmd(PDEV* pdev, PCLOUT* out) {
@@ -298,11 +302,11 @@ void SetXlPageOriginForPaper(PDEV* pdev, PCLOUT* out) {
 void SendMediaName(PCLOUT* out, BYTE type, BOOL* labels) {
   if (type == 0 || type >= std::size(kMediaNames)) return;
   if (type == kTypeLabels) *labels = TRUE;
-  char text[40];
+  // Alphanumeric id "d" (media type) and the name: ESC&n#W then # bytes.
   const char* name = kMediaNames[type];
-  const int length =
-      std::snprintf(text, sizeof text, "\x1B&n%dWd%s", static_cast<int>(std::strlen(name)) + 1, name);
-  if (length > 0) WriteSpoolBuffer(out, text, static_cast<SHORT>(length));
+  PclCmd(out, '&', 'n', static_cast<LONG>(std::strlen(name)) + 1, 'W');
+  OutPutText(out, "d");
+  OutPutText(out, name);
 }
 
 void SendPcl5PageSetup(PDEV* pdev, PCLOUT* out) {

@@ -79,7 +79,6 @@ constexpr BYTE kHoldRepeat = 4;
 // The document name is cut to this many ANSI bytes before its conversion.
 constexpr int kJobNameBytes = 200;
 
-constexpr char kUel[] = "\x1B%-12345X";
 constexpr BYTE kPrologue[] = {0x1B, 0x5B, 0x4B, 0x03, 0x00, 0x00, 0x31, 0x02};
 
 // The entry of `table` at `index`, or "" for an index outside it (an option
@@ -90,10 +89,6 @@ const char* Pick(Table table, int index) {
 // The text of a signed option value from -6 to 6 ("" outside that range).
 const char* NumberText(int value, int lowest) { return value < lowest ? "" : Pick(kNumbers, value + 6); }
 
-void Put(PCLOUT* out, const void* bytes, size_t length) {
-  WriteSpoolBuffer(out, bytes, static_cast<SHORT>(length));
-}
-
 // Formats one PJL line (the format ends with "\n") and appends it.
 __attribute__((format(printf, 2, 3))) void PjlLine(PCLOUT* out, const char* format, ...) {
   char line[512];
@@ -101,7 +96,7 @@ __attribute__((format(printf, 2, 3))) void PjlLine(PCLOUT* out, const char* form
   va_start(args, format);
   const int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (n > 0) Put(out, line, n < static_cast<int>(sizeof line) ? static_cast<size_t>(n) : sizeof line - 1);
+  if (n > 0) OutPutBytes(out, line, n < static_cast<int>(sizeof line) ? static_cast<size_t>(n) : sizeof line - 1);
 }
 // A "@PJL SET <format>" line whose one %s value is written only when non-empty.
 void PjlSetIf(PCLOUT* out, const char* format, const char* value) {
@@ -383,9 +378,9 @@ void WritePjlJobHeader(PDEV* pdev, PCLOUT* out) {
   if ((pdev->bChange & kChangeJobHeaderSent) != 0) return;
   pdev->bChange |= kChangeJobHeaderSent;
   const BOOL noUel = (pdev->jobHeaderSwitches & kJobNoUelSettings) != 0;
-  if (!noUel) Put(out, kUel, sizeof kUel - 1);
+  if (!noUel) PclUel(out);
   if ((pdev->jobHeaderSwitches & kJobNoPjl) != 0) {
-    Put(out, kPrologue, sizeof kPrologue);
+    OutPutBytes(out, kPrologue, sizeof kPrologue);
     FlushSpoolBuffer(out);
     return;
   }

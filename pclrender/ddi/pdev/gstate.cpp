@@ -51,9 +51,7 @@ constexpr BYTE kMarkDefined = 1;
 constexpr BYTE kMarkSelected = 2;
 constexpr WORD kSlotCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-constexpr char kGl2Comment[] = "CO\"Torvane Enhanced GL/2\";";
-static_assert(sizeof kGl2Comment - 1 == 26);
-constexpr char kHpglInitHead[] = "\x1B%1BINSP1IP0,0,1016,1016SC0,";
+constexpr char kHpglInitHead[] = "INSP1IP0,0,1016,1016SC0,";
 constexpr char kHpglInitTail[] = "IR0,100PU0,0TR0PP1PW0LA1,4,2,1";
 
 // Configure Image Data blocks: ESC*v6W and its six bytes.
@@ -81,34 +79,31 @@ void Set(PDEV* pdev, size_t offset, T value) {
 SHORT HpglState(const PDEV* pdev) { return static_cast<SHORT>(pdev->wHpglState); }
 void SetHpglState(PDEV* pdev, SHORT state) { pdev->wHpglState = static_cast<WORD>(state); }
 
-void Put(PCLOUT* out, const void* bytes, size_t length) {
-  WriteSpoolBuffer(out, bytes, static_cast<SHORT>(length));
-}
-void PutText(PCLOUT* out, const char* text) { Put(out, text, std::strlen(text)); }
-
 void SendOwedSemicolon(PDEV* pdev, PCLOUT* out) {
   if (Get<WORD>(pdev, kOwedSemicolon) == 0) return;
-  PutText(out, ";");
+  OutPutText(out, ";");
   Set<WORD>(pdev, kOwedSemicolon, 0);
 }
 
-// The HP-GL/2 initialisation string of the resolution, or "" (no string at
-// resolutions the printer's scaling does not know).
+// Enters HP-GL/2 with the initialisation string of the resolution, or sends
+// nothing at resolutions the printer's scaling does not know.
 void SendHpglInit(PCLOUT* out, WORD dpi) {
   if (dpi != 300 && dpi != 600 && dpi != 1200) return;
   char text[sizeof kHpglInitHead + sizeof kHpglInitTail + 16];
   const int length = std::snprintf(text, sizeof text, "%s%d,0,-%d%s", kHpglInitHead, dpi, dpi, kHpglInitTail);
-  if (length > 0) Put(out, text, static_cast<size_t>(length));
+  if (length <= 0) return;
+  PclCmd(out, '%', 0, 1, 'B');
+  OutPutBytes(out, text, static_cast<size_t>(length));
 }
 
 void InitialiseHpgl(PDEV* pdev, PCLOUT* out) {
   std::memset(At(pdev, kHpglBlock), 0, kHpglBlockSize);
   PclCmd(out, '*', 'p', 0, 'P');
   SendHpglInit(out, pdev->wResolution);
-  PutText(out, "\x1B%0A");
+  PclCmd(out, '%', 0, 0, 'A');
   PclCmd(out, '*', 'p', 1, 'P');
-  PutText(out, "\x1B%1B");
-  PutText(out, kGl2Comment);
+  PclCmd(out, '%', 0, 1, 'B');
+  OutPutText(out, kHpglComment);
   Set<DWORD>(pdev, kLineCache1, 2);
   Set<DWORD>(pdev, kLineCache2, 0);
   Set<WORD>(pdev, kRopCache, kRopCopyPen);
@@ -136,7 +131,7 @@ const BYTE* CidBlock(const PDEV* pdev, int kind, ULONG count) {
 
 void SendCid(PCLOUT* out, const BYTE* block) {
   PclCmd(out, '*', 'v', 6, 'W');
-  Put(out, block, 6);
+  OutPutBytes(out, block, 6);
 }
 
 void SendKindTreatment(PDEV* pdev, PCLOUT* out, int kind) {
@@ -248,9 +243,10 @@ void DefineSlot(PDEV* pdev, PCLOUT* out, int kind, int slot, const ULONG* colour
 
 // Gamma text of a treatment byte: its tens digit, a point, its units digit.
 void SendGamma(PCLOUT* out, BYTE gamma) {
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "\x1B*t%d.%dI", gamma / 10, gamma % 10);
-  if (length > 0) Put(out, text, static_cast<size_t>(length));
+  char text[8];
+  std::snprintf(text, sizeof text, "%d.%d", gamma / 10, gamma % 10);
+  const PCLTEXTPARAM value[] = {{text, 'I'}};
+  PclCmdText(out, '*', 't', value);
 }
 
 // One colour plane's treatment: gamma, lightness, saturation and render algorithm.
@@ -260,9 +256,9 @@ void SendTreatment(PDEV* pdev, PCLOUT* out, const COLORPLANE& plane) {
   const BYTE lightness[] = {6, 0, plane.adjust[1]};
   const BYTE saturation[] = {6, 1, plane.adjust[2]};
   PclCmd(out, '*', 'o', 3, 'W');
-  Put(out, lightness, sizeof lightness);
+  OutPutBytes(out, lightness, sizeof lightness);
   PclCmd(out, '*', 'o', 3, 'W');
-  Put(out, saturation, sizeof saturation);
+  OutPutBytes(out, saturation, sizeof saturation);
   static constexpr int kRender[] = {7, 13, 0};
   if (plane.mode < 3) PclCmd(out, '*', 't', kRender[plane.mode], 'J');
 }
@@ -287,7 +283,7 @@ void SelectRop3(PDEV* pdev, PCLOUT* out, BOOL isRop3, ULONG value) {
     FlushSpoolBuffer(out);
     char text[16];
     const int length = std::snprintf(text, sizeof text, "MC1,%d", rop);
-    if (length > 0) Put(out, text, static_cast<size_t>(length));
+    if (length > 0) OutPutBytes(out, text, static_cast<size_t>(length));
     Set<WORD>(pdev, kRopCache, rop);
   } else if (pdev->bPdl == kPdlPclXl) {
     if (rop == Get<WORD>(pdev, kXlRop)) return;
@@ -311,7 +307,7 @@ int EnterHpgl(PDEV* pdev, PCLOUT* out, BOOL enter) {
   if (!enter) {
     if (state != kHpglInside) return 0;
     SendOwedSemicolon(pdev, out);
-    PutText(out, "\x1B%0A");
+    PclCmd(out, '%', 0, 0, 'A');
     SetHpglState(pdev, kHpglInPcl);
     return 0;
   }
@@ -320,7 +316,7 @@ int EnterHpgl(PDEV* pdev, PCLOUT* out, BOOL enter) {
       PclCmd(out, '*', 'v', 0, 'O');
       Set<WORD>(pdev, kTransparency, 0);
     }
-    PutText(out, "\x1B%1B");
+    PclCmd(out, '%', 0, 1, 'B');
     SetHpglState(pdev, kHpglInside);
     return 0;
   }
@@ -334,13 +330,13 @@ void ExitHpgl(PDEV* pdev, PCLOUT* out, BOOL endOfPage) {
   if (state == kHpglUnused) return;
   if (state == kHpglInside) SendOwedSemicolon(pdev, out);
   if (endOfPage) {
-    PutText(out, "\x1B%0A");
+    PclCmd(out, '%', 0, 0, 'A');
     SetHpglState(pdev, kHpglToInit);
     return;
   }
   if (state != kHpglInside) return;
   SelectRop3(pdev, out, TRUE, kRopCopyPen);
-  PutText(out, "\x1B%0A");
+  PclCmd(out, '%', 0, 0, 'A');
   SetHpglState(pdev, kHpglInPcl);
 }
 

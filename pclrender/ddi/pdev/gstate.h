@@ -8,6 +8,11 @@
 #include "pclrender/ddi/pdev/pdev.h"
 #include "pclrender/device/outbuf.h"
 
+// The HP-GL/2 comment that names the driver, sent after each entry into
+// HP-GL/2 (26 bytes).
+inline constexpr char kHpglComment[] = "CO\"Torvane Enhanced GL/2\";";
+static_assert(sizeof kHpglComment - 1 == 26);
+
 // PCL 5 palette kinds (see the palette cache descriptors of the PDEV).
 enum PALETTEKIND : int {
   PALETTE_Solid = 0,

@@ -5,12 +5,11 @@
 
 #include "pclrender/ddi/pdev/gstate.h"
 #include "pclrender/ddi/pdev/pjl.h"
+#include "pclrender/device/pcl5cmd.h"
 #include "win/strings.h"
 
 namespace {
 
-constexpr char kUel[] = "\x1B%-12345X";
-constexpr SHORT kUelLength = 9;
 constexpr char kPortRotate[] = "@PJL TPORTROTATE\n";
 constexpr WORD kJobPortRotate = 0x0002;  // jobCaps bit 1
 
@@ -105,10 +104,10 @@ void BindPdevOutput(PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteJobTrailerTo(const PDEV* pdev, PCLOUT* out) {
-  WriteSpoolBuffer(out, kUel, kUelLength);
+  PclUel(out);
   if ((pdev->jobCaps & kJobPortRotate) != 0) {
-    WriteSpoolBuffer(out, kPortRotate, static_cast<SHORT>(sizeof kPortRotate - 1));
-    WriteSpoolBuffer(out, kUel, kUelLength);
+    OutPutText(out, kPortRotate);
+    PclUel(out);
   }
   FlushSpoolBuffer(out);
 }

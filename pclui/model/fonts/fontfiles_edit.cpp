@@ -105,8 +105,8 @@ bool EnumOneList(const FONTLISTKIND* kind, HRECLIST list, WORD listKind, LISTBLO
         !ListBlockReserve(&blocks[2], pathBytes + 1) || !ListBlockReserve(&blocks[3], descriptionBytes + 1))
       return false;
     BYTE words[2][2];
-    RecPut16(words[0], listKind);
-    RecPut16(words[1], value);
+    Put16Le(words[0], listKind);
+    Put16Le(words[1], value);
     ListBlockPut(&blocks[0], words[0], 2);
     ListBlockPut(&blocks[1], words[1], 2);
     ListBlockPut(&blocks[2], path, pathBytes);
@@ -138,8 +138,8 @@ WORD FontListAdd(const FONTLISTKIND* kind, HRECLIST list, LPCSTR path, LPCSTR de
     if (!used.test(i)) id = static_cast<WORD>(i);
   if (id == 0) return 0;
   BYTE idBytes[2], valueBytes[2];
-  RecPut16(idBytes, id);
-  RecPut16(valueBytes, value);
+  Put16Le(idBytes, id);
+  Put16Le(valueBytes, value);
   RECITEM items[5] = {{kListIdKey, 2, idBytes}, {kListNameKey, static_cast<WORD>(pathBytes), path}};
   DWORD count = 2;
   if (describe) items[count++] = {kind->descriptionKey, static_cast<WORD>(descriptionBytes), description};

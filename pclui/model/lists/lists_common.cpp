@@ -23,7 +23,7 @@ bool ListWord(HRECLIST list, WORD key, WORD* value) {
   const BYTE* data = nullptr;
   WORD length = 0;
   if (!RECLIST_FindItemEx(list, key, &data, &length) || length < 2) return false;
-  *value = RecGet16(data);
+  *value = Get16Le(data);
   return true;
 }
 
@@ -164,7 +164,7 @@ WORD ListEnumerate(HRECLIST list, LPWORD* ids, LPSTR* names, LPVOID* extras, DWO
         !ListBlockReserve(&extraBlock, 2 * extraSize))
       break;
     BYTE idBytes[2];
-    RecPut16(idBytes, id);
+    Put16Le(idBytes, id);
     ListBlockPut(&idBlock, idBytes, 2);
     ListBlockPut(&nameBlock, name, nameBytes);
     ListBlockPut(&extraBlock, extra, extraSize);

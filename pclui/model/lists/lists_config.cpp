@@ -79,15 +79,15 @@ BOOL GetPrinterConfigField(LPVOID, HANDLE printer, WORD kind, WORD* field) {
   BYTE record[kPrinterConfigSize] = {};
   *field = 0;
   if (ReadConfig(printer, record) == ConfigRead::kRead)
-    *field = static_cast<WORD>(RecGet32(record + kPackedOffset) >> bit & 3);
+    *field = static_cast<WORD>(Get32Le(record + kPackedOffset) >> bit & 3);
   return TRUE;
 }
 
 BOOL SetPrinterConfigField(LPVOID, HANDLE, WORD version, BOOL flag, WORD type, WORD kind, WORD value,
                            const BYTE* valuePointer, BYTE* record) {
   if (record == nullptr) return FALSE;
-  RecPut16(record, version);
-  DWORD packed = RecGet32(record + kPackedOffset);
+  Put16Le(record, version);
+  DWORD packed = Get32Le(record + kPackedOffset);
   if (type == 3) {
     packed = flag ? packed | 1u << kFlagBit : packed & ~(1u << kFlagBit);
   } else {
@@ -97,7 +97,7 @@ BOOL SetPrinterConfigField(LPVOID, HANDLE, WORD version, BOOL flag, WORD type, W
     DWORD setting = valuePointer != nullptr ? *valuePointer : (flag ? value : 0);
     packed = (packed & ~(mask << bit)) | (setting & mask) << bit;
   }
-  RecPut32(record + kPackedOffset, packed);
+  Put32Le(record + kPackedOffset, packed);
   return TRUE;
 }
 

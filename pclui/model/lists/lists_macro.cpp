@@ -40,7 +40,7 @@ bool SeekMacro(HRECLIST list, WORD id, LPCSTR name, WORD kind, WORD value) {
 }
 
 bool MacroKind(HRECLIST list, void*, BYTE* extra) {
-  RecPut16(extra, KindOf(list));
+  Put16Le(extra, KindOf(list));
   return true;
 }
 
@@ -112,9 +112,9 @@ WORD AddMacroRecord(LPCSTR printerName, WORD id, LPCSTR name, const WORD* value,
   if (ListSeek(list, id, nullptr, false)) RECLIST_DeleteRecord(list);
   if (SeekMacro(list, 0, name, newKind, 0)) RECLIST_DeleteRecord(list);
   BYTE words[3][2];
-  RecPut16(words[0], id);
-  RecPut16(words[1], value != nullptr ? *value : 0);
-  RecPut16(words[2], newKind);
+  Put16Le(words[0], id);
+  Put16Le(words[1], value != nullptr ? *value : 0);
+  Put16Le(words[2], newKind);
   RECITEM items[4] = {{kListIdKey, 2, words[0]}, {kListNameKey, static_cast<WORD>(nameBytes), name}};
   DWORD count = 2;
   if (value != nullptr) items[count++] = {kValue, 2, words[1]};

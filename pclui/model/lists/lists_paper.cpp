@@ -27,8 +27,8 @@ bool PaperSize(HRECLIST list, void*, BYTE* extra) {
   WORD width = 0, length = 0;
   ListWord(list, kWidth, &width);
   ListWord(list, kLength, &length);
-  RecPut32(extra, static_cast<DWORD>(MulDiv(width, 254, 1200)));
-  RecPut32(extra + 4, static_cast<DWORD>(MulDiv(length, 254, 1200)));
+  Put32Le(extra, static_cast<DWORD>(MulDiv(width, 254, 1200)));
+  Put32Le(extra + 4, static_cast<DWORD>(MulDiv(length, 254, 1200)));
   return true;
 }
 
@@ -67,11 +67,11 @@ WORD AddUserPaper(LPCSTR printerName, WORD id, const USERPAPERREC* paper) {
   if (ListSeek(list, id, nullptr, false)) RECLIST_DeleteRecord(list);
   if (ListSeek(list, 0, name, true)) RECLIST_DeleteRecord(list);
   BYTE words[5][2];
-  RecPut16(words[0], id);
-  RecPut16(words[1], paper->paper);
-  RecPut16(words[2], paper->flags);
-  RecPut16(words[3], paper->width);
-  RecPut16(words[4], paper->length);
+  Put16Le(words[0], id);
+  Put16Le(words[1], paper->paper);
+  Put16Le(words[2], paper->flags);
+  Put16Le(words[3], paper->width);
+  Put16Le(words[4], paper->length);
   const RECITEM items[] = {
       {kListIdKey, 2, words[0]}, {kListNameKey, static_cast<WORD>(strlen(name) + 1), name},
       {kPaper, 2, words[1]},     {kFlags, 2, words[2]},
@@ -113,10 +113,10 @@ BOOL GetUserPaper(LPCSTR printerName, WORD id, USERPAPERREC* paper) {
                GetUserPaperItems(list, nullptr, &name, &base, &flags, &width, &length, &margins);
   if (found) {
     ListCopyText(paper->name, kListNameSize, name);
-    paper->paper = RecGet16(base);
-    paper->flags = RecGet16(flags);
-    paper->width = RecGet16(width);
-    paper->length = RecGet16(length);
+    paper->paper = Get16Le(base);
+    paper->flags = Get16Le(flags);
+    paper->width = Get16Le(width);
+    paper->length = Get16Le(length);
     memcpy(paper->margins, margins, kUserPaperMarginsSize);
   }
   RECLIST_Free(list);

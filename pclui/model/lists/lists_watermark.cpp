@@ -66,9 +66,9 @@ WORD AddWatermarkRecord(LPCSTR printerName, WORD id, LPCSTR name, LPCSTR text, c
   if (ListSeek(list, id, nullptr, false)) RECLIST_DeleteRecord(list);
   if (ListSeek(list, 0, name, true)) RECLIST_DeleteRecord(list);
   BYTE idBytes[2], colourBytes[4], valueBytes[kValueCount][2];
-  RecPut16(idBytes, id);
-  RecPut32(colourBytes, colour);
-  for (WORD i = 0; i < kValueCount; i++) RecPut16(valueBytes[i], values != nullptr ? values[i] : 0);
+  Put16Le(idBytes, id);
+  Put32Le(colourBytes, colour);
+  for (WORD i = 0; i < kValueCount; i++) Put16Le(valueBytes[i], values != nullptr ? values[i] : 0);
   const RECITEM items[] = {
       {kListIdKey, 2, idBytes},
       {kListNameKey, static_cast<WORD>(nameBytes), name},
@@ -119,8 +119,8 @@ BOOL GetWatermark(LPCSTR printerName, WORD id, LPCSTR name, LPSTR text, BYTE* fo
     if (found) {
       if (text != nullptr) ListCopyText(text, kTextSize, textItem);
       if (font != nullptr) memcpy(font, fontItem, kWatermarkFontSize);
-      if (colour != nullptr) *colour = RecGet32(colourItem);
-      for (WORD i = 0; values != nullptr && i < kValueCount; i++) values[i] = RecGet16(valueItems[i]);
+      if (colour != nullptr) *colour = Get32Le(colourItem);
+      for (WORD i = 0; values != nullptr && i < kValueCount; i++) values[i] = Get16Le(valueItems[i]);
     }
   }
   RECLIST_Free(list);

@@ -51,8 +51,8 @@ bool FormSize(HRECLIST list, void* context, BYTE* extra) {
   WORD id = 0;
   LONG width = 0, length = 0;
   if (ListWord(list, kListIdKey, &id)) FormPaperSize(c, id, &width, &length);
-  RecPut32(extra, static_cast<DWORD>(width));
-  RecPut32(extra + 4, static_cast<DWORD>(length));
+  Put32Le(extra, static_cast<DWORD>(width));
+  Put32Le(extra + 4, static_cast<DWORD>(length));
   return true;
 }
 
@@ -91,9 +91,9 @@ WORD AddAssocForm(LPCSTR printerName, WORD id, const ASSOCFORMREC* form) {
   if (ListSeek(list, id, nullptr, false)) RECLIST_DeleteRecord(list);
   if (ListSeek(list, 0, name, true)) RECLIST_DeleteRecord(list);
   BYTE words[3 + 4][2];
-  RecPut16(words[0], id);
-  RecPut16(words[1], form->paper);
-  RecPut16(words[2], form->paperType);
+  Put16Le(words[0], id);
+  Put16Le(words[1], form->paper);
+  Put16Le(words[2], form->paperType);
   RECITEM items[kAssocFormItems] = {
       {kListIdKey, 2, words[0]},
       {kListNameKey, static_cast<WORD>(strlen(name) + 1), name},
@@ -101,7 +101,7 @@ WORD AddAssocForm(LPCSTR printerName, WORD id, const ASSOCFORMREC* form) {
       {kPaperType, 2, words[2]},
   };
   for (WORD i = 0; i < 4; i++) {
-    RecPut16(words[3 + i], form->pairs[i].option);
+    Put16Le(words[3 + i], form->pairs[i].option);
     items[4 + 2 * i] = {static_cast<WORD>(kFirstPair + 2 * i), static_cast<WORD>(strlen(pairNames[i]) + 1),
                         pairNames[i]};
     items[5 + 2 * i] = {static_cast<WORD>(kFirstPair + 2 * i + 1), 2, words[3 + i]};
@@ -141,11 +141,11 @@ BOOL GetAssocForm(LPCSTR printerName, WORD id, ASSOCFORMREC* form) {
   BOOL found = ListSeek(list, id, nullptr, true) && GetAssocFormItems(list, kAllItems, items);
   if (found) {
     ListCopyText(form->name, kListNameSize, reinterpret_cast<LPCSTR>(items[kListNameKey - 1]));
-    form->paper = RecGet16(items[kPaper - 1]);
-    form->paperType = RecGet16(items[kPaperType - 1]);
+    form->paper = Get16Le(items[kPaper - 1]);
+    form->paperType = Get16Le(items[kPaperType - 1]);
     for (int i = 0; i < 4; i++) {
       ListCopyText(form->pairs[i].name, kListNameSize, reinterpret_cast<LPCSTR>(items[kFirstPair - 1 + 2 * i]));
-      form->pairs[i].option = RecGet16(items[kFirstPair + 2 * i]);
+      form->pairs[i].option = Get16Le(items[kFirstPair + 2 * i]);
     }
   }
   RECLIST_Free(list);

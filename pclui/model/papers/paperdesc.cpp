@@ -18,7 +18,7 @@ bool ListHasId(HRECLIST list, WORD id, ReadId read) {
   bool found = false;
   for (BOOL more = FirstListRecord(list); more && !found; more = NextListRecord(list)) {
     const BYTE* item = nullptr;
-    found = read(list, &item) && item != nullptr && RecGet16(item) == id;
+    found = read(list, &item) && item != nullptr && Get16Le(item) == id;
   }
   CloseRecordList(list);
   return found;
@@ -92,7 +92,7 @@ BOOL GetFormNameAndSource(LPCSTR printerName, WORD paperTable, WORD paperId, USE
   if (!GetPaperDescription(paperTable, paperId, record.name, sizeof record.name, &record.paper, &record.flags,
                            &record.width, &record.length, areas, dialogChoice))
     return FALSE;
-  for (int i = 0; i < kPaperAreaWords; ++i) WriteLe16(record.margins, 2 * i, static_cast<WORD>(areas[i]));
+  for (int i = 0; i < kPaperAreaWords; ++i) Put16Le(record.margins + 2 * i, static_cast<WORD>(areas[i]));
   *out = record;
   return TRUE;
 }

@@ -33,8 +33,8 @@ bool ItemKeepsRule(const RECITEMRULE* rule, const BYTE* data, DWORD length) {
 bool RecordIsSound(const BYTE* p, DWORD length, const RECLISTRULES* rules) {
   DWORD at = kRecLengthWord;
   while (length - at >= kRecItemHead) {
-    WORD key = RecGet16(p + at);
-    WORD itemLength = RecGet16(p + at + 2);
+    WORD key = Get16Le(p + at);
+    WORD itemLength = Get16Le(p + at + 2);
     if (itemLength < kRecItemExtra || itemLength > length - at) return false;
     if (key == 0) return itemLength == kRecEndItem && at + kRecEndItem == length;
     if (!ItemKeepsRule(FindRule(rules, key), p + at + kRecItemHead, itemLength - kRecItemExtra)) return false;
@@ -77,7 +77,7 @@ void DropBlock(HRECLIST list) {
 DWORD KeepSoundRecords(BYTE* bytes, DWORD size, const RECLISTRULES* rules) {
   DWORD kept = 0;
   for (DWORD at = 0; size - at >= kRecLengthWord;) {
-    const DWORD length = RecGet16(bytes + at);
+    const DWORD length = Get16Le(bytes + at);
     if (length < kRecMinRecord || length > size - at) break;
     if (RecordIsSound(bytes + at, length, rules)) {
       memmove(bytes + kept, bytes + at, length);
@@ -208,7 +208,7 @@ BOOL RECLIST_CheckBytes(const BYTE* bytes, DWORD size, const RECLISTRULES* rules
   DWORD at = 0;
   while (at < size) {
     if (size - at < kRecLengthWord) return FALSE;
-    DWORD length = RecGet16(bytes + at);
+    DWORD length = Get16Le(bytes + at);
     if (length < kRecMinRecord || length > size - at) return FALSE;
     if (!RecordIsSound(bytes + at, length, rules)) return FALSE;
     at += length;
@@ -300,7 +300,7 @@ BOOL RECLIST_First(HRECLIST list) {
 BOOL RECLIST_Next(HRECLIST list) {
   const BYTE* record = CurrentRecord(list);
   if (record == nullptr) return FALSE;
-  list->cursor += RecGet16(record);
+  list->cursor += Get16Le(record);
   return list->cursor < list->size;
 }
 
@@ -316,10 +316,10 @@ BOOL RECLIST_FindItemEx(HRECLIST list, WORD key, const BYTE** data, WORD* length
   if (record == nullptr || key == 0) return FALSE;
   // The bytes were checked when loaded and every append is well formed, so
   // the chain ends with the end item inside the record.
-  DWORD recordLength = RecGet16(record);
+  DWORD recordLength = Get16Le(record);
   for (DWORD at = kRecLengthWord; recordLength - at >= kRecItemHead;) {
-    WORD itemKey = RecGet16(record + at);
-    WORD itemLength = RecGet16(record + at + 2);
+    WORD itemKey = Get16Le(record + at);
+    WORD itemLength = Get16Le(record + at + 2);
     if (itemKey == 0 || itemLength < kRecItemExtra || itemLength > recordLength - at) return FALSE;
     if (itemKey == key) {
       if (data != nullptr) *data = record + at + kRecItemHead;
@@ -334,7 +334,7 @@ BOOL RECLIST_FindItemEx(HRECLIST list, WORD key, const BYTE** data, WORD* length
 void RECLIST_DeleteRecord(HRECLIST list) {
   const BYTE* record = CurrentRecord(list);
   if (record == nullptr) return;
-  DWORD length = RecGet16(record);
+  DWORD length = Get16Le(record);
   DWORD tail = list->size - list->cursor - length;
   memmove(list->data + list->cursor, list->data + list->cursor + length, tail);
   DWORD cursor = list->cursor;
@@ -367,17 +367,17 @@ BOOL RECLIST_AppendRecord(HRECLIST list, DWORD count, const RECITEM* items) {
     return FALSE;
   }
   BYTE* p = list->data + start;
-  RecPut16(p, static_cast<WORD>(length));
+  Put16Le(p, static_cast<WORD>(length));
   p += kRecLengthWord;
   for (DWORD i = 0; i < count; i++) {
-    RecPut16(p, items[i].key);
-    RecPut16(p + 2, static_cast<WORD>(items[i].length + kRecItemExtra));
+    Put16Le(p, items[i].key);
+    Put16Le(p + 2, static_cast<WORD>(items[i].length + kRecItemExtra));
     if (items[i].length > 0) memcpy(p + kRecItemHead, items[i].data, items[i].length);
     p[kRecItemHead + items[i].length] = 0;
     p += kRecItemExtra + items[i].length;
   }
-  RecPut16(p, 0);
-  RecPut16(p + 2, kRecEndItem);
+  Put16Le(p, 0);
+  Put16Le(p + 2, kRecEndItem);
   p[4] = 0;
   list->size = start + length;
   list->cursor = start;

@@ -4,22 +4,8 @@
 // + 5, data, one unused byte}, end item {0, 5, one unused byte}}, little-endian.
 #pragma once
 
+#include "byteorder.h"
 #include "win/windows.h"
-
-// Little-endian access to the bytes of a list, at any alignment.
-inline WORD RecGet16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-inline DWORD RecGet32(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
-         static_cast<DWORD>(p[3]) << 24;
-}
-inline void RecPut16(BYTE* p, WORD v) {
-  p[0] = static_cast<BYTE>(v);
-  p[1] = static_cast<BYTE>(v >> 8);
-}
-inline void RecPut32(BYTE* p, DWORD v) {
-  RecPut16(p, static_cast<WORD>(v));
-  RecPut16(p + 2, static_cast<WORD>(v >> 16));
-}
 
 // Sizes of the format: an item's head (key and length), the bytes an item
 // adds beyond its data, the end item, a record's length word, the largest

@@ -16,7 +16,7 @@ constexpr RECLISTRULES kNameList = {kNameRules, 2};
 bool SeekId(HRECLIST list, WORD id) {
   for (BOOL more = RECLIST_First(list); more; more = RECLIST_Next(list)) {
     const BYTE* data = nullptr;
-    if (RECLIST_FindItem(list, kIdKey, &data) && RecGet16(data) == id) return true;
+    if (RECLIST_FindItem(list, kIdKey, &data) && Get16Le(data) == id) return true;
   }
   return false;
 }
@@ -70,7 +70,7 @@ BOOL RECLIST_PutIdName(LPCSTR printerName, LPCSTR valueName, int id, LPCSTR name
   if (SeekId(list, static_cast<WORD>(id))) RECLIST_DeleteRecord(list);
   if (SeekName(list, text.c_str())) RECLIST_DeleteRecord(list);
   BYTE idBytes[2];
-  RecPut16(idBytes, static_cast<WORD>(id));
+  Put16Le(idBytes, static_cast<WORD>(id));
   const RECITEM items[] = {{kIdKey, 2, idBytes}, {kNameKey, static_cast<WORD>(text.size() + 1), text.c_str()}};
   BOOL appended = text.size() + 1 <= 0xFFFF && RECLIST_AppendRecord(list, 2, items);
   BOOL stored = RECLIST_Close(list);

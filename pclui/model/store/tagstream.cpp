@@ -108,7 +108,7 @@ TAGSLOT* Innermost(TAGSTREAM* s, WORD mode) {
 
 // The end (offset past the last byte) of a chunk being read.
 DWORD ReadChunkEnd(const TAGSTREAM* s, const TAGSLOT* slot) {
-  return slot->offset + DcdGetU32(s->buffer + slot->offset + 4);
+  return slot->offset + Get32Le(s->buffer + slot->offset + 4);
 }
 
 }  // namespace
@@ -144,8 +144,8 @@ BOOL TAGSTREAM_OpenChunk(PTAGSTREAM* stream, DWORD tag) {
     TAGSTREAM_PushSlot(s, &s->freeList, offset);
     return FALSE;
   }
-  DcdPutU32(s->buffer + s->dataEnd, tag);
-  DcdPutU32(s->buffer + s->dataEnd + 4, kDcdHeadSize);
+  Put32Le(s->buffer + s->dataEnd, tag);
+  Put32Le(s->buffer + s->dataEnd + 4, kDcdHeadSize);
   TAGSLOT* slot = SlotAt(s, offset);
   slot->mode = kModeWrite;
   slot->offset = s->dataEnd;
@@ -170,7 +170,7 @@ BOOL TAGSTREAM_CloseChunk(PTAGSTREAM* stream) {
   WORD offset = TAGSTREAM_PopSlot(s, &s->openStack);
   TAGSLOT* slot = SlotAt(s, offset);
   if (slot->mode == kModeWrite) {
-    DcdPutU32(s->buffer + slot->offset + 4, s->dataEnd - slot->offset);
+    Put32Le(s->buffer + slot->offset + 4, s->dataEnd - slot->offset);
   } else {
     s->readPos = ReadChunkEnd(s, slot);
   }
@@ -199,7 +199,7 @@ BOOL TAGSTREAM_EnterChunk(PTAGSTREAM* stream, LPDWORD tag) {
   }
   DWORD p = s->readPos;
   if (p > limit || limit - p < kDcdHeadSize) return FALSE;
-  DWORD length = DcdGetU32(s->buffer + p + 4);
+  DWORD length = Get32Le(s->buffer + p + 4);
   // A length below the head ends the parent, so that reading always advances.
   if (length < kDcdHeadSize || length > limit - p) return FALSE;
   WORD offset = TAGSTREAM_TakeSlot(stream);
@@ -210,7 +210,7 @@ BOOL TAGSTREAM_EnterChunk(PTAGSTREAM* stream, LPDWORD tag) {
   slot->offset = p;
   TAGSTREAM_PushSlot(s, &s->openStack, offset);
   s->readPos = p + kDcdHeadSize;
-  *tag = DcdGetU32(s->buffer + p);
+  *tag = Get32Le(s->buffer + p);
   return TRUE;
 }
 
@@ -232,7 +232,7 @@ DWORD TAGSTREAM_Peek(PTAGSTREAM* stream, const BYTE** data) {
   TAGSLOT* slot = s != nullptr ? Innermost(s, kModeRead) : nullptr;
   if (slot == nullptr || data == nullptr) return 0;
   *data = s->buffer + slot->offset + kDcdHeadSize;
-  return DcdGetU32(s->buffer + slot->offset + 4) - kDcdHeadSize;
+  return Get32Le(s->buffer + slot->offset + 4) - kDcdHeadSize;
 }
 
 BOOL TAGSTREAM_Rewind(PTAGSTREAM* stream) {
@@ -276,7 +276,7 @@ short WriteStringItem(PTAGSTREAM* stream, _DVCFGCONTEXT* /*context*/, DWORD id, 
                       DWORD length) {
   if (length == 0) return 1;
   BYTE word[4];
-  DcdPutU32(word, code);
+  Put32Le(word, code);
   bool ok = TAGSTREAM_OpenChunk(stream, id) && TAGSTREAM_OpenChunk(stream, kDcdStringWrapperId) &&
             TAGSTREAM_OpenChunk(stream, kDcdStringBytesId) && TAGSTREAM_Write(stream, text, length) &&
             TAGSTREAM_CloseChunk(stream) && TAGSTREAM_OpenChunk(stream, kDcdStringCodePageId) &&
@@ -297,7 +297,7 @@ DWORD ReadNestedString(PTAGSTREAM* stream, LPWORD code, LPBYTE buffer, DWORD siz
       count = TAGSTREAM_Read(stream, buffer, size);
     } else if (tag == kDcdStringCodePageId) {
       BYTE word[4] = {};
-      if (TAGSTREAM_Read(stream, word, sizeof(word)) != 0 && code != nullptr) *code = static_cast<WORD>(DcdGetU32(word));
+      if (TAGSTREAM_Read(stream, word, sizeof(word)) != 0 && code != nullptr) *code = static_cast<WORD>(Get32Le(word));
     }
     if (!TAGSTREAM_CloseChunk(stream)) return 0;
   }
@@ -313,7 +313,7 @@ DWORD ReadStringItem(PTAGSTREAM* stream, LPWORD code, LPBYTE buffer, DWORD size)
   DWORD payloadSize = TAGSTREAM_Peek(stream, &payload);
   if (payload == nullptr || !TAGSTREAM_Rewind(stream)) return 0;
   DWORD tag = 0;
-  if (payloadSize > 4 && DcdGetU32(payload) == kDcdStringWrapperId) {
+  if (payloadSize > 4 && Get32Le(payload) == kDcdStringWrapperId) {
     if (!TAGSTREAM_EnterChunk(stream, &tag)) return 0;
     DWORD count = ReadNestedString(stream, code, buffer, size);
     return TAGSTREAM_CloseChunk(stream) ? count : 0;

@@ -69,22 +69,12 @@ int UserCountryCode() {
 
 WORD ReadLe16(const BYTE* data, size_t size, size_t offset) {
   if (data == nullptr || offset > size || size - offset < 2) return 0;
-  return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
+  return Get16Le(data + offset);
 }
 
 DWORD ReadLe32(const BYTE* data, size_t size, size_t offset) {
   if (data == nullptr || offset > size || size - offset < 4) return 0;
-  return ReadLe16(data, size, offset) | (static_cast<DWORD>(ReadLe16(data, size, offset + 2)) << 16);
-}
-
-void WriteLe16(BYTE* data, size_t offset, WORD value) {
-  data[offset] = static_cast<BYTE>(value);
-  data[offset + 1] = static_cast<BYTE>(value >> 8);
-}
-
-void WriteLe32(BYTE* data, size_t offset, DWORD value) {
-  WriteLe16(data, offset, static_cast<WORD>(value));
-  WriteLe16(data, offset + 2, static_cast<WORD>(value >> 16));
+  return Get32Le(data + offset);
 }
 
 bool HasPclDevmodeSize(const DEVMODEW* devmode) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "byteorder.h"
 #include "pcldevmode.h"
 #include "win/windows.h"
 
@@ -32,9 +33,6 @@ static_assert(kModelNameAndRecordSize == 114);
 // `offset`, or 0 when it does not lie wholly inside.
 WORD ReadLe16(const BYTE* data, size_t size, size_t offset);
 DWORD ReadLe32(const BYTE* data, size_t size, size_t offset);
-// Writes the word at `offset` of a buffer known to be large enough.
-void WriteLe16(BYTE* data, size_t offset, WORD value);
-void WriteLe32(BYTE* data, size_t offset, DWORD value);
 
 // True when `devmode` is large enough to hold a whole PCLDEVMODE: dmSize 220
 // and dmDriverExtra 1036, so that its private bytes may be read. NULL is not.

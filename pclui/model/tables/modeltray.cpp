@@ -41,7 +41,7 @@ WORD EntryWord(const Table& table, size_t entrySize, int entry, int word) {
 short TrayId(const BYTE* dm, int slot) {
   return static_cast<short>(ReadLe16(dm, kPclDevmodeSize, kDmTrayIds + 2 * slot));
 }
-void SetTrayId(BYTE* dm, int slot, short id) { WriteLe16(dm, kDmTrayIds + 2 * slot, static_cast<WORD>(id)); }
+void SetTrayId(BYTE* dm, int slot, short id) { Put16Le(dm + kDmTrayIds + 2 * slot, static_cast<WORD>(id)); }
 
 // The slot for a tray-media entry of source `bin`: the one that holds the
 // bin already, else the first not positive among slots 0-9, else slot 10.

@@ -128,7 +128,7 @@ BOOL CreateStringSubTag(const void* string, DWORD stringFlags, DWORD codePage, C
     length = static_cast<DWORD>(std::strlen(converted));
   }
   BYTE code[4];
-  DcdPutU32(code, codePage);
+  Put32Le(code, codePage);
   TagCreateCntrl* writer = dcdWriter->writer;
   BOOL written = FALSE;
   if (length != 0) {

@@ -63,8 +63,8 @@ BOOL TagCreate_Create(TagCreateCntrl* writer, DWORD id, DWORD growth) {
   item->growth = growth;
   item->used = 0;
   if (!AllocTagItemSpace(item, kDcdHeadSize)) return FALSE;
-  DcdPutU32(item->buffer, id);
-  DcdPutU32(item->buffer + 4, kDcdHeadSize);
+  Put32Le(item->buffer, id);
+  Put32Le(item->buffer + 4, kDcdHeadSize);
   item->used = kDcdHeadSize;
   return TRUE;
 }
@@ -78,7 +78,7 @@ BOOL TagCreate_AddData(TagCreateCntrl* writer, DWORD length, const void* data) {
   }
   std::memcpy(item->buffer + item->used, data, length);
   item->used += length;
-  DcdPutU32(item->buffer + 4, item->used);
+  Put32Le(item->buffer + 4, item->used);
   return TRUE;
 }
 
@@ -90,7 +90,7 @@ BOOL TagCreate_AddTagToParentTag(TagCreateCntrl* writer) {
   if (child->used > 0xFFFFFFFFu - parent->used || !AllocTagItemSpace(parent, child->used)) return FALSE;
   std::memcpy(parent->buffer + parent->used, child->buffer, child->used);
   parent->used += child->used;
-  DcdPutU32(parent->buffer + 4, parent->used);
+  Put32Le(parent->buffer + 4, parent->used);
   return TRUE;
 }
 

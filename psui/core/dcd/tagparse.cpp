@@ -14,14 +14,14 @@ namespace {
 // next, or null when there is none that fits.
 const BYTE* NextChild(const TagParseCntrl* reader) {
   const TagParseItemCntrl& slot = reader->slots[reader->depth - 1];
-  DWORD length = DcdGetU32(slot.record + 4);
+  DWORD length = Get32Le(slot.record + 4);
   DWORD offset = kDcdHeadSize;
   if (slot.lastChild != nullptr) {
-    offset = static_cast<DWORD>(slot.lastChild - slot.record) + DcdGetU32(slot.lastChild + 4);
+    offset = static_cast<DWORD>(slot.lastChild - slot.record) + Get32Le(slot.lastChild + 4);
   }
   if (offset > length || length - offset < kDcdHeadSize) return nullptr;
   const BYTE* child = slot.record + offset;
-  DWORD childLength = DcdGetU32(child + 4);
+  DWORD childLength = Get32Le(child + 4);
   if (childLength < kDcdHeadSize || childLength > length - offset) return nullptr;
   return child;
 }
@@ -41,8 +41,8 @@ VOID TagParse_GetTagInfoFromItemCntrl(const TagParseItemCntrl* slot, TagInfo* in
   if (info == nullptr) return;
   *info = TagInfo{};
   if (slot == nullptr || slot->record == nullptr) return;
-  DWORD length = DcdGetU32(slot->record + 4);
-  info->id = DcdGetU32(slot->record);
+  DWORD length = Get32Le(slot->record + 4);
+  info->id = Get32Le(slot->record);
   if (length > kDcdHeadSize) {
     info->data = slot->record + kDcdHeadSize;
     info->length = length - kDcdHeadSize;
@@ -55,7 +55,7 @@ BOOL TagParse_Open(TagParseCntrl* reader, TagInfo* info) {
   const BYTE* record = nullptr;
   if (reader->depth == 0) {
     if (reader->rootEntered || reader->size < kDcdHeadSize) return FALSE;
-    DWORD length = DcdGetU32(reader->block + 4);
+    DWORD length = Get32Le(reader->block + 4);
     if (length < kDcdHeadSize || length > reader->size) return FALSE;
     record = reader->block;
     reader->rootEntered = 1;

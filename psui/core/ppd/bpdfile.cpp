@@ -3,13 +3,13 @@
 // and PpdCreate, which prefers a valid BPD and otherwise parses and rewrites.
 #include <string>
 
+#include "byteorder.h"
 #include "psui/core/ppd/bpd.h"
 #include "psui/core/ppd/ppdfile.h"
 #include "win/windows.h"
 
 namespace {
 
-DWORD LE32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
 
 BOOL GetWriteTime(LPCWSTR path, FILETIME* written) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -50,9 +50,9 @@ PBYTE GetBinaryPpdData(LPCWSTR ppdPath, DWORD* size) {
   DWORD bytes = 0;
   if (!ReadFileWithTime(bpdPath, &data, &bytes, &bpdTime, nullptr)) return nullptr;
   FILETIME stored{};
-  bool current = CompareFileTime(&bpdTime, &ppdTime) >= 0 && bytes > sizeof(PPDOBJ) && LE32(data) == bytes;
+  bool current = CompareFileTime(&bpdTime, &ppdTime) >= 0 && bytes > sizeof(PPDOBJ) && Get32Le(data) == bytes;
   if (current) {
-    stored = {LE32(data + 348), LE32(data + 352)};
+    stored = {Get32Le(data + 348), Get32Le(data + 352)};
     current = CompareFileTime(&stored, &ppdTime) >= 0;
   }
   if (!current) {
@@ -68,7 +68,7 @@ BOOL SaveBinaryPpdData(LPCWSTR ppdPath, const BYTE* block) {
   if (!GenerateBpdFilename(bpdPath, ppdPath)) return FALSE;
   HANDLE file = CreateFileW(bpdPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD size = LE32(block);
+  DWORD size = Get32Le(block);
   DWORD written = 0;
   BOOL ok = WriteFile(file, block, size, &written, nullptr) && written == size;
   CloseHandle(file);
@@ -107,7 +107,7 @@ PPDOBJ* PpdCreateEx(LPCWSTR ppdPath, PPDCREATEINFO* info) {
     return nullptr;
   }
   if (!PpdPackCut(&info->pack)) info->bpdWritten = SaveBinaryPpdData(ppdPath, block);
-  if (!UnpackPpdData(block, LE32(block))) {
+  if (!UnpackPpdData(block, Get32Le(block))) {
     GlobalFree(block);
     info->parse.reason = "the packed PPD could not be read back";
     return nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "byteorder.h"
 #include "psui/core/ppd/bpd.h"
 #include "psui/core/ppd/ppdindex.h"
 #include "win/memory.h"
@@ -33,12 +34,14 @@ void PutBytes(PACKER* pk, DWORD at, const void* bytes, DWORD n) {
 }
 
 void Put32(PACKER* pk, DWORD at, DWORD value) {
-  BYTE le[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+  BYTE le[4];
+  Put32Le(le, value);
   PutBytes(pk, at, le, 4);
 }
 
 void Put16(PACKER* pk, DWORD at, WORD value) {
-  BYTE le[2] = {BYTE(value), BYTE(value >> 8)};
+  BYTE le[2];
+  Put16Le(le, value);
   PutBytes(pk, at, le, 2);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder.h"
 #include "psui/core/ppd/bpd.h"
 
 static_assert(sizeof(PVOID) == 4, "the packed layout has 32-bit pointer fields");
@@ -23,12 +24,9 @@ struct UNPACK {
   DWORD next;
 };
 
-DWORD Get32(const UNPACK& u, DWORD at) {
-  const BYTE* p = u.base + at;
-  return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
+DWORD Get32(const UNPACK& u, DWORD at) { return Get32Le(u.base + at); }
 
-WORD Get16(const UNPACK& u, DWORD at) { return WORD(u.base[at] | u.base[at + 1] << 8); }
+WORD Get16(const UNPACK& u, DWORD at) { return Get16Le(u.base + at); }
 
 // A record of n bytes at a 4-aligned offset not before `next`, inside the block.
 bool Rec(UNPACK* u, DWORD off, DWORD n) {

@@ -63,6 +63,10 @@ UIOPTION* UIGROUP_GetDefaultOption(const UIGROUP* group);
 
 // Queries on an unpacked object ------------------------------------------------------
 
+// The decimal number an option keyword starts with ("600dpi" gives 600); 0
+// when it starts with no digit. Digits stop being read once the number
+// reaches 100000, so no keyword overflows it.
+DWORD KeywordNumber(const char* keyword);
 // The leading number of the Resolution default option keyword; 300 without one.
 DWORD PpdDefaultResolution(PPDOBJ* ppd);
 // The Resolution option for that resolution: the last one whose flag and

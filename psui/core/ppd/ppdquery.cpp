@@ -29,6 +29,13 @@ struct RESSEARCH {
 
 }  // namespace
 
+DWORD KeywordNumber(const char* keyword) {
+  DWORD value = 0;
+  for (const char* p = keyword; p != nullptr && *p >= '0' && *p <= '9' && value < 100000; p++)
+    value = value * 10 + DWORD(*p - '0');
+  return value;
+}
+
 DWORD PpdDefaultResolution(PPDOBJ* ppd) {
   UIOPTION* option = UIGROUP_GetDefaultOption(ppd->predefined[UIGRP_RESOLUTION]);
   DWORD dpi = 0;
