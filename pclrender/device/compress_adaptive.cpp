@@ -371,11 +371,16 @@ DWORD InvertMonoRowAgainstPlain(BYTE* row, const BYTE* seed, DWORD length, DWORD
 }
 
 DWORD TrimRgbRow(const BYTE* row, DWORD length) {
+  if (length % 3 != 0) return length;
+  // The trailing white groups end where the last byte that is not 0xFF lies:
+  // the row keeps the whole group that holds it.
   DWORD end = length;
-  DWORD whole = length - length % 3;
-  if (end != whole) return end;
-  while (end >= 3 && row[end - 3] == 0xFF && row[end - 2] == 0xFF && row[end - 1] == 0xFF) end -= 3;
-  return end;
+  for (uint32_t word; end >= 4; end -= 4) {
+    std::memcpy(&word, row + end - 4, 4);
+    if (word != 0xFFFFFFFFu) break;
+  }
+  while (end > 0 && row[end - 1] == 0xFF) --end;
+  return end == 0 ? 0 : ((end - 1) / 3 + 1) * 3;
 }
 
 DWORD AdaptiveMaxRowBytes(BYTE packMethod) {

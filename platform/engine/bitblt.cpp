@@ -42,7 +42,22 @@ std::vector<ULONG> SnapSource(const Blt& b) {
   return v;
 }
 
-void RunBlt(const Blt& b, const std::vector<RECTL>& clips) {
+// A blit of pattern and destination alone paints whole rows through the
+// span painter; answers the rows it left to the pixel loop.
+std::vector<RECTL> PaintPatternRows(const Blt& b, const std::vector<RECTL>& clips) {
+  std::vector<RECTL> rest;
+  for (const RECTL& c : clips) {
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      if (!EngPaintRun(b.trg, b.fg, b.pat, y, c.left, c.right)) rest.push_back(RECTL{c.left, y, c.right, y + 1});
+    }
+  }
+  return rest;
+}
+
+void RunBlt(const Blt& b, const std::vector<RECTL>& allClips) {
+  const bool rows = b.mask == nullptr && !ROP3_USES_SOURCE(b.fg);
+  const std::vector<RECTL> rest = rows ? PaintPatternRows(b, allClips) : std::vector<RECTL>{};
+  const std::vector<RECTL>& clips = rows ? rest : allClips;
   ULONG bpp = EngFormatBits(b.trg->iBitmapFormat);
   ULONG keep = bpp == 32 ? ~0u : ((1u << bpp) - 1);
   bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);

@@ -142,6 +142,15 @@ struct EngPainter {
   const std::vector<RECTL>* clips;
 };
 void EngPaintSpan(const EngPainter& painter, LONG y, LONG x0, LONG x1);
+// The same, pixel by pixel: each pixel read, combined and written on its own.
+// EngPaintSpan paints rows a byte at a time where it can, with the same pixels.
+void EngPaintSpanByPixel(const EngPainter& painter, LONG y, LONG x0, LONG x1);
+// Pixels [x0, x1) of row y (inside the surface) through rop3 with the
+// pattern, a byte at a time, as EngPaintSpanByPixel paints them with one ROP3
+// for every pixel. False, with nothing painted, for what it does not paint:
+// a surface format the engine cannot draw or a pattern whose row repeats
+// only after more than 256 bytes.
+bool EngPaintRun(SURFOBJ* pso, BYTE rop3, const EngPattern& pat, LONG y, LONG x0, LONG x1);
 // A painter for a drawing call: the ROP3s of the mix's two R2 codes, the
 // brush's pattern and the clip rectangles.
 EngPainter EngMakePainter(SURFOBJ* pso, BRUSHOBJ* pbo, const POINTL* pptlBrush, MIX mix,

@@ -95,6 +95,22 @@ bool EngIntersect(const RECTL& a, const RECTL& b, RECTL* out) {
 }
 
 void EngPaintSpan(const EngPainter& pt, LONG y, LONG x0, LONG x1) {
+  // A hatch whose background takes its own ROP3 is painted pixel by pixel.
+  const bool oneRop = pt.rop3 == pt.bgRop3 || pt.pat.kind != 2;
+  for (const RECTL& c : *pt.clips) {
+    if (y < c.top || y >= c.bottom) continue;
+    LONG a = x0 > c.left ? x0 : c.left;
+    LONG b = x1 < c.right ? x1 : c.right;
+    if (a >= b) continue;
+    if (oneRop && EngPaintRun(pt.pso, pt.rop3, pt.pat, y, a, b)) continue;
+    const std::vector<RECTL> one{RECTL{a, y, b, y + 1}};
+    EngPainter part = pt;
+    part.clips = &one;
+    EngPaintSpanByPixel(part, y, a, b);
+  }
+}
+
+void EngPaintSpanByPixel(const EngPainter& pt, LONG y, LONG x0, LONG x1) {
   ULONG bpp = EngFormatBits(pt.pso->iBitmapFormat);
   ULONG mask = bpp == 32 ? ~0u : ((1u << bpp) - 1);
   bool usesP = ROP3_USES_PATTERN(pt.rop3);
