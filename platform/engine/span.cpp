@@ -3,8 +3,11 @@
 // with the pattern's bytes in the target's own format (one value repeated for
 // a solid brush, one period of the pattern's row otherwise), with the bits of
 // pixels outside the run masked off at either end.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -91,19 +94,37 @@ bool EngPaintRun(SURFOBJ* pso, BYTE rop3, const EngPattern& pat, LONG y, LONG x0
     const LONG pixels = static_cast<LONG>(static_cast<long long>(laneCount) * 8 / bpp);
     for (LONG k = 0; k < pixels; ++k) PutPixel(lanes, k, bpp, EngPatternPixel(pat, startPixel + k, y) & mask);
   }
-  BYTE* row = static_cast<BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta;
-  const RopMasks m = MasksOf(rop3);
-  const BYTE headMask = static_cast<BYTE>(0xFF >> (firstBit & 7));
-  const BYTE tailMask = static_cast<BYTE>(0xFF << (7 - ((endBit - 1) & 7)));
-  const bool usesD = ROP3_USES_DEST(rop3);
-  for (LONG j = 0, lane = 0; j < runBytes; ++j) {
-    BYTE keep = 0xFF;
-    if (j == 0) keep &= headMask;
-    if (j == runBytes - 1) keep &= tailMask;
-    BYTE& d = row[firstByte + j];
-    const BYTE out = RopByte(m, lanes[lane], usesD ? d : 0);
-    d = static_cast<BYTE>((d & ~keep) | (out & keep));
-    if (++lane == laneCount) lane = 0;
+  BYTE* row = static_cast<BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta + firstByte;
+  // The pattern's bytes over the whole run: the lanes repeated.
+  thread_local std::vector<BYTE> scratch;
+  if (scratch.size() < static_cast<size_t>(runBytes)) scratch.resize(static_cast<size_t>(runBytes));
+  BYTE* p = scratch.data();
+  std::memcpy(p, lanes, static_cast<size_t>(std::min(laneCount, runBytes)));
+  for (LONG filled = laneCount; filled < runBytes; filled *= 2) {
+    std::memcpy(p + filled, p, static_cast<size_t>(std::min(filled, runBytes - filled)));
   }
+  const RopMasks m = MasksOf(rop3);
+  const bool usesD = ROP3_USES_DEST(rop3);
+  // The end bytes keep the bits of pixels outside the run.
+  const BYTE head = row[0], tail = row[runBytes - 1];
+  const BYTE headKeep = static_cast<BYTE>(0xFF >> (firstBit & 7));
+  const BYTE tailKeep = static_cast<BYTE>(0xFF << (7 - ((endBit - 1) & 7)));
+  if (!usesD && m.r4 == 0xFF && m.r0 == 0x00) {
+    std::memcpy(row, p, static_cast<size_t>(runBytes));  // the pattern itself
+  } else {
+    LONG j = 0;
+    const uint64_t r0 = m.r0 * 0x0101010101010101ull, r1 = m.r1 * 0x0101010101010101ull;
+    const uint64_t r4 = m.r4 * 0x0101010101010101ull, r5 = m.r5 * 0x0101010101010101ull;
+    for (; j + 8 <= runBytes; j += 8) {
+      uint64_t pw, dw = 0;
+      std::memcpy(&pw, p + j, 8);
+      if (usesD) std::memcpy(&dw, row + j, 8);
+      const uint64_t out = (dw & ((pw & r5) | (~pw & r1))) | (~dw & ((pw & r4) | (~pw & r0)));
+      std::memcpy(row + j, &out, 8);
+    }
+    for (; j < runBytes; ++j) row[j] = RopByte(m, p[j], usesD ? row[j] : 0);
+  }
+  row[0] = static_cast<BYTE>((head & ~headKeep) | (row[0] & headKeep));
+  row[runBytes - 1] = static_cast<BYTE>((tail & ~tailKeep) | (row[runBytes - 1] & tailKeep));
   return true;
 }

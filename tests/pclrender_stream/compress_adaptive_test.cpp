@@ -359,7 +359,9 @@ TEST(CompressAdaptive, RowPreparation) {
              {"first channel of a long row", WhiteWith(30, 0), 3},
              {"first channel of a middle group", WhiteWith(30, 15), 18},
              {"last channel of a middle group", WhiteWith(30, 17), 18},
-             {"last channel of the row", WhiteWith(30, 29), 30}};
+             {"last channel of the row", WhiteWith(30, 29), 30},
+             {"behind blocks of white", WhiteWith(1536, 100), 102},
+             {"first byte of a wide row", WhiteWith(1536, 0), 3}};
   for (const auto& c : rgb) EXPECT_EQ(TrimRgbRow(c.row.data(), static_cast<DWORD>(c.row.size())), c.length) << c.name;
 }
 
