@@ -18,6 +18,14 @@ constexpr uint8_t kTextType = 0x02;   // REG_SZ rather than REG_BINARY
 constexpr uint8_t kSkipFonts = 0x04;  // leave "FontSubstitutes" and "DBCSpfm" absent
 constexpr uint8_t kSkipOther = 0x08;  // leave "Compress" and "OutputRedirect" absent
 
+// The values an input may store; the renderer writes no printer data, so
+// deleting these puts the printer back as installed.
+constexpr const char16_t* kValues[] = {u"FontSubstitutes", u"DBCSpfm", u"Compress", u"OutputRedirect"};
+
+void Forget() {
+  for (const char16_t* name : kValues) DeletePrinterDataW(gPrinter, name);
+}
+
 void Store(uint8_t config, const BYTE* data, DWORD size) {
   static const BYTE kNothing = 0;
   const BYTE* bytes = size > 0 ? data : &kNothing;
@@ -36,7 +44,7 @@ void Store(uint8_t config, const BYTE* data, DWORD size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) gPrinter = FuzzInstallRenderer("rendervalues", kDevice);
-  FuzzResetPrinter();
+  Forget();
   if (size < 1 || size > 1 << 16) return 0;
   Store(data[0], data + 1, static_cast<DWORD>(size - 1));
   PCLDEVMODE dm;
