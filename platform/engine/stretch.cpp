@@ -109,6 +109,7 @@ void HalftoneRows(const Stretch& s, SURFOBJ* t, LONG di, LONG dj) {
   const SIZEL size = VisibleSize(s);
   const Halftone h = HalftoneOf(s);
   std::vector<LONG> first(static_cast<size_t>(size.cx)), last(static_cast<size_t>(size.cx));
+  std::vector<ULONG> values(static_cast<size_t>(size.cx));
   for (LONG i = 0; i < size.cx; ++i) Covered(s.ax, di + i, &first[static_cast<size_t>(i)], &last[static_cast<size_t>(i)]);
   for (LONG j = 0; j < size.cy; ++j) {
     LONG y0, y1;
@@ -119,8 +120,9 @@ void HalftoneRows(const Stretch& s, SURFOBJ* t, LONG di, LONG dj) {
       if (i == 0 || first[k] != first[k - 1] || last[k] != last[k - 1]) {
         rgb = AverageRgb(s, h.pals ? h.sp : nullptr, first[k], last[k], y0, y1);
       }
-      EngSetPixel(t, i, j, HalftonePixel(s, h, di + i, dj + j, rgb));
+      values[k] = HalftonePixel(s, h, di + i, dj + j, rgb);
     }
+    EngSetRowPixels(t, j, 0, values.data(), size.cx);
   }
 }
 
@@ -138,12 +140,14 @@ HSURF StretchSource(const Stretch& s) {
     return h;
   }
   std::vector<LONG> column(static_cast<size_t>(size.cx));
+  std::vector<ULONG> values(static_cast<size_t>(size.cx));
   for (LONG i = 0; i < size.cx; ++i) column[static_cast<size_t>(i)] = Nearest(s.ax, di + i);
   for (LONG j = 0; j < size.cy; ++j) {
     const LONG y = Nearest(s.ay, dj + j);
     for (LONG i = 0; i < size.cx; ++i) {
-      EngSetPixel(t, i, j, XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, column[static_cast<size_t>(i)], y)));
+      values[static_cast<size_t>(i)] = XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, column[static_cast<size_t>(i)], y));
     }
+    EngSetRowPixels(t, j, 0, values.data(), size.cx);
   }
   return h;
 }

@@ -2,7 +2,8 @@
 // every ROP3 without source, every bit depth, solid, hatch, pattern and dither
 // brushes at odd origins, and runs and clips that start and end inside bytes,
 // on rows of mixed pixels; and blits of brush and destination alone, which
-// paint through the same rows, against the same pixel path.
+// paint through the same rows, against the same pixel path; and rows of
+// values set at once against pixels set one by one.
 #include <cstring>
 #include <vector>
 
@@ -177,6 +178,22 @@ TEST_F(SpanTest, BrushBlitsAreTheSameAsPixelByPixel) {
         if (clip != nullptr) PlatClipDelete(clip);
         ASSERT_EQ(FirstDifference(fast, slow), "") << f.name << ", " << row.name;
       }
+    }
+  }
+}
+
+TEST_F(SpanTest, RowOfValuesIsSetAsPixelByPixel) {
+  for (const Format& f : kFormats) {
+    for (LONG x0 : {0, 1, 3, 8, 13}) {
+      TestBitmap fast(40, 2, f.format), slow(40, 2, f.format);
+      FillMixed(fast.so, 21);
+      FillMixed(slow.so, 21);
+      std::vector<ULONG> values(20);
+      uint32_t v = static_cast<uint32_t>(x0) + 1;
+      for (ULONG& value : values) value = v = v * 1103515245u + 12345u;  // wider than any pixel
+      EngSetRowPixels(fast.so, 1, x0, values.data(), static_cast<LONG>(values.size()));
+      for (size_t i = 0; i < values.size(); ++i) EngSetPixel(slow.so, x0 + static_cast<LONG>(i), 1, values[i]);
+      EXPECT_EQ(FirstDifference(fast, slow), "") << f.name << ", from " << x0;
     }
   }
 }
