@@ -90,8 +90,30 @@ bool CopyRows(const Blt& b, const std::vector<RECTL>& clips) {
   return true;
 }
 
+// Any other SRCCOPY without mask between surfaces whose bits do not overlap:
+// each row of translated source pixels is read, then written at once.
+bool CopyTranslatedRows(const Blt& b, const std::vector<RECTL>& clips) {
+  if (b.mask != nullptr || b.fg != 0xCC) return false;
+  const BYTE *srcLo, *srcHi, *trgLo, *trgHi;
+  BitsRange(b.src, &srcLo, &srcHi);
+  BitsRange(b.trg, &trgLo, &trgHi);
+  if (srcLo < trgHi && trgLo < srcHi) return false;
+  std::vector<ULONG> values;
+  for (const RECTL& c : clips) {
+    values.resize(static_cast<size_t>(c.right - c.left));
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      const LONG sy = b.src0.y + y - b.rcl.top, sx = b.src0.x + c.left - b.rcl.left;
+      for (LONG i = 0; i < c.right - c.left; ++i) {
+        values[static_cast<size_t>(i)] = XLATEOBJ_iXlate(b.xlo, EngGetPixel(b.src, sx + i, sy));
+      }
+      EngSetRowPixels(b.trg, y, c.left, values.data(), c.right - c.left);
+    }
+  }
+  return true;
+}
+
 void RunBlt(const Blt& b, const std::vector<RECTL>& allClips) {
-  if (CopyRows(b, allClips)) return;
+  if (CopyRows(b, allClips) || CopyTranslatedRows(b, allClips)) return;
   const bool rows = b.mask == nullptr && !ROP3_USES_SOURCE(b.fg);
   const std::vector<RECTL> rest = rows ? PaintPatternRows(b, allClips) : std::vector<RECTL>{};
   const std::vector<RECTL>& clips = rows ? rest : allClips;
