@@ -151,8 +151,8 @@ void EngPaintSpanByPixel(const EngPainter& painter, LONG y, LONG x0, LONG x1);
 // Pixels [x0, x1) of row y (inside the surface) through rop3 with the
 // pattern, a byte at a time, as EngPaintSpanByPixel paints them with one ROP3
 // for every pixel. False, with nothing painted, for what it does not paint:
-// a surface format the engine cannot draw or a pattern whose row repeats
-// only after more than 256 bytes.
+// a surface format the engine cannot draw, a pattern of no width, or one
+// whose row repeats only after more than 256 bytes.
 bool EngPaintRun(SURFOBJ* pso, BYTE rop3, const EngPattern& pat, LONG y, LONG x0, LONG x1);
 // A painter for a drawing call: the ROP3s of the mix's two R2 codes, the
 // brush's pattern and the clip rectangles.
