@@ -3,7 +3,8 @@
 // bitmaps copied and stretched, with solid, dithered, hatch and pattern
 // brushes and rectangle clips), played through GDI's dispatch once per band
 // as GDI plays a page while banding; each band then goes through the raster
-// encoders. The first byte picks monochrome or colour.
+// encoders. The first byte picks the monochrome or the colour device, each
+// enabled once for the process.
 // Call: opcode (1 byte), then its operands, each read as the input allows.
 #include <cstdint>
 #include <memory>
@@ -175,22 +176,33 @@ bool PlayCall(Band& b, Reader& in) {
 }
 
 // The small page; the 24-bit page of the colour mode takes two bands.
-void MakeDevmode(PCLDEVMODE* dm, uint8_t config) {
+void MakeDevmode(PCLDEVMODE* dm, bool colour) {
   FuzzBasePclDevmode(dm, kDevice);
   FuzzSmallPage(dm);
-  if ((config & 1) != 0) dm->dmPublic.dmColor = DMCOLOR_COLOR;
+  if (colour) dm->dmPublic.dmColor = DMCOLOR_COLOR;
+}
+
+// The monochrome and the colour device, each enabled once for the process as
+// a DC serves document after document; they go at exit.
+FUZZDEVICE& DeviceFor(bool colour) {
+  static FUZZDEVICE devices[2];
+  FUZZDEVICE& dev = devices[colour ? 1 : 0];
+  if (dev.pdev == nullptr) {
+    PCLDEVMODE dm;
+    MakeDevmode(&dm, colour);
+    if (!FuzzEnableDevice(dev, &dm.dmPublic, gPrinter, kDevice)) abort();  // the base DEVMODE is valid
+  }
+  return dev;
 }
 
 }  // namespace
 
+// Each input is one document of one page on the device of its first byte; the
+// renderer stores no printer data, so the printer needs no reset between inputs.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) gPrinter = FuzzInstallRenderer("draw", kDevice);
-  FuzzResetPrinter();
   if (size < 1 || size > 8192) return 0;
-  PCLDEVMODE dm;
-  MakeDevmode(&dm, data[0]);
-  FUZZDEVICE dev;
-  if (!FuzzEnableDevice(dev, &dm.dmPublic, gPrinter, kDevice)) abort();  // the base DEVMODE is valid
+  FUZZDEVICE& dev = DeviceFor((data[0] & 1) != 0);
   if (!DrvStartDoc(dev.pso, const_cast<LPWSTR>(u"Fuzz"), FuzzCurrentJob(gPrinter, 256))) abort();
   FuzzPlayPage(dev, kMostBands, [&](POINTL origin) {
     Band band(dev.pso, origin);

@@ -37,6 +37,7 @@ PCLDEVMODE gBase;
 // and the base DEVMODE that inputs are laid over.
 void SetUp() {
   gPrinter = FuzzInstallRenderer("escape", u"Fuzz Escape");
+  FuzzStoreEmptyFontValues(gPrinter);
   FuzzBasePclDevmode(&gBase, u"Fuzz Escape");
 }
 
@@ -85,9 +86,9 @@ size_t SendRecord(SURFOBJ* so, const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// The renderer stores no printer data, so the printer needs no reset between inputs.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
-  FuzzResetPrinter();
   if (size < 1) return 0;
   PCLDEVMODE dm = gBase;
   ApplyConfig(data[0], &dm);

@@ -16,12 +16,14 @@ constexpr char16_t kDevice[] = u"Fuzz PDEV";
 constexpr int kMostBands = 64;
 HANDLE gPrinter = nullptr;
 
-// The caller's DEVMODE: the base with the input's patches (bytes beyond the
-// base's 1256 are zero), cut to dmSize + dmDriverExtra; empty when its header
-// is shorter than the public fields that hold the sizes.
+// The caller's DEVMODE: the base (the small page, so that an input that
+// leaves the page alone gets a small band) with the input's patches (bytes
+// beyond the base's 1256 are zero), cut to dmSize + dmDriverExtra; empty when
+// its header is shorter than the public fields that hold the sizes.
 std::vector<BYTE> CallerDevmode(const uint8_t* data, size_t size) {
   std::vector<BYTE> bytes(0x10000 + 0x100, 0);
   FuzzBasePclDevmode(reinterpret_cast<PCLDEVMODE*>(bytes.data()), kDevice);
+  FuzzSmallPage(reinterpret_cast<PCLDEVMODE*>(bytes.data()));
   for (size_t at = 0; size - at >= 3;) {
     const size_t offset = Get16Le(data + at);
     const size_t count = std::min<size_t>(data[at + 2], size - at - 3);
@@ -51,9 +53,12 @@ void PrintTwoPages(FUZZDEVICE& dev, DEVMODEW* dm) {
 
 }  // namespace
 
+// The renderer stores no printer data, so the printer needs no reset between inputs.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (gPrinter == nullptr) gPrinter = FuzzInstallRenderer("pdev", kDevice);
-  FuzzResetPrinter();
+  if (gPrinter == nullptr) {
+    gPrinter = FuzzInstallRenderer("pdev", kDevice);
+    FuzzStoreEmptyFontValues(gPrinter);
+  }
   if (size > 4096) return 0;
   std::vector<BYTE> caller = CallerDevmode(data, size);
   if (caller.empty()) return 0;

@@ -18,25 +18,27 @@ constexpr uint8_t kTextType = 0x02;   // REG_SZ rather than REG_BINARY
 constexpr uint8_t kSkipFonts = 0x04;  // leave "FontSubstitutes" and "DBCSpfm" absent
 constexpr uint8_t kSkipOther = 0x08;  // leave "Compress" and "OutputRedirect" absent
 
+// Stores the input's values, or deletes those its first byte leaves absent:
+// the renderer writes no printer data, so each input sees only its own values
+// and the printer is otherwise as installed.
 void Store(uint8_t config, const BYTE* data, DWORD size) {
   static const BYTE kNothing = 0;
   const BYTE* bytes = size > 0 ? data : &kNothing;
   const DWORD type = (config & kTextType) != 0 ? REG_SZ : REG_BINARY;
-  if ((config & kSkipFonts) == 0) {
-    SetPrinterDataW(gPrinter, u"FontSubstitutes", type, bytes, size);
-    SetPrinterDataW(gPrinter, u"DBCSpfm", type, bytes, size);
-  }
-  if ((config & kSkipOther) == 0) {
-    SetPrinterDataW(gPrinter, u"Compress", type, bytes, size);
-    SetPrinterDataW(gPrinter, u"OutputRedirect", type, bytes, size);
-  }
+  auto put = [&](const char16_t* name, bool absent) {
+    if (absent) DeletePrinterDataW(gPrinter, name);
+    else SetPrinterDataW(gPrinter, name, type, bytes, size);
+  };
+  put(u"FontSubstitutes", (config & kSkipFonts) != 0);
+  put(u"DBCSpfm", (config & kSkipFonts) != 0);
+  put(u"Compress", (config & kSkipOther) != 0);
+  put(u"OutputRedirect", (config & kSkipOther) != 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) gPrinter = FuzzInstallRenderer("rendervalues", kDevice);
-  FuzzResetPrinter();
   if (size < 1 || size > 1 << 16) return 0;
   Store(data[0], data + 1, static_cast<DWORD>(size - 1));
   PCLDEVMODE dm;

@@ -59,8 +59,8 @@ inline void FuzzBasePclDevmode(PCLDEVMODE* dm, const char16_t* device) {
 }
 
 // Turns the base into a small page at 300 dpi (512 x 704 printable pixels),
-// which keeps a run short: the engine fills pixel by pixel and every band
-// goes through the raster encoders.
+// which keeps a run short: every band is cleared, drawn and sent through the
+// raster encoders row by row.
 inline void FuzzSmallPage(PCLDEVMODE* dm) {
   dm->dmPublic.dmPrintQuality = 300;
   for (PAGEFORMAT& pf : dm->pageFormats) {
@@ -88,6 +88,19 @@ inline HANDLE FuzzInstallRenderer(const char* tag, const char16_t* printerName) 
   CloseHandle(file);
   if (PlatRegisterModule(path, nullptr, 0) == nullptr) abort();
   return printer;
+}
+
+// Stores "FontSubstitutes" and "DBCSpfm" as empty values for the programs
+// that enable a PDEV on every input and are not about them: the size query of
+// an empty value is answered at once, where an absent value is asked for again
+// and again by the repeating spooler access. fuzz_rendervalues fuzzes both
+// values, absent and stored.
+inline void FuzzStoreEmptyFontValues(HANDLE printer) {
+  static const BYTE kNothing = 0;
+  if (SetPrinterDataW(printer, u"FontSubstitutes", REG_BINARY, &kNothing, 0) != ERROR_SUCCESS ||
+      SetPrinterDataW(printer, u"DBCSpfm", REG_BINARY, &kNothing, 0) != ERROR_SUCCESS) {
+    abort();
+  }
 }
 
 // One enabled device: the PDEV, GDI's device over the hook table and the

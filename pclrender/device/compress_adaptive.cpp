@@ -3,6 +3,7 @@
 // and repeated rows, and the row preparation of 1-bit and RGB rows.
 #include "pclrender/device/compress_adaptive.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -369,11 +370,22 @@ DWORD InvertMonoRowAgainstPlain(BYTE* row, const BYTE* seed, DWORD length, DWORD
 }
 
 DWORD TrimRgbRow(const BYTE* row, DWORD length) {
+  if (length % 3 != 0) return length;
+  // The trailing white groups end where the last byte that is not 0xFF lies:
+  // the row keeps the whole group that holds it. White is passed over in
+  // blocks compared with a white block, then byte by byte.
+  static constexpr auto kWhite = [] {
+    std::array<BYTE, 256> white{};
+    white.fill(0xFF);
+    return white;
+  }();
   DWORD end = length;
-  DWORD whole = length - length % 3;
-  if (end != whole) return end;
-  while (end >= 3 && row[end - 3] == 0xFF && row[end - 2] == 0xFF && row[end - 1] == 0xFF) end -= 3;
-  return end;
+  while (end >= kWhite.size() && std::memcmp(row + end - kWhite.size(), kWhite.data(), kWhite.size()) == 0) {
+    end -= static_cast<DWORD>(kWhite.size());
+  }
+  while (end >= 16 && std::memcmp(row + end - 16, kWhite.data(), 16) == 0) end -= 16;
+  while (end > 0 && row[end - 1] == 0xFF) --end;
+  return end == 0 ? 0 : ((end - 1) / 3 + 1) * 3;
 }
 
 DWORD AdaptiveMaxRowBytes(BYTE packMethod) {

@@ -2,6 +2,7 @@
 // colour translation), brush pattern (from the brush origin) and a one-bit
 // mask that picks the foreground (1) or background (0) ROP3, clipped by the
 // CLIPOBJ, the surfaces and the source's extent.
+#include <cstring>
 #include <vector>
 
 #include "engine/engine.h"
@@ -42,7 +43,80 @@ std::vector<ULONG> SnapSource(const Blt& b) {
   return v;
 }
 
-void RunBlt(const Blt& b, const std::vector<RECTL>& clips) {
+// A blit of pattern and destination alone paints whole rows through the
+// span painter; answers the rows it left to the pixel loop.
+std::vector<RECTL> PaintPatternRows(const Blt& b, const std::vector<RECTL>& clips) {
+  std::vector<RECTL> rest;
+  for (const RECTL& c : clips) {
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      if (!EngPaintRun(b.trg, b.fg, b.pat, y, c.left, c.right)) rest.push_back(RECTL{c.left, y, c.right, y + 1});
+    }
+  }
+  return rest;
+}
+
+// The bytes a surface's rows take, first and one past the last.
+void BitsRange(const SURFOBJ* so, const BYTE** lo, const BYTE** hi) {
+  const BYTE* scan0 = static_cast<const BYTE*>(so->pvScan0);
+  const ptrdiff_t span = static_cast<ptrdiff_t>(so->lDelta) * (so->sizlBitmap.cy > 0 ? so->sizlBitmap.cy - 1 : 0);
+  const ptrdiff_t row = so->lDelta < 0 ? -so->lDelta : so->lDelta;
+  *lo = span < 0 ? scan0 + span : scan0;
+  *hi = (span < 0 ? scan0 : scan0 + span) + row;
+}
+
+// A plain copy (SRCCOPY, no mask, no translation) between two surfaces of one
+// format of 8 bits a pixel or more whose bits do not overlap copies rows of
+// bytes, the pixels the pixel loop would write; false for any other blit.
+bool CopyRows(const Blt& b, const std::vector<RECTL>& clips) {
+  const ULONG bpp = EngFormatBits(b.trg->iBitmapFormat);
+  if (b.mask != nullptr || b.fg != 0xCC || bpp < 8 || b.src->iBitmapFormat != b.trg->iBitmapFormat ||
+      (b.xlo != nullptr && (b.xlo->flXlate & XO_TRIVIAL) == 0)) {
+    return false;
+  }
+  const BYTE *srcLo, *srcHi, *trgLo, *trgHi;
+  BitsRange(b.src, &srcLo, &srcHi);
+  BitsRange(b.trg, &trgLo, &trgHi);
+  if (srcLo < trgHi && trgLo < srcHi) return false;
+  const LONG bytes = static_cast<LONG>(bpp / 8);
+  for (const RECTL& c : clips) {
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      BYTE* to = static_cast<BYTE*>(b.trg->pvScan0) + static_cast<ptrdiff_t>(y) * b.trg->lDelta + c.left * bytes;
+      const BYTE* from = static_cast<const BYTE*>(b.src->pvScan0) +
+                         static_cast<ptrdiff_t>(b.src0.y + y - b.rcl.top) * b.src->lDelta +
+                         (b.src0.x + c.left - b.rcl.left) * bytes;
+      std::memcpy(to, from, static_cast<size_t>((c.right - c.left) * bytes));
+    }
+  }
+  return true;
+}
+
+// Any other SRCCOPY without mask between surfaces whose bits do not overlap:
+// each row of translated source pixels is read, then written at once.
+bool CopyTranslatedRows(const Blt& b, const std::vector<RECTL>& clips) {
+  if (b.mask != nullptr || b.fg != 0xCC) return false;
+  const BYTE *srcLo, *srcHi, *trgLo, *trgHi;
+  BitsRange(b.src, &srcLo, &srcHi);
+  BitsRange(b.trg, &trgLo, &trgHi);
+  if (srcLo < trgHi && trgLo < srcHi) return false;
+  std::vector<ULONG> values;
+  for (const RECTL& c : clips) {
+    values.resize(static_cast<size_t>(c.right - c.left));
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      const LONG sy = b.src0.y + y - b.rcl.top, sx = b.src0.x + c.left - b.rcl.left;
+      for (LONG i = 0; i < c.right - c.left; ++i) {
+        values[static_cast<size_t>(i)] = XLATEOBJ_iXlate(b.xlo, EngGetPixel(b.src, sx + i, sy));
+      }
+      EngSetRowPixels(b.trg, y, c.left, values.data(), c.right - c.left);
+    }
+  }
+  return true;
+}
+
+void RunBlt(const Blt& b, const std::vector<RECTL>& allClips) {
+  if (CopyRows(b, allClips) || CopyTranslatedRows(b, allClips)) return;
+  const bool rows = b.mask == nullptr && !ROP3_USES_SOURCE(b.fg);
+  const std::vector<RECTL> rest = rows ? PaintPatternRows(b, allClips) : std::vector<RECTL>{};
+  const std::vector<RECTL>& clips = rows ? rest : allClips;
   ULONG bpp = EngFormatBits(b.trg->iBitmapFormat);
   ULONG keep = bpp == 32 ? ~0u : ((1u << bpp) - 1);
   bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);

@@ -87,6 +87,9 @@ ULONG EngFormatBits(ULONG iFormat);
 bool EngHasBits(const SURFOBJ* pso);
 ULONG EngGetPixel(const SURFOBJ* pso, LONG x, LONG y);
 void EngSetPixel(SURFOBJ* pso, LONG x, LONG y, ULONG value);
+// Pixels x0 .. x0 + count - 1 of row y set to values[0 .. count - 1], as
+// EngSetPixel sets them one by one.
+void EngSetRowPixels(SURFOBJ* pso, LONG y, LONG x0, const ULONG* values, LONG count);
 // The value of ROP3 rop for pattern P, source S and destination D, bit by bit.
 ULONG EngRop3(BYTE rop, ULONG P, ULONG S, ULONG D);
 // The ROP3 of a binary raster operation (R2_ code 1 .. 16) on pen and destination.
@@ -142,6 +145,15 @@ struct EngPainter {
   const std::vector<RECTL>* clips;
 };
 void EngPaintSpan(const EngPainter& painter, LONG y, LONG x0, LONG x1);
+// The same, pixel by pixel: each pixel read, combined and written on its own.
+// EngPaintSpan paints rows a byte at a time where it can, with the same pixels.
+void EngPaintSpanByPixel(const EngPainter& painter, LONG y, LONG x0, LONG x1);
+// Pixels [x0, x1) of row y (inside the surface) through rop3 with the
+// pattern, a byte at a time, as EngPaintSpanByPixel paints them with one ROP3
+// for every pixel. False, with nothing painted, for what it does not paint:
+// a surface format the engine cannot draw, a pattern of no width, or one
+// whose row repeats only after more than 256 bytes.
+bool EngPaintRun(SURFOBJ* pso, BYTE rop3, const EngPattern& pat, LONG y, LONG x0, LONG x1);
 // A painter for a drawing call: the ROP3s of the mix's two R2 codes, the
 // brush's pattern and the clip rectangles.
 EngPainter EngMakePainter(SURFOBJ* pso, BRUSHOBJ* pbo, const POINTL* pptlBrush, MIX mix,

@@ -72,12 +72,18 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
   RECTL limit = EngSurfRect(painter.pso);
   top = std::max(top, limit.top);
   bottom = std::min(bottom, limit.bottom);
+  // The edges by their top; those a row crosses are kept in `active`.
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  std::vector<const Edge*> active;
+  size_t next = 0;
   std::vector<std::pair<LONG, int>> xs;
   for (LONG y = top; y < bottom; ++y) {
     int64_t yc = static_cast<int64_t>(y) * 16;
+    while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return yc >= e->y1; }),
+                 active.end());
     xs.clear();
-    for (const Edge& e : edges)
-      if (e.y0 <= yc && yc < e.y1) xs.emplace_back(CrossingColumn(e, yc), e.dir);
+    for (const Edge* e : active) xs.emplace_back(CrossingColumn(*e, yc), e->dir);
     std::sort(xs.begin(), xs.end());
     int wind = 0;
     for (size_t i = 0; i + 1 < xs.size(); ++i) {

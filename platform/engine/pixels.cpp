@@ -2,6 +2,8 @@
 // high bit, 4 bits with the high nibble first, 8 to 32 bits little-endian),
 // raster operations on pixel values, the span painter and the drawing of
 // device surfaces through a temporary bitmap and the driver's DrvCopyBits.
+#include <cstring>
+
 #include "engine/engine.h"
 #include "win/error.h"
 
@@ -54,6 +56,46 @@ void EngSetPixel(SURFOBJ* pso, LONG x, LONG y, ULONG v) {
   }
 }
 
+void EngSetRowPixels(SURFOBJ* pso, LONG y, LONG x0, const ULONG* values, LONG count) {
+  BYTE* r = Row(pso, y);
+  switch (pso->iBitmapFormat) {
+    case BMF_1BPP:
+      for (LONG i = 0, x = x0; i < count; ++i, ++x) {
+        const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+        r[x >> 3] = static_cast<BYTE>((values[i] & 1) ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit));
+      }
+      break;
+    case BMF_4BPP:
+      for (LONG i = 0, x = x0; i < count; ++i, ++x) {
+        const ULONG v = values[i];
+        r[x >> 1] = static_cast<BYTE>((x & 1) ? ((r[x >> 1] & 0xF0) | (v & 0x0F)) : ((r[x >> 1] & 0x0F) | (v << 4)));
+      }
+      break;
+    case BMF_8BPP:
+      for (LONG i = 0; i < count; ++i) r[x0 + i] = static_cast<BYTE>(values[i]);
+      break;
+    case BMF_16BPP:
+      for (LONG i = 0; i < count; ++i) {
+        BYTE* p = r + 2 * (x0 + i);
+        p[0] = static_cast<BYTE>(values[i]);
+        p[1] = static_cast<BYTE>(values[i] >> 8);
+      }
+      break;
+    case BMF_24BPP:
+      for (LONG i = 0; i < count; ++i) {
+        BYTE* p = r + 3 * (x0 + i);
+        p[0] = static_cast<BYTE>(values[i]);
+        p[1] = static_cast<BYTE>(values[i] >> 8);
+        p[2] = static_cast<BYTE>(values[i] >> 16);
+      }
+      break;
+    case BMF_32BPP:
+      for (LONG i = 0; i < count; ++i) std::memcpy(r + 4 * (x0 + i), &values[i], 4);
+      break;
+    default: break;
+  }
+}
+
 ULONG EngRop3(BYTE rop, ULONG P, ULONG S, ULONG D) {
   switch (rop) {
     case 0x00: return 0;
@@ -95,6 +137,22 @@ bool EngIntersect(const RECTL& a, const RECTL& b, RECTL* out) {
 }
 
 void EngPaintSpan(const EngPainter& pt, LONG y, LONG x0, LONG x1) {
+  // A hatch whose background takes its own ROP3 is painted pixel by pixel.
+  const bool oneRop = pt.rop3 == pt.bgRop3 || pt.pat.kind != 2;
+  for (const RECTL& c : *pt.clips) {
+    if (y < c.top || y >= c.bottom) continue;
+    LONG a = x0 > c.left ? x0 : c.left;
+    LONG b = x1 < c.right ? x1 : c.right;
+    if (a >= b) continue;
+    if (oneRop && EngPaintRun(pt.pso, pt.rop3, pt.pat, y, a, b)) continue;
+    const std::vector<RECTL> one{RECTL{a, y, b, y + 1}};
+    EngPainter part = pt;
+    part.clips = &one;
+    EngPaintSpanByPixel(part, y, a, b);
+  }
+}
+
+void EngPaintSpanByPixel(const EngPainter& pt, LONG y, LONG x0, LONG x1) {
   ULONG bpp = EngFormatBits(pt.pso->iBitmapFormat);
   ULONG mask = bpp == 32 ? ~0u : ((1u << bpp) - 1);
   bool usesP = ROP3_USES_PATTERN(pt.rop3);

@@ -5,6 +5,7 @@
 // the destination pixels inside the surface and the clip are computed, each
 // from its own source position, so a huge rectangle costs what it shows.
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 #include "win/error.h"
@@ -51,11 +52,8 @@ struct Stretch {
   RECTL vis;  // the part of dst that is drawn: inside the surface and the clip
 };
 
-// The average colour (RGB) of the source pixels under destination pixel (i, j).
-ULONG AverageRgb(const Stretch& s, const EngPalette* srcPal, LONG i, LONG j) {
-  LONG x0, x1, y0, y1;
-  Covered(s.ax, i, &x0, &x1);
-  Covered(s.ay, j, &y0, &y1);
+// The average colour (RGB) of source pixels [x0, x1] x [y0, y1].
+ULONG AverageRgb(const Stretch& s, const EngPalette* srcPal, LONG x0, LONG x1, LONG y0, LONG y1) {
   ULONG sum[3] = {0, 0, 0}, n = 0;
   for (LONG y = y0; y <= y1; ++y) {
     for (LONG x = x0; x <= x1; ++x) {
@@ -68,27 +66,65 @@ ULONG AverageRgb(const Stretch& s, const EngPalette* srcPal, LONG i, LONG j) {
   return (sum[0] / n) | ((sum[1] / n) << 8) | ((sum[2] / n) << 16);
 }
 
-// A destination pixel value for HALFTONE: averaged colour, dithered between
-// the darkest and lightest entries of a destination palette of 2 to 16 colours.
-ULONG HalftonePixel(const Stretch& s, LONG i, LONG j) {
-  const EngPalette *sp = nullptr, *dp = nullptr;
-  bool pals = EngXlatePalettes(s.xlo, &sp, &dp);
-  ULONG rgb = AverageRgb(s, pals ? sp : nullptr, i, j);
-  if (!pals) return rgb;
-  if (dp->mode == PAL_INDEXED && dp->colors.size() <= 16) {
-    ULONG dark = 0, light = 0;
-    for (ULONG k = 0; k < dp->colors.size(); ++k) {
-      if (Grey(dp->colors[k]) < Grey(dp->colors[dark])) dark = k;
-      if (Grey(dp->colors[k]) > Grey(dp->colors[light])) light = k;
-    }
+// What HALFTONE takes from the translation, worked out once a stretch: its
+// palettes, and for a destination of 2 to 16 indexed colours its darkest and
+// lightest entries, between which the averaged colours are dithered.
+struct Halftone {
+  bool pals;
+  const EngPalette* sp;
+  const EngPalette* dp;
+  bool dither;
+  ULONG dark, light;
+};
+
+Halftone HalftoneOf(const Stretch& s) {
+  Halftone h{};
+  h.pals = EngXlatePalettes(s.xlo, &h.sp, &h.dp);
+  h.dither = h.pals && h.dp->mode == PAL_INDEXED && h.dp->colors.size() <= 16;
+  for (ULONG k = 0; h.dither && k < h.dp->colors.size(); ++k) {
+    if (Grey(h.dp->colors[k]) < Grey(h.dp->colors[h.dark])) h.dark = k;
+    if (Grey(h.dp->colors[k]) > Grey(h.dp->colors[h.light])) h.light = k;
+  }
+  return h;
+}
+
+// A destination pixel value for HALFTONE from the averaged colour of the
+// source pixels under destination pixel (i, j).
+ULONG HalftonePixel(const Stretch& s, const Halftone& h, LONG i, LONG j, ULONG rgb) {
+  if (!h.pals) return rgb;
+  if (h.dither) {
     LONG dx = s.dst.left + i - s.htOrg.x, dy = s.dst.top + j - s.htOrg.y;
     BYTE t = kBayer[((dy % 4) + 4) % 4][((dx % 4) + 4) % 4];
-    return Grey(rgb) >= t ? light : dark;
+    return Grey(rgb) >= t ? h.light : h.dark;
   }
-  return EngRgbToPal(dp, rgb);
+  return EngRgbToPal(h.dp, rgb);
 }
 
 SIZEL VisibleSize(const Stretch& s) { return SIZEL{s.vis.right - s.vis.left, s.vis.bottom - s.vis.top}; }
+
+// The HALFTONE pixels of the visible part into t: the source columns each
+// destination column covers are worked out once, and a pixel that covers the
+// same source pixels as its left neighbour takes the same average.
+void HalftoneRows(const Stretch& s, SURFOBJ* t, LONG di, LONG dj) {
+  const SIZEL size = VisibleSize(s);
+  const Halftone h = HalftoneOf(s);
+  std::vector<LONG> first(static_cast<size_t>(size.cx)), last(static_cast<size_t>(size.cx));
+  std::vector<ULONG> values(static_cast<size_t>(size.cx));
+  for (LONG i = 0; i < size.cx; ++i) Covered(s.ax, di + i, &first[static_cast<size_t>(i)], &last[static_cast<size_t>(i)]);
+  for (LONG j = 0; j < size.cy; ++j) {
+    LONG y0, y1;
+    Covered(s.ay, dj + j, &y0, &y1);
+    ULONG rgb = 0;
+    for (LONG i = 0; i < size.cx; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      if (i == 0 || first[k] != first[k - 1] || last[k] != last[k - 1]) {
+        rgb = AverageRgb(s, h.pals ? h.sp : nullptr, first[k], last[k], y0, y1);
+      }
+      values[k] = HalftonePixel(s, h, di + i, dj + j, rgb);
+    }
+    EngSetRowPixels(t, j, 0, values.data(), size.cx);
+  }
+}
 
 // The stretched source over the visible part, as a bitmap in the
 // destination's format; pixel (i, j) of it is destination pixel
@@ -99,13 +135,19 @@ HSURF StretchSource(const Stretch& s) {
   if (h == nullptr) return nullptr;
   SURFOBJ* t = EngLockSurface(h);
   const LONG di = s.vis.left - s.dst.left, dj = s.vis.top - s.dst.top;
+  if (s.mode == HALFTONE) {
+    HalftoneRows(s, t, di, dj);
+    return h;
+  }
+  std::vector<LONG> column(static_cast<size_t>(size.cx));
+  std::vector<ULONG> values(static_cast<size_t>(size.cx));
+  for (LONG i = 0; i < size.cx; ++i) column[static_cast<size_t>(i)] = Nearest(s.ax, di + i);
   for (LONG j = 0; j < size.cy; ++j) {
+    const LONG y = Nearest(s.ay, dj + j);
     for (LONG i = 0; i < size.cx; ++i) {
-      ULONG v = s.mode == HALFTONE
-                    ? HalftonePixel(s, di + i, dj + j)
-                    : XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, Nearest(s.ax, di + i), Nearest(s.ay, dj + j)));
-      EngSetPixel(t, i, j, v);
+      values[static_cast<size_t>(i)] = XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, column[static_cast<size_t>(i)], y));
     }
+    EngSetRowPixels(t, j, 0, values.data(), size.cx);
   }
   return h;
 }

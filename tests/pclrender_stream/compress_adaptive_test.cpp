@@ -329,6 +329,13 @@ TEST(CompressAdaptive, NothingOnceOutputHasEnded) {
   EXPECT_EQ(rig.store->cbMain, fill);
 }
 
+// A white RGB row of `length` bytes whose byte `black` is 0.
+Bytes WhiteWith(size_t length, size_t black) {
+  Bytes row(length, 0xFF);
+  row[black] = 0;
+  return row;
+}
+
 TEST(CompressAdaptive, RowPreparation) {
   const struct {
     const char* name;
@@ -347,7 +354,14 @@ TEST(CompressAdaptive, RowPreparation) {
     DWORD length;
   } rgb[] = {{"all white", Bytes(9, 0xFF), 0},
              {"one grey channel", {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}, 6},
-             {"partial pixel", {0xFF, 0xFF, 0xFF, 0xFF}, 4}};
+             {"partial pixel", {0xFF, 0xFF, 0xFF, 0xFF}, 4},
+             {"empty row", {}, 0},
+             {"first channel of a long row", WhiteWith(30, 0), 3},
+             {"first channel of a middle group", WhiteWith(30, 15), 18},
+             {"last channel of a middle group", WhiteWith(30, 17), 18},
+             {"last channel of the row", WhiteWith(30, 29), 30},
+             {"behind blocks of white", WhiteWith(1536, 100), 102},
+             {"first byte of a wide row", WhiteWith(1536, 0), 3}};
   for (const auto& c : rgb) EXPECT_EQ(TrimRgbRow(c.row.data(), static_cast<DWORD>(c.row.size())), c.length) << c.name;
 }
 

@@ -3,6 +3,7 @@
 // translation of every source format, clipping, overlap, device surfaces, and
 // brush realization by the driver.
 #include <cstring>
+#include <vector>
 
 #include "engine_test.h"
 #include "win/error.h"
@@ -320,6 +321,69 @@ TEST_F(EngTest, RefusedRealizationLeavesNoBrush) {
   EXPECT_EQ(hatch->pvRbrush, nullptr);
   PlatBrushDelete(hatch);
   PlatDevDelete(hdev);
+}
+
+// Plain copies (rows of bytes between surfaces of one format, rows of
+// translated pixels otherwise) against the pixels translated and set one by
+// one, for every pair of formats, with a NULL, a trivial and a table
+// translation, clipped and unclipped, from a source point off the origin and
+// onto a bottom-up target.
+TEST_F(EngTest, PlainCopiesAreTheSourcePixels) {
+  const ULONG formats[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+  struct Row {
+    const char* name;
+    RECTL target;
+    POINTL from;
+    std::vector<RECTL> clip;  // empty: none
+    FLONG flTarget;
+  };
+  const Row rows[] = {
+      {"whole", {0, 0, 21, 7}, {0, 0}, {}, BMF_TOPDOWN},
+      {"moved source", {3, 1, 17, 6}, {2, 1}, {}, BMF_TOPDOWN},
+      {"clipped", {0, 0, 21, 7}, {1, 0}, {{2, 1, 9, 3}, {11, 2, 20, 7}}, BMF_TOPDOWN},
+      {"bottom-up target", {1, 2, 20, 7}, {0, 0}, {}, 0},
+  };
+  ULONG table[256];
+  for (ULONG i = 0; i < 256; ++i) table[i] = i * 0x010307u + 5;
+  for (ULONG srcFormat : formats) {
+    for (ULONG format : formats) {
+      for (const Row& row : rows) {
+        for (int xlate = 0; xlate < 3; ++xlate) {
+          TestBitmap src(23, 9, srcFormat), trg(21, 7, format, row.flTarget), ref(21, 7, format);
+          ULONG v = 7;
+          for (LONG y = 0; y < 9; ++y)
+            for (LONG x = 0; x < 23; ++x) src.Set(x, y, v = v * 1103515245u + 12345u);
+          trg.Fill(0);
+          ref.Fill(0);
+          XLATEOBJ* xlo = xlate == 0   ? nullptr
+                          : xlate == 1 ? PlatXlateCreateTrivial()
+                                       : PlatXlateCreateTable(table, 256, PAL_INDEXED, PAL_RGB);
+          for (LONG y = 0; y < 7; ++y)
+            for (LONG x = 0; x < 21; ++x) {
+              bool in = x >= row.target.left && x < row.target.right && y >= row.target.top && y < row.target.bottom;
+              bool clipped = !row.clip.empty();
+              for (const RECTL& c : row.clip)
+                clipped = clipped && !(x >= c.left && x < c.right && y >= c.top && y < c.bottom);
+              if (in && !clipped) {
+                ref.Set(x, y,
+                        XLATEOBJ_iXlate(xlo, src.At(row.from.x + x - row.target.left, row.from.y + y - row.target.top)));
+              }
+            }
+          CLIPOBJ* clip = row.clip.empty() ? nullptr
+                                           : PlatClipCreate(row.clip.data(), static_cast<ULONG>(row.clip.size()));
+          RECTL r = row.target;
+          POINTL from = row.from;
+          ASSERT_TRUE(EngCopyBits(trg.so, src.so, clip, xlo, &r, &from)) << row.name;
+          for (LONG y = 0; y < 7; ++y)
+            for (LONG x = 0; x < 21; ++x)
+              ASSERT_EQ(trg.At(x, y), ref.At(x, y)) << row.name << ", formats " << srcFormat << " to " << format
+                                                    << ", translation " << xlate << ", at " << x << "," << y;
+          if (clip != nullptr) PlatClipDelete(clip);
+          if (xlo != nullptr) PlatXlateDelete(xlo);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// The span painter's byte-at-a-time rows against its pixel-by-pixel path:
+// every ROP3 without source, every bit depth, solid, hatch, pattern and dither
+// brushes at odd origins, and runs and clips that start and end inside bytes,
+// on rows of mixed pixels; and blits of brush and destination alone, which
+// paint through the same rows, against the same pixel path; and rows of
+// values set at once against pixels set one by one.
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine_test.h"
+
+namespace {
+
+// Deterministic bytes for the starting pixels (a linear congruential
+// sequence from a fixed seed).
+void FillMixed(SURFOBJ* so, uint32_t seed) {
+  BYTE* bits = static_cast<BYTE*>(so->pvBits);
+  for (ULONG i = 0; i < so->cjBits; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bits[i] = static_cast<BYTE>(seed >> 16);
+  }
+}
+
+// Every pixel of two equal surfaces, as "(x, y) a / b" for the first that
+// differs, else empty.
+std::string FirstDifference(const TestBitmap& a, const TestBitmap& b) {
+  for (LONG y = 0; y < a.so->sizlBitmap.cy; ++y) {
+    for (LONG x = 0; x < a.so->sizlBitmap.cx; ++x) {
+      if (a.At(x, y) != b.At(x, y)) {
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(a.At(x, y)) + " / " +
+               std::to_string(b.At(x, y));
+      }
+    }
+  }
+  return {};
+}
+
+struct Format {
+  const char* name;
+  ULONG format;
+};
+constexpr Format kFormats[] = {{"1bpp", BMF_1BPP},   {"4bpp", BMF_4BPP},   {"8bpp", BMF_8BPP},
+                               {"16bpp", BMF_16BPP}, {"24bpp", BMF_24BPP}, {"32bpp", BMF_32BPP}};
+
+// Clip shapes: the rectangles the span is limited to.
+struct ClipShape {
+  const char* name;
+  std::vector<RECTL> rects;
+};
+
+// The brushes a painter takes, made on the target.
+struct Brushes {
+  ULONG cell[12] = {};
+  TestBitmap pattern8{8, 8, BMF_1BPP};
+  TestBitmap pattern5{5, 3, BMF_4BPP};
+  TestBitmap pattern3{3, 2, BMF_24BPP};
+  XLATEOBJ* xlate = nullptr;
+  std::vector<BRUSHOBJ*> made;
+  explicit Brushes(SURFOBJ* target) {
+    for (ULONG i = 0; i < 12; ++i) cell[i] = i * 0x2F1D07u + 3;
+    FillMixed(pattern8.so, 7);
+    FillMixed(pattern5.so, 8);
+    FillMixed(pattern3.so, 9);
+    xlate = PlatXlateCreateTrivial();
+    made.push_back(PlatBrushCreateSolid(target, 0x00A5C35Au, 0x00A5C35Au));
+    for (ULONG h = 0; h < HS_DDI_MAX; ++h) made.push_back(PlatBrushCreateHatch(target, h, 0x12345679u, 0x0FEDCBA6u, 0, 0));
+    made.push_back(PlatBrushCreatePattern(target, pattern8.so, xlate));
+    made.push_back(PlatBrushCreatePattern(target, pattern5.so, xlate));
+    made.push_back(PlatBrushCreatePattern(target, pattern3.so, xlate));
+  }
+  ~Brushes() {
+    for (BRUSHOBJ* b : made) PlatBrushDelete(b);
+    PlatXlateDelete(xlate);
+  }
+  Brushes(const Brushes&) = delete;
+  Brushes& operator=(const Brushes&) = delete;
+  // Every pattern: none, each brush, and a 4 x 3 dither cell.
+  std::vector<EngPattern> Patterns(POINTL org) {
+    std::vector<EngPattern> all{EngPatternOf(nullptr, &org)};
+    for (BRUSHOBJ* b : made) all.push_back(EngPatternOf(b, &org));
+    EngPattern dither{};
+    dither.kind = 4, dither.cell = cell, dither.cx = 4, dither.cy = 3, dither.org = org;
+    all.push_back(dither);
+    return all;
+  }
+};
+
+class SpanTest : public EngTest {};
+
+TEST_F(SpanTest, RowsAreTheSameAsPixelByPixel) {
+  constexpr LONG kWidth = 77, kHeight = 3;
+  const std::vector<ClipShape> shapes = {
+      {"whole rows", {{0, 0, kWidth, kHeight}}},
+      {"one pixel", {{13, 0, 14, kHeight}}},
+      {"inside one byte", {{9, 0, 14, kHeight}}},
+      {"across bytes", {{3, 0, 70, kHeight}}},
+      {"byte edges", {{8, 0, 64, kHeight}}},
+      {"several", {{0, 0, 5, kHeight}, {6, 0, 7, kHeight}, {17, 1, 41, 2}, {50, 0, 76, kHeight}}},
+  };
+  const POINTL origins[] = {{0, 0}, {3, 5}, {-7, -2}};
+  for (const Format& f : kFormats) {
+    TestBitmap fast(kWidth, kHeight, f.format), slow(kWidth, kHeight, f.format);
+    Brushes brushes(fast.so);
+    for (POINTL org : origins) {
+      for (const EngPattern& pat : brushes.Patterns(org)) {
+        for (const ClipShape& shape : shapes) {
+          for (int rop = 0; rop < 256; ++rop) {
+            FillMixed(fast.so, static_cast<uint32_t>(rop + 1));
+            FillMixed(slow.so, static_cast<uint32_t>(rop + 1));
+            EngPainter a{fast.so, static_cast<BYTE>(rop), static_cast<BYTE>(rop), pat, &shape.rects};
+            EngPainter b{slow.so, static_cast<BYTE>(rop), static_cast<BYTE>(rop), pat, &shape.rects};
+            for (LONG y = 0; y < kHeight; ++y) {
+              EngPaintSpan(a, y, 1, kWidth);
+              EngPaintSpanByPixel(b, y, 1, kWidth);
+            }
+            const std::string diff = FirstDifference(fast, slow);
+            ASSERT_EQ(diff, "") << f.name << ", pattern kind " << pat.kind << ", origin " << org.x << "," << org.y
+                                << ", " << shape.name << ", ROP3 0x" << std::hex << rop;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SpanTest, HatchWithItsOwnBackgroundRopStaysPixelByPixel) {
+  TestBitmap fast(40, 2, BMF_1BPP), slow(40, 2, BMF_1BPP);
+  BRUSHOBJ* hatch = PlatBrushCreateHatch(fast.so, HS_CROSS, 1, 0, 0, 0);
+  const POINTL org{1, 1};
+  const std::vector<RECTL> clip{{2, 0, 37, 2}};
+  FillMixed(fast.so, 5);
+  FillMixed(slow.so, 5);
+  EngPainter a{fast.so, 0x5A, 0xAA, EngPatternOf(hatch, &org), &clip};
+  EngPainter b = a;
+  b.pso = slow.so;
+  for (LONG y = 0; y < 2; ++y) {
+    EngPaintSpan(a, y, 0, 40);
+    EngPaintSpanByPixel(b, y, 0, 40);
+  }
+  EXPECT_EQ(FirstDifference(fast, slow), "");
+  PlatBrushDelete(hatch);
+}
+
+TEST_F(SpanTest, BrushBlitsAreTheSameAsPixelByPixel) {
+  struct Row {
+    const char* name;
+    ROP4 rop4;
+    RECTL target;
+    std::vector<RECTL> clip;  // empty: none
+  };
+  const Row rows[] = {
+      {"pattern copy", 0xF0F0, {3, 1, 60, 9}, {}},
+      {"pattern xor destination", 0x5A5A, {0, 0, 64, 10}, {}},
+      {"destination invert, clipped", 0x5555, {5, 2, 55, 8}, {{0, 0, 9, 10}, {20, 3, 47, 6}}},
+      {"blackness", 0x0000, {1, 0, 2, 10}, {}},
+      {"pattern and destination", 0xA0A0, {-4, -3, 70, 20}, {{7, 1, 33, 9}}},
+      {"pattern or not destination", 0xF5F5, {9, 4, 17, 5}, {}},
+  };
+  for (const Format& f : kFormats) {
+    TestBitmap fast(64, 10, f.format), slow(64, 10, f.format);
+    Brushes brushes(fast.so);
+    POINTL org{2, 3};
+    for (const Row& row : rows) {
+      for (BRUSHOBJ* brush : brushes.made) {
+        FillMixed(fast.so, 11);
+        FillMixed(slow.so, 11);
+        CLIPOBJ* clip = row.clip.empty() ? nullptr
+                                         : PlatClipCreate(row.clip.data(), static_cast<ULONG>(row.clip.size()));
+        RECTL target = row.target;
+        ASSERT_TRUE(EngBitBlt(fast.so, nullptr, nullptr, clip, nullptr, &target, nullptr, nullptr, brush, &org,
+                              row.rop4));
+        RECTL inside;
+        EngIntersect(row.target, EngSurfRect(slow.so), &inside);
+        std::vector<RECTL> rects = EngClipRects(clip, inside);
+        EngPainter b{slow.so, ROP4_FGROP3(row.rop4), ROP4_FGROP3(row.rop4), EngPatternOf(brush, &org), &rects};
+        for (LONG y = inside.top; y < inside.bottom; ++y) EngPaintSpanByPixel(b, y, inside.left, inside.right);
+        if (clip != nullptr) PlatClipDelete(clip);
+        ASSERT_EQ(FirstDifference(fast, slow), "") << f.name << ", " << row.name;
+      }
+    }
+  }
+}
+
+TEST_F(SpanTest, RowOfValuesIsSetAsPixelByPixel) {
+  for (const Format& f : kFormats) {
+    for (LONG x0 : {0, 1, 3, 8, 13}) {
+      TestBitmap fast(40, 2, f.format), slow(40, 2, f.format);
+      FillMixed(fast.so, 21);
+      FillMixed(slow.so, 21);
+      std::vector<ULONG> values(20);
+      uint32_t v = static_cast<uint32_t>(x0) + 1;
+      for (ULONG& value : values) value = v = v * 1103515245u + 12345u;  // wider than any pixel
+      EngSetRowPixels(fast.so, 1, x0, values.data(), static_cast<LONG>(values.size()));
+      for (size_t i = 0; i < values.size(); ++i) EngSetPixel(slow.so, x0 + static_cast<LONG>(i), 1, values[i]);
+      EXPECT_EQ(FirstDifference(fast, slow), "") << f.name << ", from " << x0;
+    }
+  }
+}
+
+}  // namespace
