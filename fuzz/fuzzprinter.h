@@ -1,6 +1,7 @@
 // The printer the fuzz programs of stored settings work on: a private state
-// folder and driver folder under /tmp named with the program's pid (removed at
-// exit, and by the next run when a crash left them), the registry kept in
+// folder and driver folder under /dev/shm (or /tmp where there is none) named
+// with the program's pid (removed at exit, and by the next run when a crash
+// left them), the registry kept in
 // memory since every input rewrites printer data, and one installed printer
 // whose printer data and per-user keys go back to their installed state
 // between inputs.
@@ -31,19 +32,30 @@ inline std::string& FuzzStateDir() {
   return dir;
 }
 
+// Where the state folders go: /dev/shm when it is a folder, since every input
+// rewrites files there and a disk would only slow the run; /tmp otherwise.
+inline const std::string& FuzzTempRoot() {
+  static const std::string root = [] {
+    std::error_code ec;
+    return std::string(std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                                                          : "/tmp");
+  }();
+  return root;
+}
+
 inline void FuzzRemoveFolders() {
   std::error_code ec;
   std::filesystem::remove_all(FuzzStateDir(), ec);
   std::filesystem::remove_all(FuzzStateDir() + "-drivers", ec);
 }
 
-// Removes the folders /tmp/fuzz-<tag>-<pid>[-drivers] that runs of this
-// target left behind: those whose pid is no longer a running process. A
-// parallel run's folders stay, since its process is alive.
-inline void FuzzRemoveStaleFolders(const std::string& tag) {
+// Removes the folders fuzz-<tag>-<pid>[-drivers] in /tmp and /dev/shm that
+// runs of this target left behind: those whose pid is no longer a running
+// process. A parallel run's folders stay, since its process is alive.
+inline void FuzzRemoveStaleFoldersIn(const char* root, const std::string& tag) {
   const std::string prefix = "fuzz-" + tag + "-";
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/tmp", ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     std::string rest = name.substr(prefix.size());
@@ -54,6 +66,11 @@ inline void FuzzRemoveStaleFolders(const std::string& tag) {
     std::error_code ignored;
     std::filesystem::remove_all(entry.path(), ignored);
   }
+}
+
+inline void FuzzRemoveStaleFolders(const std::string& tag) {
+  FuzzRemoveStaleFoldersIn("/tmp", tag);
+  FuzzRemoveStaleFoldersIn("/dev/shm", tag);
 }
 
 // The installed printer's handle and its "PrinterDriverData" values as they
@@ -104,7 +121,7 @@ inline void FuzzResetPrinter() {
 // answers its handle (full access). Stops the program when any step fails.
 inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
   FuzzRemoveStaleFolders(tag);
-  const std::string state = std::string("/tmp/fuzz-") + tag + "-" + std::to_string(getpid());
+  const std::string state = FuzzTempRoot() + "/fuzz-" + tag + "-" + std::to_string(getpid());
   std::error_code ec;
   std::filesystem::remove_all(state, ec);
   if (!std::filesystem::create_directories(state, ec)) abort();

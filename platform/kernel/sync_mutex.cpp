@@ -45,19 +45,20 @@ std::shared_ptr<SyncObject> LiveObject(const std::u16string& key) {
   return it != Table().entries.end() ? it->second.object.lock() : nullptr;
 }
 
-// The self-relative copy of a valid descriptor.
-std::vector<BYTE> CopyDescriptor(PSECURITY_DESCRIPTOR sd) {
-  std::vector<BYTE> bytes(GetSecurityDescriptorLength(sd));
+// Puts the self-relative copy of a valid descriptor into `bytes` (left empty
+// when it cannot be made). The vector's room is used again: the serialised
+// spooler access creates its mutexes with one descriptor call after call.
+void CopyDescriptor(PSECURITY_DESCRIPTOR sd, std::vector<BYTE>& bytes) {
+  bytes.resize(GetSecurityDescriptorLength(sd));
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   GetSecurityDescriptorControl(sd, &control, &revision);
   if ((control & SE_SELF_RELATIVE) != 0) {
     std::memcpy(bytes.data(), sd, bytes.size());
-    return bytes;
+    return;
   }
   DWORD length = static_cast<DWORD>(bytes.size());
   if (!MakeSelfRelativeSD(sd, bytes.data(), &length)) bytes.clear();
-  return bytes;
 }
 
 // Creates an object of `kind` or opens the existing one of that name, as
@@ -95,7 +96,12 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
     entry->object = object;
     if (kind == SyncKind::Mutex && sa != nullptr) {
       entry->secured = true;
-      entry->security = SecurityRecord{sd != nullptr ? CopyDescriptor(sd) : std::vector<BYTE>(), sa->bInheritHandle};
+      if (sd != nullptr) {
+        CopyDescriptor(sd, entry->security.descriptor);
+      } else {
+        entry->security.descriptor.clear();
+      }
+      entry->security.inherit = sa->bInheritHandle;
     } else if (kind == SyncKind::Mutex) {
       entry->secured = false;
       entry->security = SecurityRecord{};

@@ -192,8 +192,12 @@ struct Packer {
 
   Ch* Str(StrView s) {
     if constexpr (std::is_same_v<Ch, char>) {
-      std::string a = ToAnsi(s);
-      return reinterpret_cast<Ch*>(Bytes(a.c_str(), static_cast<DWORD>(a.size() + 1), 1));
+      // Encoded in place (or only counted, when measuring), with its NUL.
+      char* at = buf == nullptr ? nullptr : reinterpret_cast<char*>(buf + pos);
+      const DWORD n = static_cast<DWORD>(Utf16ToAnsiBytes(s, at));
+      if (at != nullptr) at[n] = '\0';
+      pos += n + 1;
+      return at;
     } else {
       return reinterpret_cast<Ch*>(Bytes(s.data(), static_cast<DWORD>(s.size() * 2), 2, 2));
     }
