@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -99,18 +101,43 @@ inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
   return block;
 }
 
+// The record of that name among `count` records, or null.
+inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const PRINTER_ENUM_VALUESW* records, DWORD count, LPCWSTR name) {
+  for (DWORD i = 0; i < count; ++i) {
+    if (std::u16string_view(records[i].pValueName) == std::u16string_view(name)) return &records[i];
+  }
+  return nullptr;
+}
+
+inline bool FuzzSameRecord(const PRINTER_ENUM_VALUESW& a, const PRINTER_ENUM_VALUESW& b) {
+  return a.dwType == b.dwType && a.cbData == b.cbData && (a.cbData == 0 || std::memcmp(a.pData, b.pData, a.cbData) == 0);
+}
+
 // Puts the printer data back as it was after installing and removes the
 // per-user keys of the drivers, so that no input sees what an earlier one
-// stored. Cheap enough for every input: it rewrites only the values.
+// stored. Cheap enough for every input: only the values an input added or
+// changed are deleted or written again.
 inline void FuzzResetPrinter() {
   FUZZSNAPSHOT& snap = FuzzSnapshot();
   if (snap.printer == nullptr) return;
   DWORD count = 0;
   std::vector<BYTE> now = FuzzReadDriverData(snap.printer, &count);
   const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(now.data());
-  for (DWORD i = 0; i < count; ++i) DeletePrinterDataW(snap.printer, records[i].pValueName);
   const auto* saved = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(snap.block.data());
+  // A value written again keeps its place among the others, so the values
+  // stand in their installed order afterwards only while none of the
+  // installed ones is missing; when one is, all are written anew in order.
+  bool whole = false;
+  for (DWORD i = 0; i < snap.count && !whole; ++i) {
+    whole = FuzzFindRecord(records, count, saved[i].pValueName) == nullptr;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    if (whole || FuzzFindRecord(saved, snap.count, records[i].pValueName) == nullptr)
+      DeletePrinterDataW(snap.printer, records[i].pValueName);
+  }
   for (DWORD i = 0; i < snap.count; ++i) {
+    const PRINTER_ENUM_VALUESW* current = whole ? nullptr : FuzzFindRecord(records, count, saved[i].pValueName);
+    if (current != nullptr && FuzzSameRecord(*current, saved[i])) continue;
     SetPrinterDataW(snap.printer, saved[i].pValueName, saved[i].dwType, saved[i].pData, saved[i].cbData);
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Torvane");
