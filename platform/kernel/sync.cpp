@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <atomic>
 #include <chrono>
+#include <span>
 
 #include "handles.h"
 #include "internal.h"
