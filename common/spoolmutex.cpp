@@ -64,12 +64,38 @@ BOOL CreateSA(LPSECURITY_ATTRIBUTES attributes) {
   return 1;
 }
 
+namespace {
+
+// Appends `text` at name[*at], keeping room for the final NUL.
+void AppendName(LPWSTR name, int* at, LPCWSTR text) {
+  for (; *text != 0 && *at < kSpoolMutexNameLength - 1; ++text) name[(*at)++] = *text;
+}
+
+}  // namespace
+
+// The name is put together piece by piece rather than through wsprintfW: it
+// is made for every spooler call, and the pieces are those of the formats.
 VOID MakeSpoolMutexName(LPWSTR name, LPCWSTR operation, int level) {
-  if (level == kSpoolNoLevel) {
-    wsprintfW(name, kSpoolMutexFormat, kSpoolMutexPrefix, operation);
-  } else {
-    wsprintfW(name, kSpoolMutexFormatLevel, kSpoolMutexPrefix, operation, level);
+  int at = 0;
+  AppendName(name, &at, kSpoolMutexPrefix);
+  AppendName(name, &at, u"Tvr");
+  AppendName(name, &at, operation);
+  AppendName(name, &at, u"Mutex");
+  if (level != kSpoolNoLevel) {
+    WCHAR digits[13];
+    int n = sizeof digits / sizeof digits[0];
+    digits[--n] = 0;
+    // The magnitude as unsigned, so the most negative level has one too.
+    unsigned int magnitude = level < 0 ? 0u - static_cast<unsigned int>(level) : static_cast<unsigned int>(level);
+    do {
+      digits[--n] = static_cast<WCHAR>(u'0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (level < 0) digits[--n] = u'-';
+    AppendName(name, &at, u"_");
+    AppendName(name, &at, digits + n);
   }
+  name[at] = 0;
 }
 
 SPOOLLOCK SpoolLockTake(LPCWSTR operation, int level, DWORD timeout) {

@@ -1,6 +1,7 @@
 // The printer the fuzz programs of stored settings work on: a private state
-// folder and driver folder under /tmp named with the program's pid (removed at
-// exit, and by the next run when a crash left them), the registry kept in
+// folder and driver folder under /dev/shm (or /tmp where there is none) named
+// with the program's pid (removed at exit, and by the next run when a crash
+// left them), the registry kept in
 // memory since every input rewrites printer data, and one installed printer
 // whose printer data and per-user keys go back to their installed state
 // between inputs.
@@ -9,8 +10,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -31,19 +34,30 @@ inline std::string& FuzzStateDir() {
   return dir;
 }
 
+// Where the state folders go: /dev/shm when it is a folder, since every input
+// rewrites files there and a disk would only slow the run; /tmp otherwise.
+inline const std::string& FuzzTempRoot() {
+  static const std::string root = [] {
+    std::error_code ec;
+    return std::string(std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                                                          : "/tmp");
+  }();
+  return root;
+}
+
 inline void FuzzRemoveFolders() {
   std::error_code ec;
   std::filesystem::remove_all(FuzzStateDir(), ec);
   std::filesystem::remove_all(FuzzStateDir() + "-drivers", ec);
 }
 
-// Removes the folders /tmp/fuzz-<tag>-<pid>[-drivers] that runs of this
-// target left behind: those whose pid is no longer a running process. A
-// parallel run's folders stay, since its process is alive.
-inline void FuzzRemoveStaleFolders(const std::string& tag) {
+// Removes the folders fuzz-<tag>-<pid>[-drivers] in /tmp and /dev/shm that
+// runs of this target left behind: those whose pid is no longer a running
+// process. A parallel run's folders stay, since its process is alive.
+inline void FuzzRemoveStaleFoldersIn(const char* root, const std::string& tag) {
   const std::string prefix = "fuzz-" + tag + "-";
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/tmp", ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     std::string rest = name.substr(prefix.size());
@@ -54,6 +68,11 @@ inline void FuzzRemoveStaleFolders(const std::string& tag) {
     std::error_code ignored;
     std::filesystem::remove_all(entry.path(), ignored);
   }
+}
+
+inline void FuzzRemoveStaleFolders(const std::string& tag) {
+  FuzzRemoveStaleFoldersIn("/tmp", tag);
+  FuzzRemoveStaleFoldersIn("/dev/shm", tag);
 }
 
 // The installed printer's handle and its "PrinterDriverData" values as they
@@ -82,18 +101,43 @@ inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
   return block;
 }
 
+// The record of that name among `count` records, or null.
+inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const PRINTER_ENUM_VALUESW* records, DWORD count, LPCWSTR name) {
+  for (DWORD i = 0; i < count; ++i) {
+    if (std::u16string_view(records[i].pValueName) == std::u16string_view(name)) return &records[i];
+  }
+  return nullptr;
+}
+
+inline bool FuzzSameRecord(const PRINTER_ENUM_VALUESW& a, const PRINTER_ENUM_VALUESW& b) {
+  return a.dwType == b.dwType && a.cbData == b.cbData && (a.cbData == 0 || std::memcmp(a.pData, b.pData, a.cbData) == 0);
+}
+
 // Puts the printer data back as it was after installing and removes the
 // per-user keys of the drivers, so that no input sees what an earlier one
-// stored. Cheap enough for every input: it rewrites only the values.
+// stored. Cheap enough for every input: only the values an input added or
+// changed are deleted or written again.
 inline void FuzzResetPrinter() {
   FUZZSNAPSHOT& snap = FuzzSnapshot();
   if (snap.printer == nullptr) return;
   DWORD count = 0;
   std::vector<BYTE> now = FuzzReadDriverData(snap.printer, &count);
   const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(now.data());
-  for (DWORD i = 0; i < count; ++i) DeletePrinterDataW(snap.printer, records[i].pValueName);
   const auto* saved = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(snap.block.data());
+  // A value written again keeps its place among the others, so the values
+  // stand in their installed order afterwards only while none of the
+  // installed ones is missing; when one is, all are written anew in order.
+  bool whole = false;
+  for (DWORD i = 0; i < snap.count && !whole; ++i) {
+    whole = FuzzFindRecord(records, count, saved[i].pValueName) == nullptr;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    if (whole || FuzzFindRecord(saved, snap.count, records[i].pValueName) == nullptr)
+      DeletePrinterDataW(snap.printer, records[i].pValueName);
+  }
   for (DWORD i = 0; i < snap.count; ++i) {
+    const PRINTER_ENUM_VALUESW* current = whole ? nullptr : FuzzFindRecord(records, count, saved[i].pValueName);
+    if (current != nullptr && FuzzSameRecord(*current, saved[i])) continue;
     SetPrinterDataW(snap.printer, saved[i].pValueName, saved[i].dwType, saved[i].pData, saved[i].cbData);
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Torvane");
@@ -104,7 +148,7 @@ inline void FuzzResetPrinter() {
 // answers its handle (full access). Stops the program when any step fails.
 inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
   FuzzRemoveStaleFolders(tag);
-  const std::string state = std::string("/tmp/fuzz-") + tag + "-" + std::to_string(getpid());
+  const std::string state = FuzzTempRoot() + "/fuzz-" + tag + "-" + std::to_string(getpid());
   std::error_code ec;
   std::filesystem::remove_all(state, ec);
   if (!std::filesystem::create_directories(state, ec)) abort();

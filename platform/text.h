@@ -202,5 +202,9 @@ inline std::u16string Widen(std::string_view in) {
 // Defined with the code pages in kernel/codepage.cpp.
 std::u16string AnsiToUtf16(std::string_view in);
 std::string Utf16ToAnsi(std::u16string_view in);
+// The bytes Utf16ToAnsi makes of `in`, written to `out` (no NUL added) when
+// it is not null; answers their count. Packing a record measures and then
+// writes its strings this way without a string for each.
+size_t Utf16ToAnsiBytes(std::u16string_view in, char* out);
 
 }  // namespace tvr

@@ -250,6 +250,26 @@ std::string Utf16ToAnsi(std::u16string_view in) {
   return out;
 }
 
+size_t Utf16ToAnsiBytes(std::u16string_view in, char* out) {
+  UINT acp = gAnsiCodePage.load();
+  const CodePage* table = acp == CP_UTF8 ? nullptr : FindCodePage(acp);
+  if (table == nullptr && acp != CP_UTF8) {
+    const std::string utf8 = Utf16ToUtf8(in);
+    if (out != nullptr) std::memcpy(out, utf8.data(), utf8.size());
+    return utf8.size();
+  }
+  size_t length = 0;
+  const BYTE question = '?';
+  bool used = false;
+  for (size_t i = 0; i < in.size();) {
+    BYTE bytes[4];
+    int count = EncodeOne(table, in.data(), in.size(), i, bytes, &question, 1, &used);
+    if (out != nullptr) std::memcpy(out + length, bytes, static_cast<size_t>(count));
+    length += static_cast<size_t>(count);
+  }
+  return length;
+}
+
 }  // namespace tvr
 
 extern "C" {

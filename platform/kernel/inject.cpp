@@ -36,8 +36,11 @@ struct Seen {
 };
 
 // Entries of the cache by address, a power of two; a clash only costs a
-// lookup by name.
-constexpr size_t kSeenSize = 1024;
+// lookup by name. The address is mixed before it picks an entry: the names of
+// one service family lie in different libraries a whole number of pages
+// apart, and their low bits alone would clash.
+constexpr unsigned kSeenBits = 12;
+constexpr size_t kSeenSize = size_t{1} << kSeenBits;
 
 struct Table {
   std::mutex lock;
@@ -53,7 +56,8 @@ Table& Get() {
 }
 
 Seen& SeenOf(Table& t, const char* api) {
-  return t.seen[(reinterpret_cast<uintptr_t>(api) >> 2) & (kSeenSize - 1)];
+  const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(api));
+  return t.seen[static_cast<uint32_t>(address * 0x9E3779B1u) >> (32 - kSeenBits)];
 }
 
 // The slot of `api`, or null when the name was never seen; with the lock held.

@@ -94,14 +94,17 @@ HRSRC FindIn(HMODULE module, const ResKey& type, const ResKey& name, WORD langua
 const PLATRESOURCE* RecordOf(HMODULE module, HRSRC resource) {
   std::lock_guard guard(LoaderLock());
   auto* r = reinterpret_cast<const PLATRESOURCE*>(resource);
-  std::vector<PlatModule*> candidates;
+  auto holds = [r](const PlatModule* m) {
+    return r != nullptr && m != nullptr && m->resources != nullptr && r >= m->resources &&
+           r < m->resources + m->resourceCount;
+  };
+  // A named module is looked at alone, without a list of every module.
   if (module != nullptr) {
-    if (PlatModule* m = ModuleOf(module)) candidates.push_back(m);
+    if (holds(ModuleOf(module))) return r;
   } else {
-    candidates = ModuleList();
-  }
-  for (PlatModule* m : candidates) {
-    if (r != nullptr && m->resources != nullptr && r >= m->resources && r < m->resources + m->resourceCount) return r;
+    for (PlatModule* m : ModuleList()) {
+      if (holds(m)) return r;
+    }
   }
   SetLastError(ERROR_INVALID_HANDLE);
   return nullptr;

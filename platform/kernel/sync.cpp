@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <span>
 
 #include "handles.h"
 #include "internal.h"
@@ -82,7 +84,7 @@ bool TakeLocked(const std::shared_ptr<SyncObject>& o, DWORD tid) {
 }
 
 // One attempt: the wait's result when it is satisfied now, else WAIT_TIMEOUT.
-DWORD TryWaitLocked(const std::vector<std::shared_ptr<SyncObject>>& objects, bool waitAll, DWORD tid) {
+DWORD TryWaitLocked(std::span<const std::shared_ptr<SyncObject>> objects, bool waitAll, DWORD tid) {
   if (!waitAll) {
     for (size_t i = 0; i < objects.size(); ++i) {
       if (!AvailableLocked(*objects[i], tid)) continue;
@@ -127,18 +129,18 @@ HandleKind HandleKindFor(SyncKind kind) {
 
 // Resolves the handles of a wait; false (with the last error set) when one
 // is not waitable or, with waitAll, one object appears twice.
-bool ResolveHandles(DWORD count, const HANDLE* handles, bool waitAll, std::vector<std::shared_ptr<SyncObject>>* out) {
+bool ResolveHandles(DWORD count, const HANDLE* handles, bool waitAll, std::shared_ptr<SyncObject>* out) {
   for (DWORD i = 0; i < count; ++i) {
     std::shared_ptr<SyncObject> o = SyncHandleObject(handles[i]);
     if (o == nullptr) {
       SetLastError(ERROR_INVALID_HANDLE);
       return false;
     }
-    if (waitAll && std::find(out->begin(), out->end(), o) != out->end()) {
+    if (waitAll && std::find(out, out + i, o) != out + i) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return false;
     }
-    out->push_back(std::move(o));
+    out[i] = std::move(o);
   }
   return true;
 }
@@ -177,7 +179,7 @@ std::shared_ptr<SyncObject> SyncHandleObject(HANDLE handle) {
   return HandleGetAs<SyncObject>(handle, kind);
 }
 
-DWORD SyncWait(const std::vector<std::shared_ptr<SyncObject>>& objects, bool waitAll, DWORD milliseconds) {
+DWORD SyncWait(std::span<const std::shared_ptr<SyncObject>> objects, bool waitAll, DWORD milliseconds) {
   const DWORD tid = GetCurrentThreadId();
   std::unique_lock lock(SyncLock());
   const ULONGLONG start = ClockNowLocked();
@@ -221,9 +223,12 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handle
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  std::vector<std::shared_ptr<tvr::SyncObject>> objects;
-  if (!tvr::ResolveHandles(count, handles, waitAll != FALSE, &objects)) return WAIT_FAILED;
-  return tvr::SyncWait(objects, waitAll != FALSE, milliseconds);
+  // The objects are held on the stack: a wait is made for every serialised
+  // spooler call, and the count is bounded.
+  std::array<std::shared_ptr<tvr::SyncObject>, MAXIMUM_WAIT_OBJECTS> objects;
+  if (!tvr::ResolveHandles(count, handles, waitAll != FALSE, objects.data())) return WAIT_FAILED;
+  return tvr::SyncWait(std::span<const std::shared_ptr<tvr::SyncObject>>(objects.data(), count), waitAll != FALSE,
+                       milliseconds);
 }
 
 extern "C" LONG WINAPI InterlockedIncrement(LONG volatile* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ void SyncOwnLocked(const std::shared_ptr<SyncObject>& m);
 void SyncHoldersReset();
 
 // Waits for the objects as WaitForMultipleObjects does, on the clock.
-DWORD SyncWait(const std::vector<std::shared_ptr<SyncObject>>& objects, bool waitAll, DWORD milliseconds);
+DWORD SyncWait(std::span<const std::shared_ptr<SyncObject>> objects, bool waitAll, DWORD milliseconds);
 
 // ANSI (the Windows code page) to UTF-16 and back, for the A forms; a null
 // string gives an empty one.

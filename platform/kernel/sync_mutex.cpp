@@ -40,24 +40,25 @@ Names& Table() {
 }
 
 // The live object of that name, or null.
-std::shared_ptr<SyncObject> LiveObject(const std::u16string& key) {
+std::shared_ptr<SyncObject> LiveObject(std::u16string_view key) {
   auto it = Table().entries.find(key);
   return it != Table().entries.end() ? it->second.object.lock() : nullptr;
 }
 
-// The self-relative copy of a valid descriptor.
-std::vector<BYTE> CopyDescriptor(PSECURITY_DESCRIPTOR sd) {
-  std::vector<BYTE> bytes(GetSecurityDescriptorLength(sd));
+// Puts the self-relative copy of a valid descriptor into `bytes` (left empty
+// when it cannot be made). The vector's room is used again: the serialised
+// spooler access creates its mutexes with one descriptor call after call.
+void CopyDescriptor(PSECURITY_DESCRIPTOR sd, std::vector<BYTE>& bytes) {
+  bytes.resize(GetSecurityDescriptorLength(sd));
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   GetSecurityDescriptorControl(sd, &control, &revision);
   if ((control & SE_SELF_RELATIVE) != 0) {
     std::memcpy(bytes.data(), sd, bytes.size());
-    return bytes;
+    return;
   }
   DWORD length = static_cast<DWORD>(bytes.size());
   if (!MakeSelfRelativeSD(sd, bytes.data(), &length)) bytes.clear();
-  return bytes;
 }
 
 // Creates an object of `kind` or opens the existing one of that name, as
@@ -69,11 +70,14 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
     SetLastError(ERROR_INVALID_SECURITY_DESCR);
     return nullptr;
   }
-  const std::u16string key(View(name));
+  const std::u16string_view key = View(name);
   std::lock_guard guard(SyncLock());
   NameEntry* entry = nullptr;
   if (!key.empty()) {
-    entry = &Table().entries[key];
+    // Found by the view; a string of the name is made only for a new entry.
+    auto& entries = Table().entries;
+    auto found = entries.find(key);
+    entry = found != entries.end() ? &found->second : &entries[std::u16string(key)];
     std::shared_ptr<SyncObject> existing = entry->object.lock();
     if (existing != nullptr) {
       if (existing->kind != kind) {
@@ -95,7 +99,12 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
     entry->object = object;
     if (kind == SyncKind::Mutex && sa != nullptr) {
       entry->secured = true;
-      entry->security = SecurityRecord{sd != nullptr ? CopyDescriptor(sd) : std::vector<BYTE>(), sa->bInheritHandle};
+      if (sd != nullptr) {
+        CopyDescriptor(sd, entry->security.descriptor);
+      } else {
+        entry->security.descriptor.clear();
+      }
+      entry->security.inherit = sa->bInheritHandle;
     } else if (kind == SyncKind::Mutex) {
       entry->secured = false;
       entry->security = SecurityRecord{};
@@ -112,7 +121,7 @@ HANDLE OpenObject(SyncKind kind, LPCWSTR name) {
     return nullptr;
   }
   std::lock_guard guard(SyncLock());
-  std::shared_ptr<SyncObject> existing = LiveObject(std::u16string(View(name)));
+  std::shared_ptr<SyncObject> existing = LiveObject(View(name));
   if (existing == nullptr) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -217,7 +226,7 @@ extern "C" BOOL WINAPI ResetEvent(HANDLE event) { return tvr::SetEventState(even
 extern "C" DWORD PlatMutexSecurity(LPCWSTR name, PVOID buffer, DWORD size, BOOL* inherit) {
   std::lock_guard guard(tvr::SyncLock());
   const auto& entries = tvr::Table().entries;
-  auto it = entries.find(std::u16string(tvr::View(name)));
+  auto it = entries.find(tvr::View(name));
   if (it == entries.end() || !it->second.secured) return 0;
   if (inherit != nullptr) *inherit = it->second.security.inherit;
   const auto& bytes = it->second.security.descriptor;
@@ -228,6 +237,6 @@ extern "C" DWORD PlatMutexSecurity(LPCWSTR name, PVOID buffer, DWORD size, BOOL*
 extern "C" BOOL PlatMutexOwnedElsewhere(LPCWSTR name) {
   const DWORD tid = GetCurrentThreadId();
   std::lock_guard guard(tvr::SyncLock());
-  std::shared_ptr<tvr::SyncObject> m = tvr::LiveObject(std::u16string(tvr::View(name)));
+  std::shared_ptr<tvr::SyncObject> m = tvr::LiveObject(tvr::View(name));
   return m != nullptr && m->kind == tvr::SyncKind::Mutex && m->owner != 0 && m->owner != tid;
 }

@@ -17,14 +17,16 @@ inline bool SameUnits(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
+// Both take views as well, so a table is searched by a view without making a
+// string of the key first.
 struct WideKeyHash {
-  size_t operator()(const std::u16string& key) const { return std::hash<std::u16string_view>()(key); }
+  using is_transparent = void;
+  size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>()(key); }
 };
 
 struct WideKeyEqual {
-  bool operator()(const std::u16string& a, const std::u16string& b) const {
-    return SameUnits(a, b);
-  }
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return SameUnits(a, b); }
 };
 
 }  // namespace tvr

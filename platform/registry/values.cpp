@@ -70,6 +70,8 @@ LONG QueryValueCommon(HKEY key, const WCHAR* name, bool ansi, LPDWORD type, LPBY
   if (error != ERROR_SUCCESS) return error;
   const Value* value = FindValue(*handle.key, tvr::View(name));
   if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  // Bytes that need no conversion are answered from the value itself.
+  if (!ansi || !IsStringType(value->type)) return AnswerData(value->data, value->type, type, data, dataSize);
   return AnswerData(DataFor(*value, ansi), value->type, type, data, dataSize);
 }
 

@@ -28,6 +28,13 @@ Str BareName(StrView path) {
 
 Str FullPath(StrView name) { return name.empty() ? Str() : Str(kDriverDir) + u"\\3\\" + Str(name); }
 
+// FullPath(name) packed without making it.
+constexpr const char16_t kDriverFolder[] = u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\";
+template <class Ch>
+Ch* PackFullPath(Packer<Ch>& p, StrView name) {
+  return name.empty() ? p.Str(StrView()) : p.Joined(kDriverFolder, name);
+}
+
 bool KnownEnvironment(StrView env) { return env.empty() || EqualNoCase(env, kEnvironment); }
 
 // A REG_SZ value among a key's kept values, or "" when absent or of another type.
@@ -88,8 +95,7 @@ std::unordered_map<Str, CachedDriver, WideKeyHash, WideKeyEqual>& KeptDrivers() 
 // lock.
 const Driver* DriverRecord(StrView name) {
   auto& kept = KeptDrivers();
-  Str spelled(name);
-  auto it = kept.find(spelled);
+  auto it = kept.find(name);
   if (it != kept.end() && RegMarkCurrent(it->second.mark)) return &it->second.driver;
   CachedDriver fresh;
   if (!LoadDriver(name, fresh.driver, &fresh.mark)) {
@@ -97,7 +103,7 @@ const Driver* DriverRecord(StrView name) {
     return nullptr;
   }
   if (kept.size() >= kDriversKeptMost) kept.clear();
-  return &(kept[spelled] = std::move(fresh)).driver;
+  return &(kept[Str(name)] = std::move(fresh)).driver;
 }
 
 LONG SaveDriver(const Driver& d) {
@@ -141,9 +147,9 @@ void FillDriver(Packer<Ch>& p, BYTE* at, DWORD level, const Driver& d) {
   r.cVersion = 3;
   r.pName = p.Str(d.name);
   r.pEnvironment = p.Str(kEnvironment);
-  r.pDriverPath = p.Str(FullPath(d.driverPath));
-  r.pDataFile = p.Str(FullPath(d.dataFile));
-  r.pConfigFile = p.Str(FullPath(d.configFile));
+  r.pDriverPath = PackFullPath(p, d.driverPath);
+  r.pDataFile = PackFullPath(p, d.dataFile);
+  r.pConfigFile = PackFullPath(p, d.configFile);
   if (level == 3) {
     r.pHelpFile = d.helpFile.empty() ? nullptr : p.Str(FullPath(d.helpFile));
     std::vector<Str> files;

@@ -49,9 +49,15 @@ const std::vector<Form>& AllForms() {
     // Without a key, a key made since must still be seen.
     if (withKey || KeptValues(FormsPath(), &values) != ERROR_SUCCESS) return forms;
   }
-  forms.clear();
-  for (const BuiltinForm& b : BuiltinForms()) {
-    forms.push_back(Form{b.name, FORM_BUILTIN, {b.cx, b.cy}, {0, 0, b.cx, b.cy}, 0});
+  // The built-in forms lead the list and never change: only the user forms
+  // after them are read again.
+  if (forms.size() < builtins) {
+    forms.clear();
+    for (const BuiltinForm& b : BuiltinForms()) {
+      forms.push_back(Form{b.name, FORM_BUILTIN, {b.cx, b.cy}, {0, 0, b.cx, b.cy}, 0});
+    }
+  } else {
+    forms.erase(forms.begin() + static_cast<std::ptrdiff_t>(builtins), forms.end());
   }
   const std::vector<Value>* values = nullptr;
   withKey = KeptValues(FormsPath(), &values, &mark) == ERROR_SUCCESS;
@@ -69,13 +75,12 @@ const Form* Find(const std::vector<Form>& forms, StrView name) {
   return nullptr;
 }
 
-// The form `name` that SetForm and DeleteForm may change, from `forms` (set
-// to all forms); ERROR_INVALID_HANDLE, ERROR_INVALID_FORM_NAME, or
-// ERROR_INVALID_PARAMETER for a built-in form. The caller holds the lock.
-DWORD FindUserForm(HANDLE h, StrView name, std::vector<Form>& forms, const Form** form) {
+// The form `name` that SetForm and DeleteForm may change, in the kept list
+// (valid as AllForms' result); ERROR_INVALID_HANDLE, ERROR_INVALID_FORM_NAME,
+// or ERROR_INVALID_PARAMETER for a built-in form. The caller holds the lock.
+DWORD FindUserForm(HANDLE h, StrView name, const Form** form) {
   if (FindHandle(h) == nullptr) return ERROR_INVALID_HANDLE;
-  forms = AllForms();
-  *form = Find(forms, name);
+  *form = Find(AllForms(), name);
   if (*form == nullptr) return ERROR_INVALID_FORM_NAME;
   return (*form)->flags == FORM_BUILTIN ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
 }
@@ -165,7 +170,7 @@ BOOL AddFormT(HANDLE h, DWORD level, LPBYTE arg) {
   Form f;
   DWORD error = 0;
   if (!ReadFormArg<Ch>(level, arg, f, &error)) return Fail(error);
-  std::vector<Form> forms = AllForms();
+  const std::vector<Form>& forms = AllForms();
   if (Find(forms, f.name) != nullptr) return Fail(ERROR_FILE_EXISTS);
   DWORD last = 0;
   for (const Form& u : forms) last = std::max(last, u.order);
@@ -177,14 +182,17 @@ BOOL AddFormT(HANDLE h, DWORD level, LPBYTE arg) {
 template <class Ch>
 BOOL SetFormT(HANDLE h, StrView name, DWORD level, LPBYTE arg) {
   std::lock_guard guard(Lock());
-  std::vector<Form> forms;
   const Form* old = nullptr;
-  if (DWORD e = FindUserForm(h, name, forms, &old); e != ERROR_SUCCESS) return Fail(e);
+  if (DWORD e = FindUserForm(h, name, &old); e != ERROR_SUCCESS) return Fail(e);
+  // The name and order are taken before anything else runs, since the kept
+  // list may be read again.
+  Str oldName = old->name;
+  const DWORD oldOrder = old->order;
   Form f;
   DWORD error = 0;
   if (!ReadFormArg<Ch>(level, arg, f, &error) && error != ERROR_INVALID_FORM_NAME) return Fail(error);
-  f.name = old->name;
-  f.order = old->order;
+  f.name = std::move(oldName);
+  f.order = oldOrder;
   if ((error = CheckForm(f)) != ERROR_SUCCESS) return Fail(error);
   DWORD rc = StoreForm(f);
   return rc == ERROR_SUCCESS ? TRUE : Fail(rc);
@@ -192,12 +200,12 @@ BOOL SetFormT(HANDLE h, StrView name, DWORD level, LPBYTE arg) {
 
 BOOL DeleteFormT(HANDLE h, StrView name) {
   std::lock_guard guard(Lock());
-  std::vector<Form> forms;
   const Form* f = nullptr;
-  if (DWORD e = FindUserForm(h, name, forms, &f); e != ERROR_SUCCESS) return Fail(e);
+  if (DWORD e = FindUserForm(h, name, &f); e != ERROR_SUCCESS) return Fail(e);
+  const Str stored = f->name;
   Key key;
   LONG rc = OpenKey(FormsPath(), false, key);
-  if (rc == ERROR_SUCCESS) rc = RegDeleteValueW(key.h, f->name.c_str());
+  if (rc == ERROR_SUCCESS) rc = RegDeleteValueW(key.h, stored.c_str());
   return rc == ERROR_SUCCESS ? TRUE : Fail(static_cast<DWORD>(rc));
 }
 

@@ -86,13 +86,15 @@ template <class Ch>
 BOOL GetPrinterT(HANDLE h, DWORD level, LPBYTE buf, DWORD cb, LPDWORD pcbNeeded) {
   if (pcbNeeded == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::lock_guard guard(Lock());
-  Printer pr;
-  DWORD rc = PrinterOfHandle(h, nullptr, &pr);
+  // The kept record is read in place: packing it calls nothing that could
+  // drop it.
+  const Printer* pr = nullptr;
+  DWORD rc = KeptPrinterOfHandle(h, nullptr, &pr);
   if (rc != ERROR_SUCCESS) return Fail(rc);
   DWORD size = PrinterRecordSize(level);
   if (size == 0) return Fail(ERROR_INVALID_LEVEL);
   return PackRecords<Ch>(buf, cb, pcbNeeded, size, 1,
-                         [&](Packer<Ch>& p, BYTE* at, DWORD) { FillPrinter(p, at, level, pr); });
+                         [&](Packer<Ch>& p, BYTE* at, DWORD) { FillPrinter(p, at, level, *pr); });
 }
 
 template <class Ch>

@@ -192,10 +192,31 @@ struct Packer {
 
   Ch* Str(StrView s) {
     if constexpr (std::is_same_v<Ch, char>) {
-      std::string a = ToAnsi(s);
-      return reinterpret_cast<Ch*>(Bytes(a.c_str(), static_cast<DWORD>(a.size() + 1), 1));
+      // Encoded in place (or only counted, when measuring), with its NUL.
+      char* at = buf == nullptr ? nullptr : reinterpret_cast<char*>(buf + pos);
+      const DWORD n = static_cast<DWORD>(Utf16ToAnsiBytes(s, at));
+      if (at != nullptr) at[n] = '\0';
+      pos += n + 1;
+      return at;
     } else {
       return reinterpret_cast<Ch*>(Bytes(s.data(), static_cast<DWORD>(s.size() * 2), 2, 2));
+    }
+  }
+  // The string `head` followed by `tail`, laid out as Str lays out the two
+  // joined (code-page conversion works unit by unit, so converting the two
+  // in turn gives the same bytes), without making the joined string.
+  Ch* Joined(StrView head, StrView tail) {
+    if constexpr (std::is_same_v<Ch, char>) {
+      char* at = buf == nullptr ? nullptr : reinterpret_cast<char*>(buf + pos);
+      const DWORD first = static_cast<DWORD>(Utf16ToAnsiBytes(head, at));
+      const DWORD n = first + static_cast<DWORD>(Utf16ToAnsiBytes(tail, at != nullptr ? at + first : nullptr));
+      if (at != nullptr) at[n] = '\0';
+      pos += n + 1;
+      return at;
+    } else {
+      Ch* at = reinterpret_cast<Ch*>(Bytes(head.data(), static_cast<DWORD>(head.size() * 2), 2));
+      Bytes(tail.data(), static_cast<DWORD>(tail.size() * 2), 1, 2);
+      return at;
     }
   }
   // A list of strings each with its NUL, ended by an empty string.

@@ -193,8 +193,7 @@ namespace {
 template <class Read>
 LONG Kept(std::unordered_map<Str, KeptKey, WideKeyHash, WideKeyEqual>& kept, StrView path, const KeptKey** out,
          Read read) {
-  Str spelled(path);
-  auto it = kept.find(spelled);
+  auto it = kept.find(path);
   if (it != kept.end() && RegMarkCurrent(it->second.mark)) {
     *out = &it->second;
     return ERROR_SUCCESS;
@@ -207,7 +206,7 @@ LONG Kept(std::unordered_map<Str, KeptKey, WideKeyHash, WideKeyEqual>& kept, Str
   if (rc == ERROR_SUCCESS) rc = read(key.h, fresh);
   if (rc != ERROR_SUCCESS) return rc;
   if (kept.size() >= kKeptMost) kept.clear();
-  *out = &(kept[spelled] = std::move(fresh));
+  *out = &(kept[Str(path)] = std::move(fresh));
   return ERROR_SUCCESS;
 }
 
@@ -296,8 +295,7 @@ bool ReadPrinterKey(StrView name, Printer& p, RegMark& mark) {
 
 const Printer* PrinterRecord(StrView name) {
   if (name.empty()) return nullptr;
-  Str spelled(name);
-  auto it = St().printers.find(spelled);
+  auto it = St().printers.find(name);
   if (it != St().printers.end() && RegMarkCurrent(it->second.mark)) return &it->second.printer;
   CachedPrinter fresh;
   if (!ReadPrinterKey(name, fresh.printer, fresh.mark)) {
@@ -305,7 +303,7 @@ const Printer* PrinterRecord(StrView name) {
     return nullptr;
   }
   if (St().printers.size() >= kKeptMost) St().printers.clear();
-  return &(St().printers[spelled] = std::move(fresh)).printer;
+  return &(St().printers[Str(name)] = std::move(fresh)).printer;
 }
 
 bool LoadPrinter(StrView name, Printer& p) {

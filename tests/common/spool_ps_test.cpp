@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/spoolmutex.h"
 #include "common/uninstlog.h"
@@ -139,6 +140,42 @@ TEST_F(SpoolPsTest, UninstallLogReadsDirectly) {
   LogDataForUninstall(nullptr, nullptr, printer_, nullptr, "C:\\f", nullptr, nullptr, nullptr, nullptr, nullptr, 1);
   EXPECT_EQ(UninstallLogLines().size(), 2u);
   EXPECT_EQ(PlatMutexSecurity(u"Global\\TvrGetPrinterMutex_2", nullptr, 0, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The names follow the two formats for every level, the extremes included.
+TEST(SpoolMutexName, FollowsTheFormats) {
+  const struct {
+    const char* name;
+    const char16_t* operation;
+    int level;
+  } rows[] = {
+      {"no level", u"GetPrinterData", kSpoolNoLevel},
+      {"level 0", u"GetPrinter", 0},
+      {"level 2", u"SetPrinter", 2},
+      {"level 9", u"GetPrinterDriver", 9},
+      {"level 10", u"GetPrinter", 10},
+      {"largest", u"GetPrinter", 2147483647},
+      {"negative", u"GetPrinter", -2},
+      {"most negative", u"GetPrinterDriver", -2147483647 - 1},
+  };
+  for (const auto& row : rows) {
+    WCHAR made[kSpoolMutexNameLength];
+    WCHAR expected[kSpoolMutexNameLength];
+    MakeSpoolMutexName(made, row.operation, row.level);
+    if (row.level == kSpoolNoLevel) {
+      wsprintfW(expected, kSpoolMutexFormat, kSpoolMutexPrefix, row.operation);
+    } else {
+      wsprintfW(expected, kSpoolMutexFormatLevel, kSpoolMutexPrefix, row.operation, row.level);
+    }
+    EXPECT_EQ(std::u16string(made), std::u16string(expected)) << row.name;
+  }
+  WCHAR made[kSpoolMutexNameLength];
+  MakeSpoolMutexName(made, u"GetPrinter", 2);
+  EXPECT_EQ(std::u16string(made), u"Global\\TvrGetPrinterMutex_2");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with the size-first protocol, access denial, A against W, deletion, and
 // injected failures and throws.
 #include <cstring>
+#include <string>
 
 #include "spooler_fixture.h"
 
@@ -90,6 +91,52 @@ TEST_F(PrintersTest, SetPrinterLevel2StoresDevModeAndFieldsAnsiSeesThem) {
   EXPECT_EQ(a->pDevMode->dmPaperSize, 9);
   EXPECT_STREQ(reinterpret_cast<const char*>(a->pDevMode->dmFormName), "A4");
   EXPECT_EQ(reinterpret_cast<const BYTE*>(a->pDevMode)[sizeof(DEVMODEA) + 3], 0x5A);
+}
+
+// The ANSI form packs each string through the ANSI code page, in the size
+// it measured: one byte a character of code page 1252, two for a double-byte
+// character of 932, '?' for a character the code page lacks.
+TEST_F(PrintersTest, GetPrinterAnsiPacksThroughTheCodePage) {
+  const struct {
+    const char* name;
+    UINT codePage;
+    const char16_t* comment;
+    const char* bytes;
+  } rows[] = {
+      {"ascii", 1252, u"room 12", "room 12"},
+      {"latin", 1252, u"caf\u00E9", "caf\xE9"},
+      {"unmapped", 1252, u"a\u3042b", "a?b"},
+      {"double-byte", 932, u"x\u3042y", "x\x82\xA0y"},
+      {"empty", 1252, u"", ""},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(PlatSetACP(row.codePage)) << row.name;
+    DWORD needed = 0;
+    GetPrinterW(printer_, 2, nullptr, 0, &needed);
+    Buffer buf(needed);
+    ASSERT_TRUE(GetPrinterW(printer_, 2, buf.data(), needed, &needed)) << row.name;
+    auto* p = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    p->pComment = const_cast<LPWSTR>(row.comment);
+    p->pDevMode = nullptr;
+    ASSERT_TRUE(SetPrinterW(printer_, 2, buf.data(), 0)) << row.name;
+    DWORD short_ = 0;
+    ASSERT_FALSE(GetPrinterA(printer_, 2, nullptr, 0, &short_)) << row.name;
+    Buffer abuf(short_);
+    DWORD again = 0;
+    ASSERT_TRUE(GetPrinterA(printer_, 2, abuf.data(), short_, &again)) << row.name;
+    EXPECT_EQ(again, short_) << row.name;
+    auto* a = reinterpret_cast<PRINTER_INFO_2A*>(abuf.data());
+    ASSERT_NE(a->pComment, nullptr) << row.name;
+    EXPECT_EQ(std::string(a->pComment), std::string(row.bytes)) << row.name;
+    EXPECT_STREQ(a->pPrinterName, "Tvr Printer") << row.name;
+    // Every string lies inside the measured size, its NUL included.
+    const char* end = reinterpret_cast<const char*>(abuf.data()) + short_;
+    for (const char* text : {a->pPrinterName, a->pComment, a->pPortName, a->pDriverName}) {
+      ASSERT_NE(text, nullptr) << row.name;
+      EXPECT_LE(text + std::strlen(text) + 1, end) << row.name;
+    }
+  }
+  ASSERT_TRUE(PlatSetACP(1252));
 }
 
 TEST_F(PrintersTest, SetPrinterRejectsBadDevModeAndNeedsAdminister) {
