@@ -210,8 +210,8 @@ void SendBand(PDEV* pdev) {
     MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(origin.y));
     if (IsNupScaled(&nup)) MoveCursorX(&out, &pdev->wCursorX, &nup, static_cast<SHORT>(origin.x));
     // Raster is painted through the current pattern: back to solid black.
-    if (pdev->adwLangHead[0] != 0) {
-      pdev->adwLangHead[0] = 0;
+    if (pdev->pcl5.dwPattern != 0) {
+      pdev->pcl5.dwPattern = 0;
       PclCmd(&out, '*', 'v', 0, 'T');
     }
   }

@@ -151,9 +151,8 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
   ReadFontSubstitutes(pdev);
   if (pdev->fColour != 0 && pdev->bPdl != kPdlPclXl && !MakeColourCaches(pdev)) return FALSE;
   if (pdev->bPdl == kPdlPclXl) {
-    BYTE* xl = static_cast<BYTE*>(GlobalAlloc(GPTR, kPdevXlBuffer));
-    if (xl == nullptr) return FALSE;
-    pdev->adwLang[kLangXlBuffer] = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(xl));
+    pdev->xl.pPalette = GlobalAlloc(GPTR, kPdevXlBuffer);
+    if (pdev->xl.pPalette == nullptr) return FALSE;
   }
   if (pdev->bPdl == kPdlColorRaster && pdev->wTTOption == DMTT_DOWNLOAD_OUTLINE) {
     pdev->wTTOption = DMTT_DOWNLOAD;
