@@ -64,7 +64,7 @@ typedef struct _COLORPLANE {
 } COLORPLANE;
 static_assert(sizeof(COLORPLANE) == 4);
 
-// The HP-GL/2 state (PDEV 0x5E4 .. 0x63B), zeroed at every HP-GL/2
+// The PDEV's HP-GL/2 state (hpgl), zeroed at every HP-GL/2
 // initialisation and carried across a reset while both PDEVs draw in HP-GL/2.
 // The unused bytes are only zeroed and copied with the block.
 typedef struct _HPGLSTATE {
@@ -80,7 +80,7 @@ typedef struct _HPGLSTATE {
 } HPGLSTATE;
 static_assert(sizeof(HPGLSTATE) == 88);
 
-// The PCL 5 pattern state (PDEV 0x63C .. 0x643), carried across a reset.
+// The PDEV's PCL 5 pattern state (pcl5), carried across a reset.
 typedef struct _PCL5STATE {
   DWORD dwPattern;                // 0x63C 0 solid black, 255 solid white, else the brush value last selected
   WORD wTransparency;             // 0x640 pattern transparency sent: 1 opaque (ESC*v1O), 0 transparent (ESC*v0O)
@@ -88,8 +88,8 @@ typedef struct _PCL5STATE {
 } PCL5STATE;
 static_assert(sizeof(PCL5STATE) == 8);
 
-// The PCL XL graphics state (PDEV 0x644 .. 0x6B3), carried across a reset but
-// for the palette, which lives in each PDEV's own buffer.
+// The PDEV's PCL XL graphics state (xl), carried across a reset but for the
+// palette, which lives in each PDEV's own buffer.
 typedef struct _XLSTATE {
   BYTE unusedBeforeSources[40];   // 0x644
   DWORD dwPenSource;              // 0x66C pen-source cache: brush value, or colour as red, green, blue, 0
