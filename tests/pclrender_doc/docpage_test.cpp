@@ -637,19 +637,6 @@ TEST_F(DocPageTest, PclXlNupPagesMoveIntoTheirCells) {
   EXPECT_NE(std::search(texts.begin(), texts.end(), second.begin(), second.end()), texts.end());
 }
 
-// Colour caches as DrvEnablePDEV makes them.
-void MakeColourCaches(PDEV* pdev) {
-  static constexpr WORD kCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  static constexpr WORD kSizes[kColourCaches] = {8, 256, 8, 8, 64, 1024, 0, 8, 8, 8, 0};
-  BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, kColourCacheBytes));
-  pdev->pColourBlock = block;
-  DWORD used = 0;
-  for (int i = 0; i < kColourCaches; ++i) {
-    pdev->aCaches[i] = COLOURCACHE{block + used, kCounts[i], kSizes[i], 0, 0};
-    used += static_cast<DWORD>(kCounts[i]) * kSizes[i];
-  }
-}
-
 TEST_F(DocPageTest, ColourJobsSetUpTheirPalettes) {
   struct Row {
     const char* name;
@@ -664,7 +651,7 @@ TEST_F(DocPageTest, ColourJobsSetUpTheirPalettes) {
   for (const Row& row : rows) {
     DocRig rig(row.pdl);
     rig.pdev->fColour = 1;
-    MakeColourCaches(rig.pdev.get());
+    rig.MakeColourCaches();
     rig.pdev->abPaletteMarks[16] = 2;  // left from an earlier job: StartDoc forgets it
     rig.Job(2);
     const std::vector<std::string> texts = WithData(rig.spool.bytes);
