@@ -20,6 +20,7 @@
 #include "psui/core/ppd/ppdobj.h"
 #include "tests/ppd_conformance/json_reader.h"
 #include "tests/ppd_corpus/ppd_corpus.h"
+#include "tests/support/ppdrig.h"
 #include "win/windows.h"
 
 namespace {
@@ -128,26 +129,12 @@ std::vector<JsonValue> DumpWithCups(const std::vector<TableRow>& rows) {
   return out;
 }
 
-struct BlockDeleter {
-  void operator()(PPDOBJ* ppd) const { PpdDelete(ppd); }
-};
-using Block = std::unique_ptr<PPDOBJ, BlockDeleter>;
+using Block = PackedPpd;
 
 Block ParseOurs(const std::string& path) {
   std::string bytes;
   if (!ReadFileBytes(path, &bytes)) return nullptr;
-  FILETIME time{1, 1};
-  PPDOBJ* parsed = PPDOBJ_CreateFromBytes(kPath, reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()), &time, nullptr);
-  PBYTE block = parsed ? PackPpdData(parsed) : nullptr;
-  if (block == nullptr) return nullptr;
-  DWORD size;
-  memcpy(&size, block, sizeof(size));
-  if (!UnpackPpdData(block, size)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return Block(reinterpret_cast<PPDOBJ*>(block));
+  return PackPpdBytes(bytes, kPath, FILETIME{1, 1});
 }
 
 UIGROUP* Next(UIGROUP* g) { return reinterpret_cast<UIGROUP*>(g->head.link); }

@@ -17,29 +17,14 @@
 #include "psui/core/ppd/bpd.h"
 #include "tests/ppd_conformance/json_reader.h"
 #include "tests/ppd_corpus/ppd_corpus.h"
+#include "tests/support/ppdrig.h"
 #include "win/windows.h"
 
 namespace {
 
-struct BlockDeleter {
-  void operator()(PPDOBJ* ppd) const { PpdDelete(ppd); }
-};
-using Block = std::unique_ptr<PPDOBJ, BlockDeleter>;
+using Block = PackedPpd;
 
-Block ParseInProcess(const std::string& bytes) {
-  FILETIME time{1, 1};
-  PPDOBJ* parsed = PPDOBJ_CreateFromBytes(u"C:\\ppd\\TABLE.PPD", reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()), &time, nullptr);
-  PBYTE block = parsed ? PackPpdData(parsed) : nullptr;
-  if (block == nullptr) return nullptr;
-  DWORD size;
-  memcpy(&size, block, sizeof(size));
-  if (!UnpackPpdData(block, size)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return Block(reinterpret_cast<PPDOBJ*>(block));
-}
+Block ParseInProcess(const std::string& bytes) { return PackPpdBytes(bytes, u"C:\\ppd\\TABLE.PPD", FILETIME{1, 1}); }
 
 template <typename T>
 T* Next(T* item) {
