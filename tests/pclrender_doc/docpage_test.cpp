@@ -438,20 +438,7 @@ TEST_F(DocPageTest, HpglPictureFrameOfAPlainPage) {
 
 // A spooler printer whose "OutputRedirect" value is set, for the output bin.
 HANDLE RedirectPrinter() {
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane TL 1200");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(u"Torvane Redirect");
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  HANDLE printer = InstallRendererPrinter(u"Torvane Redirect");
   const DWORD one = 1;
   if (printer != nullptr) {
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"OutputRedirect"), REG_DWORD,
