@@ -238,6 +238,15 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
   }
 }
 
+// The last BeginPage of a decoded stream, or null.
+const XlOp* LastBeginPage(const XlDecoded& decoded) {
+  const XlOp* begin = nullptr;
+  for (const XlOp& op : decoded.ops) {
+    if (op.op == XLOP_BeginPage) begin = &op;
+  }
+  return begin;
+}
+
 TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   DocRig rig(kPdlPclXl);
   rig.pdev->jobHeaderSwitches = 0;
@@ -247,10 +256,7 @@ TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   rig.Job(1);
   const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
-  const XlOp* begin = nullptr;
-  for (const XlOp& op : decoded.ops) {
-    if (op.op == XLOP_BeginPage) begin = &op;
-  }
+  const XlOp* begin = LastBeginPage(decoded);
   ASSERT_NE(begin, nullptr);
   EXPECT_EQ(XlOpText(*begin), XlOpText(DecodeXl(XlBytes("ubyte(0) Orientation real32_xy(5,7.5) CustomMediaSize "
                                                          "ubyte(0) CustomMediaSizeUnits ubyte(1) MediaSource "
@@ -533,10 +539,7 @@ TEST_F(DocPageTest, PclXlManualDuplexAndMediaType) {
   rig.Job(1);
   const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
-  const XlOp* begin = nullptr;
-  for (const XlOp& op : decoded.ops) {
-    if (op.op == XLOP_BeginPage) begin = &op;
-  }
+  const XlOp* begin = LastBeginPage(decoded);
   ASSERT_NE(begin, nullptr);
   EXPECT_EQ(XlOpText(*begin),
             XlOpText(DecodeXl(XlBytes("ubyte(0) Orientation ubyte(0) MediaSize ubyte(254) MediaType ubyte(1) "
@@ -734,10 +737,7 @@ TEST_F(DocJobTest, PclXlMediaTypeOnlyWhenAMediaTrayAsks) {
     ASSERT_GT(pjl.xlOffset, 0u) << row.name;
     const XlDecoded decoded = DecodeXl(std::span(stream).subspan(pjl.xlOffset));
     EXPECT_TRUE(decoded.faults.empty()) << row.name;
-    const XlOp* begin = nullptr;
-    for (const XlOp& op : decoded.ops) {
-      if (op.op == XLOP_BeginPage) begin = &op;
-    }
+    const XlOp* begin = LastBeginPage(decoded);
     ASSERT_NE(begin, nullptr) << row.name;
     EXPECT_EQ(XlOpText(*begin), XlOpText(DecodeXl(XlBytes(row.beginPage), false).ops.at(0))) << row.name;
   }

@@ -221,22 +221,9 @@ class ToolView {
 std::vector<JsonValue> RunTool(const std::string& state, const std::vector<std::string>& files) {
   std::string command = "TVR_STATE='" + state + "' '" + TVR_TVRPPD + "' --json";
   for (const std::string& f : files) command += " '" + f + "'";
-  std::vector<JsonValue> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string text;
-  char chunk[65536];
-  for (size_t n; (n = fread(chunk, 1, sizeof(chunk), pipe)) > 0;) text.append(chunk, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(ParseJson(std::string_view(text).substr(at, end - at), &value, &error)) << error;
-    out.push_back(std::move(value));
-    at = end + 1;
-  }
+  std::vector<std::string> errors;
+  std::vector<JsonValue> out = ReadJsonLines(command, &errors);
+  for (const std::string& error : errors) ADD_FAILURE() << error;
   return out;
 }
 
