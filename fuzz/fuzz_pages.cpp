@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "byteorder.h"
 #include "fuzzprinter.h"
 #include "tools/tvrprint/pages_impl.h"
 
@@ -60,12 +61,8 @@ const std::string& ImageDir() {
 // the bytes are too short to say.
 uint64_t PngPixels(std::string_view png) {
   if (png.size() < 24) return 0;
-  auto be32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(png[at + i]);
-    return v;
-  };
-  return uint64_t{be32(16)} * be32(20);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(png.data());
+  return uint64_t{Get32Be(bytes + 16)} * Get32Be(bytes + 20);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ static_assert(offsetof(REALBRUSH, iFormat) == 156 && offsetof(REALBRUSH, flBitma
 static_assert(offsetof(REALBRUSH, cPalette) == 164 && offsetof(REALBRUSH, offPalette) == 168);
 static_assert(offsetof(REALBRUSH, ajBits) == kRealBrushBits);
 
-// The device values of a realization: the dither set-up (PDEV bytes 0x11D,
-// 0x234, 0x11C, word 0x232), colour output (0x28B), page description language
-// (0x5DB), output mode (0x2C0) and the recorder's next object number (0x310).
+// The device values of a realization: the dither set-up (tone curve, screen
+// set, dither kind, resolution), colour output, page description language,
+// output mode and the recorder's next object number.
 typedef struct _BRUSHENV {
   DITHERSETUP dither;
   BYTE fColour;

@@ -14,15 +14,6 @@ UIOPTION* OptionAt(UIGROUP* group, DWORD index) {
   return reinterpret_cast<UIOPTION*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(UIGROUP_GetOptions(group)), index));
 }
 
-bool SameAnsiNoCase(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; a++, b++) {
-    char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
-    char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 // The database form of exactly that name, or null; `forms` is freed by the caller.
 const FORM_INFO_1W* FindForm(const FORM_INFO_1W* forms, DWORD count, LPCWSTR name) {
   for (DWORD i = 0; forms != nullptr && i < count; i++)

@@ -23,15 +23,6 @@ const char* MediaName(const MEDIAOPTION* option) {
   return option->translation != nullptr ? option->translation : option->head.keyword;
 }
 
-bool SameAnsiNoCase(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; a++, b++) {
-    char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
-    char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 bool SameWideNoCase(const WCHAR* a, const WCHAR* b, size_t units) {
   for (size_t i = 0; i < units; i++) {
     WCHAR x = a[i] >= u'A' && a[i] <= u'Z' ? static_cast<WCHAR>(a[i] + 32) : a[i];
@@ -67,6 +58,15 @@ void SetValidated(VALIDATEDFORM* out, DWORD flags, const WCHAR* name, LONG width
 }
 
 }  // namespace
+
+bool SameAnsiNoCase(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; a++, b++) {
+    char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
+    char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
 
 PSREAL MicronToPSReal(LONG microns) {
   if (microns <= 0) return 0;

@@ -90,3 +90,7 @@ DWORD ValidateDevModePPDForm(PSDEVMODE* dm, FORM_INFO_1W* forms, DWORD formCount
 // The list position of the DEVMODE's paper: by paper number, then by form
 // name without regard to case; 0xFFFF when neither matches.
 WORD SearchPaper(const DEVMODEW* dm, DWORD count, const PAPERNAME* names, const WORD* numbers);
+
+// true when the two strings are equal with the letters A to Z taken as a to z
+// (other bytes compare as they are).
+bool SameAnsiNoCase(const char* a, const char* b);

@@ -5,22 +5,10 @@
 
 #include <cstring>
 
+#include "common/strcopy.h"
 #include "psui/core/filenames.h"
 #include "psui/core/ppd/ppdkeys.h"
 #include "psui/core/ppdcache.h"
-
-namespace {
-
-// The file name part of a path: after its last backslash.
-LPCWSTR FileNamePart(LPCWSTR path) {
-  LPCWSTR name = path;
-  for (LPCWSTR p = path; *p != 0; p++) {
-    if (*p == u'\\') name = p + 1;
-  }
-  return name;
-}
-
-}  // namespace
 
 BOOL ValidateDataFileName(LPCWSTR path) {
   CHAR ansi[MAX_PATH + 1] = {};
@@ -45,7 +33,7 @@ PPDOBJ* LoadPpdDataFile(LPCWSTR dataFile, BOOL useCache, BOOL ps2Fonts, HMODULE 
   // A count at its limit takes no more holders: the wrap to 0 would let a
   // later load free a block in use.
   if (useCache && cached != nullptr && cacheRefCount < 0xFFFF &&
-      lstrcmpiW(FileNamePart(cached->ppdPath), FileNamePart(dataFile)) == 0) {
+      lstrcmpiW(StripDirPrefixW(cached->ppdPath), StripDirPrefixW(dataFile)) == 0) {
     cacheRefCount++;
     block = cached;
   } else if (ValidateDataFileName(dataFile)) {

@@ -8,14 +8,6 @@
 
 namespace {
 
-// A default record of the model named `driver` in the US locale.
-PCLDEVMODE DefaultsOf(HMODULE module, const char* driver) {
-  PCLDEVMODE dm{};
-  std::strncpy(dm.driverNameA, driver, sizeof dm.driverNameA - 1);
-  SetDefaultPclDevMode(module, &dm, 0, 0, nullptr, u"Torvane");
-  return dm;
-}
-
 // Hand-worked defaults of one model, each row written with the fields named.
 struct DefaultsRow {
   const char* name;

@@ -8,13 +8,6 @@
 
 namespace {
 
-PCLDEVMODE DefaultsOf(HMODULE module, const char* driver) {
-  PCLDEVMODE dm{};
-  std::strncpy(dm.driverNameA, driver, sizeof dm.driverNameA - 1);
-  SetDefaultPclDevMode(module, &dm, 0, 0, nullptr, u"Torvane");
-  return dm;
-}
-
 struct MergeRow {
   const char* name;
   const char* model;

@@ -26,14 +26,14 @@ TEST_F(PdevTest, EnablesEveryModelInEveryLanguage) {
       EXPECT_EQ(pdev->colorCaps, model.colorCaps) << model.name;
       EXPECT_EQ(pdev->wNextSoftFontId, 0x4000) << model.name;
       EXPECT_EQ(pdev->wHpglState, pdl == kPdlHpgl ? 0xFFFF : 0) << model.name;
-      EXPECT_EQ(pdev->adwLang[kLangXlRop], 0xFCu) << model.name;
+      EXPECT_EQ(pdev->xl.wRop, 0xFC) << model.name;
       EXPECT_EQ(std::u16string(pdev->wszPort), u"LPT1:") << model.name;
       EXPECT_EQ(std::u16string(pdev->wszDriver), u"Torvane TL 1200") << model.name;
       EXPECT_NE(pdev->pFontList, nullptr) << model.name;
       EXPECT_EQ(pdev->pbText != nullptr, pdl == kPdlPcl5Raster || pdl == kPdlColorRaster) << model.name;
       EXPECT_EQ(pdev->pSlotTable != nullptr, pdl != kPdlMetafile) << model.name;
       EXPECT_EQ(pdev->pGlyphCache != nullptr, pdl == kPdlMetafile) << model.name;
-      EXPECT_EQ(pdev->adwLang[kLangXlBuffer] != 0, pdl == kPdlPclXl) << model.name;
+      EXPECT_EQ(pdev->xl.pPalette != nullptr, pdl == kPdlPclXl) << model.name;
       DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
     }
   }

@@ -30,7 +30,7 @@ TEST_F(PdevTest, ResetCarriesTheJobStateAndMarksTheNewPaper) {
   oldPdev->sOutputState = 3;
   oldPdev->lMemLeft = 1234;
   oldPdev->fSuppressed = 1;
-  oldPdev->adwHpgl[0] = 77;
+  oldPdev->hpgl.dwJoin = 77;
   WCHAR name[] = u"Report";
   oldPdev->pwszDocName = name;
   void* slots = oldPdev->pSlotTable;
@@ -43,7 +43,7 @@ TEST_F(PdevTest, ResetCarriesTheJobStateAndMarksTheNewPaper) {
   EXPECT_EQ(newPdev->sOutputState, 3);
   EXPECT_EQ(newPdev->lMemLeft, 1234);
   EXPECT_EQ(newPdev->fSuppressed, 1);
-  EXPECT_EQ(newPdev->adwHpgl[0], 77u);
+  EXPECT_EQ(newPdev->hpgl.dwJoin, 77u);
   EXPECT_EQ(newPdev->fReset, 1u);
   EXPECT_EQ(newPdev->pSlotTable, slots);
   EXPECT_EQ(oldPdev->pSlotTable, nullptr);

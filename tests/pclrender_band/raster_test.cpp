@@ -315,13 +315,13 @@ TEST_F(BandRaster, SendBandPlacesTheBandAndClearsIt) {
   pdev->wBandsWanted = 1;
   pdev->wBand = 2;
   pdev->wBandTop = 1650;
-  pdev->adwLangHead[0] = 300;  // a pattern is selected
+  pdev->pcl5.dwPattern = 300;  // a pattern is selected
   static_cast<BYTE*>(pdev->psoBand->pvScan0)[0] = 0x00;
   pdev->wDrawState = kDrawBandInked;
   SendBand(pdev);
   EXPECT_EQ(pdev->wBandsWanted, 2);
   EXPECT_EQ(pdev->wDrawState, 0);
-  EXPECT_EQ(pdev->adwLangHead[0], 0u);
+  EXPECT_EQ(pdev->pcl5.dwPattern, 0u);
   EXPECT_EQ(pdev->wCursorX, 0xFFFF);
   EXPECT_EQ(pdev->wCursorY, 0xFFFF);
   EXPECT_EQ(static_cast<BYTE*>(pdev->psoBand->pvScan0)[0], 0xFF) << "the band is white again";

@@ -238,6 +238,15 @@ TEST_F(DocPageTest, Pcl5SourceAndPaperCommands) {
   }
 }
 
+// The last BeginPage of a decoded stream, or null.
+const XlOp* LastBeginPage(const XlDecoded& decoded) {
+  const XlOp* begin = nullptr;
+  for (const XlOp& op : decoded.ops) {
+    if (op.op == XLOP_BeginPage) begin = &op;
+  }
+  return begin;
+}
+
 TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   DocRig rig(kPdlPclXl);
   rig.pdev->jobHeaderSwitches = 0;
@@ -247,10 +256,7 @@ TEST_F(DocPageTest, PclXlPaperOutsideTableIsCustomSize) {
   rig.Job(1);
   const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
-  const XlOp* begin = nullptr;
-  for (const XlOp& op : decoded.ops) {
-    if (op.op == XLOP_BeginPage) begin = &op;
-  }
+  const XlOp* begin = LastBeginPage(decoded);
   ASSERT_NE(begin, nullptr);
   EXPECT_EQ(XlOpText(*begin), XlOpText(DecodeXl(XlBytes("ubyte(0) Orientation real32_xy(5,7.5) CustomMediaSize "
                                                          "ubyte(0) CustomMediaSizeUnits ubyte(1) MediaSource "
@@ -438,20 +444,7 @@ TEST_F(DocPageTest, HpglPictureFrameOfAPlainPage) {
 
 // A spooler printer whose "OutputRedirect" value is set, for the output bin.
 HANDLE RedirectPrinter() {
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane TL 1200");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(u"Torvane Redirect");
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  HANDLE printer = InstallRendererPrinter(u"Torvane Redirect");
   const DWORD one = 1;
   if (printer != nullptr) {
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"OutputRedirect"), REG_DWORD,
@@ -546,10 +539,7 @@ TEST_F(DocPageTest, PclXlManualDuplexAndMediaType) {
   rig.Job(1);
   const PclDecoded pjl = DecodePcl(rig.spool.bytes);
   const XlDecoded decoded = DecodeXl(std::span(rig.spool.bytes).subspan(pjl.xlOffset));
-  const XlOp* begin = nullptr;
-  for (const XlOp& op : decoded.ops) {
-    if (op.op == XLOP_BeginPage) begin = &op;
-  }
+  const XlOp* begin = LastBeginPage(decoded);
   ASSERT_NE(begin, nullptr);
   EXPECT_EQ(XlOpText(*begin),
             XlOpText(DecodeXl(XlBytes("ubyte(0) Orientation ubyte(0) MediaSize ubyte(254) MediaType ubyte(1) "
@@ -637,19 +627,6 @@ TEST_F(DocPageTest, PclXlNupPagesMoveIntoTheirCells) {
   EXPECT_NE(std::search(texts.begin(), texts.end(), second.begin(), second.end()), texts.end());
 }
 
-// Colour caches as DrvEnablePDEV makes them.
-void MakeColourCaches(PDEV* pdev) {
-  static constexpr WORD kCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  static constexpr WORD kSizes[kColourCaches] = {8, 256, 8, 8, 64, 1024, 0, 8, 8, 8, 0};
-  BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, kColourCacheBytes));
-  pdev->pColourBlock = block;
-  DWORD used = 0;
-  for (int i = 0; i < kColourCaches; ++i) {
-    pdev->aCaches[i] = COLOURCACHE{block + used, kCounts[i], kSizes[i], 0, 0};
-    used += static_cast<DWORD>(kCounts[i]) * kSizes[i];
-  }
-}
-
 TEST_F(DocPageTest, ColourJobsSetUpTheirPalettes) {
   struct Row {
     const char* name;
@@ -664,7 +641,7 @@ TEST_F(DocPageTest, ColourJobsSetUpTheirPalettes) {
   for (const Row& row : rows) {
     DocRig rig(row.pdl);
     rig.pdev->fColour = 1;
-    MakeColourCaches(rig.pdev.get());
+    rig.MakeColourCaches();
     rig.pdev->abPaletteMarks[16] = 2;  // left from an earlier job: StartDoc forgets it
     rig.Job(2);
     const std::vector<std::string> texts = WithData(rig.spool.bytes);
@@ -760,10 +737,7 @@ TEST_F(DocJobTest, PclXlMediaTypeOnlyWhenAMediaTrayAsks) {
     ASSERT_GT(pjl.xlOffset, 0u) << row.name;
     const XlDecoded decoded = DecodeXl(std::span(stream).subspan(pjl.xlOffset));
     EXPECT_TRUE(decoded.faults.empty()) << row.name;
-    const XlOp* begin = nullptr;
-    for (const XlOp& op : decoded.ops) {
-      if (op.op == XLOP_BeginPage) begin = &op;
-    }
+    const XlOp* begin = LastBeginPage(decoded);
     ASSERT_NE(begin, nullptr) << row.name;
     EXPECT_EQ(XlOpText(*begin), XlOpText(DecodeXl(XlBytes(row.beginPage), false).ops.at(0))) << row.name;
   }

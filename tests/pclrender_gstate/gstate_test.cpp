@@ -23,15 +23,7 @@ struct StateRig : PdevRig {
   explicit StateRig(BYTE pdl) : PdevRig(pdl) {
     pdev->wResolution = 600;
     pdev->fColour = 1;
-    static constexpr WORD kCounts[kColourCaches] = {6, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    static constexpr WORD kSizes[kColourCaches] = {8, 256, 8, 8, 64, 1024, 0, 8, 8, 8, 0};
-    BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, kColourCacheBytes));
-    pdev->pColourBlock = block;
-    DWORD used = 0;
-    for (int i = 0; i < kColourCaches; ++i) {
-      pdev->aCaches[i] = COLOURCACHE{block + used, kCounts[i], kSizes[i], 0, 0};
-      used += static_cast<DWORD>(kCounts[i]) * kSizes[i];
-    }
+    MakeColourCaches();
     out.pfnFlushed = RunFlushResets;
     out.pvFlushedContext = pdev.get();
   }
@@ -64,14 +56,14 @@ TEST_F(GstateTest, CopyPenMixInHpglAndPclXl) {
   const std::vector<BYTE> sent = hpgl.Take();
   stream.insert(stream.end(), sent.begin(), sent.end());
   EXPECT_EQ(Texts(stream), Expect("ESC%1B MC1,240"));
-  EXPECT_EQ(CachedRop(hpgl.pdev.get()), 240);
+  EXPECT_EQ(hpgl.pdev->hpgl.wRop, 240);
   SelectRop3(hpgl.pdev.get(), &hpgl.out, TRUE, 0xF0);
   EXPECT_TRUE(hpgl.Take().empty()) << "an unchanged ROP is not sent again";
 
   StateRig xl(kPdlPclXl);
   SelectRop3(xl.pdev.get(), &xl.out, FALSE, 13);
   EXPECT_EQ(XlTexts(DecodeXl(xl.Take(), false)), XlTexts(DecodeXl(XlBytes("ubyte(240) ROP3 SetROP"), false)));
-  EXPECT_EQ(CachedXlRop(xl.pdev.get()), 0xF0);
+  EXPECT_EQ(xl.pdev->xl.wRop, 0xF0);
   SelectRop3(xl.pdev.get(), &xl.out, FALSE, 13);
   EXPECT_TRUE(xl.Take().empty());
 
@@ -86,7 +78,7 @@ TEST_F(GstateTest, PclRopIsSentOnlyWhenItChanges) {
   SelectPclRop(rig.pdev.get(), &rig.out, 252);
   SelectPclRop(rig.pdev.get(), &rig.out, 204);
   EXPECT_EQ(Texts(rig.Take()), Expect("ESC*l252O ESC*l204O"));
-  EXPECT_EQ(CachedRop(rig.pdev.get()), 204);
+  EXPECT_EQ(rig.pdev->hpgl.wRop, 204);
 }
 
 TEST_F(GstateTest, HpglInitialisationByResolution) {
@@ -111,13 +103,17 @@ TEST_F(GstateTest, HpglInitialisationByResolution) {
     StateRig rig(kPdlHpgl);
     rig.pdev->wResolution = row.dpi;
     rig.pdev->wHpglState = 0xFFFF;
-    rig.pdev->adwHpgl[0] = 0x12345678;  // the HP-GL/2 block is zeroed
+    // The HP-GL/2 block is zeroed.
+    rig.pdev->hpgl.fOwedSemicolon = 1;
+    rig.pdev->hpgl.fForegroundSet = 1;
     EXPECT_EQ(EnterHpgl(rig.pdev.get(), &rig.out, TRUE), 1) << row.name;
     EXPECT_EQ(Texts(rig.Take()), Expect(row.expected)) << row.name;
     EXPECT_EQ(rig.pdev->wHpglState, 1) << row.name;
-    EXPECT_EQ(rig.pdev->adwHpgl[0], 0u) << row.name;
-    EXPECT_EQ(CachedRop(rig.pdev.get()), 240) << row.name;
-    EXPECT_EQ(rig.pdev->adwHpgl[(0x620 - 0x5E4) / 4], 2u) << row.name;
+    EXPECT_EQ(rig.pdev->hpgl.fOwedSemicolon, 0) << row.name;
+    EXPECT_EQ(rig.pdev->hpgl.fForegroundSet, 0) << row.name;
+    EXPECT_EQ(rig.pdev->hpgl.wRop, 240) << row.name;
+    EXPECT_EQ(rig.pdev->hpgl.dwJoin, 2u) << row.name;
+    EXPECT_EQ(rig.pdev->hpgl.dwCap, 0u) << row.name;
     EXPECT_EQ(EnterHpgl(rig.pdev.get(), &rig.out, TRUE), 0) << row.name << ": inside already";
     EXPECT_TRUE(rig.Take().empty()) << row.name;
   }
@@ -149,8 +145,9 @@ TEST_F(GstateTest, HpglContextSwitches) {
   for (const Row& row : rows) {
     StateRig rig(kPdlHpgl);
     rig.pdev->wHpglState = static_cast<WORD>(row.state);
-    rig.pdev->adwHpgl[(0x608 - 0x5E4) / 4] = 0xFFFF | (static_cast<DWORD>(row.owed) << 16);
-    SetCachedTransparency(rig.pdev.get(), row.transparency);
+    rig.pdev->hpgl.wRop = 0xFFFF;
+    rig.pdev->hpgl.fOwedSemicolon = row.owed;
+    rig.pdev->pcl5.wTransparency = row.transparency;
     switch (row.call) {
       case 0: EnterHpgl(rig.pdev.get(), &rig.out, FALSE); break;
       case 1: EnterHpgl(rig.pdev.get(), &rig.out, TRUE); break;
@@ -165,7 +162,7 @@ TEST_F(GstateTest, HpglContextSwitches) {
     EXPECT_EQ(Texts(stream), Expect((prefix + row.expected).c_str())) << row.name;
     EXPECT_EQ(static_cast<SHORT>(rig.pdev->wHpglState), row.after) << row.name;
     if (row.transparency == 1 && row.call == 1) {
-      EXPECT_EQ(CachedTransparency(rig.pdev.get()), 0) << row.name;
+      EXPECT_EQ(rig.pdev->pcl5.wTransparency, 0) << row.name;
     }
   }
 }
@@ -370,11 +367,11 @@ TEST_F(GstateTest, ResetXlGraphicsStateForgetsTheCaches) {
   SelectRop3(rig.pdev.get(), &rig.out, TRUE, 0xF0);
   rig.Take();
   ResetXlGraphicsState(rig.pdev.get());
-  EXPECT_EQ(CachedXlRop(rig.pdev.get()), 0xFC);
-  EXPECT_EQ(CachedXlColorSpace(rig.pdev.get()), 0);
-  EXPECT_EQ(rig.pdev->adwLang[(0x66C - 0x644) / 4], 0xFFFFFFFFu);
-  EXPECT_EQ(rig.pdev->adwLang[(0x670 - 0x644) / 4], 0xFFFFFFFFu);
-  EXPECT_EQ(rig.pdev->adwLang[kLangXlPaletteCount] & 0xFFFF, 0u);
+  EXPECT_EQ(rig.pdev->xl.wRop, 0xFC);
+  EXPECT_EQ(rig.pdev->xl.bColorSpace, 0);
+  EXPECT_EQ(rig.pdev->xl.dwPenSource, 0xFFFFFFFFu);
+  EXPECT_EQ(rig.pdev->xl.dwBrushSource, 0xFFFFFFFFu);
+  EXPECT_EQ(rig.pdev->xl.wPaletteCount, 0);
   SelectRop3(rig.pdev.get(), &rig.out, TRUE, 0xF0);
   EXPECT_FALSE(rig.Take().empty()) << "the ROP goes out again on the new page";
 }

@@ -1,5 +1,4 @@
 // Helpers of the PPD tests: in-memory parsing, fixtures and sandbox files.
-#include "byteorder.h"
 #include "ppdtest.h"
 
 #include <fstream>
@@ -14,18 +13,7 @@ ParsedPpd ParseText(const std::string& text, PPDPARSEINFO* info) {
                                           static_cast<DWORD>(text.size()), &time, info));
 }
 
-PackedPpd PackText(const std::string& text) {
-  ParsedPpd parsed = ParseText(text);
-  if (!parsed) return nullptr;
-  PBYTE block = PackPpdData(parsed.release());
-  if (block == nullptr) return nullptr;
-  DWORD size = Get32Le(block);
-  if (!UnpackPpdData(block, size)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return PackedPpd(reinterpret_cast<PPDOBJ*>(block));
-}
+PackedPpd PackText(const std::string& text) { return PackPpdBytes(text, kTestPpdPath, FILETIME{1, 2}); }
 
 std::string ReadFixture(const char* name) {
   // The source tree from $TVR_SOURCE_DIR, else from where this file lives.

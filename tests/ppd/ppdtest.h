@@ -8,6 +8,7 @@
 
 #include "psui/core/ppd/bpd.h"
 #include "psui/core/ppd/ppdobj.h"
+#include "tests/support/ppdrig.h"
 
 // The path recorded in objects parsed from memory.
 inline constexpr const WCHAR* kTestPpdPath = u"C:\\ppd\\VJKEW1P3.PPD";
@@ -15,11 +16,7 @@ inline constexpr const WCHAR* kTestPpdPath = u"C:\\ppd\\VJKEW1P3.PPD";
 struct ParsedDeleter {
   void operator()(PPDOBJ* ppd) const { PPDOBJ_Delete(ppd); }
 };
-struct BlockDeleter {
-  void operator()(PPDOBJ* ppd) const { PpdDelete(ppd); }
-};
 using ParsedPpd = std::unique_ptr<PPDOBJ, ParsedDeleter>;
-using PackedPpd = std::unique_ptr<PPDOBJ, BlockDeleter>;
 
 // Parses PPD text from memory; null when the parse fails.
 ParsedPpd ParseText(const std::string& text, PPDPARSEINFO* info = nullptr);

@@ -2,6 +2,7 @@
 // the text, one function per kind of value.
 #include "tests/ppd_conformance/json_reader.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -124,4 +125,24 @@ bool ParseJson(std::string_view text, JsonValue* out, std::string* error) {
   if (ok && c.at != text.size()) ok = c.Fail("text after the value");
   if (!ok) *error = c.error;
   return ok;
+}
+
+std::vector<JsonValue> ReadJsonLines(const std::string& command, std::vector<std::string>* errors) {
+  std::vector<JsonValue> out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::string text;
+  char chunk[65536];
+  for (size_t n; (n = fread(chunk, 1, sizeof(chunk), pipe)) > 0;) text.append(chunk, n);
+  if (pclose(pipe) != 0) errors->push_back(command + " did not exit with 0");
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    JsonValue value;
+    std::string error;
+    if (!ParseJson(std::string_view(text).substr(at, end - at), &value, &error)) errors->push_back(error);
+    out.push_back(std::move(value));
+    at = end + 1;
+  }
+  return out;
 }

@@ -24,3 +24,8 @@ struct JsonValue {
 
 // Parses one JSON text; false (with *error set) on bad input.
 bool ParseJson(std::string_view text, JsonValue* out, std::string* error);
+
+// Runs `command` through the shell and parses each line of its output as one
+// JSON text, in order; empty when the command cannot be started. A nonzero
+// exit status and the lines that do not parse are described in *errors.
+std::vector<JsonValue> ReadJsonLines(const std::string& command, std::vector<std::string>* errors);

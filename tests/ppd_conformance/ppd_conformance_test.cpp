@@ -20,6 +20,7 @@
 #include "psui/core/ppd/ppdobj.h"
 #include "tests/ppd_conformance/json_reader.h"
 #include "tests/ppd_corpus/ppd_corpus.h"
+#include "tests/support/ppdrig.h"
 #include "win/windows.h"
 
 namespace {
@@ -108,46 +109,18 @@ std::vector<TableRow> ReadTable() {
 std::vector<JsonValue> DumpWithCups(const std::vector<TableRow>& rows) {
   std::string command = std::string("'") + TVR_CUPS_PPD_DUMP + "'";
   for (const TableRow& r : rows) command += " '" + r.path + "'";
-  std::vector<JsonValue> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string text;
-  char chunk[65536];
-  for (size_t n; (n = fread(chunk, 1, sizeof(chunk), pipe)) > 0;) text.append(chunk, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(ParseJson(std::string_view(text).substr(at, end - at), &value, &error)) << error;
-    out.push_back(std::move(value));
-    at = end + 1;
-  }
+  std::vector<std::string> errors;
+  std::vector<JsonValue> out = ReadJsonLines(command, &errors);
+  for (const std::string& error : errors) ADD_FAILURE() << error;
   return out;
 }
 
-struct BlockDeleter {
-  void operator()(PPDOBJ* ppd) const { PpdDelete(ppd); }
-};
-using Block = std::unique_ptr<PPDOBJ, BlockDeleter>;
+using Block = PackedPpd;
 
 Block ParseOurs(const std::string& path) {
   std::string bytes;
   if (!ReadFileBytes(path, &bytes)) return nullptr;
-  FILETIME time{1, 1};
-  PPDOBJ* parsed = PPDOBJ_CreateFromBytes(kPath, reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()), &time, nullptr);
-  PBYTE block = parsed ? PackPpdData(parsed) : nullptr;
-  if (block == nullptr) return nullptr;
-  DWORD size;
-  memcpy(&size, block, sizeof(size));
-  if (!UnpackPpdData(block, size)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return Block(reinterpret_cast<PPDOBJ*>(block));
+  return PackPpdBytes(bytes, kPath, FILETIME{1, 1});
 }
 
 UIGROUP* Next(UIGROUP* g) { return reinterpret_cast<UIGROUP*>(g->head.link); }

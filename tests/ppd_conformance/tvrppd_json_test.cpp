@@ -17,29 +17,14 @@
 #include "psui/core/ppd/bpd.h"
 #include "tests/ppd_conformance/json_reader.h"
 #include "tests/ppd_corpus/ppd_corpus.h"
+#include "tests/support/ppdrig.h"
 #include "win/windows.h"
 
 namespace {
 
-struct BlockDeleter {
-  void operator()(PPDOBJ* ppd) const { PpdDelete(ppd); }
-};
-using Block = std::unique_ptr<PPDOBJ, BlockDeleter>;
+using Block = PackedPpd;
 
-Block ParseInProcess(const std::string& bytes) {
-  FILETIME time{1, 1};
-  PPDOBJ* parsed = PPDOBJ_CreateFromBytes(u"C:\\ppd\\TABLE.PPD", reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()), &time, nullptr);
-  PBYTE block = parsed ? PackPpdData(parsed) : nullptr;
-  if (block == nullptr) return nullptr;
-  DWORD size;
-  memcpy(&size, block, sizeof(size));
-  if (!UnpackPpdData(block, size)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return Block(reinterpret_cast<PPDOBJ*>(block));
-}
+Block ParseInProcess(const std::string& bytes) { return PackPpdBytes(bytes, u"C:\\ppd\\TABLE.PPD", FILETIME{1, 1}); }
 
 template <typename T>
 T* Next(T* item) {
@@ -236,22 +221,9 @@ class ToolView {
 std::vector<JsonValue> RunTool(const std::string& state, const std::vector<std::string>& files) {
   std::string command = "TVR_STATE='" + state + "' '" + TVR_TVRPPD + "' --json";
   for (const std::string& f : files) command += " '" + f + "'";
-  std::vector<JsonValue> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string text;
-  char chunk[65536];
-  for (size_t n; (n = fread(chunk, 1, sizeof(chunk), pipe)) > 0;) text.append(chunk, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(ParseJson(std::string_view(text).substr(at, end - at), &value, &error)) << error;
-    out.push_back(std::move(value));
-    at = end + 1;
-  }
+  std::vector<std::string> errors;
+  std::vector<JsonValue> out = ReadJsonLines(command, &errors);
+  for (const std::string& error : errors) ADD_FAILURE() << error;
   return out;
 }
 

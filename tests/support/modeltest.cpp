@@ -1,6 +1,9 @@
 // Test support for the model tests: the registered module and devmodes.
 #include "tests/support/modeltest.h"
 
+#include <cstring>
+
+#include "pclui/model/devmode/devmode.h"
 #include "pclui/model/tables/modeldb.h"
 #include "pclui/model/tables/pclutil.h"
 
@@ -25,4 +28,11 @@ DevmodeBytes MakeModelDevmode(HMODULE module, int index) {
   dm->dmSpecVersion = 0x0401;
   EXPECT_TRUE(LoadModelRecord(bytes.data() + kDmModelName, index, module)) << "model " << index;
   return bytes;
+}
+
+PCLDEVMODE DefaultsOf(HMODULE module, const char* driver) {
+  PCLDEVMODE dm{};
+  std::strncpy(dm.driverNameA, driver, sizeof dm.driverNameA - 1);
+  SetDefaultPclDevMode(module, &dm, 0, 0, nullptr, u"Torvane");
+  return dm;
 }

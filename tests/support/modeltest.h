@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "pcldevmode.h"
 #include "tvrtest.h"
 #include "win/windows.h"
 
@@ -20,3 +21,7 @@ class ModelTest : public PlatTest {
 using DevmodeBytes = std::array<BYTE, 1256>;
 DevmodeBytes MakeModelDevmode(HMODULE module, int index);
 inline DEVMODEW* AsDevmode(DevmodeBytes& bytes) { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
+
+// The default record of the model named `driver` in the US locale
+// (SetDefaultPclDevMode over a zeroed record carrying only the name).
+PCLDEVMODE DefaultsOf(HMODULE module, const char* driver);

@@ -17,4 +17,6 @@ struct PdevRig : OutputRig {
   ~PdevRig();
   // The PDEV's output state becomes the one the writers see.
   void Bind();
+  // Makes the colour caches' block and descriptors as DrvEnablePDEV makes them.
+  void MakeColourCaches();
 };

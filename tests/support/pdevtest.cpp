@@ -93,6 +93,23 @@ std::vector<BYTE> JobFileBytes(DWORD job) {
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+HANDLE InstallRendererPrinter(const char16_t* printerName) {
+  DRIVER_INFO_2W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Torvane TL 1200");
+  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(printerName);
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+}
+
 void PdevTest::SetUp() {
   PlatTest::SetUp();
   DWORD needed = 0;
@@ -105,20 +122,7 @@ void PdevTest::SetUp() {
   std::filesystem::copy_file(TestDriverDir() + "/VJKEW2DD.so", std::filesystem::path(real) / "VJKEW2DD.so",
                              std::filesystem::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane TL 1200");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver)));
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(u"Torvane Test");
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  printer_ = InstallRendererPrinter(u"Torvane Test");
   ASSERT_NE(printer_, nullptr);
   // The spooler mutexes' security descriptor is made once per process, on the
   // first serialised call; make it now so block counts compare like with like.

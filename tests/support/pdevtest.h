@@ -36,6 +36,11 @@ void PutDevmodeBytes(PCLDEVMODE* devmode, size_t offset, DWORD value, int width)
 // Every byte the spooler wrote for `job`; empty when it has no file.
 std::vector<BYTE> JobFileBytes(DWORD job);
 
+// Installs the driver "Torvane TL 1200" (VJKEW2DD.DLL over VJKEW2DA.DLL) and
+// a printer `printerName` on LPT1: using it; the printer's handle
+// (PRINTER_ALL_ACCESS), or null.
+HANDLE InstallRendererPrinter(const char16_t* printerName);
+
 // A fresh platform with a printer "Torvane Test" whose driver file is
 // VJKEW2DD.DLL (the built library copied into the driver directory).
 class PdevTest : public PlatTest {

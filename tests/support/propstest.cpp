@@ -1,5 +1,4 @@
 // The helpers of propstest.h.
-#include "byteorder.h"
 #include "tests/support/propstest.h"
 
 #include <fstream>
@@ -15,19 +14,7 @@ PackedPpd LoadFixturePpd() {
   if (!file) return nullptr;
   std::stringstream text;
   text << file.rdbuf();
-  std::string bytes = text.str();
-  FILETIME time{};
-  PPDOBJ* parsed = PPDOBJ_CreateFromBytes(u"C:\\ppd\\VJKEW1P3.PPD", reinterpret_cast<const BYTE*>(bytes.data()),
-                                          static_cast<DWORD>(bytes.size()), &time, nullptr);
-  if (parsed == nullptr) return nullptr;
-  PBYTE block = PackPpdData(parsed);
-  if (block == nullptr) return nullptr;
-  DWORD size = Get32Le(block);
-  if (!UnpackPpdData(block, size)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return PackedPpd(reinterpret_cast<PPDOBJ*>(block));
+  return PackPpdBytes(text.str(), u"C:\\ppd\\VJKEW1P3.PPD", FILETIME{});
 }
 
 HANDLE InstallPsPrinter(const char16_t* name) {

@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "psui/core/ppd/bpd.h"
+#include "tests/support/ppdrig.h"
 #include "tvrtest.h"
 #include "win/windows.h"
-
-struct PackedDeleter {
-  void operator()(PPDOBJ* ppd) const { PpdDelete(ppd); }
-};
-using PackedPpd = std::unique_ptr<PPDOBJ, PackedDeleter>;
 
 inline constexpr char16_t kPrinterName[] = u"Tvr PS Props";
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "byteorder.h"
 #include "tests/support/tvrtest.h"
 #include "tests/tvrprint_pages/pages_testutil.h"
 
@@ -33,12 +34,8 @@ Png ReadBack(const std::string& path) {
     ADD_FAILURE() << path << " is too short";
     return png;
   }
-  auto be32 = [&](size_t at) {
-    return (png_uint_32{bytes[at]} << 24) | (png_uint_32{bytes[at + 1]} << 16) | (png_uint_32{bytes[at + 2]} << 8) |
-           bytes[at + 3];
-  };
-  png.width = be32(16);
-  png.height = be32(20);
+  png.width = Get32Be(bytes.data() + 16);
+  png.height = Get32Be(bytes.data() + 20);
   png.bitDepth = bytes[24];
   png.colourType = bytes[25];
   png_image img{};

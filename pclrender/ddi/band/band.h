@@ -13,7 +13,7 @@ inline constexpr DWORD kRasterBandMemory = 1000000;
 // larger band only means fewer bands. The largest least band (one colour
 // host raster tile of 544 such rows, 53,477,376 bytes) still fits.
 inline constexpr DWORD kBandMemoryCeiling = 64u << 20;
-// Drawing state word (PDEV 0x0C6): the band holds drawing; a band was passed over empty.
+// Drawing state word (wDrawState): the band holds drawing; a band was passed over empty.
 inline constexpr WORD kDrawBandInked = 0x0004;
 inline constexpr WORD kDrawBandEmpty = 0x0008;
 

@@ -21,14 +21,14 @@ constexpr WORD kFlagPrinterScalesRgb = 0x0020;
 // The raster operation of RGB bands (destination AND source): white band
 // pixels leave the page as it is.
 constexpr ULONG kRopRgbBand = 136;
-// Colour variant word (PDEV 0x80E) of the enhanced colour host raster.
+// Colour variant word (wColourVariant) of the enhanced colour host raster.
 constexpr WORD kColourVariantEnhanced = 7;
 
 LONG PrintableWidth(const PDEV* pdev) { return pdev->pfPage.printableWidth; }
 LONG PrintableHeight(const PDEV* pdev) { return pdev->pfPage.printableLength; }
 
 // Where the page lies on the sheet: pages per sheet, the current cell (index
-// word 0x292 into the cell table of 16-bit left, top, right, bottom values in
+// wNupCellIndex into the cell table of 16-bit left, top, right, bottom values in
 // 32-bit slots) and the cell and printable sizes.
 PCLNUP PageNup(const PDEV* pdev) {
   PCLNUP nup{};
@@ -210,8 +210,8 @@ void SendBand(PDEV* pdev) {
     MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(origin.y));
     if (IsNupScaled(&nup)) MoveCursorX(&out, &pdev->wCursorX, &nup, static_cast<SHORT>(origin.x));
     // Raster is painted through the current pattern: back to solid black.
-    if (pdev->adwLangHead[0] != 0) {
-      pdev->adwLangHead[0] = 0;
+    if (pdev->pcl5.dwPattern != 0) {
+      pdev->pcl5.dwPattern = 0;
       PclCmd(&out, '*', 'v', 0, 'T');
     }
   }

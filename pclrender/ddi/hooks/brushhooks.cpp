@@ -13,8 +13,8 @@ const ULONG* BuildPaletteGreyTable(PDEV* pdev, SURFOBJ* psoPattern, XLATEOBJ* px
 
 namespace {
 
-// The device values of a realization: PDEV 0x11D, 0x234, 0x11C, 0x232, 0x28B,
-// 0x5DB, 0x2C0 and 0x310.
+// The device values of a realization, from the PDEV's dither set-up, colour
+// output, language, output mode and the recorder's next object number.
 BRUSHENV BrushEnvOf(const PDEV* pdev) {
   BRUSHENV env{};
   env.dither = DITHERSETUP{pdev->toneCurve, pdev->screenSet, pdev->bDitherKind, pdev->wResolution};

@@ -22,7 +22,7 @@ constexpr ULONG kEscFailed = static_cast<ULONG>(-1);
 // The largest count PASSTHROUGH and SETCOPYCOUNT take: one append to the
 // output buffers holds at most 32,767 bytes.
 constexpr DWORD kMaxEscCount = 32767;
-// Drawing state word (PDEV 0x0C6): the page's band went out before the
+// Drawing state word (wDrawState): the page's band went out before the
 // watermark over the page was drawn.
 constexpr WORD kDrawBandSentEarly = 0x0010;
 // Watermark layer (watermarkOptions[1]): 0 over the page only, 1 behind it only, 2 both.
@@ -30,7 +30,7 @@ constexpr BYTE kLayerOver = 0;
 constexpr BYTE kLayerBehind = 1;
 // watermarkOptions[0] = 1: watermark A on odd pages, B on even ones (else A on page 1 only).
 constexpr BYTE kWatermarkOddEven = 1;
-// Manual-duplex flags (PDEV 0x808) that escape 5020 sets: on, the side
+// Manual-duplex flags (dwManualDuplex) that escape 5020 sets: on, the side
 // wanted (bits 3-4) and the third kind (bit 5).
 constexpr DWORD kDuplexOn = kManualDuplexOn;
 constexpr DWORD kDuplexKind1 = 1u << kManualDuplexWantShift;

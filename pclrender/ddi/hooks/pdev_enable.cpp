@@ -13,7 +13,7 @@
 
 namespace {
 
-// Font capability word (fontCaps, PDEV 0x238): bit 1 of its high byte halves
+// Font capability word (fontCaps): bit 1 of its high byte halves
 // the printer memory of double-byte fonts.
 constexpr WORD kFontCapsHalfDbcsMemory = 0x0200;
 
@@ -122,7 +122,7 @@ BOOL AllocateJobBuffers(PDEV* pdev, const PCLDEVMODE* devmode) {
 
 // "DBCSpfm" in printer data switches double-byte fonts on and
 // gives them their printer memory: the installed megabytes (installedMemory), halved
-// on models with bit 1 of PDEV byte 0x239 (bit 9 of fontCaps), shifted left by 17;
+// on models with bit 9 of fontCaps, shifted left by 17;
 // exact up to 16,383 MB, its largest value above that.
 void ReadDbcsSwitch(PDEV* pdev, const PCLDEVMODE* devmode) {
   DWORD type = 0;
@@ -151,9 +151,8 @@ BOOL FinishPdev(PDEV* pdev, PCLDEVMODE* devmode, HDEV hdev, LPWSTR deviceName, U
   ReadFontSubstitutes(pdev);
   if (pdev->fColour != 0 && pdev->bPdl != kPdlPclXl && !MakeColourCaches(pdev)) return FALSE;
   if (pdev->bPdl == kPdlPclXl) {
-    BYTE* xl = static_cast<BYTE*>(GlobalAlloc(GPTR, kPdevXlBuffer));
-    if (xl == nullptr) return FALSE;
-    pdev->adwLang[kLangXlBuffer] = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(xl));
+    pdev->xl.pPalette = GlobalAlloc(GPTR, kPdevXlBuffer);
+    if (pdev->xl.pPalette == nullptr) return FALSE;
   }
   if (pdev->bPdl == kPdlColorRaster && pdev->wTTOption == DMTT_DOWNLOAD_OUTLINE) {
     pdev->wTTOption = DMTT_DOWNLOAD;

@@ -44,14 +44,14 @@ void MarkSetupChanges(const PDEV* oldPdev, PDEV* newPdev) {
 void CarryGraphicsState(const PDEV* oldPdev, PDEV* newPdev) {
   if (oldPdev->wHpglState != 0 && newPdev->wHpglState != 0) {
     newPdev->wHpglState = oldPdev->wHpglState;
-    std::memcpy(newPdev->adwHpgl, oldPdev->adwHpgl, sizeof newPdev->adwHpgl);
+    newPdev->hpgl = oldPdev->hpgl;
   }
-  std::memcpy(newPdev->adwLangHead, oldPdev->adwLangHead, sizeof newPdev->adwLangHead);
-  const DWORD ownBuffer = newPdev->adwLang[kLangXlBuffer];
-  std::memcpy(newPdev->adwLang, oldPdev->adwLang, sizeof newPdev->adwLang);
+  newPdev->pcl5 = oldPdev->pcl5;
+  PVOID ownPalette = newPdev->xl.pPalette;
+  newPdev->xl = oldPdev->xl;
   // The palette last set lives in the old PDEV's buffer: none is set in the new one.
-  newPdev->adwLang[kLangXlBuffer] = ownBuffer;
-  newPdev->adwLang[kLangXlPaletteCount] = 0;
+  newPdev->xl.pPalette = ownPalette;
+  newPdev->xl.wPaletteCount = 0;
 }
 
 // The job's output and font state of the old PDEV; the slot table and the
@@ -139,9 +139,7 @@ void FreePdev(PDEV* pdev) {
   FreeBlock(pdev->pNupCells);
   FreeBlock(pdev->pSubstitutes);
   FreeBlock(pdev->pColourBlock);
-  void* xl = reinterpret_cast<void*>(static_cast<ULONG_PTR>(pdev->adwLang[kLangXlBuffer]));
-  FreeBlock(xl);
-  pdev->adwLang[kLangXlBuffer] = 0;
+  FreeBlock(pdev->xl.pPalette);
   FreeBlock(pdev->pDevmode);
   FreeBlock(pdev->pOptRecs);
   FreeBlock(pdev->pRecBuffer);

@@ -275,9 +275,9 @@ void CopyRenderSettings(PDEV* pdev, const PCLDEVMODE* dm) {
   pdev->pageParity = dm->pageParity;
   pdev->jobHeaderSwitches = dm->jobHeaderSwitches;
   pdev->fBanding = 0;
-  pdev->adwLang[kLangXlRop] = 0xFC;
-  pdev->adwLang[kLangXlJoin] = 2;
-  pdev->adwLang[kLangXlCap] = 2;
+  pdev->xl.wRop = 0xFC;
+  pdev->xl.dwJoin = 2;
+  pdev->xl.dwCap = 2;
   pdev->installedSources = dm->installedSources;
   pdev->sourceTable = dm->modelRecord.sourceTable;
 }

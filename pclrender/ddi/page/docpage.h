@@ -5,15 +5,15 @@
 
 #include "pclrender/ddi/pdev/pjl.h"
 
-// Change bits (PDEV 0x2A8) of page control.
+// Change bits (bChange and bChange2) of page control.
 inline constexpr BYTE kChangeSetup = 0x02;        // the set-up changed on this side
 inline constexpr BYTE kChangeBackSide = 0x04;     // the next side is a back side
 inline constexpr BYTE kChangeCopies = 0x08;
 inline constexpr BYTE kChangeOrientation = 0x20;
 inline constexpr BYTE kChangePaper = 0x40;
 inline constexpr BYTE kChangeSource = 0x80;
-inline constexpr BYTE kChange2Duplex = 0x01;      // in PDEV 0x2A9
-inline constexpr BYTE kChange2PagesPerSheet = 0x02;  // in PDEV 0x2A9
+inline constexpr BYTE kChange2Duplex = 0x01;      // in bChange2
+inline constexpr BYTE kChange2PagesPerSheet = 0x02;  // in bChange2
 // Bit of the job output state set while a page is open.
 inline constexpr SHORT kOutputPageOpen = 0x02;
 // Smallest printer memory a job needs, and the font reserve of the font-memory option.
@@ -25,7 +25,7 @@ inline void CountNewPage(PDEV* pdev) {
   ++pdev->wPageCount;
   ++pdev->wNupCellIndex;
 }
-// Manual-duplex flags (PDEV 0x808): bit 0 manual duplex on (manualDuplex), bits 1-2
+// Manual-duplex flags (dwManualDuplex): bit 0 manual duplex on (manualDuplex), bits 1-2
 // the side last sent, bits 3-4 the side wanted (8 front side, else back).
 inline constexpr DWORD kManualDuplexOn = 0x01;
 inline constexpr DWORD kManualDuplexSentShift = 1;

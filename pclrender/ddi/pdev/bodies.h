@@ -81,7 +81,7 @@ BOOL TemfEndDoc(PDEV* pdev, SURFOBJ* pso, FLONG fl);
 PVOID LoadDeviceFontList(HDEV hdev, LPWSTR deviceName, const PCLDEVMODE* devmode, HANDLE module, HANDLE printer);
 void FreeDeviceFontList(PDEV* pdev);
 // Lays out the n-up cells of the sheet described by `sheet` into a GlobalAlloc
-// table at PDEV 0x298 (pages per sheet x 16 bytes) and sets *mark to 'Z' when
+// table at pNupCells (pages per sheet x 16 bytes) and sets *mark to 'Z' when
 // the page takes the sheet's format. FALSE when the table cannot be made.
 BOOL BuildNupLayout(PDEV* pdev, const PAGEFORMAT* sheet, BYTE* mark);
 // Frees the TrueType download slot table and every font table its slots hold.

@@ -12,26 +12,7 @@
 
 namespace {
 
-// Places of the state in the PDEV. The HP-GL/2 block (0x5E4 .. 0x63B) is
-// zeroed at every HP-GL/2 initialisation.
-constexpr size_t kHpglBlock = 0x5E4;
-constexpr size_t kHpglBlockSize = 88;
-constexpr size_t kRopCache = 0x608;
-constexpr size_t kOwedSemicolon = 0x60A;
-constexpr size_t kForeground = 0x618;
-constexpr size_t kLineCache1 = 0x620;
-constexpr size_t kLineCache2 = 0x624;
-constexpr size_t kPatternState = 0x63C;
-constexpr size_t kTransparency = 0x640;
-constexpr size_t kXlPenCache = 0x66C;
-constexpr size_t kXlBrushCache = 0x670;
-constexpr size_t kXlRop = 0x688;
-constexpr size_t kXlColorSpace = 0x68A;
-constexpr size_t kXlPaletteCount = 0x68C;
-constexpr size_t kXlJoin = 0x698;
-constexpr size_t kXlCap = 0x69C;
-
-// The HP-GL/2 states of the word at 0x5DC.
+// The HP-GL/2 states of wHpglState.
 constexpr SHORT kHpglUnused = 0;
 constexpr SHORT kHpglToInit = -1;
 constexpr SHORT kHpglInside = 1;
@@ -62,27 +43,13 @@ constexpr BYTE kCidHostVariant5[6] = {0xFF, 0x03, 0x00, 0x02, 0x00, 0x00};
 constexpr BYTE kCidHostVariant79[6] = {0xFF, 0x03, 0x00, 0x04, 0x00, 0x00};
 constexpr BYTE kCidDirect[6] = {0x00, 0x03, 0x00, 0x08, 0x08, 0x08};
 
-BYTE* At(PDEV* pdev, size_t offset) { return reinterpret_cast<BYTE*>(pdev) + offset; }
-const BYTE* At(const PDEV* pdev, size_t offset) { return reinterpret_cast<const BYTE*>(pdev) + offset; }
-
-template <typename T>
-T Get(const PDEV* pdev, size_t offset) {
-  T value;
-  std::memcpy(&value, At(pdev, offset), sizeof value);
-  return value;
-}
-template <typename T>
-void Set(PDEV* pdev, size_t offset, T value) {
-  std::memcpy(At(pdev, offset), &value, sizeof value);
-}
-
 SHORT HpglState(const PDEV* pdev) { return static_cast<SHORT>(pdev->wHpglState); }
 void SetHpglState(PDEV* pdev, SHORT state) { pdev->wHpglState = static_cast<WORD>(state); }
 
 void SendOwedSemicolon(PDEV* pdev, PCLOUT* out) {
-  if (Get<WORD>(pdev, kOwedSemicolon) == 0) return;
+  if (pdev->hpgl.fOwedSemicolon == 0) return;
   OutPutText(out, ";");
-  Set<WORD>(pdev, kOwedSemicolon, 0);
+  pdev->hpgl.fOwedSemicolon = 0;
 }
 
 // Enters HP-GL/2 with the initialisation string of the resolution, or sends
@@ -97,16 +64,16 @@ void SendHpglInit(PCLOUT* out, WORD dpi) {
 }
 
 void InitialiseHpgl(PDEV* pdev, PCLOUT* out) {
-  std::memset(At(pdev, kHpglBlock), 0, kHpglBlockSize);
+  pdev->hpgl = HPGLSTATE{};
   PclCmd(out, '*', 'p', 0, 'P');
   SendHpglInit(out, pdev->wResolution);
   PclCmd(out, '%', 0, 0, 'A');
   PclCmd(out, '*', 'p', 1, 'P');
   PclCmd(out, '%', 0, 1, 'B');
   OutPutText(out, kHpglComment);
-  Set<DWORD>(pdev, kLineCache1, 2);
-  Set<DWORD>(pdev, kLineCache2, 0);
-  Set<WORD>(pdev, kRopCache, kRopCopyPen);
+  pdev->hpgl.dwJoin = 2;
+  pdev->hpgl.dwCap = 0;
+  pdev->hpgl.wRop = kRopCopyPen;
   SetHpglState(pdev, kHpglInside);
 }
 
@@ -270,36 +237,30 @@ ULONG MixToRop3(ULONG mix) {
   return 0x50 * ((mix - 1) / 4) + 5 * ((mix - 1) % 4);
 }
 
-WORD CachedRop(const PDEV* pdev) { return Get<WORD>(pdev, kRopCache); }
-WORD CachedXlRop(const PDEV* pdev) { return Get<WORD>(pdev, kXlRop); }
-BYTE CachedXlColorSpace(const PDEV* pdev) { return Get<BYTE>(pdev, kXlColorSpace); }
-WORD CachedTransparency(const PDEV* pdev) { return Get<WORD>(pdev, kTransparency); }
-void SetCachedTransparency(PDEV* pdev, WORD value) { Set<WORD>(pdev, kTransparency, value); }
-
 void SelectRop3(PDEV* pdev, PCLOUT* out, BOOL isRop3, ULONG value) {
   const WORD rop = static_cast<WORD>(isRop3 ? (value & 0xFF) : MixToRop3(value & 0xFF));
   if (pdev->bPdl == kPdlHpgl) {
-    if (rop == Get<WORD>(pdev, kRopCache)) return;
+    if (rop == pdev->hpgl.wRop) return;
     FlushSpoolBuffer(out);
     char text[16];
     const int length = std::snprintf(text, sizeof text, "MC1,%d", rop);
     if (length > 0) OutPutBytes(out, text, static_cast<size_t>(length));
-    Set<WORD>(pdev, kRopCache, rop);
+    pdev->hpgl.wRop = rop;
   } else if (pdev->bPdl == kPdlPclXl) {
-    if (rop == Get<WORD>(pdev, kXlRop)) return;
+    if (rop == pdev->xl.wRop) return;
     FlushSpoolBuffer(out);
     XlUByteAttr(out, XLATTR_ROP3, static_cast<BYTE>(rop));
     XlOperator(out, XLOP_SetROP);
-    Set<WORD>(pdev, kXlRop, rop);
+    pdev->xl.wRop = rop;
   }
 }
 
 void SelectPclRop(PDEV* pdev, PCLOUT* out, ULONG rop3) {
   const WORD rop = static_cast<WORD>(rop3 & 0xFF);
-  if (rop == Get<WORD>(pdev, kRopCache)) return;
+  if (rop == pdev->hpgl.wRop) return;
   FlushSpoolBuffer(out);
   PclCmd(out, '*', 'l', rop, 'O');
-  Set<WORD>(pdev, kRopCache, rop);
+  pdev->hpgl.wRop = rop;
 }
 
 int EnterHpgl(PDEV* pdev, PCLOUT* out, BOOL enter) {
@@ -312,9 +273,9 @@ int EnterHpgl(PDEV* pdev, PCLOUT* out, BOOL enter) {
     return 0;
   }
   if (state == kHpglInPcl) {
-    if (Get<WORD>(pdev, kTransparency) == 1) {
+    if (pdev->pcl5.wTransparency == 1) {
       PclCmd(out, '*', 'v', 0, 'O');
-      Set<WORD>(pdev, kTransparency, 0);
+      pdev->pcl5.wTransparency = 0;
     }
     PclCmd(out, '%', 0, 1, 'B');
     SetHpglState(pdev, kHpglInside);
@@ -392,13 +353,13 @@ void ClearPaletteCache(PDEV* pdev) {
 }
 
 void ResetXlGraphicsState(PDEV* pdev) {
-  Set<DWORD>(pdev, kXlPenCache, kUnknown);
-  Set<DWORD>(pdev, kXlBrushCache, kUnknown);
-  Set<WORD>(pdev, kXlRop, kXlRopDefault);
-  Set<BYTE>(pdev, kXlColorSpace, 0);
-  Set<WORD>(pdev, kXlPaletteCount, 0);
-  Set<DWORD>(pdev, kXlJoin, 2);
-  Set<DWORD>(pdev, kXlCap, 2);
+  pdev->xl.dwPenSource = kUnknown;
+  pdev->xl.dwBrushSource = kUnknown;
+  pdev->xl.wRop = kXlRopDefault;
+  pdev->xl.bColorSpace = 0;
+  pdev->xl.wPaletteCount = 0;
+  pdev->xl.dwJoin = 2;
+  pdev->xl.dwCap = 2;
 }
 
 void RestoreGraphicsStateAfterOverlay(PDEV* pdev, PCLOUT*) {
@@ -406,9 +367,9 @@ void RestoreGraphicsStateAfterOverlay(PDEV* pdev, PCLOUT*) {
     ResetXlGraphicsState(pdev);
     return;
   }
-  Set<WORD>(pdev, kRopCache, kUnknownRop);
-  Set<DWORD>(pdev, kPatternState, kUnknown);
+  pdev->hpgl.wRop = kUnknownRop;
+  pdev->pcl5.dwPattern = kUnknown;
   DemoteSelected(pdev);
 }
 
-void ForgetForegroundColor(PDEV* pdev) { Set<WORD>(pdev, kForeground, 0); }
+void ForgetForegroundColor(PDEV* pdev) { pdev->hpgl.fForegroundSet = 0; }

@@ -69,11 +69,3 @@ void ForgetForegroundColor(PDEV* pdev);
 // ClearFillPaletteMarks) as a PFNOUTFLUSHED whose context is the PDEV.
 void RunFlushResets(void* pdev);
 
-// Cached values of the state (for callers that test it): the HP-GL/2 and
-// PCL 5 raster operation (PDEV 0x608), the PCL XL ROP3 (0x688), the PCL XL
-// colour space (0x68A) and the PCL 5 pattern transparency (0x640).
-WORD CachedRop(const PDEV* pdev);
-WORD CachedXlRop(const PDEV* pdev);
-BYTE CachedXlColorSpace(const PDEV* pdev);
-WORD CachedTransparency(const PDEV* pdev);
-void SetCachedTransparency(PDEV* pdev, WORD value);

@@ -12,14 +12,14 @@
 // Validity words: the PDEV of a portrait and of a landscape job.
 inline constexpr WORD kPdevValidPortrait = 0x8888;
 inline constexpr WORD kPdevValidLandscape = 0x8889;
-// Page description languages (PDEV byte 0x5DB, graphicsMode).
+// Page description languages (the PDEV's bPdl, from graphicsMode).
 inline constexpr BYTE kPdlPcl5Raster = 0;
 inline constexpr BYTE kPdlHpgl = 1;
 inline constexpr BYTE kPdlPclXl = 2;
 inline constexpr BYTE kPdlMetafile = 4;
 inline constexpr BYTE kPdlColorRaster = 5;
 inline constexpr BYTE kPdlPerProgram = 6;
-// Output modes (PDEV byte 0x2C0, from jobOrigin): 4 records, every other value is direct.
+// Output modes (the PDEV's bOutputMode, from jobOrigin): 4 records, every other value is direct.
 inline constexpr BYTE kOutputDirect = 1;
 inline constexpr BYTE kOutputJournal = 2;
 inline constexpr BYTE kOutputRecorded = 4;
@@ -37,7 +37,7 @@ inline constexpr DWORD kPdevSlotTable = 164604;
 inline constexpr WORD kPdevSlotTableFree = 10;
 inline constexpr int kColourCaches = 11;
 inline constexpr DWORD kColourCacheBytes = 2712;
-// Per device-font record face counts kept in the PDEV (0x418 up to 0x5DA).
+// Per device-font record face counts kept in the PDEV (abFaceCount).
 inline constexpr int kPdevFaceCounts = 450;
 // Tray entries of the tray block (trayIds, trayMedia, trayMediaAttr).
 inline constexpr int kPdevTrays = 11;
@@ -63,6 +63,50 @@ typedef struct _COLORPLANE {
   BYTE adjust[3];
 } COLORPLANE;
 static_assert(sizeof(COLORPLANE) == 4);
+
+// The PDEV's HP-GL/2 state (hpgl), zeroed at every HP-GL/2
+// initialisation and carried across a reset while both PDEVs draw in HP-GL/2.
+// The unused bytes are only zeroed and copied with the block.
+typedef struct _HPGLSTATE {
+  BYTE unusedBeforeRop[36];       // 0x5E4
+  WORD wRop;                      // 0x608 ROP last sent, in HP-GL/2 (MC) or PCL 5 (ESC*l#O); 0xFFFF unknown
+  WORD fOwedSemicolon;            // 0x60A a ";" is owed to the HP-GL/2 stream before leaving it
+  BYTE unusedBeforeForeground[12];  // 0x60C
+  WORD fForegroundSet;            // 0x618 the PCL 5 foreground colour was set to a non-black colour
+  BYTE unusedBeforeJoin[6];       // 0x61A
+  DWORD dwJoin;                   // 0x620 HP-GL/2 join last sent (GDI value), 2 at initialisation
+  DWORD dwCap;                    // 0x624 HP-GL/2 end cap last sent, 0 at initialisation
+  BYTE unusedTail[20];            // 0x628 .. 0x63B
+} HPGLSTATE;
+static_assert(sizeof(HPGLSTATE) == 88);
+
+// The PDEV's PCL 5 pattern state (pcl5), carried across a reset.
+typedef struct _PCL5STATE {
+  DWORD dwPattern;                // 0x63C 0 solid black, 255 solid white, else the brush value last selected
+  WORD wTransparency;             // 0x640 pattern transparency sent: 1 opaque (ESC*v1O), 0 transparent (ESC*v0O)
+  WORD unusedTail;                // 0x642
+} PCL5STATE;
+static_assert(sizeof(PCL5STATE) == 8);
+
+// The PDEV's PCL XL graphics state (xl), carried across a reset but for the
+// palette, which lives in each PDEV's own buffer.
+typedef struct _XLSTATE {
+  BYTE unusedBeforeSources[40];   // 0x644
+  DWORD dwPenSource;              // 0x66C pen-source cache: brush value, or colour as red, green, blue, 0
+  DWORD dwBrushSource;            // 0x670 brush-source cache
+  BYTE unusedBeforeRop[20];       // 0x674
+  WORD wRop;                      // 0x688 ROP3 last sent (0xFC at creation)
+  BYTE bColorSpace;               // 0x68A colour space last set: 1 grey, 2 RGB
+  BYTE unusedBeforePaletteCount;  // 0x68B
+  WORD wPaletteCount;             // 0x68C entries of the palette last set (0: none)
+  WORD unusedBeforePalette;       // 0x68E
+  PVOID pPalette;                 // 0x690 the palette last set, 256 x 4 bytes (kPdevXlBuffer, GlobalAlloc)
+  DWORD unusedBeforeJoin;         // 0x694
+  DWORD dwJoin;                   // 0x698 join last sent (GDI value), 2 at creation
+  DWORD dwCap;                    // 0x69C cap last sent (GDI value), 2 at creation
+  BYTE unusedTail[20];            // 0x6A0 .. 0x6B3
+} XLSTATE;
+static_assert(sizeof(XLSTATE) == 112);
 
 // The PDEV. Names follow the owning services; a field that copies a PCLDEVMODE
 // setting carries that setting's name (or says it after its offset). The
@@ -247,9 +291,9 @@ typedef struct _PDEV {
   WORD wHpglState;           // 0x5DC
   WORD cFontNames;           // 0x5DE escape 5011 names
   PVOID pFontNames;          // 0x5E0 (GlobalAlloc)
-  DWORD adwHpgl[22];         // 0x5E4 HP-GL/2 state block
-  DWORD adwLangHead[2];      // 0x63C
-  DWORD adwLang[28];         // 0x644 .. 0x6B3, PCL XL buffer at 0x690
+  HPGLSTATE hpgl;            // 0x5E4
+  PCL5STATE pcl5;            // 0x63C
+  XLSTATE xl;                // 0x644
   DWORD adwRecorded[24];     // 0x6B4 values, clip and pen last recorded
   WORD unusedBeforePdlCreated;  // 0x714
   BYTE bPdlCreated;          // 0x716
@@ -470,9 +514,9 @@ TVR_PDEV_AT(bPdl, 0x5DB);
 TVR_PDEV_AT(wHpglState, 0x5DC);
 TVR_PDEV_AT(cFontNames, 0x5DE);
 TVR_PDEV_AT(pFontNames, 0x5E0);
-TVR_PDEV_AT(adwHpgl, 0x5E4);
-TVR_PDEV_AT(adwLangHead, 0x63C);
-TVR_PDEV_AT(adwLang, 0x644);
+TVR_PDEV_AT(hpgl, 0x5E4);
+TVR_PDEV_AT(pcl5, 0x63C);
+TVR_PDEV_AT(xl, 0x644);
 TVR_PDEV_AT(adwRecorded, 0x6B4);
 TVR_PDEV_AT(bPdlCreated, 0x716);
 TVR_PDEV_AT(cbStream, 0x718);
@@ -504,16 +548,26 @@ TVR_PDEV_AT(colorBalance, 0x815);
 TVR_PDEV_AT(colorBalancePlanes, 0x816);
 TVR_PDEV_AT(colorSaver, 0x81A);
 #undef TVR_PDEV_AT
-
-// Places inside the per-language state words (index into adwLang, from 0x644):
-// the PCL XL palette buffer at 0x690 and the PCL XL palette count at 0x68C
-// (low word), and the two PCL XL line words at 0x698, 0x69C; the PCL XL ROP3
-// at 0x688 (low word).
-inline constexpr int kLangXlRop = (0x688 - 0x644) / 4;
-inline constexpr int kLangXlPaletteCount = (0x68C - 0x644) / 4;
-inline constexpr int kLangXlBuffer = (0x690 - 0x644) / 4;
-inline constexpr int kLangXlJoin = (0x698 - 0x644) / 4;
-inline constexpr int kLangXlCap = (0x69C - 0x644) / 4;
+#define TVR_STATE_AT(block, type, field, offset) \
+  static_assert(offsetof(PDEV, block) + offsetof(type, field) == (offset), #block "." #field)
+TVR_STATE_AT(hpgl, HPGLSTATE, wRop, 0x608);
+TVR_STATE_AT(hpgl, HPGLSTATE, fOwedSemicolon, 0x60A);
+TVR_STATE_AT(hpgl, HPGLSTATE, fForegroundSet, 0x618);
+TVR_STATE_AT(hpgl, HPGLSTATE, dwJoin, 0x620);
+TVR_STATE_AT(hpgl, HPGLSTATE, dwCap, 0x624);
+TVR_STATE_AT(hpgl, HPGLSTATE, unusedTail, 0x628);
+TVR_STATE_AT(pcl5, PCL5STATE, dwPattern, 0x63C);
+TVR_STATE_AT(pcl5, PCL5STATE, wTransparency, 0x640);
+TVR_STATE_AT(xl, XLSTATE, dwPenSource, 0x66C);
+TVR_STATE_AT(xl, XLSTATE, dwBrushSource, 0x670);
+TVR_STATE_AT(xl, XLSTATE, wRop, 0x688);
+TVR_STATE_AT(xl, XLSTATE, bColorSpace, 0x68A);
+TVR_STATE_AT(xl, XLSTATE, wPaletteCount, 0x68C);
+TVR_STATE_AT(xl, XLSTATE, pPalette, 0x690);
+TVR_STATE_AT(xl, XLSTATE, dwJoin, 0x698);
+TVR_STATE_AT(xl, XLSTATE, dwCap, 0x69C);
+TVR_STATE_AT(xl, XLSTATE, unusedTail, 0x6A0);
+#undef TVR_STATE_AT
 
 // TRUE for a non-null PDEV whose validity word is 0x8888 or 0x8889.
 BOOL IsValidPdev(const PDEV* pdev);
@@ -538,7 +592,7 @@ void ResolveOutputMode(PDEV* pdev, PCLDEVMODE* devmode);
 void FillGdiInfo(PDEV* pdev, ULONG size, GDIINFO* gdiInfo);
 BOOL FillDevInfo(PDEV* pdev, ULONG size, DEVINFO* devInfo);
 
-// The per-record face counts of the device-font list (PDEV 0x418): the bits
+// The per-record face counts of the device-font list (abFaceCount): the bits
 // set in (record mask 1 AND charSetMask1) plus (record mask 2 AND
 // charSetMask2), at least 1; 0 for every record in the metafile language.
 // Records past the 450 counts the PDEV holds get none.

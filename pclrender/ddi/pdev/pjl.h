@@ -6,10 +6,10 @@
 #include "pclrender/ddi/pdev/pdev.h"
 #include "pclrender/device/outbuf.h"
 
-// Bit of the change-bit byte (PDEV 0x2A8) set once the job header is written;
+// Bit of the change-bit byte (bChange) set once the job header is written;
 // PclResetPDEV carries it into the new PDEV, so the header goes out once.
 inline constexpr BYTE kChangeJobHeaderSent = 0x01;
-// Bits of the job-header switches (PDEV 0x236, jobHeaderSwitches).
+// Bits of the job-header switches (jobHeaderSwitches).
 inline constexpr WORD kJobNoPjl = 0x0002;        // the 8-byte prologue instead of PJL
 inline constexpr WORD kJobNoUelSettings = 0x0040;  // no UEL, comments or settings
 

@@ -24,36 +24,27 @@ constexpr std::array<WORD, 256> MakeCrcTable() {
 constexpr std::array<WORD, 256> kCrcTable = MakeCrcTable();
 static_assert(kCrcTable[1] == 0x1021 && kCrcTable[255] == 0x1EF0);
 
-// A compared span of consecutive private fields: [first, first + count).
-struct FieldRange {
-  WORD first;
-  WORD count;
-};
 // The private fields that AreDevmodeSettingsEqual compares byte for byte
 // (the texts are compared apart, without regard to case).
-// The fields from `first` up to, not including, `end`.
-#define TVR_EQUAL_SPAN(first, end) \
-  FieldRange { offsetof(PCLDEVMODE, first), offsetof(PCLDEVMODE, end) - offsetof(PCLDEVMODE, first) }
 constexpr FieldRange kEqualRanges[] = {
-    TVR_EQUAL_SPAN(useSubstTable, spoolModeResolved),
-    TVR_EQUAL_SPAN(graphicsMode, economyColor),
-    TVR_EQUAL_SPAN(unreadSetting, pageParity),
-    TVR_EQUAL_SPAN(outputBin, installedOptionType22),
-    TVR_EQUAL_SPAN(autoSelectSource, duplexUnit),
-    TVR_EQUAL_SPAN(overlayOption, overlayName1),
-    TVR_EQUAL_SPAN(nupBorders, trayIds),
-    TVR_EQUAL_SPAN(trayIds, holdType),
-    TVR_EQUAL_SPAN(holdType, formOverlayName1),
-    TVR_EQUAL_SPAN(charSetMask1, charSetMask2),
-    TVR_EQUAL_SPAN(reverseOrder, posterSub6),
-    TVR_EQUAL_SPAN(posterSub6, printDelay),
-    TVR_EQUAL_SPAN(printDelay, sourceTrayCode),
-    TVR_EQUAL_SPAN(printQualitySub3, unusedBeforeAlternatePaper),
-    TVR_EQUAL_SPAN(alternatePaper, unusedBeforeProfileKind),
-    TVR_EQUAL_SPAN(jobAccounting, accountNumber),
-    TVR_EQUAL_SPAN(imageSmoothing, unusedBeforeSignature3),
+    TVR_FIELD_SPAN(useSubstTable, spoolModeResolved),
+    TVR_FIELD_SPAN(graphicsMode, economyColor),
+    TVR_FIELD_SPAN(unreadSetting, pageParity),
+    TVR_FIELD_SPAN(outputBin, installedOptionType22),
+    TVR_FIELD_SPAN(autoSelectSource, duplexUnit),
+    TVR_FIELD_SPAN(overlayOption, overlayName1),
+    TVR_FIELD_SPAN(nupBorders, trayIds),
+    TVR_FIELD_SPAN(trayIds, holdType),
+    TVR_FIELD_SPAN(holdType, formOverlayName1),
+    TVR_FIELD_SPAN(charSetMask1, charSetMask2),
+    TVR_FIELD_SPAN(reverseOrder, posterSub6),
+    TVR_FIELD_SPAN(posterSub6, printDelay),
+    TVR_FIELD_SPAN(printDelay, sourceTrayCode),
+    TVR_FIELD_SPAN(printQualitySub3, unusedBeforeAlternatePaper),
+    TVR_FIELD_SPAN(alternatePaper, unusedBeforeProfileKind),
+    TVR_FIELD_SPAN(jobAccounting, accountNumber),
+    TVR_FIELD_SPAN(imageSmoothing, unusedBeforeSignature3),
 };
-#undef TVR_EQUAL_SPAN
 
 const BYTE* Bytes(const void* record) { return static_cast<const BYTE*>(record); }
 

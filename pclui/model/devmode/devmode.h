@@ -8,6 +8,15 @@
 #include "pcldevmode.h"
 #include "win/windows.h"
 
+// A span of consecutive PCLDEVMODE fields, in bytes: [first, first + count).
+struct FieldRange {
+  WORD first;
+  WORD count;
+};
+// The span of the fields from `first` up to, not including, `end`.
+#define TVR_FIELD_SPAN(first, end) \
+  FieldRange { offsetof(PCLDEVMODE, first), offsetof(PCLDEVMODE, end) - offsetof(PCLDEVMODE, first) }
+
 // Public DEVMODE values of this driver.
 inline constexpr DWORD kPclDefaultFields = 0x04007703;
 inline constexpr WORD kPclMaxCopies = 9999;

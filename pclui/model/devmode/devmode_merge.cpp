@@ -15,33 +15,25 @@ namespace {
 // The private fields taken as they are from a valid input, as spans of
 // consecutive fields [first, first + count). Texts are copied apart so that
 // they stay terminated.
-struct FieldRange {
-  WORD first;
-  WORD count;
-};
-// The fields from `first` up to, not including, `end`.
-#define TVR_MERGE_SPAN(first, end) \
-  FieldRange { offsetof(PCLDEVMODE, first), offsetof(PCLDEVMODE, end) - offsetof(PCLDEVMODE, first) }
 constexpr FieldRange kMergeRanges[] = {
-    TVR_MERGE_SPAN(pageProtect, driverNameA),
-    TVR_MERGE_SPAN(installedOptionType21, unusedBeforeModelName),
-    TVR_MERGE_SPAN(graphicsModeResolved, unusedBeforeMemory),
-    TVR_MERGE_SPAN(installedMemory, resolutions),
-    TVR_MERGE_SPAN(outputBin, unusedBeforeJobHeader),
-    TVR_MERGE_SPAN(jobHeaderSwitches, autoSelectSource),
-    TVR_MERGE_SPAN(autoSelectSource, overlayOption),
-    TVR_MERGE_SPAN(overlayOption, overlayName1),
-    TVR_MERGE_SPAN(nupOrder, holdType),
-    TVR_MERGE_SPAN(holdType, formOverlayName1),
-    TVR_MERGE_SPAN(charSetMask1, holdJobName),
+    TVR_FIELD_SPAN(pageProtect, driverNameA),
+    TVR_FIELD_SPAN(installedOptionType21, unusedBeforeModelName),
+    TVR_FIELD_SPAN(graphicsModeResolved, unusedBeforeMemory),
+    TVR_FIELD_SPAN(installedMemory, resolutions),
+    TVR_FIELD_SPAN(outputBin, unusedBeforeJobHeader),
+    TVR_FIELD_SPAN(jobHeaderSwitches, autoSelectSource),
+    TVR_FIELD_SPAN(autoSelectSource, overlayOption),
+    TVR_FIELD_SPAN(overlayOption, overlayName1),
+    TVR_FIELD_SPAN(nupOrder, holdType),
+    TVR_FIELD_SPAN(holdType, formOverlayName1),
+    TVR_FIELD_SPAN(charSetMask1, holdJobName),
     FieldRange{offsetof(PCLDEVMODE, pageFormats), sizeof(PAGEFORMAT)},  // the first page format only
-    TVR_MERGE_SPAN(jobOrigin, unusedBeforeAlternatePaper),
-    TVR_MERGE_SPAN(alternatePaper, unusedBeforeProfileKind),
-    TVR_MERGE_SPAN(printerCollation, unusedBeforeProfileId),
-    TVR_MERGE_SPAN(jobAccounting, accountNumber),
-    TVR_MERGE_SPAN(imageSmoothing, unusedBeforeSignature3),
+    TVR_FIELD_SPAN(jobOrigin, unusedBeforeAlternatePaper),
+    TVR_FIELD_SPAN(alternatePaper, unusedBeforeProfileKind),
+    TVR_FIELD_SPAN(printerCollation, unusedBeforeProfileId),
+    TVR_FIELD_SPAN(jobAccounting, accountNumber),
+    TVR_FIELD_SPAN(imageSmoothing, unusedBeforeSignature3),
 };
-#undef TVR_MERGE_SPAN
 constexpr size_t kMergeTexts[] = {offsetof(PCLDEVMODE, overlayName1), offsetof(PCLDEVMODE, overlayName2),
                                   offsetof(PCLDEVMODE, holdJobName),  offsetof(PCLDEVMODE, holdPin),
                                   offsetof(PCLDEVMODE, accountNumber), offsetof(PCLDEVMODE, computerName),

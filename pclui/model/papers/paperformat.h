@@ -79,7 +79,7 @@ int GetCustomSizeLimits(HMODULE module, WORD limitIndex, DWORD out[4]);
 // at `resolution` dpi; `keepTemplate` nonzero keeps the paper table's
 // geometry for the custom size. User papers and custom forms are looked up
 // in the lists of `printerName`. Answers 1 when a format was produced; 0
-// when the paper is not in the model's table (only offset 0 is written),
+// when the paper is not in the model's table (only paperId is written),
 // and 0 with ERROR_INVALID_PARAMETER for a NULL format, a devmode that is
 // not a whole PCLDEVMODE, or a resolution that is not 1 to 1200 dpi.
 TVR_EXPORT int WINAPI GetPaperFormat(LPCSTR printerName, HANDLE printer, PAGEFORMAT* format, DEVMODEW* devmode,

@@ -40,6 +40,16 @@ LISTITEM* CreateKeyedRecord(HEAPOBJ* heap, DWORD size, const char* keyword) {
   return record;
 }
 
+// The group category named by the value's first word; FALSE for a name the
+// table does not know (the group is then passed over).
+BOOL GroupCategory(const PARSEROBJ* parser, WORD* category) {
+  const char* cursor = parser->value.text;
+  CHAR word[40];
+  GetWordStr(&cursor, sizeof(word), word);
+  *category = 0;
+  return SearchStringTable(kCategories, word, category);
+}
+
 }  // namespace
 
 LONG CommonUiOptionProc(PPDOBJ* ppd, PARSEROBJ* parser) {
@@ -57,11 +67,8 @@ LONG CommonUiDefaultProc(PPDOBJ* ppd, PARSEROBJ* parser) {
 }
 
 LONG OpenGroupProc(PPDOBJ* ppd, PARSEROBJ* parser) {
-  const char* cursor = parser->value.text;
-  CHAR word[40];
-  GetWordStr(&cursor, sizeof(word), word);
   WORD category = 0;
-  if (!SearchStringTable(kCategories, word, &category)) return PPDERR_OK;
+  if (!GroupCategory(parser, &category)) return PPDERR_OK;
   if (category == 1) {
     if (ppd->installableSection) return PPDERR_SYNTAX;
     ppd->installableSection = 1;
@@ -71,11 +78,8 @@ LONG OpenGroupProc(PPDOBJ* ppd, PARSEROBJ* parser) {
 }
 
 LONG CloseGroupProc(PPDOBJ* ppd, PARSEROBJ* parser) {
-  const char* cursor = parser->value.text;
-  CHAR word[40];
-  GetWordStr(&cursor, sizeof(word), word);
   WORD category = 0;
-  if (!SearchStringTable(kCategories, word, &category)) return PPDERR_OK;
+  if (!GroupCategory(parser, &category)) return PPDERR_OK;
   if (category == 1) {
     if (!ppd->installableSection) return PPDERR_SYNTAX;
     ppd->installableSection = 0;
