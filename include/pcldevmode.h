@@ -87,6 +87,7 @@ inline constexpr WORD MODEL_FONT_DBCS_950 = 0x0040;
 inline constexpr WORD MODEL_JOB_ACCOUNTING = 0x0004;      // jobAccounting follows the printer
 inline constexpr WORD MODEL_JOB_FORCE_MONO = 0x0020;
 inline constexpr WORD MODEL_FINISH_COLLATE = 0x0004;
+inline constexpr WORD MODEL_FINISH_NOTRAYTYPES = 0x0008;  // no tray media types; ESC&l7H for the manual feed; two-value staple table
 inline constexpr WORD MODEL_FINISH_STAPLE = 0x0010;
 inline constexpr WORD MODEL_FINISH_BINADJUST = 0x0200;
 inline constexpr WORD MODEL_FINISH_DUPLEX_A = 0x0800;

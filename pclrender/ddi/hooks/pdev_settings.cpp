@@ -15,7 +15,6 @@ namespace {
 constexpr WORD kFinishHandDuplex = 0x1800;
 constexpr WORD kFinishHandDuplexLayout = 0x0800;
 // Bits of the model's flag word (colorCaps).
-constexpr WORD kFlagColourModel = 0x0008;
 constexpr WORD kFlagColourProcessing = 0x4000;
 constexpr WORD kFlagColourRaster = 0x8000;
 // The fit-to-paper scale of an unscaled page.
@@ -32,7 +31,7 @@ void ChooseColourAndLanguage(PDEV* pdev, PCLDEVMODE* dm) {
   const WORD flags = dm->modelRecord.colorCaps;
   const BYTE colourMode = dm->resolutionVariant;
   pdev->wColourVariant = colourMode == 4 ? 7 : colourMode == 1 ? 5 : 0;
-  bool colour = dm->dmPublic.dmColor == DMCOLOR_COLOR || (colourMode != 0 && (flags & kFlagColourModel) == 0);
+  bool colour = dm->dmPublic.dmColor == DMCOLOR_COLOR || (colourMode != 0 && (flags & MODEL_COLOR_COLOR) == 0);
   if (!colour && (flags & kFlagColourProcessing) != 0 && dm->graphicsMode != kPdlPclXl) {
     colour = true;
     pdev->fForcedColour = 1;

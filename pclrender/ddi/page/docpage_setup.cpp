@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr WORD kFinNoTrayTypes = 0x0008;  // finishCaps bit 3: ESC&l7H for the manual feed
 constexpr WORD kFinNoCentre = 0x0200;     // finishCaps bit 9: offsets are not halved
 constexpr WORD kFinHandDuplex = 0x1800;   // finishCaps bits 11-12
 constexpr WORD kFinRealPapers = 0x8000;   // finishCaps bit 15
@@ -70,7 +69,7 @@ BYTE FormPaperType(const PDEV* pdev) {
 
 WORD PclSourceCode(const PDEV* pdev) {
   switch (pdev->wDefaultSource) {
-    case 7: return (pdev->finishCaps & kFinNoTrayTypes) != 0 ? 7 : 0;
+    case 7: return (pdev->finishCaps & MODEL_FINISH_NOTRAYTYPES) != 0 ? 7 : 0;
     case 2: return 4;
     case 3: return 5;
     case 4: return 2;

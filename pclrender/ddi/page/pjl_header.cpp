@@ -20,7 +20,6 @@ using Table = std::span<const char* const>;
 
 // Model flag word (colorCaps).
 constexpr WORD kFlagImageEnhance = 1u << 0;
-constexpr WORD kFlagColourModel = 1u << 3;
 constexpr WORD kFlagScaledColourRop = 1u << 5;
 constexpr WORD kFlagColourExtensions = 1u << 6;
 constexpr WORD kFlagColourFinish = 1u << 7;
@@ -33,7 +32,6 @@ constexpr WORD kJobXlBlack = 1u << 4;
 constexpr WORD kJobNoSaturation = 1u << 5;
 // Finishing capabilities (finishCaps).
 constexpr WORD kFinCollation = 1u << 2;
-constexpr WORD kFinNoTrayTypes = 1u << 3;  // also the two-value staple table
 constexpr WORD kFinStaple = 1u << 4;
 constexpr WORD kFinOutputBin = 1u << 5;
 constexpr WORD kFinNumberedBins = 1u << 7;
@@ -135,7 +133,7 @@ void WriteComments(const PDEV* pdev, PCLOUT* out) {
 
 void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->colorCaps;
-  const BOOL colourModel = Has(flags, kFlagColourModel);
+  const BOOL colourModel = Has(flags, MODEL_COLOR_COLOR);
   PjlSetIf(out, "@PJL SET PAGEPROTECT = %s\n",
            Pick(Has(flags, kFlagProtectAutoOn) ? Table(kProtectAuto) : Table(kProtectLegal), pdev->pageProtect));
   if (!colourModel) PjlSetIf(out, "@PJL SET RET = %s\n", Pick(kOffOnEmpty, pdev->smoothing));
@@ -159,7 +157,7 @@ void WriteImageSettings(const PDEV* pdev, PCLOUT* out) {
 }
 
 void WriteTrayTypes(const PDEV* pdev, PCLOUT* out) {
-  if (Has(pdev->colorCaps, kFlagColourModel) || Has(pdev->finishCaps, kFinNoTrayTypes)) return;
+  if (Has(pdev->colorCaps, MODEL_COLOR_COLOR) || Has(pdev->finishCaps, MODEL_FINISH_NOTRAYTYPES)) return;
   // Each installed tray whose code has a variable and whose paper type a name.
   for (int i = 0; i < kPdevTrays; ++i) {
     const char* variable = Pick(kTrayVariable, pdev->trayMedia[i]);
@@ -179,7 +177,7 @@ void WriteColourSettings(const PDEV* pdev, PCLOUT* out) {
     PjlSetIf(out, "@PJL SET TCOLORREGISTRATION = %s\n", Pick(kRegistration, pdev->colorRegistration));
     PjlSetIf(out, "@PJL SET TFINISHQUALITY = %s\n", Pick(kFinish, pdev->finishQuality));
   }
-  if (Has(flags, kFlagColourModel)) {
+  if (Has(flags, MODEL_COLOR_COLOR)) {
     const BOOL forced = Has(flags, kFlagForcedColour) && pdev->fForcedColour != 0;
     const BOOL xlBlack = pdev->bPdl == kPdlPclXl && (Has(pdev->jobCaps, kJobXlBlack) || pdev->fColour == 0);
     PjlLine(out, forced || xlBlack ? "@PJL SET TCOLORMODEL = BLACK\n" : "@PJL SET TCOLORMODEL = RGB\n");
@@ -207,7 +205,7 @@ void WriteScreening(const PDEV* pdev, PCLOUT* out) {
   const WORD flags = pdev->colorCaps;
   if (Has(flags, kFlagColourFinish)) {
     PjlSetIf(out, "@PJL SET TSCREENING = %s\n", Pick(kScreeningFinish, pdev->screeningColorModel));
-  } else if (Has(flags, kFlagColourModel)) {
+  } else if (Has(flags, MODEL_COLOR_COLOR)) {
     const BOOL images = pdev->colorPlane1.mode == 2 || pdev->colorPlane3.mode == 2 || pdev->colorPlane2.mode == 2;
     const char* value = pdev->screening <= 1 && images ? "IMAGESONLY" : Pick(kScreening, pdev->screening);
     PjlSetIf(out, "@PJL SET TSCREENING = %s\n", value);
@@ -225,7 +223,7 @@ void WriteFinishing(const PDEV* pdev, PCLOUT* out) {
   }
   if (Has(fin, kFinStaple) && (pdev->pfPage.flags & kFormatStapleBits) != 0) {
     const Table staple = Has(pdev->paperCaps, kPaperLongStaple) ? Table(kStapleLong)
-                         : Has(fin, kFinNoTrayTypes)             ? Table(kStapleTwo)
+                         : Has(fin, MODEL_FINISH_NOTRAYTYPES)             ? Table(kStapleTwo)
                                                                  : Table(kStaple);
     PjlSetIf(out, "@PJL SET TSTAPLE = %s\n", Pick(staple, pdev->staple));
   }
@@ -246,7 +244,7 @@ void WriteImageAdjust(const PDEV* pdev, PCLOUT* out) {
   PjlSetIf(out, "@PJL SET TIMAGEBRIGHTNESS = %s\n", NumberText(static_cast<signed char>(pdev->brightness), -6));
   const int contrast = pdev->contrast;
   PjlSetIf(out, "@PJL SET TIMAGECONTRAST = %s\n", contrast > 5 ? "" : NumberText(contrast, 0));
-  if (Has(flags, kFlagColourModel) && !Has(pdev->jobCaps, kJobNoSaturation)) {
+  if (Has(flags, MODEL_COLOR_COLOR) && !Has(pdev->jobCaps, kJobNoSaturation)) {
     const int saturation = pdev->saturation;
     PjlSetIf(out, "@PJL SET TIMAGESATURATION = %s\n", saturation > 5 ? "" : NumberText(saturation, 0));
     if (pdev->colorSaver != 0) {
@@ -361,7 +359,7 @@ void EnterPcl5(PDEV* pdev, PCLOUT* out) {
   PclEsc(out, 'E');
   PclCmd(out, '&', 'u', dpi, 'D');
   PclCmd(out, '*', 't', dpi, 'R');
-  if (Has(flags, kFlagColourModel)) PclCmd(out, '&', 'b', pdev->fColour != 0 ? 0 : 1, 'M');
+  if (Has(flags, MODEL_COLOR_COLOR)) PclCmd(out, '&', 'b', pdev->fColour != 0 ? 0 : 1, 'M');
   if (Has(flags, kFlagForcedColour) && pdev->fForcedColour != 0) PclCmd(out, '&', 'b', 1, 'M');
   if (pdev->fColour != 0 && pdev->bPdl == kPdlPcl5Raster) {
     SelectPalette(pdev, out, PALETTE_DirectRgb, nullptr, 0, FALSE, FALSE, 0);

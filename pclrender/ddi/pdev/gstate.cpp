@@ -24,7 +24,6 @@ constexpr WORD kUnknownRop = 0xFFFF;
 constexpr WORD kRopCopyPen = 240;
 constexpr WORD kXlRopDefault = 0xFC;
 constexpr ULONG kRopSource = 204;
-constexpr WORD kModelColour = 0x0008;  // bit 3 of the model flag word (colorCaps)
 
 // Palette slot marks.
 constexpr BYTE kMarkFree = 0;
@@ -102,7 +101,7 @@ void SendCid(PCLOUT* out, const BYTE* block) {
 }
 
 void SendKindTreatment(PDEV* pdev, PCLOUT* out, int kind) {
-  if ((pdev->colorCaps & kModelColour) == 0) return;
+  if ((pdev->colorCaps & MODEL_COLOR_COLOR) == 0) return;
   if (kind <= PALETTE_Hatch || kind == PALETTE_HpglColour || kind == PALETTE_HostRaster) {
     SendColorTreatment1(pdev, out);
   } else if (kind <= PALETTE_TwoColourImage) {
