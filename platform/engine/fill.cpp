@@ -85,12 +85,22 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
     xs.clear();
     for (const Edge* e : active) xs.emplace_back(CrossingColumn(*e, yc), e->dir);
     std::sort(xs.begin(), xs.end());
+    // Inside intervals that meet (overlapping figures under the winding rule,
+    // the pieces of a wide stroke) are painted as one span: each pixel is
+    // still painted once.
     int wind = 0;
+    bool open = false;
+    LONG runStart = 0;
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
       wind += mode == FP_WINDINGMODE ? xs[i].second : 1;
       bool inside = mode == FP_WINDINGMODE ? wind != 0 : (wind & 1) != 0;
-      if (inside && xs[i].first < xs[i + 1].first) EngPaintSpan(painter, y, xs[i].first, xs[i + 1].first);
+      if (inside && !open) open = true, runStart = xs[i].first;
+      if (!inside && open) {
+        open = false;
+        if (runStart < xs[i].first) EngPaintSpan(painter, y, runStart, xs[i].first);
+      }
     }
+    if (open && runStart < xs.back().first) EngPaintSpan(painter, y, runStart, xs.back().first);
   }
 }
 
