@@ -2,7 +2,7 @@
 // the edges crossing its row left of or at its sample are counted (by
 // direction for the winding rule, by number for the alternate one) and the
 // pixel is painted alone when the count says inside. Overlapping figures,
-// stars, wide-stroke pieces and clips, under inverting and copying ROPs, on
+// stars, strewn points, wide-stroke pieces and clips, under inverting and copying ROPs, on
 // bitmaps of mixed pixels, so a pixel painted twice or missed shows.
 #include <cstdint>
 #include <string>
@@ -82,7 +82,19 @@ TEST_F(FillTest, SpansPaintEachInsidePixelOnceAsPixelByPixel) {
     stroke.push_back(Figure({Px(x - 2, y - 2), Px(x + 2.5, y - 2.4), Px(x + 3, y + 2), Px(x, y + 3.5),
                              Px(x - 2.5, y + 1.5)}));
   }
+  // A figure of 24 points strewn over the surface and past it: its edges
+  // cross each other from row to row, so their order along a row keeps
+  // changing.
+  std::vector<POINTFIX> strewn;
+  for (uint32_t i = 0, seed = 5; i < 24; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const FIX x = static_cast<FIX>((seed >> 8) % (16 * 80)) - 16 * 10;
+    seed = seed * 1103515245u + 12345u;
+    const FIX y = static_cast<FIX>((seed >> 8) % (16 * 56)) - 16 * 8;
+    strewn.push_back(POINTFIX{x, y});
+  }
   const Shape shapes[] = {
+      {"strewn points", {Figure(strewn)}},
       {"overlapping squares",
        {Figure({Px(2, 2), Px(30, 2), Px(30, 30), Px(2, 30)}), Figure({Px(10.5, 8), Px(50, 8), Px(50, 36), Px(10.5, 36)}),
         Figure({Px(20, 1), Px(20, 25), Px(58, 25), Px(58, 1)})}},
