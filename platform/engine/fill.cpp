@@ -84,14 +84,21 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
   };
   std::vector<Crossing> active;
   size_t next = 0;
+  FIX firstEnd = INT32_MAX;  // the lowest bottom among the active edges
   for (LONG y = top; y < bottom; ++y) {
     int64_t yc = static_cast<int64_t>(y) * 16;
     while (next < edges.size() && edges[next].y0 <= yc) {
       active.push_back(Crossing{0, edges[next].dir, &edges[next]});
+      firstEnd = std::min(firstEnd, edges[next].y1);
       ++next;
     }
-    active.erase(std::remove_if(active.begin(), active.end(), [yc](const Crossing& c) { return yc >= c.edge->y1; }),
-                 active.end());
+    // Edges leave the list only on rows at or past the first bottom.
+    if (yc >= firstEnd) {
+      active.erase(std::remove_if(active.begin(), active.end(), [yc](const Crossing& c) { return yc >= c.edge->y1; }),
+                   active.end());
+      firstEnd = INT32_MAX;
+      for (const Crossing& c : active) firstEnd = std::min(firstEnd, c.edge->y1);
+    }
     for (Crossing& c : active) c.col = CrossingColumn(*c.edge, yc);
     // By column, then direction: the same sequence of crossings as any sort.
     for (size_t i = 1; i < active.size(); ++i) {
