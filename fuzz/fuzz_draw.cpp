@@ -24,8 +24,8 @@ struct Reader {
   size_t size;
   size_t at = 1;
   uint8_t Byte() { return at < size ? data[at++] : 0; }
-  // A page coordinate from -32 to 351: the page and a margin round it.
-  LONG Coord() { return LONG(Byte() | Byte() << 8) % 384 - 32; }
+  // A page coordinate from -32 to 255: the page and a margin round it.
+  LONG Coord() { return LONG(Byte() | Byte() << 8) % 288 - 32; }
 };
 
 // What one band's playing holds: the brush and clip the calls use.
@@ -175,18 +175,18 @@ bool PlayCall(Band& b, Reader& in) {
   return true;
 }
 
-// A page of 256 x 320 printable pixels at 300 dpi: small enough that each
+// A page of 256 x 160 printable pixels at 300 dpi: small enough that each
 // input paints few pixels, while the 24-bit page of the colour mode still
-// takes two bands (its bands are whole tiles of 128 rows) and every band goes
-// through the raster encoders as on a larger page.
+// takes two bands (its bands step by whole tiles of 128 rows) and every band
+// goes through the raster encoders as on a larger page.
 void MakeDevmode(PCLDEVMODE* dm, bool colour) {
   FuzzBasePclDevmode(dm, kDevice);
   FuzzSmallPage(dm);
   for (PAGEFORMAT& pf : dm->pageFormats) {
     pf.paperWidth = pf.logicalWidth = pf.usedPaperWidth = pf.usedLogicalWidth = 324;
-    pf.paperLength = pf.logicalLength = pf.usedPaperLength = pf.usedLogicalLength = 386;
+    pf.paperLength = pf.logicalLength = pf.usedPaperLength = pf.usedLogicalLength = 226;
     pf.printableWidth = pf.usedPrintableWidth = 256;
-    pf.printableLength = pf.usedPrintableLength = 320;
+    pf.printableLength = pf.usedPrintableLength = 160;
   }
   if (colour) dm->dmPublic.dmColor = DMCOLOR_COLOR;
 }
