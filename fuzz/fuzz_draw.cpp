@@ -176,9 +176,8 @@ bool PlayCall(Band& b, Reader& in) {
 }
 
 // A page of 256 x 160 printable pixels at 300 dpi: small enough that each
-// input paints few pixels, while the 24-bit page of the colour mode still
-// takes two bands (its bands step by whole tiles of 128 rows) and every band
-// goes through the raster encoders as on a larger page.
+// input paints few pixels, while the page is played through the same band
+// walk as a larger one and every band goes through the raster encoders.
 void MakeDevmode(PCLDEVMODE* dm, bool colour) {
   FuzzBasePclDevmode(dm, kDevice);
   FuzzSmallPage(dm);
