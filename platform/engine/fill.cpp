@@ -72,25 +72,37 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
   RECTL limit = EngSurfRect(painter.pso);
   top = std::max(top, limit.top);
   bottom = std::min(bottom, limit.bottom);
-  // The edges by their top; those a row crosses are kept in `active`, in the
-  // order of their crossings on the row before: from one row to the next that
-  // order changes only where edges cross, so sorting it again by insertion
-  // moves few entries.
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  if (top >= bottom) return;
+  // The edges in one bucket a row, by the first row whose sample lies at or
+  // below their top (those above the first row painted in its bucket). Those
+  // a row crosses are kept in `active`, in the order of their crossings on the
+  // row before: from one row to the next that order changes only where edges
+  // cross, so sorting it again by insertion moves few entries.
+  std::vector<size_t> firstOfRow(static_cast<size_t>(bottom - top) + 2, 0);
+  auto rowOf = [&](const Edge& e) {
+    const int64_t row = std::max<int64_t>(CeilDiv(e.y0, 16), top);
+    return static_cast<size_t>(std::min<int64_t>(row, bottom) - top);
+  };
+  for (const Edge& e : edges) ++firstOfRow[rowOf(e) + 1];
+  for (size_t i = 1; i < firstOfRow.size(); ++i) firstOfRow[i] += firstOfRow[i - 1];
+  std::vector<const Edge*> byRow(edges.size());
+  {
+    std::vector<size_t> at(firstOfRow.begin(), firstOfRow.end() - 1);
+    for (const Edge& e : edges) byRow[at[rowOf(e)]++] = &e;
+  }
   struct Crossing {
     LONG col;
     int dir;
     const Edge* edge;
   };
   std::vector<Crossing> active;
-  size_t next = 0;
   FIX firstEnd = INT32_MAX;  // the lowest bottom among the active edges
   for (LONG y = top; y < bottom; ++y) {
     int64_t yc = static_cast<int64_t>(y) * 16;
-    while (next < edges.size() && edges[next].y0 <= yc) {
-      active.push_back(Crossing{0, edges[next].dir, &edges[next]});
-      firstEnd = std::min(firstEnd, edges[next].y1);
-      ++next;
+    const size_t row = static_cast<size_t>(y - top);
+    for (size_t k = firstOfRow[row]; k < firstOfRow[row + 1]; ++k) {
+      active.push_back(Crossing{0, byRow[k]->dir, byRow[k]});
+      firstEnd = std::min(firstEnd, byRow[k]->y1);
     }
     // Edges leave the list only on rows at or past the first bottom.
     if (yc >= firstEnd) {
