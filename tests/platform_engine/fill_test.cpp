@@ -79,8 +79,8 @@ TEST_F(FillTest, SpansPaintEachInsidePixelOnceAsPixelByPixel) {
   for (int i = 0; i < 6; ++i) {
     const double x = 3 + i * 8.3, y = 5 + (i % 2) * 9.6;
     stroke.push_back(Figure({Px(x, y), Px(x + 11.2, y + 4.1), Px(x + 9.7, y + 8.4), Px(x - 1.5, y + 4.3)}));
-    stroke.push_back(Figure({Px(x - 2, y - 2), Px(x + 2.5, y - 2.4), Px(x + 3, y + 2), Px(x, y + 3.5),
-                             Px(x - 2.5, y + 1.5)}));
+    stroke.push_back(
+        Figure({Px(x - 2, y - 2), Px(x + 2.5, y - 2.4), Px(x + 3, y + 2), Px(x, y + 3.5), Px(x - 2.5, y + 1.5)}));
   }
   // A figure of 24 points strewn over the surface and past it: its edges
   // cross each other from row to row, so their order along a row keeps
@@ -96,12 +96,15 @@ TEST_F(FillTest, SpansPaintEachInsidePixelOnceAsPixelByPixel) {
   const Shape shapes[] = {
       {"strewn points", {Figure(strewn)}},
       {"overlapping squares",
-       {Figure({Px(2, 2), Px(30, 2), Px(30, 30), Px(2, 30)}), Figure({Px(10.5, 8), Px(50, 8), Px(50, 36), Px(10.5, 36)}),
+       {Figure({Px(2, 2), Px(30, 2), Px(30, 30), Px(2, 30)}),
+        Figure({Px(10.5, 8), Px(50, 8), Px(50, 36), Px(10.5, 36)}),
         Figure({Px(20, 1), Px(20, 25), Px(58, 25), Px(58, 1)})}},
       {"star", {Figure({Px(30, 1), Px(42, 38), Px(4, 13), Px(56, 13), Px(18, 38)})}},
       {"wide stroke pieces", stroke},
-      {"touching", {Figure({Px(0, 0), Px(20, 0), Px(20, 20), Px(0, 20)}), Figure({Px(20, 5), Px(40, 5), Px(40, 30), Px(20, 30)})}},
-      {"off the surface", {Figure({Px(-20, -10), Px(80, -3), Px(70, 55), Px(-5, 60)}), Figure({Px(5, 5), Px(15, 6), Px(9, 17)})}},
+      {"touching",
+       {Figure({Px(0, 0), Px(20, 0), Px(20, 20), Px(0, 20)}), Figure({Px(20, 5), Px(40, 5), Px(40, 30), Px(20, 30)})}},
+      {"off the surface",
+       {Figure({Px(-20, -10), Px(80, -3), Px(70, 55), Px(-5, 60)}), Figure({Px(5, 5), Px(15, 6), Px(9, 17)})}},
   };
   const std::vector<RECTL> clips[] = {{{0, 0, kWidth, kHeight}}, {{3, 2, 17, 39}, {17, 10, 44, 20}, {50, 0, 61, 40}}};
   const BYTE rops[] = {0x5A, 0xF0, 0xA5};

@@ -198,7 +198,8 @@ TEST_F(SpanTest, RowOfValuesIsSetAsPixelByPixel) {
         std::vector<ULONG> read(static_cast<size_t>(count) + 1, 0xDEADBEEF);
         EngGetRowPixels(fast.so, 1, x0, read.data(), count);
         for (LONG i = 0; i < count; ++i) {
-          ASSERT_EQ(read[static_cast<size_t>(i)], EngGetPixel(fast.so, x0 + i, 1)) << f.name << ", from " << x0 << ", pixel " << i;
+          ASSERT_EQ(read[static_cast<size_t>(i)], EngGetPixel(fast.so, x0 + i, 1))
+              << f.name << ", from " << x0 << ", pixel " << i;
         }
         EXPECT_EQ(read.back(), 0xDEADBEEFu) << f.name << ": read past the row";
       }
