@@ -24,8 +24,8 @@ struct Reader {
   size_t size;
   size_t at = 1;
   uint8_t Byte() { return at < size ? data[at++] : 0; }
-  // A page coordinate from -64 to 703.
-  LONG Coord() { return LONG(Byte() | Byte() << 8) % 768 - 64; }
+  // A page coordinate from -32 to 255: the page and a margin round it.
+  LONG Coord() { return LONG(Byte() | Byte() << 8) % 288 - 32; }
 };
 
 // What one band's playing holds: the brush and clip the calls use.
@@ -120,7 +120,7 @@ void Blit(Band& b, Reader& in, CLIPOBJ* clip, bool stretch) {
   for (ULONG i = 0; i < 256; ++i) table[i] = i * 0x010101;
   XLATEOBJ* xlo = PlatXlateCreateTable(table, 256, PAL_INDEXED, PAL_RGB);
   const LONG x = in.Coord() - b.org.x, y = in.Coord() - b.org.y;
-  RECTL dest{x, y, x + (stretch ? in.Byte() * 4 + 1 : size.cx), y + (stretch ? in.Byte() * 4 + 1 : size.cy)};
+  RECTL dest{x, y, x + (stretch ? in.Byte() * 2 + 1 : size.cx), y + (stretch ? in.Byte() * 2 + 1 : size.cy)};
   POINTL zero{0, 0};
   if (src != nullptr && xlo != nullptr) {
     if (stretch) {
@@ -175,10 +175,18 @@ bool PlayCall(Band& b, Reader& in) {
   return true;
 }
 
-// The small page; the 24-bit page of the colour mode takes two bands.
+// A page of 256 x 160 printable pixels at 300 dpi: small enough that each
+// input paints few pixels, while the page is played through the same band
+// walk as a larger one and every band goes through the raster encoders.
 void MakeDevmode(PCLDEVMODE* dm, bool colour) {
   FuzzBasePclDevmode(dm, kDevice);
   FuzzSmallPage(dm);
+  for (PAGEFORMAT& pf : dm->pageFormats) {
+    pf.paperWidth = pf.logicalWidth = pf.usedPaperWidth = pf.usedLogicalWidth = 324;
+    pf.paperLength = pf.logicalLength = pf.usedPaperLength = pf.usedLogicalLength = 226;
+    pf.printableWidth = pf.usedPrintableWidth = 256;
+    pf.printableLength = pf.usedPrintableLength = 160;
+  }
   if (colour) dm->dmPublic.dmColor = DMCOLOR_COLOR;
 }
 

@@ -103,9 +103,8 @@ bool CopyTranslatedRows(const Blt& b, const std::vector<RECTL>& clips) {
     values.resize(static_cast<size_t>(c.right - c.left));
     for (LONG y = c.top; y < c.bottom; ++y) {
       const LONG sy = b.src0.y + y - b.rcl.top, sx = b.src0.x + c.left - b.rcl.left;
-      for (LONG i = 0; i < c.right - c.left; ++i) {
-        values[static_cast<size_t>(i)] = XLATEOBJ_iXlate(b.xlo, EngGetPixel(b.src, sx + i, sy));
-      }
+      EngGetRowPixels(b.src, sy, sx, values.data(), c.right - c.left);
+      EngXlateRow(b.xlo, values.data(), c.right - c.left);
       EngSetRowPixels(b.trg, y, c.left, values.data(), c.right - c.left);
     }
   }

@@ -90,6 +90,12 @@ void EngSetPixel(SURFOBJ* pso, LONG x, LONG y, ULONG value);
 // Pixels x0 .. x0 + count - 1 of row y set to values[0 .. count - 1], as
 // EngSetPixel sets them one by one.
 void EngSetRowPixels(SURFOBJ* pso, LONG y, LONG x0, const ULONG* values, LONG count);
+// Pixels x0 .. x0 + count - 1 of row y into values, as EngGetPixel reads them
+// one by one.
+void EngGetRowPixels(const SURFOBJ* pso, LONG y, LONG x0, ULONG* values, LONG count);
+// Each of values[0 .. count - 1] through the translation, as XLATEOBJ_iXlate
+// translates them one by one.
+void EngXlateRow(XLATEOBJ* pxlo, ULONG* values, LONG count);
 // The value of ROP3 rop for pattern P, source S and destination D, bit by bit.
 ULONG EngRop3(BYTE rop, ULONG P, ULONG S, ULONG D);
 // The ROP3 of a binary raster operation (R2_ code 1 .. 16) on pen and destination.

@@ -72,25 +72,72 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
   RECTL limit = EngSurfRect(painter.pso);
   top = std::max(top, limit.top);
   bottom = std::min(bottom, limit.bottom);
-  // The edges by their top; those a row crosses are kept in `active`.
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  std::vector<const Edge*> active;
-  size_t next = 0;
-  std::vector<std::pair<LONG, int>> xs;
+  if (top >= bottom) return;
+  // The edges in one bucket a row, by the first row whose sample lies at or
+  // below their top (those above the first row painted in its bucket). Those
+  // a row crosses are kept in `active`, in the order of their crossings on the
+  // row before: from one row to the next that order changes only where edges
+  // cross, so sorting it again by insertion moves few entries.
+  std::vector<size_t> firstOfRow(static_cast<size_t>(bottom - top) + 2, 0);
+  auto rowOf = [&](const Edge& e) {
+    const int64_t row = std::max<int64_t>(CeilDiv(e.y0, 16), top);
+    return static_cast<size_t>(std::min<int64_t>(row, bottom) - top);
+  };
+  for (const Edge& e : edges) ++firstOfRow[rowOf(e) + 1];
+  for (size_t i = 1; i < firstOfRow.size(); ++i) firstOfRow[i] += firstOfRow[i - 1];
+  std::vector<const Edge*> byRow(edges.size());
+  {
+    std::vector<size_t> at(firstOfRow.begin(), firstOfRow.end() - 1);
+    for (const Edge& e : edges) byRow[at[rowOf(e)]++] = &e;
+  }
+  struct Crossing {
+    LONG col;
+    int dir;
+    const Edge* edge;
+  };
+  std::vector<Crossing> active;
+  FIX firstEnd = INT32_MAX;  // the lowest bottom among the active edges
   for (LONG y = top; y < bottom; ++y) {
     int64_t yc = static_cast<int64_t>(y) * 16;
-    while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return yc >= e->y1; }),
-                 active.end());
-    xs.clear();
-    for (const Edge* e : active) xs.emplace_back(CrossingColumn(*e, yc), e->dir);
-    std::sort(xs.begin(), xs.end());
-    int wind = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      wind += mode == FP_WINDINGMODE ? xs[i].second : 1;
-      bool inside = mode == FP_WINDINGMODE ? wind != 0 : (wind & 1) != 0;
-      if (inside && xs[i].first < xs[i + 1].first) EngPaintSpan(painter, y, xs[i].first, xs[i + 1].first);
+    const size_t row = static_cast<size_t>(y - top);
+    for (size_t k = firstOfRow[row]; k < firstOfRow[row + 1]; ++k) {
+      active.push_back(Crossing{0, byRow[k]->dir, byRow[k]});
+      firstEnd = std::min(firstEnd, byRow[k]->y1);
     }
+    // Edges leave the list only on rows at or past the first bottom.
+    if (yc >= firstEnd) {
+      active.erase(std::remove_if(active.begin(), active.end(), [yc](const Crossing& c) { return yc >= c.edge->y1; }),
+                   active.end());
+      firstEnd = INT32_MAX;
+      for (const Crossing& c : active) firstEnd = std::min(firstEnd, c.edge->y1);
+    }
+    for (Crossing& c : active) c.col = CrossingColumn(*c.edge, yc);
+    // By column, then direction: the same sequence of crossings as any sort.
+    for (size_t i = 1; i < active.size(); ++i) {
+      const Crossing c = active[i];
+      size_t j = i;
+      for (; j > 0 && (active[j - 1].col > c.col || (active[j - 1].col == c.col && active[j - 1].dir > c.dir)); --j) {
+        active[j] = active[j - 1];
+      }
+      active[j] = c;
+    }
+    const std::vector<Crossing>& xs = active;
+    // Inside intervals that meet (overlapping figures under the winding rule,
+    // the pieces of a wide stroke) are painted as one span: each pixel is
+    // still painted once.
+    int wind = 0;
+    bool open = false;
+    LONG runStart = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      wind += mode == FP_WINDINGMODE ? xs[i].dir : 1;
+      bool inside = mode == FP_WINDINGMODE ? wind != 0 : (wind & 1) != 0;
+      if (inside && !open) open = true, runStart = xs[i].col;
+      if (!inside && open) {
+        open = false;
+        if (runStart < xs[i].col) EngPaintSpan(painter, y, runStart, xs[i].col);
+      }
+    }
+    if (open && runStart < xs.back().col) EngPaintSpan(painter, y, runStart, xs.back().col);
   }
 }
 

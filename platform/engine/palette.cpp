@@ -151,6 +151,17 @@ ULONG WINAPI XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
   return EngRgbToPal(&x->dst, EngPalToRgb(&x->src, iColor));
 }
 
+void EngXlateRow(XLATEOBJ* pxlo, ULONG* values, LONG count) {
+  if (pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL)) return;
+  if (pxlo->flXlate & XO_TABLE) {
+    const ULONG* table = pxlo->pulXlate;
+    const ULONG n = pxlo->cEntries;
+    for (LONG i = 0; i < count; ++i) values[i] = values[i] < n ? table[values[i]] : 0;
+    return;
+  }
+  for (LONG i = 0; i < count; ++i) values[i] = XLATEOBJ_iXlate(pxlo, values[i]);
+}
+
 ULONG WINAPI XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal) {
   EngXlate* x = XlateOf(pxlo);
   if (x == nullptr || !x->hasPalettes) return 0;

@@ -59,12 +59,23 @@ void EngSetPixel(SURFOBJ* pso, LONG x, LONG y, ULONG v) {
 void EngSetRowPixels(SURFOBJ* pso, LONG y, LONG x0, const ULONG* values, LONG count) {
   BYTE* r = Row(pso, y);
   switch (pso->iBitmapFormat) {
-    case BMF_1BPP:
-      for (LONG i = 0, x = x0; i < count; ++i, ++x) {
+    case BMF_1BPP: {
+      // Bit by bit up to a byte edge and after the last whole byte; the
+      // whole bytes between are made from eight values at once.
+      LONG i = 0, x = x0;
+      auto one = [&] {
         const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
         r[x >> 3] = static_cast<BYTE>((values[i] & 1) ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit));
+      };
+      for (; i < count && (x & 7) != 0; ++i, ++x) one();
+      for (; count - i >= 8; i += 8, x += 8) {
+        const ULONG* v = values + i;
+        r[x >> 3] = static_cast<BYTE>((v[0] & 1) << 7 | (v[1] & 1) << 6 | (v[2] & 1) << 5 | (v[3] & 1) << 4 |
+                                      (v[4] & 1) << 3 | (v[5] & 1) << 2 | (v[6] & 1) << 1 | (v[7] & 1));
       }
+      for (; i < count; ++i, ++x) one();
       break;
+    }
     case BMF_4BPP:
       for (LONG i = 0, x = x0; i < count; ++i, ++x) {
         const ULONG v = values[i];
@@ -93,6 +104,39 @@ void EngSetRowPixels(SURFOBJ* pso, LONG y, LONG x0, const ULONG* values, LONG co
       for (LONG i = 0; i < count; ++i) std::memcpy(r + 4 * (x0 + i), &values[i], 4);
       break;
     default: break;
+  }
+}
+
+void EngGetRowPixels(const SURFOBJ* pso, LONG y, LONG x0, ULONG* values, LONG count) {
+  const BYTE* r = Row(pso, y);
+  switch (pso->iBitmapFormat) {
+    case BMF_1BPP:
+      for (LONG i = 0, x = x0; i < count; ++i, ++x) values[i] = (r[x >> 3] >> (7 - (x & 7))) & 1;
+      break;
+    case BMF_4BPP:
+      for (LONG i = 0, x = x0; i < count; ++i, ++x) values[i] = (x & 1) ? (r[x >> 1] & 0x0F) : (r[x >> 1] >> 4);
+      break;
+    case BMF_8BPP:
+      for (LONG i = 0; i < count; ++i) values[i] = r[x0 + i];
+      break;
+    case BMF_16BPP:
+      for (LONG i = 0; i < count; ++i) {
+        const BYTE* p = r + 2 * (x0 + i);
+        values[i] = p[0] | (p[1] << 8);
+      }
+      break;
+    case BMF_24BPP:
+      for (LONG i = 0; i < count; ++i) {
+        const BYTE* p = r + 3 * (x0 + i);
+        values[i] = p[0] | (p[1] << 8) | (static_cast<ULONG>(p[2]) << 16);
+      }
+      break;
+    case BMF_32BPP:
+      for (LONG i = 0; i < count; ++i) std::memcpy(&values[i], r + 4 * (x0 + i), 4);
+      break;
+    default:
+      for (LONG i = 0; i < count; ++i) values[i] = 0;
+      break;
   }
 }
 

@@ -85,7 +85,9 @@ bool EngPaintRun(SURFOBJ* pso, BYTE rop3, const EngPattern& pat, LONG y, LONG x0
   if (period == 0) {
     const ULONG p = usesP ? EngPatternPixel(pat, x0, y) & mask : 0;
     laneCount = bpp < 8 ? 1 : static_cast<LONG>(bpp / 8);
-    for (LONG k = 0; k < (bpp < 8 ? static_cast<LONG>(8 / bpp) : 1); ++k) PutPixel(lanes, k, bpp, p);
+    if (bpp == 1) lanes[0] = static_cast<BYTE>(p != 0 ? 0xFF : 0x00);  // the pixel in all eight bits
+    else if (bpp == 4) lanes[0] = static_cast<BYTE>(p << 4 | p);
+    else PutPixel(lanes, 0, bpp, p);
   } else {
     const long long bits = static_cast<long long>(period) * bpp;
     const long long periodBytes = bits / std::gcd(bits, 8LL);

@@ -3,7 +3,7 @@
 // brushes at odd origins, and runs and clips that start and end inside bytes,
 // on rows of mixed pixels; and blits of brush and destination alone, which
 // paint through the same rows, against the same pixel path; and rows of
-// values set at once against pixels set one by one.
+// values set and read at once against pixels set and read one by one.
 #include <cstring>
 #include <vector>
 
@@ -185,15 +185,24 @@ TEST_F(SpanTest, BrushBlitsAreTheSameAsPixelByPixel) {
 TEST_F(SpanTest, RowOfValuesIsSetAsPixelByPixel) {
   for (const Format& f : kFormats) {
     for (LONG x0 : {0, 1, 3, 8, 13}) {
-      TestBitmap fast(40, 2, f.format), slow(40, 2, f.format);
-      FillMixed(fast.so, 21);
-      FillMixed(slow.so, 21);
-      std::vector<ULONG> values(20);
-      uint32_t v = static_cast<uint32_t>(x0) + 1;
-      for (ULONG& value : values) value = v = v * 1103515245u + 12345u;  // wider than any pixel
-      EngSetRowPixels(fast.so, 1, x0, values.data(), static_cast<LONG>(values.size()));
-      for (size_t i = 0; i < values.size(); ++i) EngSetPixel(slow.so, x0 + static_cast<LONG>(i), 1, values[i]);
-      EXPECT_EQ(FirstDifference(fast, slow), "") << f.name << ", from " << x0;
+      for (LONG count : {1, 5, 8, 20, 27, 45}) {
+        TestBitmap fast(60, 2, f.format), slow(60, 2, f.format);
+        FillMixed(fast.so, 21);
+        FillMixed(slow.so, 21);
+        std::vector<ULONG> values(static_cast<size_t>(count));
+        uint32_t v = static_cast<uint32_t>(x0 * 64 + count) + 1;
+        for (ULONG& value : values) value = v = v * 1103515245u + 12345u;  // wider than any pixel
+        EngSetRowPixels(fast.so, 1, x0, values.data(), count);
+        for (size_t i = 0; i < values.size(); ++i) EngSetPixel(slow.so, x0 + static_cast<LONG>(i), 1, values[i]);
+        EXPECT_EQ(FirstDifference(fast, slow), "") << f.name << ", from " << x0 << ", " << count << " values";
+        std::vector<ULONG> read(static_cast<size_t>(count) + 1, 0xDEADBEEF);
+        EngGetRowPixels(fast.so, 1, x0, read.data(), count);
+        for (LONG i = 0; i < count; ++i) {
+          ASSERT_EQ(read[static_cast<size_t>(i)], EngGetPixel(fast.so, x0 + i, 1))
+              << f.name << ", from " << x0 << ", pixel " << i;
+        }
+        EXPECT_EQ(read.back(), 0xDEADBEEFu) << f.name << ": read past the row";
+      }
     }
   }
 }

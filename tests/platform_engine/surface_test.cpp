@@ -1,8 +1,10 @@
 // Surfaces, devices, palettes and translations: bitmap memory layouts, driver
 // memory, device surfaces with hooks and banding, erasing, palette queries and
-// colour translation.
+// colour translation, value by value and a row at a time.
 #include <cstring>
+#include <vector>
 
+#include "engine/engine.h"
 #include "engine_test.h"
 #include "win/error.h"
 
@@ -209,6 +211,34 @@ TEST_F(EngTest, XlateBetweenPalettes) {
   EXPECT_EQ(same->flXlate, static_cast<FLONG>(XO_TRIVIAL));
   EXPECT_EQ(XLATEOBJ_iXlate(same, 0x123456), 0x123456u);
   PlatXlateDelete(same);
+  for (HPALETTE p : pals) EngDeletePalette(p);
+}
+
+TEST_F(EngTest, XlateOfARowIsAsOneByOne) {
+  ULONG mono[2] = {0x000000, 0xFFFFFF};
+  ULONG four[4] = {0x000000, 0x0000FF, 0x00FF00, 0xFFFFFF};
+  HPALETTE pals[5] = {EngCreatePalette(PAL_INDEXED, 2, mono, 0, 0, 0), EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0),
+                      EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0),
+                      EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0xF800, 0x07E0, 0x001F),
+                      EngCreatePalette(PAL_INDEXED, 4, four, 0, 0, 0)};
+  std::vector<XLATEOBJ*> xlates{nullptr, PlatXlateCreateTrivial(), PlatXlateCreateTable(four, 4, PAL_INDEXED, PAL_RGB)};
+  for (HPALETTE from : pals) {
+    for (HPALETTE to : pals) xlates.push_back(PlatXlateCreate(from, to));
+  }
+  // Small indices (within and past a table) and colours of every channel.
+  std::vector<ULONG> in;
+  for (ULONG v = 0; v < 9; ++v) in.push_back(v);
+  for (ULONG v = 1; v < 60; ++v) in.push_back(v * 0x04F3A7u & 0xFFFFFF);
+  for (size_t n = 0; n < xlates.size(); ++n) {
+    std::vector<ULONG> row = in;
+    EngXlateRow(xlates[n], row.data(), static_cast<LONG>(row.size()));
+    for (size_t i = 0; i < in.size(); ++i) {
+      ASSERT_EQ(row[i], XLATEOBJ_iXlate(xlates[n], in[i])) << "translation " << n << ", value 0x" << std::hex << in[i];
+    }
+  }
+  for (XLATEOBJ* x : xlates) {
+    if (x != nullptr) PlatXlateDelete(x);
+  }
   for (HPALETTE p : pals) EngDeletePalette(p);
 }
 
