@@ -170,12 +170,20 @@ UINT ResolveCodePage(UINT codePage) {
 bool IsSupportedCodePage(UINT codePage) { return codePage == CP_UTF8 || FindInfo(codePage) != nullptr; }
 
 const CodePage* FindCodePage(UINT codePage) {
+  // Tables are never dropped once built, so the thread keeps the one it last
+  // found: the string services ask for the ANSI code page's table at every
+  // conversion.
+  thread_local UINT lastId = 0;
+  thread_local const CodePage* lastTable = nullptr;
+  if (lastTable != nullptr && lastId == codePage) return lastTable;
   const CodePageInfo* info = FindInfo(codePage);
   if (info == nullptr) return nullptr;
   Tables& t = GetTables();
   std::lock_guard guard(t.lock);
   auto& slot = t.built[codePage];
   if (slot == nullptr) slot = BuildTable(*info);
+  lastId = codePage;
+  lastTable = slot.get();
   return slot.get();
 }
 
@@ -259,6 +267,28 @@ size_t Utf16ToAnsiBytes(std::u16string_view in, char* out) {
     return utf8.size();
   }
   size_t length = 0;
+  if (table != nullptr) {
+    // A table maps each unit alone, as EncodeOne does, written out here:
+    // the spooler's ANSI forms measure and lay out every string this way.
+    const WORD* from = table->fromUnicode.data();
+    for (char16_t unit : in) {
+      const WORD code = from[unit];
+      if (code == kNoBytes) {
+        if (out != nullptr) out[length] = '?';
+        ++length;
+      } else if (code > 0xFF) {
+        if (out != nullptr) {
+          out[length] = static_cast<char>(code >> 8);
+          out[length + 1] = static_cast<char>(code & 0xFF);
+        }
+        length += 2;
+      } else {
+        if (out != nullptr) out[length] = static_cast<char>(code);
+        ++length;
+      }
+    }
+    return length;
+  }
   const BYTE question = '?';
   bool used = false;
   for (size_t i = 0; i < in.size();) {
