@@ -234,6 +234,15 @@ std::u16string AnsiToUtf16(std::string_view in) {
   out.reserve(in.size());
   const BYTE* s = reinterpret_cast<const BYTE*>(in.data());
   bool invalid = false;
+  if (table != nullptr && !table->dbcs) {
+    // A single-byte code page maps byte by byte, as DecodeOne does.
+    out.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+      const WCHAR u = table->single[s[i]];
+      out[i] = u == kNoChar ? table->unicodeDefault : u;
+    }
+    return out;
+  }
   for (size_t i = 0; i < in.size();) {
     WCHAR units[2];
     int count = DecodeOne(table, s, in.size(), i, units, &invalid);
