@@ -150,11 +150,15 @@ DWORD EnumDataExT(HANDLE h, StrView keyName, LPBYTE buf, DWORD cb, LPDWORD pcbEn
   const std::vector<Value>* kept = nullptr;
   DWORD rc = DataValues(h, keyName, &kept);
   if (rc != ERROR_SUCCESS) return rc;
-  std::vector<Value> values = *kept;
+  // The wide form packs the kept values in place (packing calls nothing
+  // that could drop them); the ANSI form packs a converted copy.
   constexpr bool ansi = std::is_same_v<Ch, char>;
+  std::vector<Value> converted;
   if (ansi) {
-    for (Value& v : values) v.data = DataToAnsi(v.type, v.data);
+    converted = *kept;
+    for (Value& v : converted) v.data = DataToAnsi(v.type, v.data);
   }
+  const std::vector<Value>& values = ansi ? converted : *kept;
   auto pack = [&](Packer<Ch>& p, BYTE* base) {
     p.buf = base;
     p.pos = static_cast<DWORD>(values.size() * sizeof(PRINTER_ENUM_VALUESW));
