@@ -226,12 +226,14 @@ int EncodeOne(const CodePage* table, const WCHAR* s, size_t n, size_t& i, BYTE o
   return 1;
 }
 
-std::u16string AnsiToUtf16(std::string_view in) {
+void AnsiToUtf16Into(std::string_view in, std::u16string& out) {
   UINT acp = gAnsiCodePage.load();
   const CodePage* table = acp == CP_UTF8 ? nullptr : FindCodePage(acp);
-  if (table == nullptr && acp != CP_UTF8) return Widen(in);
-  std::u16string out;
-  out.reserve(in.size());
+  if (table == nullptr && acp != CP_UTF8) {
+    out = Widen(in);
+    return;
+  }
+  out.clear();
   const BYTE* s = reinterpret_cast<const BYTE*>(in.data());
   bool invalid = false;
   if (table != nullptr && !table->dbcs) {
@@ -241,13 +243,19 @@ std::u16string AnsiToUtf16(std::string_view in) {
       const WCHAR u = table->single[s[i]];
       out[i] = u == kNoChar ? table->unicodeDefault : u;
     }
-    return out;
+    return;
   }
+  out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
     WCHAR units[2];
     int count = DecodeOne(table, s, in.size(), i, units, &invalid);
     out.append(units, static_cast<size_t>(count));
   }
+}
+
+std::u16string AnsiToUtf16(std::string_view in) {
+  std::u16string out;
+  AnsiToUtf16Into(in, out);
   return out;
 }
 

@@ -212,7 +212,11 @@ using namespace tvr::spool;
 extern "C" DWORD WINAPI GetPrinterDataA(HANDLE h, LPCSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                                         LPDWORD pcbNeeded) {
   if (auto injected = Injected("GetPrinterDataA")) return *injected;
-  return GetDataT(h, kDriverData, FromAnsi(pValueName), pType, pData, nSize, pcbNeeded, true);
+  // The name is widened into the thread's own room: the serialised access
+  // asks for a missing value call after call.
+  thread_local Str name;
+  AnsiToUtf16Into(pValueName != nullptr ? std::string_view(pValueName) : std::string_view(), name);
+  return GetDataT(h, kDriverData, name, pType, pData, nSize, pcbNeeded, true);
 }
 
 extern "C" DWORD WINAPI GetPrinterDataW(HANDLE h, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
