@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     &room, CDM_CONVERT);
   static const WORD kIndices[] = {DC_FIELDS, DC_ENUMRESOLUTIONS, DC_BINS, DC_PAPERSIZE};
   const WORD index = kIndices[size % std::size(kIndices)];
-  std::vector<BYTE> caps(64 * 1024);
+  // The answer's room, kept from input to input: it is only written.
+  static std::vector<BYTE> caps(64 * 1024);
   if (DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(u"Fuzz Devmode"), index, nullptr, dm) < 512)
     DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(u"Fuzz Devmode"), index, caps.data(), dm);
   return 0;

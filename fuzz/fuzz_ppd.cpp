@@ -27,9 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PpdDefaultPrinterStickyFeatures(p, allInstallables.data());
     std::copy_n(allDocuments.begin(), std::min<size_t>(p->docGroups, PPD_SELECTION_BYTES), documents.begin());
     std::copy_n(allInstallables.begin(), std::min<size_t>(p->instGroups, PPD_SELECTION_BYTES), installables.begin());
-    for (WORD g = 0; g < p->docGroups && g < 80; g++)
+    // Each query walks every group against the whole constraint table; the
+    // first groups of each class take every path the query has.
+    constexpr WORD kGroupsAsked = 32;
+    for (WORD g = 0; g < p->docGroups && g < kGroupsAsked; g++)
       PpdFeatureConstrained(p, installables.data(), documents.data(), g, documents[g % PPD_SELECTION_BYTES]);
-    for (WORD g = 0; g < p->instGroups && g < 80; g++) PpdFeatureConstrained(p, installables.data(), nullptr, g, 0);
+    for (WORD g = 0; g < p->instGroups && g < kGroupsAsked; g++)
+      PpdFeatureConstrained(p, installables.data(), nullptr, g, 0);
     PpdDefaultResolution(p);
     PpdSupportCustomPageSize(p, 612 * 256, 792 * 256);
   }

@@ -36,10 +36,11 @@ bool WriteWhole(LPCWSTR path, const BYTE* data, DWORD size) {
   return ok;
 }
 
-// A private state folder (its C:\ drive holds the files), made once.
+// A private state folder (its C:\ drive holds the files), made once, in
+// memory where it can be: every input writes and removes files there.
 void SetUp() {
   FuzzRemoveStaleFolders("ppdfile");
-  FuzzStateDir() = "/tmp/fuzz-ppdfile-" + std::to_string(getpid());
+  FuzzStateDir() = FuzzTempRoot() + "/fuzz-ppdfile-" + std::to_string(getpid());
   std::error_code ec;
   std::filesystem::remove_all(FuzzStateDir(), ec);
   if (!std::filesystem::create_directories(FuzzStateDir(), ec)) abort();

@@ -101,10 +101,15 @@ inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
   return block;
 }
 
-// The record of that name among `count` records, or null.
-inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const PRINTER_ENUM_VALUESW* records, DWORD count, LPCWSTR name) {
+// The record of that name among `count` records, or null; the one at
+// `hint` is looked at first, since the values mostly stand in their
+// installed order.
+inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const PRINTER_ENUM_VALUESW* records, DWORD count, LPCWSTR name,
+                                                  DWORD hint = 0) {
+  const std::u16string_view wanted(name);
+  if (hint < count && std::u16string_view(records[hint].pValueName) == wanted) return &records[hint];
   for (DWORD i = 0; i < count; ++i) {
-    if (std::u16string_view(records[i].pValueName) == std::u16string_view(name)) return &records[i];
+    if (std::u16string_view(records[i].pValueName) == wanted) return &records[i];
   }
   return nullptr;
 }
@@ -129,14 +134,14 @@ inline void FuzzResetPrinter() {
   // installed ones is missing; when one is, all are written anew in order.
   bool whole = false;
   for (DWORD i = 0; i < snap.count && !whole; ++i) {
-    whole = FuzzFindRecord(records, count, saved[i].pValueName) == nullptr;
+    whole = FuzzFindRecord(records, count, saved[i].pValueName, i) == nullptr;
   }
   for (DWORD i = 0; i < count; ++i) {
-    if (whole || FuzzFindRecord(saved, snap.count, records[i].pValueName) == nullptr)
+    if (whole || FuzzFindRecord(saved, snap.count, records[i].pValueName, i) == nullptr)
       DeletePrinterDataW(snap.printer, records[i].pValueName);
   }
   for (DWORD i = 0; i < snap.count; ++i) {
-    const PRINTER_ENUM_VALUESW* current = whole ? nullptr : FuzzFindRecord(records, count, saved[i].pValueName);
+    const PRINTER_ENUM_VALUESW* current = whole ? nullptr : FuzzFindRecord(records, count, saved[i].pValueName, i);
     if (current != nullptr && FuzzSameRecord(*current, saved[i])) continue;
     SetPrinterDataW(snap.printer, saved[i].pValueName, saved[i].dwType, saved[i].pData, saved[i].cbData);
   }

@@ -201,6 +201,8 @@ inline std::u16string Widen(std::string_view in) {
 // become the code page's default character, unmappable units its default byte.
 // Defined with the code pages in kernel/codepage.cpp.
 std::u16string AnsiToUtf16(std::string_view in);
+// The same into `out`, whose room is used again.
+void AnsiToUtf16Into(std::string_view in, std::u16string& out);
 std::string Utf16ToAnsi(std::u16string_view in);
 // The bytes Utf16ToAnsi makes of `in`, written to `out` (no NUL added) when
 // it is not null; answers their count. Packing a record measures and then

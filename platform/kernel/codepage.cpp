@@ -170,12 +170,20 @@ UINT ResolveCodePage(UINT codePage) {
 bool IsSupportedCodePage(UINT codePage) { return codePage == CP_UTF8 || FindInfo(codePage) != nullptr; }
 
 const CodePage* FindCodePage(UINT codePage) {
+  // Tables are never dropped once built, so the thread keeps the one it last
+  // found: the string services ask for the ANSI code page's table at every
+  // conversion.
+  thread_local UINT lastId = 0;
+  thread_local const CodePage* lastTable = nullptr;
+  if (lastTable != nullptr && lastId == codePage) return lastTable;
   const CodePageInfo* info = FindInfo(codePage);
   if (info == nullptr) return nullptr;
   Tables& t = GetTables();
   std::lock_guard guard(t.lock);
   auto& slot = t.built[codePage];
   if (slot == nullptr) slot = BuildTable(*info);
+  lastId = codePage;
+  lastTable = slot.get();
   return slot.get();
 }
 
@@ -218,19 +226,36 @@ int EncodeOne(const CodePage* table, const WCHAR* s, size_t n, size_t& i, BYTE o
   return 1;
 }
 
-std::u16string AnsiToUtf16(std::string_view in) {
+void AnsiToUtf16Into(std::string_view in, std::u16string& out) {
   UINT acp = gAnsiCodePage.load();
   const CodePage* table = acp == CP_UTF8 ? nullptr : FindCodePage(acp);
-  if (table == nullptr && acp != CP_UTF8) return Widen(in);
-  std::u16string out;
-  out.reserve(in.size());
+  if (table == nullptr && acp != CP_UTF8) {
+    out = Widen(in);
+    return;
+  }
+  out.clear();
   const BYTE* s = reinterpret_cast<const BYTE*>(in.data());
   bool invalid = false;
+  if (table != nullptr && !table->dbcs) {
+    // A single-byte code page maps byte by byte, as DecodeOne does.
+    out.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+      const WCHAR u = table->single[s[i]];
+      out[i] = u == kNoChar ? table->unicodeDefault : u;
+    }
+    return;
+  }
+  out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
     WCHAR units[2];
     int count = DecodeOne(table, s, in.size(), i, units, &invalid);
     out.append(units, static_cast<size_t>(count));
   }
+}
+
+std::u16string AnsiToUtf16(std::string_view in) {
+  std::u16string out;
+  AnsiToUtf16Into(in, out);
   return out;
 }
 
@@ -259,6 +284,28 @@ size_t Utf16ToAnsiBytes(std::u16string_view in, char* out) {
     return utf8.size();
   }
   size_t length = 0;
+  if (table != nullptr) {
+    // A table maps each unit alone, as EncodeOne does, written out here:
+    // the spooler's ANSI forms measure and lay out every string this way.
+    const WORD* from = table->fromUnicode.data();
+    for (char16_t unit : in) {
+      const WORD code = from[unit];
+      if (code == kNoBytes) {
+        if (out != nullptr) out[length] = '?';
+        ++length;
+      } else if (code > 0xFF) {
+        if (out != nullptr) {
+          out[length] = static_cast<char>(code >> 8);
+          out[length + 1] = static_cast<char>(code & 0xFF);
+        }
+        length += 2;
+      } else {
+        if (out != nullptr) out[length] = static_cast<char>(code);
+        ++length;
+      }
+    }
+    return length;
+  }
   const BYTE question = '?';
   bool used = false;
   for (size_t i = 0; i < in.size();) {

@@ -22,9 +22,14 @@ struct Entry {
 constexpr DWORD kFirstHandle = 0x1000;
 constexpr size_t kMaxHandles = 65536;
 
+// Nodes of closed handles kept for the next ones, at most this many: a
+// serialised spooler call opens and closes a mutex handle call after call.
+constexpr size_t kSpareNodes = 32;
+
 struct Table {
   std::mutex lock;
   std::unordered_map<DWORD, Entry> entries;
+  std::vector<std::unordered_map<DWORD, Entry>::node_type> spare;
   DWORD next = kFirstHandle;
 };
 
@@ -50,7 +55,15 @@ HANDLE HandleNew(HandleKind kind, std::shared_ptr<void> object, HandleCloseFn cl
     DWORD value = t.next;
     t.next = t.next >= 0x7FFFFFF0u ? kFirstHandle : t.next + 4;
     if (t.entries.count(value) != 0) continue;
-    t.entries[value] = Entry{kind, std::move(object), close};
+    if (t.spare.empty()) {
+      t.entries[value] = Entry{kind, std::move(object), close};
+    } else {
+      auto node = std::move(t.spare.back());
+      t.spare.pop_back();
+      node.key() = value;
+      node.mapped() = Entry{kind, std::move(object), close};
+      t.entries.insert(std::move(node));
+    }
     return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
   }
 }
@@ -80,8 +93,9 @@ BOOL HandleClose(HANDLE handle) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    entry = std::move(it->second);
-    t.entries.erase(it);
+    auto node = t.entries.extract(it);
+    entry = std::move(node.mapped());
+    if (t.spare.size() < kSpareNodes) t.spare.push_back(std::move(node));
   }
   // The callback runs outside the table's lock: it may take its area's lock
   // or make handles of its own.

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <mutex>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "win/windows.h"
@@ -20,6 +23,14 @@ struct PlatModule {
   const PLATRESOURCE* resources = nullptr;
   DWORD resourceCount = 0;
   bool registered = false;   // made by PlatRegisterModule
+  // The numbered resources of numbered types (type << 16 | id, to their
+  // places in table order) and the numbered types that have any resource,
+  // built on the first numbered lookup for the table they were built from:
+  // a driver asks for its device tables many times a call.
+  const PLATRESOURCE* indexedTable = nullptr;
+  DWORD indexedCount = 0;
+  std::unordered_map<uint32_t, std::vector<DWORD>> numbered;
+  std::unordered_set<WORD> numberedTypes;
 };
 
 constexpr DWORD kModuleMagic = 0x4D525654;  // "TVRM"

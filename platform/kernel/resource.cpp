@@ -57,20 +57,66 @@ int Rank(WORD language) {
   return 3;
 }
 
-const PLATRESOURCE* Find(const PlatModule& m, const ResKey& type, const ResKey& name, WORD language) {
-  bool typeSeen = false, nameSeen = false;
-  const PLATRESOURCE* best = nullptr;
+// The index of the module's numbered resources, made again when the module
+// now points at another table.
+void IndexNumbered(PlatModule& m) {
+  if (m.indexedTable == m.resources && m.indexedCount == m.resourceCount && m.resources != nullptr) return;
+  m.numbered.clear();
+  m.numberedTypes.clear();
   for (DWORD i = 0; i < m.resourceCount; ++i) {
     const PLATRESOURCE& r = m.resources[i];
-    if (!Matches(type, r.typeName, r.typeId)) continue;
-    typeSeen = true;
-    if (!Matches(name, r.name, r.id)) continue;
-    nameSeen = true;
+    if (r.typeName != nullptr) continue;
+    m.numberedTypes.insert(r.typeId);
+    if (r.name == nullptr) m.numbered[static_cast<uint32_t>(r.typeId) << 16 | r.id].push_back(i);
+  }
+  m.indexedTable = m.resources;
+  m.indexedCount = m.resourceCount;
+}
+
+// Picks among the resources of the type and name, in table order: the one of
+// `language`, or for a neutral request the best ranked.
+template <typename Each>
+const PLATRESOURCE* Pick(WORD language, Each each) {
+  const PLATRESOURCE* best = nullptr;
+  bool exact = false;
+  each([&](const PLATRESOURCE& r) {
+    if (exact) return;
     if (PRIMARYLANGID(language) != LANG_NEUTRAL) {
-      if (r.language == language) return &r;
+      if (r.language == language) {
+        best = &r;
+        exact = true;
+      }
     } else if (best == nullptr || Rank(r.language) < Rank(best->language)) {
       best = &r;
     }
+  });
+  return best;
+}
+
+const PLATRESOURCE* Find(PlatModule& m, const ResKey& type, const ResKey& name, WORD language) {
+  bool typeSeen = false, nameSeen = false;
+  const PLATRESOURCE* best = nullptr;
+  if (type.numeric && name.numeric) {
+    IndexNumbered(m);
+    typeSeen = m.numberedTypes.count(type.id) != 0;
+    auto it = m.numbered.find(static_cast<uint32_t>(type.id) << 16 | name.id);
+    if (it != m.numbered.end()) {
+      nameSeen = true;
+      best = Pick(language, [&](auto visit) {
+        for (DWORD i : it->second) visit(m.resources[i]);
+      });
+    }
+  } else {
+    best = Pick(language, [&](auto visit) {
+      for (DWORD i = 0; i < m.resourceCount; ++i) {
+        const PLATRESOURCE& r = m.resources[i];
+        if (!Matches(type, r.typeName, r.typeId)) continue;
+        typeSeen = true;
+        if (!Matches(name, r.name, r.id)) continue;
+        nameSeen = true;
+        visit(r);
+      }
+    });
   }
   if (best == nullptr) {
     SetLastError(!typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND

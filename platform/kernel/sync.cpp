@@ -43,12 +43,23 @@ ThreadOwned::~ThreadOwned() {
   if (any) SyncWake().notify_all();
 }
 
-// Remembers that the calling thread owns `m`, with the lock held.
+// Remembers that the calling thread owns `m`, with the lock held. A named
+// mutex's storage outlives its handles and is set up again by the next
+// creation of the name, so the list drops what the thread no longer owns and
+// holds each mutex once.
 void NoteOwnedLocked(const std::shared_ptr<SyncObject>& m) {
   ThreadOwned& owned = tOwned;
   owned.id = GetCurrentThreadId();
-  std::erase_if(owned.mutexes, [](const std::weak_ptr<SyncObject>& w) { return w.expired(); });
-  owned.mutexes.push_back(m);
+  bool listed = false;
+  std::erase_if(owned.mutexes, [&](const std::weak_ptr<SyncObject>& w) {
+    std::shared_ptr<SyncObject> held = w.lock();
+    if (held == m) {
+      listed = true;
+      return false;
+    }
+    return held == nullptr || held->owner != owned.id;
+  });
+  if (!listed) owned.mutexes.push_back(m);
 }
 
 // Whether the thread could take the object now.

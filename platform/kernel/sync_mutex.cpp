@@ -19,10 +19,14 @@ struct SecurityRecord {
   BOOL inherit = FALSE;
 };
 
-// What one name stands for: the live object of that name, if any, and the
-// security of the last mutex created under it.
+// What one name stands for: the object last made under that name, and the
+// security of the last mutex created under it. The object is live while a
+// handle (or a wait) holds it besides the entry; once only the entry holds
+// it, it is gone as far as callers can tell, and the next creation under the
+// name sets it up afresh in the same storage (a serialised spooler call
+// creates and closes its mutex call after call).
 struct NameEntry {
-  std::weak_ptr<SyncObject> object;
+  std::shared_ptr<SyncObject> object;
   bool secured = false;  // `security` holds a record
   SecurityRecord security;
 };
@@ -39,10 +43,15 @@ Names& Table() {
   return names;
 }
 
+// The entry's object when it is live (held by more than the entry), or null.
+std::shared_ptr<SyncObject> LiveOf(const NameEntry& entry) {
+  return entry.object != nullptr && entry.object.use_count() > 1 ? entry.object : nullptr;
+}
+
 // The live object of that name, or null.
 std::shared_ptr<SyncObject> LiveObject(std::u16string_view key) {
   auto it = Table().entries.find(key);
-  return it != Table().entries.end() ? it->second.object.lock() : nullptr;
+  return it != Table().entries.end() ? LiveOf(it->second) : nullptr;
 }
 
 // Puts the self-relative copy of a valid descriptor into `bytes` (left empty
@@ -78,7 +87,7 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
     auto& entries = Table().entries;
     auto found = entries.find(key);
     entry = found != entries.end() ? &found->second : &entries[std::u16string(key)];
-    std::shared_ptr<SyncObject> existing = entry->object.lock();
+    std::shared_ptr<SyncObject> existing = LiveOf(*entry);
     if (existing != nullptr) {
       if (existing->kind != kind) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -89,9 +98,17 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
       return handle;
     }
   }
-  auto object = std::make_shared<SyncObject>();
-  object->kind = kind;
-  object->name = key;
+  // A gone object of the name is made new in its own storage; any other
+  // object is made anew.
+  std::shared_ptr<SyncObject> object;
+  if (entry != nullptr && entry->object != nullptr && entry->object->kind == kind) {
+    object = entry->object;
+    *object = SyncObject{.kind = kind, .name = std::move(object->name)};
+  } else {
+    object = std::make_shared<SyncObject>();
+    object->kind = kind;
+    object->name = key;
+  }
   setup(object);
   HANDLE handle = SyncHandleNew(object);
   if (handle == nullptr) return nullptr;

@@ -150,11 +150,15 @@ DWORD EnumDataExT(HANDLE h, StrView keyName, LPBYTE buf, DWORD cb, LPDWORD pcbEn
   const std::vector<Value>* kept = nullptr;
   DWORD rc = DataValues(h, keyName, &kept);
   if (rc != ERROR_SUCCESS) return rc;
-  std::vector<Value> values = *kept;
+  // The wide form packs the kept values in place (packing calls nothing
+  // that could drop them); the ANSI form packs a converted copy.
   constexpr bool ansi = std::is_same_v<Ch, char>;
+  std::vector<Value> converted;
   if (ansi) {
-    for (Value& v : values) v.data = DataToAnsi(v.type, v.data);
+    converted = *kept;
+    for (Value& v : converted) v.data = DataToAnsi(v.type, v.data);
   }
+  const std::vector<Value>& values = ansi ? converted : *kept;
   auto pack = [&](Packer<Ch>& p, BYTE* base) {
     p.buf = base;
     p.pos = static_cast<DWORD>(values.size() * sizeof(PRINTER_ENUM_VALUESW));
@@ -208,7 +212,11 @@ using namespace tvr::spool;
 extern "C" DWORD WINAPI GetPrinterDataA(HANDLE h, LPCSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                                         LPDWORD pcbNeeded) {
   if (auto injected = Injected("GetPrinterDataA")) return *injected;
-  return GetDataT(h, kDriverData, FromAnsi(pValueName), pType, pData, nSize, pcbNeeded, true);
+  // The name is widened into the thread's own room: the serialised access
+  // asks for a missing value call after call.
+  thread_local Str name;
+  AnsiToUtf16Into(pValueName != nullptr ? std::string_view(pValueName) : std::string_view(), name);
+  return GetDataT(h, kDriverData, name, pType, pData, nSize, pcbNeeded, true);
 }
 
 extern "C" DWORD WINAPI GetPrinterDataW(HANDLE h, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,

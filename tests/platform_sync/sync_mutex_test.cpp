@@ -130,6 +130,48 @@ TEST_F(MutexTest, TheMutexLivesUntilItsLastHandleCloses) {
   CloseHandle(fresh);
 }
 
+// A name's mutex made again after its last handle closed starts free and
+// not abandoned, whatever the one before was left as, and an earlier owner's
+// end does not touch it.
+TEST_F(MutexTest, AMutexMadeAgainUnderItsNameStartsFresh) {
+  HANDLE owned = CreateMutexW(nullptr, TRUE, kName);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_TRUE(CloseHandle(owned)) << "closed while this thread owns it";
+  DWORD created = 0, waited = 0;
+  std::thread([&] {
+    HANDLE again = CreateMutexW(nullptr, FALSE, kName);
+    created = GetLastError();
+    waited = WaitForSingleObject(again, 0);
+    CloseHandle(again);
+  }).join();
+  EXPECT_EQ(created, 0u) << "a new mutex";
+  EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0)) << "free and not abandoned";
+
+  // Owned by a thread that ends after closing it: the next one is not
+  // abandoned either; one taken again and kept across the end is.
+  std::thread([] {
+    HANDLE h = CreateMutexW(nullptr, FALSE, kName);
+    WaitForSingleObject(h, 0);
+    CloseHandle(h);
+  }).join();
+  HANDLE next = CreateMutexW(nullptr, FALSE, kName);
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(WaitForSingleObject(next, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_TRUE(ReleaseMutex(next));
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i) {
+      HANDLE h = CreateMutexW(nullptr, FALSE, kName);
+      WaitForSingleObject(h, 0);
+      if (i < 2) ReleaseMutex(h);
+      CloseHandle(h);
+    }
+  }).join();
+  EXPECT_EQ(WaitForSingleObject(next, 0), static_cast<DWORD>(WAIT_ABANDONED)) << "the held one is abandoned";
+  EXPECT_TRUE(ReleaseMutex(next));
+  EXPECT_FALSE(ReleaseMutex(next));
+  CloseHandle(next);
+}
+
 // The descriptor the spooler wrappers build: a DACL with one ACE that allows
 // Everyone SYNCHRONIZE | MUTEX_MODIFY_STATE.
 TEST_F(MutexTest, SecurityDescriptorGivenAtCreationIsRecordedSelfRelative) {
