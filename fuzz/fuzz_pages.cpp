@@ -43,17 +43,9 @@ void PlayInto(const TvrPage& page, ULONG format, ULONG white) {
   if (h != nullptr) EngDeleteSurface(h);
 }
 
-// The harness's folder /tmp/fuzz-pages-<pid>, made once and removed at exit.
+// The harness's folder fuzz-pages-<pid> (in memory where it can be), made once and removed at exit.
 const std::string& ImageDir() {
-  static const std::string dir = [] {
-    FuzzRemoveStaleFolders("pages");
-    FuzzStateDir() = "/tmp/fuzz-pages-" + std::to_string(getpid());
-    std::error_code ec;
-    std::filesystem::remove_all(FuzzStateDir(), ec);
-    if (!std::filesystem::create_directories(FuzzStateDir(), ec)) abort();
-    atexit(FuzzRemoveFolders);
-    return FuzzStateDir();
-  }();
+  static const std::string& dir = FuzzMakeStateFolder("pages");
   return dir;
 }
 

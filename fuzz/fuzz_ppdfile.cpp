@@ -39,13 +39,7 @@ bool WriteWhole(LPCWSTR path, const BYTE* data, DWORD size) {
 // A private state folder (its C:\ drive holds the files), made once, in
 // memory where it can be: every input writes and removes files there.
 void SetUp() {
-  FuzzRemoveStaleFolders("ppdfile");
-  FuzzStateDir() = FuzzTempRoot() + "/fuzz-ppdfile-" + std::to_string(getpid());
-  std::error_code ec;
-  std::filesystem::remove_all(FuzzStateDir(), ec);
-  if (!std::filesystem::create_directories(FuzzStateDir(), ec)) abort();
-  setenv("TVR_STATE", FuzzStateDir().c_str(), 1);
-  atexit(FuzzRemoveFolders);
+  setenv("TVR_STATE", FuzzMakeStateFolder("ppdfile").c_str(), 1);
   PlatResetState();
   PlatRegAutoSave(FALSE);
   CreateDirectoryW(u"C:\\ppd", nullptr);

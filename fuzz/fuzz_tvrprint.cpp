@@ -16,17 +16,9 @@
 
 namespace {
 
-// The harness's folder /tmp/fuzz-tvrprint-<pid>, made once and removed at exit.
+// The harness's folder fuzz-tvrprint-<pid> (in memory where it can be), made once and removed at exit.
 const std::string& Folder() {
-  static const std::string dir = [] {
-    FuzzRemoveStaleFolders("tvrprint");
-    FuzzStateDir() = "/tmp/fuzz-tvrprint-" + std::to_string(getpid());
-    std::error_code ec;
-    std::filesystem::remove_all(FuzzStateDir(), ec);
-    if (!std::filesystem::create_directories(FuzzStateDir(), ec)) abort();
-    atexit(FuzzRemoveFolders);
-    return FuzzStateDir();
-  }();
+  static const std::string& dir = FuzzMakeStateFolder("tvrprint");
   return dir;
 }
 

@@ -75,6 +75,19 @@ inline void FuzzRemoveStaleFolders(const std::string& tag) {
   FuzzRemoveStaleFoldersIn("/dev/shm", tag);
 }
 
+// Makes this run's folder fuzz-<tag>-<pid> under FuzzTempRoot(), empty,
+// after removing those of dead runs; it is FuzzStateDir() from then on and
+// is removed at exit. Stops the program when it cannot be made.
+inline const std::string& FuzzMakeStateFolder(const std::string& tag) {
+  FuzzRemoveStaleFolders(tag);
+  FuzzStateDir() = FuzzTempRoot() + "/fuzz-" + tag + "-" + std::to_string(getpid());
+  std::error_code ec;
+  std::filesystem::remove_all(FuzzStateDir(), ec);
+  if (!std::filesystem::create_directories(FuzzStateDir(), ec)) abort();
+  atexit(FuzzRemoveFolders);
+  return FuzzStateDir();
+}
+
 // The installed printer's handle and its "PrinterDriverData" values as they
 // stood after installing (an EnumPrinterDataEx block of `count` records).
 struct FUZZSNAPSHOT {
@@ -152,14 +165,9 @@ inline void FuzzResetPrinter() {
 // Makes the folders, resets the platform over them and installs the printer;
 // answers its handle (full access). Stops the program when any step fails.
 inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
-  FuzzRemoveStaleFolders(tag);
-  const std::string state = FuzzTempRoot() + "/fuzz-" + tag + "-" + std::to_string(getpid());
+  const std::string& state = FuzzMakeStateFolder(tag);
   std::error_code ec;
-  std::filesystem::remove_all(state, ec);
-  if (!std::filesystem::create_directories(state, ec)) abort();
   setenv("TVR_STATE", state.c_str(), 1);
-  FuzzStateDir() = state;
-  atexit(FuzzRemoveFolders);
   PlatResetState();
   PlatRegAutoSave(FALSE);
   const std::string drivers = FuzzStateDir() + "-drivers";
