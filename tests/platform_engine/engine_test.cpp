@@ -58,3 +58,23 @@ void Paint(TestBitmap* b, const std::string& picture) {
     b->Set(x++, y, c <= '9' ? static_cast<ULONG>(c - '0') : static_cast<ULONG>(c - 'a' + 10));
   }
 }
+
+void FillMixed(SURFOBJ* so, uint32_t seed) {
+  BYTE* bits = static_cast<BYTE*>(so->pvBits);
+  for (ULONG i = 0; i < so->cjBits; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bits[i] = static_cast<BYTE>(seed >> 16);
+  }
+}
+
+std::string FirstDifference(const TestBitmap& a, const TestBitmap& b) {
+  for (LONG y = 0; y < a.so->sizlBitmap.cy; ++y) {
+    for (LONG x = 0; x < a.so->sizlBitmap.cx; ++x) {
+      if (a.At(x, y) != b.At(x, y)) {
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(a.At(x, y)) + " / " +
+               std::to_string(b.At(x, y));
+      }
+    }
+  }
+  return {};
+}

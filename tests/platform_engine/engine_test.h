@@ -2,6 +2,7 @@
 // their pixels as text rows, and a test base that resets the platform.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,11 @@ struct TestBitmap {
 std::string Picture(const TestBitmap& b);
 // Sets pixels from a picture of the same form.
 void Paint(TestBitmap* b, const std::string& picture);
+// Fills the bits with deterministic bytes (a linear congruential sequence
+// from `seed`), so a pixel painted twice or missed shows.
+void FillMixed(SURFOBJ* so, uint32_t seed);
+// The first pixel where two surfaces of one size differ, as "(x, y) a / b";
+// empty when they are the same.
+std::string FirstDifference(const TestBitmap& a, const TestBitmap& b);
 
 class EngTest : public PlatTest {};

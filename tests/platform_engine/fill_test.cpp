@@ -13,26 +13,6 @@
 
 namespace {
 
-void FillMixed(SURFOBJ* so, uint32_t seed) {
-  BYTE* bits = static_cast<BYTE*>(so->pvBits);
-  for (ULONG i = 0; i < so->cjBits; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bits[i] = static_cast<BYTE>(seed >> 16);
-  }
-}
-
-std::string FirstDifference(const TestBitmap& a, const TestBitmap& b) {
-  for (LONG y = 0; y < a.so->sizlBitmap.cy; ++y) {
-    for (LONG x = 0; x < a.so->sizlBitmap.cx; ++x) {
-      if (a.At(x, y) != b.At(x, y)) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(a.At(x, y)) + " / " +
-               std::to_string(b.At(x, y));
-      }
-    }
-  }
-  return {};
-}
-
 // Whether the sample of pixel (x, y) is inside: each edge (closing edges
 // included) that spans the row's sample and crosses it at a column at or left
 // of x counts.

@@ -12,30 +12,6 @@
 
 namespace {
 
-// Deterministic bytes for the starting pixels (a linear congruential
-// sequence from a fixed seed).
-void FillMixed(SURFOBJ* so, uint32_t seed) {
-  BYTE* bits = static_cast<BYTE*>(so->pvBits);
-  for (ULONG i = 0; i < so->cjBits; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bits[i] = static_cast<BYTE>(seed >> 16);
-  }
-}
-
-// Every pixel of two equal surfaces, as "(x, y) a / b" for the first that
-// differs, else empty.
-std::string FirstDifference(const TestBitmap& a, const TestBitmap& b) {
-  for (LONG y = 0; y < a.so->sizlBitmap.cy; ++y) {
-    for (LONG x = 0; x < a.so->sizlBitmap.cx; ++x) {
-      if (a.At(x, y) != b.At(x, y)) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(a.At(x, y)) + " / " +
-               std::to_string(b.At(x, y));
-      }
-    }
-  }
-  return {};
-}
-
 struct Format {
   const char* name;
   ULONG format;
