@@ -94,20 +94,7 @@ std::vector<BYTE> JobFileBytes(DWORD job) {
 }
 
 HANDLE InstallRendererPrinter(const char16_t* printerName) {
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane TL 1200");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(printerName);
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  return InstallPrinterOf(printerName, u"Torvane TL 1200", u"VJKEW2DD.DLL", u"VJKEW2DA.DLL", u"VJKEW2DA.DLL");
 }
 
 void PdevTest::SetUp() {

@@ -18,20 +18,7 @@ PackedPpd LoadFixturePpd() {
 }
 
 HANDLE InstallPsPrinter(const char16_t* name) {
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane PS Test");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW1DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"VJKEW1P3.PPD");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW1DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(name);
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  return InstallPrinterOf(name, u"Torvane PS Test", u"VJKEW1DD.DLL", u"VJKEW1P3.PPD", u"VJKEW1DA.DLL");
 }
 
 HANDLE OpenForUse(const char16_t* name) {

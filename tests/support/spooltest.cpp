@@ -11,20 +11,7 @@
 #include "tvrtest.h"
 
 HANDLE InstallTestPrinter(const char16_t* printerName, const char16_t* driverName) {
-  DRIVER_INFO_2W driver{};
-  driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(driverName);
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(u"TVRTEST.PPD");
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = const_cast<LPWSTR>(printerName);
-  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = const_cast<LPWSTR>(driverName);
-  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
-  info.pDatatype = const_cast<LPWSTR>(u"RAW");
-  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  return InstallPrinterOf(printerName, driverName, u"VJKEW2DD.DLL", u"TVRTEST.PPD", u"VJKEW2DA.DLL");
 }
 
 bool InstallUninstallLog() {

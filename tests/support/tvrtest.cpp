@@ -49,3 +49,21 @@ std::string Narrow(const char16_t* text) {
   for (; text != nullptr && *text != 0; ++text) out.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
   return out;
 }
+
+HANDLE InstallPrinterOf(const char16_t* printerName, const char16_t* driverName, const char16_t* driverPath,
+                        const char16_t* dataFile, const char16_t* configFile) {
+  DRIVER_INFO_2W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(driverName);
+  driver.pDriverPath = const_cast<LPWSTR>(driverPath);
+  driver.pDataFile = const_cast<LPWSTR>(dataFile);
+  driver.pConfigFile = const_cast<LPWSTR>(configFile);
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) return nullptr;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(printerName);
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = const_cast<LPWSTR>(driverName);
+  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+}

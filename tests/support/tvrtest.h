@@ -7,6 +7,7 @@
 #include <string>
 
 #include "win/plat.h"
+#include "win/windows.h"
 
 // A test whose SetUp resets every area of the platform and every injected
 // failure, so no state leaks from one test into the next.
@@ -24,3 +25,8 @@ std::string TestSourceDir();
 std::u16string U16(const char* text);
 // A narrow copy of a UTF-16 string (ASCII only), for messages.
 std::string Narrow(const char16_t* text);
+
+// Installs a version-3 driver of that name and files, and a printer using it
+// on LPT1: (WinPrint, RAW); answers the printer's handle, null on failure.
+HANDLE InstallPrinterOf(const char16_t* printerName, const char16_t* driverName, const char16_t* driverPath,
+                        const char16_t* dataFile, const char16_t* configFile);
