@@ -35,7 +35,7 @@ void SetUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   // The DEVMODE as an application hands it over: aligned, and no larger
   // than its own sizes say (those are cut to the bytes given).
   std::vector<BYTE> bytes(size < sizeof(DEVMODEW) ? sizeof(DEVMODEW) : size + 4);

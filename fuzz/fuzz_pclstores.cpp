@@ -118,7 +118,7 @@ void ReadFontLists() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 17) return 0;
   if (gPrinter == nullptr) SetUpPrinter();
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   WalkBytes(data, size, nullptr);
   for (const char* value : {"Watermark", "UserDefForms", "UserAssocForms", "Macro", "SoftFont", "TestList",
                             "PrinterConfig"})

@@ -166,7 +166,7 @@ void Stored(BYTE which, const BYTE* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t length) {
   if (gPrinter == nullptr) SetUp();
   if (length < 2 || length > 1 << 16) return 0;
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   if ((input[0] & 0x80) != 0) {
     // A printer whose settings were never saved: everything is rebuilt.
     for (const char16_t* name : {u"PrinterDataSize", u"PrinterData", u"CurDefPSDEVMODESize", u"CurDefPSDEVMODE"})

@@ -101,7 +101,7 @@ void ReadDriverIni(const BYTE* data, DWORD size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   if (size < 1 || size > 1 << 16) return 0;
   const BYTE* value = data + 1;
   const DWORD length = static_cast<DWORD>(size - 1);

@@ -162,6 +162,24 @@ inline void FuzzResetPrinter() {
   RegDeleteTreeW(HKEY_USERS, u".DEFAULT\\Software\\Torvane");
 }
 
+// The printer reset when an input starts and again when it ends, so that an
+// input frees what it made: after every input that made more heap blocks than
+// it freed, libFuzzer scans the whole heap for leaks, and a value left in
+// printer data for the next input's reset counts as such a block.
+struct FuzzPrinterInput {
+  FuzzPrinterInput() { FuzzResetPrinter(); }
+  // The reset leaves the spooler's kept copy of the printer data stale;
+  // reading the data once more keeps the installed values there, so the
+  // next input frees as many kept values as this one made.
+  ~FuzzPrinterInput() {
+    FuzzResetPrinter();
+    DWORD count = 0;
+    if (FuzzSnapshot().printer != nullptr) FuzzReadDriverData(FuzzSnapshot().printer, &count);
+  }
+  FuzzPrinterInput(const FuzzPrinterInput&) = delete;
+  FuzzPrinterInput& operator=(const FuzzPrinterInput&) = delete;
+};
+
 // Makes the folders, resets the platform over them and installs the printer;
 // answers its handle (full access). Stops the program when any step fails.
 inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
