@@ -3,6 +3,9 @@
 // and the trim of trailing white pixels.
 #include "pclrender/device/halftone_host.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "pclrender/device/halftone_host_table.h"
 
 namespace {
@@ -130,8 +133,43 @@ BOOL PrepareEnhancedScreen(std::span<const BYTE> table, HOSTSCREEN* screen) {
   return TRUE;
 }
 
+namespace {
+
+// Bytes [from, to) all 0xFF, compared a 32-bit word at a time.
+bool AllWhite(const BYTE* from, const BYTE* to) {
+  for (; from < to && (reinterpret_cast<uintptr_t>(from) & 3) != 0; ++from) {
+    if (*from != 0xFF) return false;
+  }
+  for (; to - from >= 16; from += 16) {
+    DWORD w[4];
+    std::memcpy(w, from, sizeof w);
+    if ((w[0] & w[1] & w[2] & w[3]) != 0xFFFFFFFFu) return false;
+  }
+  for (; from < to; ++from) {
+    if (*from != 0xFF) return false;
+  }
+  return true;
+}
+
+// Pixels are passed over in blocks of this many while they are all white.
+constexpr LONG kTrimBlock = 32;
+
+}  // namespace
+
 LONG TrimWhitePixelsStep(const BYTE* first, LONG count, LONG step) {
-  for (LONG n = count; n > 0; --n) {
+  LONG n = count;
+  // Pixels side by side in memory (either way) are skipped a block at a
+  // time while the whole block is white.
+  if (step == 3 || step == -3) {
+    while (n > kTrimBlock) {
+      const BYTE* a = first + static_cast<ptrdiff_t>(n - kTrimBlock) * step;
+      const BYTE* b = first + static_cast<ptrdiff_t>(n - 1) * step;
+      const BYTE* low = a < b ? a : b;
+      if (!AllWhite(low, low + 3 * kTrimBlock)) break;
+      n -= kTrimBlock;
+    }
+  }
+  for (; n > 0; --n) {
     const BYTE* px = first + static_cast<ptrdiff_t>(n - 1) * step;
     if ((px[0] & px[1] & px[2]) != 0xFF) return n;
   }
