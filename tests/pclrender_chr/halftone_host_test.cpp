@@ -259,6 +259,15 @@ TEST(HostHalftone, WhitePixelsTrimmedFromTheEnd) {
       EXPECT_EQ(back, 8 - r.inked) << r.name;
     }
   }
+  // Long rows, which are passed over a block of pixels at a time: ink at
+  // each place of a block and at the ends, walked both ways.
+  for (LONG inked : {-1L, 0L, 1L, 31L, 32L, 33L, 100L, 479L, 480L, 510L, 511L}) {
+    Bytes8 longRow(3 * 512 + 1, 0xFF);
+    if (inked >= 0) longRow[static_cast<size_t>(inked * 3 + 2)] = 0xFE;
+    EXPECT_EQ(TrimWhitePixels(longRow.data() + 1, 512), inked + 1) << "ink at " << inked;
+    EXPECT_EQ(TrimWhitePixelsStep(longRow.data() + 1 + 511 * 3, 512, -3), inked < 0 ? 0 : 512 - inked)
+        << "ink at " << inked << ", walked back";
+  }
   Bytes8 column(24 * 5, 0xFF);
   column[24 * 2 + 1] = 0;
   EXPECT_EQ(TrimWhitePixelsStep(column.data(), 5, 24), 3);
