@@ -131,7 +131,7 @@ TEST_F(HostRaster, RotatedTilesAreFramedByThePrintDirection) {
     Page(700, 1100, row.orientation, 0, 0);
     const LONG height = AlignBandHeight(pdev_, 1100);
     TestBitmap band(700, height, BMF_24BPP);
-    for (LONG y = 0; y < 1100; y += 97)
+    for (LONG y = 0; y < std::min<LONG>(1100, height); y += 97)
       for (LONG x = 0; x < 700; x += 61) PutPixel(band, x, y, 10, 200, 30);
     EXPECT_TRUE(SendColorHostRaster(pdev_, band.so, 0, 0)) << row.name;
     const Strings e = Escapes();

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ColourJobs, ::testing::ValuesIn(kCases),
 TEST_F(JobFolder, ColourSampleJobPrintsInColourHostRaster) {
   JobOptions o;
   o.model = "Torvane TC 3500";
+  o.paper = "A5";
+  o.resolution = static_cast<int>(kDpi);
   o.colour = true;
   o.pages = 1;
   o.output = out_ + "/job.prn";
@@ -114,13 +116,13 @@ TEST_F(JobFolder, ColourSampleJobPrintsInColourHostRaster) {
   std::string error;
   ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
   EXPECT_EQ(result.language, "colour host raster");
-  const TileStream s = DecodeTileStream(ReadFile(o.output), 20000, 20000, kDpi, 2);
+  const TileStream s = DecodeTileStream(ReadFile(o.output), kPageWidth, kPageHeight, kDpi, 2);
   EXPECT_FALSE(s.tiles.empty()) << "the page goes out as tiles";
   // Asked for by name, PCL 5 stays PCL 5 RGB raster.
   o.language = "pcl5";
   ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
   EXPECT_EQ(result.language, "PCL 5 colour");
-  EXPECT_TRUE(DecodeTileStream(ReadFile(o.output), 20000, 20000, kDpi, 2).tiles.empty());
+  EXPECT_TRUE(DecodeTileStream(ReadFile(o.output), kPageWidth, kPageHeight, kDpi, 2).tiles.empty());
 }
 
 }  // namespace
