@@ -142,13 +142,22 @@ bool IsDrawingFailure(const std::string& error) {
   return false;
 }
 
+// The model flag word's bit of a model that prints colour in its own host raster.
+constexpr WORD kModelColourRaster = 0x8000;
+
 std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
   BYTE pdl = dm.graphicsMode;
-  if (pdl == 6) pdl = dm.graphicsModeResolved != 0xFF ? dm.graphicsModeResolved : static_cast<BYTE>(dm.graphicsModeSecond);
+  if (pdl == 6) {
+    pdl = dm.graphicsModeResolved != 0xFF && dm.graphicsModeResolved != 6 ? dm.graphicsModeResolved
+                                                                         : static_cast<BYTE>(dm.graphicsModeSecond);
+    // The renderer prints a colour job of a model with its own colour raster
+    // in that raster, whatever the per-program language.
+    if (colour && (dm.modelRecord.colorCaps & kModelColourRaster) != 0) pdl = 5;
+  }
   switch (pdl) {
     case 1: return "HP-GL/2";
     case 2: return colour ? "PCL XL colour" : "PCL XL";
-    case 5: return "PCL 5 colour";
+    case 5: return colour ? "colour host raster" : "PCL 5";
     default: return colour ? "PCL 5 colour" : "PCL 5";
   }
 }

@@ -31,8 +31,8 @@ struct JobOptions {
   bool colour = false;        // an RGB job (colour models only)
   bool blank = false;         // the sample job's pages without drawing
   std::string output;         // the print file; "" the job's name + ".prn"
-  // Called with the job's PCLDEVMODE after the options are set and before
-  // the page formats are filled: private settings a test or caller adds.
+  // Called with the job's PCLDEVMODE after the options are set and the page
+  // formats are filled: private settings a test or caller adds.
   std::function<void(PCLDEVMODE&)> editDevmode;
   // Called after each page with the page number and the page count.
   std::function<void(int page, int count)> progress;
@@ -42,7 +42,7 @@ struct JobOptions {
 struct JobResult {
   std::string model;
   std::string printer;
-  std::string language;  // "PCL 5", "PCL 5 colour", "PCL XL", "HP-GL/2"
+  std::string language;  // "PCL 5", "PCL 5 colour", "colour host raster", "PCL XL", "HP-GL/2"
   std::string output;    // where the print file went
   int pages = 0;
   unsigned long long bytes = 0;

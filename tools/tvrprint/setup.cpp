@@ -105,7 +105,8 @@ int SetLanguage(HostPrinter& printer, const std::string& language, PCLDEVMODE& d
     return kExitUsage;
   }
   // The language goes in as the per-program choice, so the renderer still
-  // picks the colour raster of a colour job.
+  // picks the colour host raster of a colour job on a model that prints it;
+  // PCL 5 asked for by name on a colour job is PCL 5 RGB raster.
   dm.graphicsMode = kPdlPerProgram;
   dm.graphicsModeResolved = language == "pclxl" ? kPdlPclXl : kPdlPcl5Raster;
   return kExitOk;
@@ -137,9 +138,10 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
     }
     dm.dmPublic.dmColor = DMCOLOR_COLOR;
     dm.dmPublic.dmFields |= DM_COLOR;
-    // Colour pages go out as PCL 5 RGB raster: the model's own colour host
-    // raster is not written yet.
-    if (o.language != "pclxl") dm.graphicsMode = kPdlPcl5Raster;
+    // Colour pages go out in the language the DEVMODE asks for (the colour
+    // host raster of a model that prints it), or as PCL 5 RGB raster when
+    // PCL 5 was asked for by name.
+    if (o.language == "pcl5") dm.graphicsMode = kPdlPcl5Raster;
   } else {
     dm.dmPublic.dmColor = DMCOLOR_MONOCHROME;
   }
@@ -307,6 +309,7 @@ int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE&
   dm.spoolModeResolved = 0;
   if (dm.graphicsModeResolved == kPdlPerProgram) dm.graphicsModeResolved = 0xFF;
   dm.availableMemory = kJobMemory;
+  if (!FillPageFormats(printer, dm, error)) return kExitPrintFailed;
   if (options.editDevmode) options.editDevmode(dm);
-  return FillPageFormats(printer, dm, error) ? kExitOk : kExitPrintFailed;
+  return kExitOk;
 }
