@@ -63,7 +63,8 @@ class KindTest : public SheetTest {
       std::memcpy(dm.data() + p.offset, bytes.data(), bytes.size());
     }
   }
-  DevmodeBytes working_{}, default_{};
+  alignas(8) DevmodeBytes working_{};
+  alignas(8) DevmodeBytes default_{};
   PCLUIDATA hand_{};
 };
 
@@ -180,7 +181,7 @@ TEST_F(KindTest, WriteBackRulesOfTheSpecialTypes) {
     LPBYTE rec = hand_.optRecs + kOptHeaderSize;
     const std::vector<BYTE> value = Hex(row.newValue);
     std::memcpy(rec + row.recordOffset, value.data(), value.size());
-    DevmodeBytes out = working_;
+    alignas(8) DevmodeBytes out = working_;
     OptRecsToDevmode(hand_.optRecs, reinterpret_cast<PCLDEVMODE*>(out.data()));
     for (const Poke& p : row.expected) {
       const std::vector<BYTE> bytes = Hex(p.hex);
