@@ -152,6 +152,17 @@ TEST_F(ContextTest, CallersDevmodeIsMergedUnderThePrinterScope) {
   EXPECT_EQ(merged->workingDevmode->dmPublic.dmCopies, 7);
   EXPECT_EQ(merged->workingDevmode->installedMemory, 16);
   DestroyPclUiData(merged);
+  // A DEVMODE of the public part only: its fields merge onto the stored one.
+  DEVMODEW plain{};
+  plain.dmSpecVersion = 0x0401;
+  plain.dmSize = sizeof plain;
+  plain.dmFields = DM_COPIES;
+  plain.dmCopies = 3;
+  merged = FillPclUiData(printer_, &plain);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->workingDevmode->dmPublic.dmCopies, 3);
+  EXPECT_TRUE(IsValidPclDevmode(&merged->workingDevmode->dmPublic));
+  DestroyPclUiData(merged);
 }
 
 TEST_F(ContextTest, ContextFailsWithoutThePrinterInformation) {
