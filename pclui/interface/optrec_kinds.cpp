@@ -25,7 +25,6 @@ constexpr size_t kDmFinishCaps = offsetof(PCLDEVMODE, modelRecord.finishCaps);
 constexpr size_t kDmFontCaps = offsetof(PCLDEVMODE, modelRecord.fontCaps);
 constexpr size_t kDmDarknessTable = offsetof(PCLDEVMODE, modelRecord.darknessTable);
 constexpr size_t kDmMemory = offsetof(PCLDEVMODE, modelRecord.standardMemory);
-constexpr size_t kDmSourceTable = offsetof(PCLDEVMODE, modelRecord.sourceTable);
 constexpr size_t kDmResolutionTable = offsetof(PCLDEVMODE, modelRecord.resolutionTable);
 constexpr size_t kDmLimitsTable = offsetof(PCLDEVMODE, modelRecord.customLimits);
 constexpr size_t kDmGraphicsMode = offsetof(PCLDEVMODE, graphicsMode);
