@@ -133,15 +133,6 @@ bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& erro
   return true;
 }
 
-// Whether `error` names one of the drawing calls of a page.
-bool IsDrawingFailure(const std::string& error) {
-  for (const char* call : {"DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvBitBlt", "DrvCopyBits",
-                           "DrvStretchBlt", "DrvStretchBltROP"}) {
-    if (error.find(std::string(call) + " failed") != std::string::npos) return true;
-  }
-  return false;
-}
-
 std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
   BYTE pdl = dm.graphicsMode;
   if (pdl == 6) pdl = dm.graphicsModeResolved != 0xFF ? dm.graphicsModeResolved : static_cast<BYTE>(dm.graphicsModeSecond);
@@ -309,11 +300,6 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
     rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
     if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, pages, error);
     if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
-    // The driver draws nothing in PCL XL yet: say so rather than leave a bare
-    // error code behind a failed drawing call.
-    if (rc == kExitPrintFailed && result.language.rfind("PCL XL", 0) == 0 && IsDrawingFailure(error)) {
-      error += "; the driver does not draw PCL XL pages yet (a page file of bare 'page' lines prints empty pages)";
-    }
     if (rc == kExitOk && !WritePreviews(pages, dev, o, error)) rc = kExitFile;
   }
   if (disable != nullptr) disable();

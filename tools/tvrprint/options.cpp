@@ -53,7 +53,7 @@ int Bad(std::string& error, const std::string& text) {
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
                                                   "--orientation", "--duplex", "--language", "--copies",
-                                                  "--resolution", "--pages"};
+                                                  "--resolution", "--pages", "--nup"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
   }
@@ -77,6 +77,11 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
   } else if (name == "--copies" || name == "--resolution") {
     if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not " + TvrQuoted(v));
     (name == "--copies" ? o.copies : o.resolution) = n;
+  } else if (name == "--nup") {
+    static constexpr int kChoices[] = {1, 2, 3, 4, 6, 9, 12, 16};
+    if (!ParseCount(v, n) || std::find(std::begin(kChoices), std::end(kChoices), n) == std::end(kChoices))
+      return Bad(error, "--nup takes 1, 2, 3, 4, 6, 9, 12 or 16 pages a sheet, not " + TvrQuoted(v));
+    o.pagesPerSheet = n;
   } else if (name == "--pages") {
     if (!ParseCount(v, n) || n > kTvrMostPages)
       return Bad(error, "--pages takes a whole number from 1 to " + std::to_string(kTvrMostPages) + ", not " + TvrQuoted(v));
@@ -110,6 +115,7 @@ std::string UsageText() {
          "  --language pcl5|pclxl\n"
          "  --resolution DPI         one the model offers\n"
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
+         "  --nup N                  pages a sheet: 1, 2, 3, 4, 6, 9, 12 or 16 (printed through HP-GL/2)\n"
          "  --page-file FILE         the pages of a page description\n"
          "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
          "  --color, --colour        an RGB job (colour models); takes no value\n"

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,12 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
   if (!o.duplex.empty() && (rc = SetDuplex(printer, o.duplex, dm, error)) != kExitOk) return rc;
   if (!o.language.empty() && (rc = SetLanguage(printer, o.language, dm, error)) != kExitOk) return rc;
   if (o.resolution > 0 && (rc = SetResolution(printer, o.resolution, dm, error)) != kExitOk) return rc;
+  if (o.pagesPerSheet > 0) {
+    // The index of the pages-per-sheet choice: 1, 2, 3, 4, 6, 9, 12, 16.
+    static constexpr int kChoices[] = {1, 2, 3, 4, 6, 9, 12, 16};
+    const int* at = std::find(std::begin(kChoices), std::end(kChoices), o.pagesPerSheet);
+    dm.pagesPerSheetIndex = static_cast<BYTE>(at - std::begin(kChoices));
+  }
   if (o.colour) {
     if (Caps(printer, DC_COLORDEVICE, nullptr) != 1) {
       error = "the " + printer.model + " is not a colour model";

@@ -1,0 +1,266 @@
+// The vector bodies through the hook bodies on an enabled PDEV: HP-GL/2
+// polygons in PE form, PCL XL paths and clips, line widths, rectangle fills
+// and PCL XL images; every stream is decoded and compared with bytes worked
+// out by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bytes_text.h"
+#include "decode_pcl.h"
+#include "decode_xl.h"
+#include "pclrender/ddi/band/vecdraw.h"
+#include "pclrender/ddi/pdev/pjl.h"
+#include "pclrender/ddi/pdev/vecstate.h"
+#include "tests/pclrender_band/bandtest.h"
+
+namespace {
+
+bool Contains(const std::vector<BYTE>& stream, const std::vector<BYTE>& part) {
+  return std::search(stream.begin(), stream.end(), part.begin(), part.end()) != stream.end();
+}
+
+size_t Count(const std::vector<std::string>& texts, const std::string& text) {
+  return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+// The decoded PackBits data of one ReadImage block.
+std::vector<BYTE> UnpackBits(const std::vector<uint8_t>& data) {
+  std::vector<BYTE> out;
+  for (size_t i = 0; i < data.size();) {
+    const int n = static_cast<int8_t>(data[i++]);
+    if (n >= 0) {
+      for (int k = 0; k <= n && i < data.size(); ++k) out.push_back(data[i++]);
+    } else if (n != -128 && i < data.size()) {
+      for (int k = 0; k < 1 - n; ++k) out.push_back(data[i]);
+      ++i;
+    }
+  }
+  return out;
+}
+
+struct PathHold {
+  PATHOBJ* ppo = EngCreatePath();
+  ~PathHold() { EngDeletePath(ppo); }
+};
+
+// The closed triangle (0,0), (100,0), (0,100).
+void Triangle(PATHOBJ* ppo) {
+  POINTFIX rest[2] = {{LTOFX(100), 0}, {0, LTOFX(100)}};
+  PATHOBJ_bMoveTo(ppo, POINTFIX{0, 0});
+  PATHOBJ_bPolyLineTo(ppo, rest, 2);
+  PATHOBJ_bCloseFigure(ppo);
+}
+
+class VectorBodies : public BandTest {
+ protected:
+  void OpenLanguage(BYTE pdl) {
+    dm_ = MakeTestDevmode(kTestModels[0], pdl);
+    Open(&dm_, 0);
+  }
+  std::vector<std::string> XlAfterOpen() { return XlTexts(DecodeXl(Finish(), false)); }
+  PCLDEVMODE dm_{};
+};
+
+TEST_F(VectorBodies, TriangleFillInHpglIsOnePolygonInPe) {
+  OpenLanguage(kPdlHpgl);
+  PathHold path;
+  Triangle(path.ppo);
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0x000000);
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, nullptr, black, nullptr, 0x0D0D, FP_ALTERNATEMODE));
+  PlatBrushDelete(black);
+  const std::vector<BYTE> stream = Finish();
+  // Pen up to the first point, the polygon of the pairs (100, 0) and
+  // (-100, 100) relative to the point before, closed by PM2, then filled.
+  EXPECT_TRUE(Contains(stream, PclBytes("\"PE=<\" <xBF> <xBF> \";PM0PEG\" <xC2> <xBF> H <xC2> G <xC2> \";PM2IWFP\"")) ||
+              Contains(stream, PclBytes("\"PE=<\" <xBF> <xBF> \";PM0PEG\" <xC2> <xBF> H <xC2> G <xC2> \";PM2FP\"")));
+  const std::vector<std::string> texts = PclTexts(DecodePcl(stream));
+  EXPECT_EQ(Count(texts, "PE=<0,0"), 1u);
+  EXPECT_EQ(Count(texts, "PE100,0,-100,100"), 1u);
+  EXPECT_EQ(Count(texts, "FP"), 1u);
+}
+
+TEST_F(VectorBodies, TriangleFillInPclXlIsALinePath) {
+  OpenLanguage(kPdlPclXl);
+  PathHold path;
+  Triangle(path.ppo);
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0x000000);
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, nullptr, black, nullptr, 0x0D0D, FP_ALTERNATEMODE));
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, nullptr, black, nullptr, 0x0D0D, FP_WINDINGMODE));
+  PlatBrushDelete(black);
+  const XlDecoded d = DecodeXl(Finish(), false);
+  const std::vector<std::string> texts = XlTexts(d);
+  ASSERT_GE(texts.size(), 5u);
+  EXPECT_EQ(Count(texts, "SetFillMode FillMode=ubyte(1)"), 1u) << "alternate is PCL XL's even-odd rule";
+  EXPECT_EQ(Count(texts, "SetFillMode FillMode=ubyte(0)"), 1u) << "winding is PCL XL's non-zero rule";
+  const std::vector<std::string> tail(texts.end() - 5, texts.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"NewPath", "SetCursor Point=sint16_xy(0,0)",
+                                            "LinePath NumberOfPoints=uint16(2) PointType=ubyte(3) data(8)",
+                                            "CloseSubPath", "PaintPath"}));
+  const XlOp& line = d.ops[d.ops.size() - 3];
+  EXPECT_EQ(line.data, (std::vector<uint8_t>{100, 0, 0, 0, 0, 0, 100, 0}));
+}
+
+TEST_F(VectorBodies, PclXlSendsAClipOnceAndANewOneAfterSetClipToPage) {
+  OpenLanguage(kPdlPclXl);
+  PathHold path;
+  Triangle(path.ppo);
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0x000000);
+  const RECTL first{10, 20, 300, 400};
+  const RECTL second{0, 0, 50, 60};
+  CLIPOBJ* clipA = PlatClipCreate(&first, 1);
+  CLIPOBJ* clipB = PlatClipCreate(&second, 1);
+  ASSERT_EQ(clipA->iDComplexity, DC_RECT);
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, clipA, black, nullptr, 0x0D0D, 0));
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, clipA, black, nullptr, 0x0D0D, 0));
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, clipB, black, nullptr, 0x0D0D, 0));
+  PlatClipDelete(clipA);
+  PlatClipDelete(clipB);
+  PlatBrushDelete(black);
+  const std::vector<std::string> texts = XlAfterOpen();
+  EXPECT_EQ(Count(texts, "SetClipReplace ClipRegion=ubyte(0)"), 2u);
+  EXPECT_EQ(Count(texts, "SetClipToPage"), 1u);
+  EXPECT_EQ(Count(texts, "RectanglePath BoundingBox=sint16_box(10,20,300,400)"), 1u);
+  EXPECT_EQ(Count(texts, "RectanglePath BoundingBox=sint16_box(0,0,50,60)"), 1u);
+  EXPECT_EQ(Count(texts, "PaintPath"), 3u);
+}
+
+TEST_F(VectorBodies, PclXlStrokeWithNoOperationMixSendsNothing) {
+  OpenLanguage(kPdlPclXl);
+  PathHold path;
+  Triangle(path.ppo);
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0x000000);
+  LINEATTRS la{};
+  la.elWidth.l = 1;
+  ASSERT_TRUE(PclStrokePath(surface_, path.ppo, nullptr, nullptr, black, nullptr, &la, 0x0B0B));
+  PlatBrushDelete(black);
+  EXPECT_TRUE(Finish().empty());
+}
+
+TEST_F(VectorBodies, CosmeticLineAt600DpiIsTwoPixelsWide) {
+  OpenLanguage(kPdlHpgl);
+  ASSERT_EQ(pdev_->wResolution, 600);
+  PathHold path;
+  POINTFIX end{LTOFX(200), LTOFX(10)};
+  PATHOBJ_bMoveTo(path.ppo, POINTFIX{LTOFX(10), LTOFX(10)});
+  PATHOBJ_bPolyLineTo(path.ppo, &end, 1);
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0x000000);
+  LINEATTRS la{};
+  la.elWidth.l = 1;
+  ASSERT_TRUE(PclStrokePath(surface_, path.ppo, nullptr, nullptr, black, nullptr, &la, 0x0D0D));
+  PlatBrushDelete(black);
+  const std::vector<std::string> texts = PclTexts(DecodePcl(Finish()));
+  EXPECT_EQ(Count(texts, "PW0.08467"), 1u) << "2 x 254 / 6000 mm";
+  EXPECT_EQ(Count(texts, "PE=<10,10"), 1u);
+  EXPECT_EQ(Count(texts, "PE190,0"), 1u);
+  EXPECT_EQ(Count(texts, "PU"), 1u) << "an open figure ends with the pen up";
+  EXPECT_EQ(Count(texts, "EP"), 1u);
+}
+
+TEST_F(VectorBodies, InputWindowIsLeftBottomRightTop) {
+  OpenLanguage(kPdlHpgl);
+  PCLOUT out;
+  BindPdevOutput(pdev_, &out);
+  const RECTL rect{10, 20, 110, 220};
+  SetHpglInputWindow(pdev_, &out, &rect);
+  SetHpglInputWindow(pdev_, &out, &rect);
+  SetHpglInputWindow(pdev_, &out, nullptr);
+  SetHpglInputWindow(pdev_, &out, nullptr);
+  EXPECT_EQ(Finish(), PclBytes("\"IW10,220,110,20IW\""));
+}
+
+TEST_F(VectorBodies, BlacknessInHpglIsARelativeRectangle) {
+  OpenLanguage(kPdlHpgl);
+  RECTL rect{100, 200, 140, 260};
+  ASSERT_TRUE(PclBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr,
+                        0x0000));
+  const std::vector<std::string> texts = PclTexts(DecodePcl(Finish()));
+  EXPECT_EQ(Count(texts, "MC1,0"), 1u);
+  EXPECT_EQ(Count(texts, "PA100,260"), 1u);
+  EXPECT_EQ(Count(texts, "RR40,-60"), 1u);
+  EXPECT_EQ(Count(texts, "FT"), 0u) << "no brush is selected for BLACKNESS";
+}
+
+TEST_F(VectorBodies, PclXlRectangleIsTheChartsRectangleOperator) {
+  OpenLanguage(kPdlPclXl);
+  RECTL rect{100, 200, 140, 260};
+  ASSERT_TRUE(PclBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr,
+                        0x0000));
+  const std::vector<std::string> texts = XlAfterOpen();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Rectangle BoundingBox=sint16_box(100,200,140,260)");
+  EXPECT_EQ(Count(texts, "SetROP ROP3=ubyte(0)"), 1u);
+}
+
+TEST_F(VectorBodies, PclXlOneBitImageAppliesTheFirstPixelsBitPosition) {
+  OpenLanguage(kPdlPclXl);
+  TestBitmap source(16, 1, BMF_1BPP);
+  source.Row(0)[0] = 0x1F;  // pixels 3 .. 10 set
+  source.Row(0)[1] = 0xE0;
+  RECTL rect{0, 0, 8, 1};
+  POINTL at{3, 0};
+  ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, nullptr, nullptr, &rect, &at, nullptr, nullptr, nullptr,
+                        0xCCCC));
+  const XlDecoded d = DecodeXl(Finish(), false);
+  const XlOp* read = nullptr;
+  for (const XlOp& op : d.ops) {
+    if (op.op == 0xB1) read = &op;
+  }
+  ASSERT_NE(read, nullptr);
+  const XlAttr* mode = XlFind(*read, 0x65);
+  ASSERT_NE(mode, nullptr);
+  const std::vector<BYTE> row = mode->values[0] == 1 ? UnpackBits(read->data) : read->data;
+  EXPECT_EQ(row, (std::vector<BYTE>{0xFF, 0, 0, 0})) << "pixel 3 of the source is the image's first pixel";
+}
+
+TEST_F(VectorBodies, PclXlStretchIsScaledByThePrinter) {
+  OpenLanguage(kPdlPclXl);
+  TestBitmap source(200, 100, BMF_24BPP);
+  RECTL target{0, 0, 400, 200};
+  RECTL from{0, 0, 200, 100};
+  ASSERT_TRUE(PclStretchBlt(surface_, source.so, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                            COLORONCOLOR));
+  const std::vector<std::string> texts = XlAfterOpen();
+  EXPECT_EQ(Count(texts,
+                  "BeginImage ColorMapping=ubyte(0) ColorDepth=ubyte(2) SourceWidth=uint16(200) "
+                  "SourceHeight=uint16(100) DestinationSize=uint16_xy(400,200)"),
+            1u);
+  EXPECT_EQ(Count(texts, "EndImage"), 1u);
+}
+
+TEST_F(VectorBodies, MirroredStretchGoesToTheEngine) {
+  OpenLanguage(kPdlPclXl);
+  TestBitmap source(4, 4, BMF_24BPP);
+  RECTL target{40, 0, 0, 40};
+  RECTL from{0, 0, 4, 4};
+  PclStretchBlt(surface_, source.so, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                COLORONCOLOR);
+  EXPECT_EQ(Count(XlAfterOpen(), "BeginImage"), 0u);
+}
+
+TEST_F(VectorBodies, FarCoordinatesAreCutNotWrapped) {
+  OpenLanguage(kPdlPclXl);
+  PathHold path;
+  POINTFIX rest[2] = {{LTOFX(100000), 0}, {0, LTOFX(100)}};
+  PATHOBJ_bMoveTo(path.ppo, POINTFIX{0, 0});
+  PATHOBJ_bPolyLineTo(path.ppo, rest, 2);
+  PATHOBJ_bCloseFigure(path.ppo);
+  BRUSHOBJ* black = PlatBrushCreateSolid(surface_, 0, 0x000000);
+  ASSERT_TRUE(PclFillPath(surface_, path.ppo, nullptr, black, nullptr, 0x0D0D, 0));
+  PlatBrushDelete(black);
+  const XlDecoded d = DecodeXl(Finish(), false);
+  bool found = false;
+  for (const XlOp& op : d.ops) {
+    if (op.op != 0x9B) continue;
+    found = true;
+    for (size_t i = 0; i + 1 < op.data.size(); i += 2) {
+      const int v = static_cast<int16_t>(op.data[i] | op.data[i + 1] << 8);
+      EXPECT_GE(v, 0) << "a wrapped coordinate turns negative";
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
