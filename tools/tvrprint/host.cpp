@@ -136,6 +136,8 @@ bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& erro
 std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
   BYTE pdl = dm.graphicsMode;
   if (pdl == 6) pdl = dm.graphicsModeResolved != 0xFF ? dm.graphicsModeResolved : static_cast<BYTE>(dm.graphicsModeSecond);
+  // The driver prints the pages of an n-up sheet through HP-GL/2.
+  if (dm.pagesPerSheetIndex > 0 && (pdl == 0 || pdl == 5)) pdl = 1;
   switch (pdl) {
     case 1: return "HP-GL/2";
     case 2: return colour ? "PCL XL colour" : "PCL XL";

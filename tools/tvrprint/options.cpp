@@ -72,7 +72,8 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
     if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not " + TvrQuoted(v));
     o.duplex = v;
   } else if (name == "--language") {
-    if (!OneOf(v, {"pcl5", "pclxl"})) return Bad(error, "--language takes pcl5 or pclxl, not " + TvrQuoted(v));
+    if (!OneOf(v, {"pcl5", "hpgl2", "pclxl"}))
+      return Bad(error, "--language takes pcl5, hpgl2 or pclxl, not " + TvrQuoted(v));
     o.language = v;
   } else if (name == "--copies" || name == "--resolution") {
     if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not " + TvrQuoted(v));
@@ -112,7 +113,7 @@ std::string UsageText() {
          "  --orientation portrait|landscape\n"
          "  --copies N\n"
          "  --duplex none|long|short\n"
-         "  --language pcl5|pclxl\n"
+         "  --language pcl5|hpgl2|pclxl\n"
          "  --resolution DPI         one the model offers\n"
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
          "  --nup N                  pages a sheet: 1, 2, 3, 4, 6, 9, 12 or 16 (printed through HP-GL/2)\n"

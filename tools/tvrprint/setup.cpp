@@ -29,6 +29,7 @@ constexpr DWORD kCapsFailed = 0xFFFFFFFF;
 // PCLDEVMODE values: the languages of graphicsMode and graphicsModeResolved and
 // the direct output of jobOrigin.
 constexpr BYTE kPdlPcl5Raster = 0;
+constexpr BYTE kPdlHpgl = 1;
 constexpr BYTE kPdlPclXl = 2;
 constexpr BYTE kPdlPerProgram = 6;
 constexpr BYTE kOutputDirect = 1;
@@ -105,8 +106,14 @@ int SetLanguage(HostPrinter& printer, const std::string& language, PCLDEVMODE& d
     error = "the " + printer.model + " does not print PCL XL";
     return kExitUsage;
   }
-  // The language goes in as the per-program choice, so the renderer still
-  // picks the colour raster of a colour job.
+  // HP-GL/2 is asked for as it stands; the other languages go in as the
+  // per-program choice, so the renderer still picks the colour raster of a
+  // colour job.
+  if (language == "hpgl2") {
+    dm.graphicsMode = kPdlHpgl;
+    dm.graphicsModeResolved = kPdlHpgl;
+    return kExitOk;
+  }
   dm.graphicsMode = kPdlPerProgram;
   dm.graphicsModeResolved = language == "pclxl" ? kPdlPclXl : kPdlPcl5Raster;
   return kExitOk;
@@ -146,7 +153,7 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
     dm.dmPublic.dmFields |= DM_COLOR;
     // Colour pages go out as PCL 5 RGB raster: the model's own colour host
     // raster is not written yet.
-    if (o.language != "pclxl") dm.graphicsMode = kPdlPcl5Raster;
+    if (o.language != "pclxl" && o.language != "hpgl2") dm.graphicsMode = kPdlPcl5Raster;
   } else {
     dm.dmPublic.dmColor = DMCOLOR_MONOCHROME;
   }
