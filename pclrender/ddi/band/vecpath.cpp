@@ -317,12 +317,14 @@ BOOL Failed() {
 
 }  // namespace
 
-const REALBRUSH* PathBrush(PDEV*, BRUSHOBJ* pbo, REALBRUSH* temp) {
+const REALBRUSH* PathBrush(PDEV* pdev, BRUSHOBJ* pbo, REALBRUSH* temp) {
   if (pbo == nullptr) return nullptr;
   if (pbo->pvRbrush != nullptr) return static_cast<const REALBRUSH*>(pbo->pvRbrush);
   if (pbo->iSolidColor != 0xFFFFFFFF) {
     std::memset(temp, 0, sizeof *temp);
-    const ULONG rgb = BRUSHOBJ_ulGetBrushColor(pbo) & 0xFFFFFF;
+    // The device colour GDI chose: an index of the black-and-white palette
+    // (0 black, 1 white) on a monochrome device, else the colour itself.
+    const ULONG rgb = pdev->cPaletteColors == 2 ? (pbo->iSolidColor != 0 ? 0xFFFFFF : 0) : pbo->iSolidColor & 0xFFFFFF;
     temp->bKind = kBrushKindSolid;
     temp->wValue = ColourGrey(rgb);
     temp->ajColour[0] = static_cast<BYTE>(rgb);
