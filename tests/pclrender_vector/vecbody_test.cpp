@@ -215,6 +215,42 @@ TEST_F(VectorBodies, PclXlOneBitImageAppliesTheFirstPixelsBitPosition) {
   EXPECT_EQ(row, (std::vector<BYTE>{0xFF, 0, 0, 0})) << "pixel 3 of the source is the image's first pixel";
 }
 
+TEST_F(VectorBodies, HpglImageWithoutItsStripFailsTheHook) {
+  OpenLanguage(kPdlHpgl);
+  TestBitmap source(16, 4, BMF_1BPP);
+  source.Row(0)[0] = 0x0F;
+  RECTL rect{100, 100, 116, 104};
+  POINTL at{0, 0};
+  PlatFailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 0);
+  const BOOL drawn = PclBitBlt(surface_, source.so, nullptr, nullptr, nullptr, &rect, &at, nullptr, nullptr, nullptr,
+                               0xCCCC);
+  PlatClearFailures();
+  EXPECT_FALSE(drawn) << "an image that cannot be sent is no success";
+  EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_NOT_ENOUGH_MEMORY));
+  const std::vector<std::string> texts = PclTexts(DecodePcl(Finish()));
+  EXPECT_EQ(Count(texts, "ESC*r1A"), 0u) << "no raster graphic is begun";
+}
+
+TEST_F(VectorBodies, HpglImageIsHostHalftonedRaster) {
+  OpenLanguage(kPdlHpgl);
+  TestBitmap source(16, 2, BMF_1BPP);
+  source.Row(0)[0] = 0x00;  // pixels 0 .. 7 black (index 0), 8 .. 15 white
+  source.Row(1)[0] = 0x00;
+  ULONG palette[2] = {0x000000, 0xFFFFFF};
+  XLATEOBJ* xlo = PlatXlateCreateTable(palette, 2, PAL_INDEXED, 0);
+  RECTL rect{100, 100, 116, 102};
+  POINTL at{0, 0};
+  ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, nullptr, xlo, &rect, &at, nullptr, nullptr, nullptr, 0xCCCC));
+  PlatXlateDelete(xlo);
+  const PclDecoded d = DecodePcl(Finish());
+  const std::vector<std::string> texts = PclTexts(d);
+  EXPECT_EQ(Count(texts, "ESC*p100X"), 1u);
+  EXPECT_EQ(Count(texts, "ESC*p100Y"), 1u);
+  EXPECT_EQ(Count(texts, "ESC*r16S"), 1u);
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.rows[0], (Bytes{0xFF, 0x00})) << "black source pixels print black";
+}
+
 TEST_F(VectorBodies, PclXlStretchIsScaledByThePrinter) {
   OpenLanguage(kPdlPclXl);
   TestBitmap source(200, 100, BMF_24BPP);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "pclrender/device/screens.h"
 #include "tests/tvrprint/printed.h"
@@ -211,6 +212,40 @@ TEST_F(VectorJobs, EveryLanguageAndPagesASheetPrint) {
       EXPECT_GT(std::count(texts.begin(), texts.end(), "PM2"), 0) << row.name << ": polygons are drawn";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A grey rectangle of a PCL 5 raster page is filled with its grey's user
+// pattern; the pattern it names is defined on that page, before the fill,
+// on every page (a printer may drop patterns between pages).
+TEST_F(VectorJobs, GreyRectanglesDefineTheirPatternOnEveryPage) {
+  JobOptions o;
+  o.model = "Torvane TL 1200";
+  o.language = "pcl5";
+  o.pageFile = out_ + "/greys.txt";
+  std::ofstream(o.pageFile) << "brush solid 128\nfillrect 100 100 400 300\npage\nbrush solid 128\nfillrect 500 500 900 700\n";
+  o.output = out_ + "/job.prn";
+  JobResult result;
+  std::string error;
+  ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
+  const PclDecoded d = DecodePcl(ReadFile(o.output));
+  long pattern = -1, fills = 0;
+  std::set<long> defined;
+  for (const PclItem& item : d.items) {
+    if (item.kind == PclKind::Text && item.text.find("<FF>") != std::string::npos) defined.clear();
+    if (item.kind != PclKind::Escape) continue;
+    if (item.text == "ESC E") defined.clear();
+    if (item.text.rfind("ESC*c", 0) == 0 && item.text.back() == 'G') pattern = std::strtol(item.text.c_str() + 5, nullptr, 10);
+    if (item.text.rfind("ESC*c", 0) == 0 && item.text.back() == 'W') defined.insert(pattern);
+    if (item.text == "ESC*c4P" || item.text == "ESC*c5P") {
+      ++fills;
+      EXPECT_TRUE(defined.count(pattern) == 1) << "pattern " << pattern << " filled before it was defined on its page";
+    }
+  }
+  EXPECT_GE(fills, 2) << "one fill a page";
 }
 
 }  // namespace

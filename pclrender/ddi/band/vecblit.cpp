@@ -4,6 +4,7 @@
 // jobs, and PCL XL images that the printer scales to their destination.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "pclrender/ddi/band/vecdraw.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr DWORD kErrorPixelFormat = 2000;
-constexpr ULONG kRopSource = 0xCC;
 constexpr size_t kXlBlockBytes = 0x7000;
 
 bool UsesSource(ULONG rop3) { return ((rop3 >> 2) & 0x33) != (rop3 & 0x33); }
@@ -77,7 +77,7 @@ CellPlace CellOf(const PDEV* pdev) {
   return c;
 }
 
-void SendRasterRow(PCLOUT* out, const std::vector<BYTE>& row) {
+void SendRasterRow(PCLOUT* out, std::span<const BYTE> row) {
   std::vector<BYTE> packed(PackBitsWorstCase(static_cast<DWORD>(row.size())));
   const DWORD n = PackBitsEncode(row, packed);
   PclCmd(out, '*', 'b', static_cast<LONG>(n), 'W');
@@ -86,8 +86,9 @@ void SendRasterRow(PCLOUT* out, const std::vector<BYTE>& row) {
 
 // The source halftoned by the host into one-bit PCL 5 raster: each target
 // pixel inside `clip` takes the nearest source pixel, its grey through the
-// tone curve and the screen. Answers FALSE (ERROR_NOT_ENOUGH_MEMORY) when
-// the row memory cannot be had.
+// tone curve and the screen, row by row through a strip of the printer's
+// memory. Answers FALSE (ERROR_NOT_ENOUGH_MEMORY), sending nothing, when the
+// strip cannot be had: the hook then fails rather than leave the image out.
 BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
                         const RECTL& source, const RECTL& clip, ULONG rop3) {
   const LONG tw = target.right - target.left, th = target.bottom - target.top;
@@ -98,13 +99,13 @@ BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, c
   const LONG x0 = cell.X(clip.left), x1 = std::max(cell.X(clip.right), x0 + 1);
   const LONG y0 = cell.Y(clip.top), y1 = std::max(cell.Y(clip.bottom), y0 + 1);
   const LONG width = x1 - x0;
-  std::vector<BYTE> row;
-  try {
-    row.resize(static_cast<size_t>((width + 7) / 8));
-  } catch (...) {
+  const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+  BYTE* strip = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, rowBytes));
+  if (strip == nullptr) {
     EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
+  const std::span<BYTE> row(strip, rowBytes);
   const DITHERSETUP setup{pdev->toneCurve, pdev->screenSet, pdev->bDitherKind, pdev->wResolution};
   const BYTE* m = DitherMatrix(&setup);
   ExitHpgl(pdev, out, FALSE);
@@ -130,6 +131,7 @@ BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, c
     }
     SendRasterRow(out, row);
   }
+  GlobalFree(strip);
   PclCmd(out, '*', 'r', 0, 'C');
   PclCmd(out, '*', 'v', 0, 'N');
   PclCmd(out, '*', 'v', 0, 'O');

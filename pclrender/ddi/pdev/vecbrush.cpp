@@ -19,7 +19,6 @@ constexpr ULONG kWhite = 0xFFFFFF;
 constexpr DWORD kCacheNone = 0xFFFFFFFF;
 constexpr ULONG kPatternId = 256;
 constexpr DWORD kPatternCache = 257;
-constexpr LONG kCellSide = 32;
 
 // The PCL cross-hatch pattern id of a hatch brush value (512 + GDI style).
 LONG HatchId(ULONG value) {
