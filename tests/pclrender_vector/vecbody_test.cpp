@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,95 @@ TEST_F(VectorBodies, FarCoordinatesAreCutNotWrapped) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+#include "pclrender/ddi/pdev/gstate.h"
+#include "tests/support/pdevrig.h"
+
+namespace {
+
+// A pattern brush of `cx` x `cy` pixels of 8 bits with a 256-entry palette,
+// laid out as RealizePatternBrush stores it.
+std::vector<BYTE> EightBitPattern(DWORD cx, DWORD cy) {
+  const DWORD stride = (cx + 3) / 4 * 4;
+  std::vector<BYTE> block(kRealBrushSize + stride * cy + 256 * 4, 0);
+  auto* b = reinterpret_cast<REALBRUSH*>(block.data());
+  b->bKind = kBrushKindPattern;
+  b->wValue = kBrushValuePattern;
+  b->cx = cx;
+  b->cy = cy;
+  b->iFormat = BMF_8BPP;
+  b->flBitmap = BMF_TOPDOWN;
+  b->cPalette = 256;
+  b->offPalette = kRealBrushSize + stride * cy;
+  for (DWORD y = 0; y < cy; ++y) block[kRealBrushBits + y * stride] = static_cast<BYTE>(y);
+  return block;
+}
+
+TEST(VectorState, LargePclXlPatternGoesOutInSeveralBlocks) {
+  PdevRig rig(kPdlPclXl);
+  rig.pdev->wResolution = 600;
+  rig.pdev->xl.dwBrushSource = 257;
+  std::vector<BYTE> block = EightBitPattern(256, 256);
+  DefineXlPattern(rig.pdev.get(), &rig.out, reinterpret_cast<const REALBRUSH*>(block.data()), 0xF0F0);
+  const XlDecoded d = DecodeXl(rig.Take(), false);
+  EXPECT_TRUE(d.faults.empty());
+  std::vector<std::pair<double, double>> blocks;
+  size_t rows = 0;
+  for (const XlOp& op : d.ops) {
+    if (op.op == 0xB3) {
+      EXPECT_EQ(XlFind(op, 0x69)->values[0], 257) << "PatternDefineID from the brush-source cache";
+      ASSERT_NE(XlFind(op, 0x67), nullptr);
+      EXPECT_EQ(XlFind(op, 0x67)->values, (std::vector<double>{256, 256})) << "no pattern flag: the source size";
+    }
+    if (op.op != 0xB4) continue;
+    blocks.push_back({XlFind(op, 0x6D)->values[0], XlFind(op, 0x63)->values[0]});
+    rows += op.data.size() / 256;
+  }
+  ASSERT_GE(blocks.size(), 2u) << "more rows than one block holds";
+  double next = 0;
+  for (const auto& [start, height] : blocks) {
+    EXPECT_EQ(start, next) << "each block starts at the row after the last";
+    next = start + height;
+  }
+  EXPECT_EQ(next, 256);
+  EXPECT_EQ(rows, 256u);
+  EXPECT_EQ(XlOpText(d.ops.back()), "EndRastPattern");
+}
+
+TEST(VectorState, EightByEightPatternIsScaledToTheResolution) {
+  PdevRig rig(kPdlHpgl);
+  rig.pdev->wResolution = 600;
+  std::vector<BYTE> block(kRealBrushSize, 0);
+  auto* b = reinterpret_cast<REALBRUSH*>(block.data());
+  std::memset(b->ajDither, 0xFF, sizeof b->ajDither);
+  b->ajDither[0] = 0x7F;  // the cell's pixel (0, 0) black
+  b->cx = b->cy = 8;
+  DownloadScaledPattern(rig.pdev.get(), &rig.out, b, FALSE);
+  const PclDecoded d = DecodePcl(rig.Take());
+  ASSERT_EQ(d.items.size(), 1u);
+  EXPECT_EQ(d.items[0].text, "ESC*c136W") << "600 / 150 = 4: 32 x 32 pixels, 4 bytes a row, and the 8-byte header";
+  const Bytes& data = d.items[0].data;
+  ASSERT_EQ(data.size(), 136u);
+  EXPECT_EQ(Bytes(data.begin(), data.begin() + 8), (Bytes{1, 0, 1, 0, 0, 32, 0, 32}));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(data[8 + row * 4], 0xF0) << "the black pixel is 4 x 4, row " << row;
+  EXPECT_EQ(data[8 + 4 * 4], 0x00);
+}
+
+TEST(VectorState, PclXlPageStartForgetsTheClip) {
+  PdevRig rig(kPdlPclXl);
+  const RECTL bounds{10, 20, 300, 400};
+  CLIPOBJ* clip = PlatClipCreate(&bounds, 1);
+  XlUseClip(rig.pdev.get(), &rig.out, clip);
+  XlUseClip(rig.pdev.get(), &rig.out, clip);
+  ResetXlGraphicsState(rig.pdev.get());
+  XlUseClip(rig.pdev.get(), &rig.out, clip);
+  PlatClipDelete(clip);
+  const std::vector<std::string> texts = XlTexts(DecodeXl(rig.Take(), false));
+  EXPECT_EQ(Count(texts, "SetClipReplace ClipRegion=ubyte(0)"), 2u) << "once, and again on the new page";
+  EXPECT_EQ(Count(texts, "SetClipToPage"), 0u) << "a new page has the page's clip already";
 }
 
 }  // namespace
