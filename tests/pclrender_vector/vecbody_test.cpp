@@ -390,3 +390,60 @@ TEST(VectorState, PclXlPageStartForgetsTheClip) {
 }
 
 }  // namespace
+
+namespace {
+
+REALBRUSH SolidBrush(WORD grey) {
+  REALBRUSH b{};
+  b.bKind = kBrushKindSolid;
+  b.wValue = grey;
+  b.ajColour[0] = b.ajColour[1] = b.ajColour[2] = static_cast<BYTE>(grey);
+  return b;
+}
+
+TEST(VectorState, BrushSelections) {
+  {
+    PdevRig rig(kPdlHpgl);
+    rig.pdev->wResolution = 600;
+    const REALBRUSH grey = SolidBrush(128);
+    SelectHpglBrush(rig.pdev.get(), &rig.out, &grey, FALSE, 0xF0F0);
+    SelectHpglBrush(rig.pdev.get(), &rig.out, &grey, FALSE, 0xF0F0);
+    REALBRUSH hatch{};
+    hatch.bKind = kBrushKindHatch;
+    hatch.wValue = kBrushValueHatch + HS_FDIAGONAL;
+    SelectHpglBrush(rig.pdev.get(), &rig.out, &hatch, FALSE, 0xF0F0);
+    const REALBRUSH white = SolidBrush(255);
+    SelectHpglBrush(rig.pdev.get(), &rig.out, &white, TRUE, 0xF0F0);
+    const std::vector<BYTE> sent = rig.Take();
+    std::vector<BYTE> stream = PclBytes("ESC%1B");
+    stream.insert(stream.end(), sent.begin(), sent.end());
+    const std::vector<std::string> texts = PclTexts(DecodePcl(stream));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1].rfind("FT9,", 0), 0u) << "a grey once, through the tone curve: " << texts[1];
+    EXPECT_EQ(texts[2], "FT21,4") << "HS_FDIAGONAL is the PCL cross-hatch 4";
+    EXPECT_EQ(texts[3], "SV1,0") << "a white pen";
+  }
+  {
+    PdevRig rig(kPdlPcl5Raster);
+    REALBRUSH hatch{};
+    hatch.bKind = kBrushKindHatch;
+    hatch.wValue = kBrushValueHatch + HS_FDIAGONAL;
+    SelectPclBrush(rig.pdev.get(), &rig.out, &hatch, FALSE);
+    const REALBRUSH white = SolidBrush(255);
+    SelectPclBrush(rig.pdev.get(), &rig.out, &white, TRUE);
+    SelectPclBrush(rig.pdev.get(), &rig.out, &white, FALSE);
+    EXPECT_EQ(PclTexts(DecodePcl(rig.Take())),
+              PclTexts(DecodePcl(PclBytes("ESC*c4G ESC*v3T ESC*v1T ESC*v1O"))));
+  }
+  {
+    PdevRig rig(kPdlPclXl);
+    ResetXlGraphicsState(rig.pdev.get());  // as at a page start
+    const REALBRUSH grey = SolidBrush(0);
+    SelectHpglBrush(rig.pdev.get(), &rig.out, &grey, FALSE, 0xF0F0);
+    SelectHpglBrush(rig.pdev.get(), &rig.out, &grey, FALSE, 0xF0F0);
+    EXPECT_EQ(XlTexts(DecodeXl(rig.Take(), false)),
+              (std::vector<std::string>{"SetColorSpace ColorSpace=ubyte(1)", "SetBrushSource GrayLevel=ubyte(0)"}));
+  }
+}
+
+}  // namespace
