@@ -248,4 +248,16 @@ TEST_F(VectorJobs, GreyRectanglesDefineTheirPatternOnEveryPage) {
   EXPECT_GE(fills, 2) << "one fill a page";
 }
 
+TEST_F(VectorJobs, PagesASheetAreTheDriversChoices) {
+  JobOptions o;
+  o.model = "Torvane TL 1200";
+  o.pages = 3;
+  o.pagesPerSheet = 3;
+  o.output = out_ + "/job.prn";
+  JobResult result;
+  std::string error;
+  EXPECT_EQ(PrintJob(o, result, error), kExitUsage);
+  EXPECT_NE(error.find("does not print 3 pages a sheet (it offers 1, 2, 4, 6, 9, 16)"), std::string::npos) << error;
+}
+
 }  // namespace

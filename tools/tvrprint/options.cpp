@@ -79,9 +79,8 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
     if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not " + TvrQuoted(v));
     (name == "--copies" ? o.copies : o.resolution) = n;
   } else if (name == "--nup") {
-    static constexpr int kChoices[] = {1, 2, 3, 4, 6, 9, 12, 16};
-    if (!ParseCount(v, n) || std::find(std::begin(kChoices), std::end(kChoices), n) == std::end(kChoices))
-      return Bad(error, "--nup takes 1, 2, 3, 4, 6, 9, 12 or 16 pages a sheet, not " + TvrQuoted(v));
+    // The choices the model offers are checked when the job is set up.
+    if (!ParseCount(v, n) || n > 16) return Bad(error, "--nup takes pages a sheet from 1 to 16, not " + TvrQuoted(v));
     o.pagesPerSheet = n;
   } else if (name == "--pages") {
     if (!ParseCount(v, n) || n > kTvrMostPages)
@@ -116,7 +115,7 @@ std::string UsageText() {
          "  --language pcl5|hpgl2|pclxl\n"
          "  --resolution DPI         one the model offers\n"
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
-         "  --nup N                  pages a sheet: 1, 2, 3, 4, 6, 9, 12 or 16 (printed through HP-GL/2)\n"
+         "  --nup N                  pages a sheet, one the driver offers (printed through HP-GL/2)\n"
          "  --page-file FILE         the pages of a page description\n"
          "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
          "  --color, --colour        an RGB job (colour models); takes no value\n"

@@ -119,6 +119,24 @@ int SetLanguage(HostPrinter& printer, const std::string& language, PCLDEVMODE& d
   return kExitOk;
 }
 
+// Pages a sheet: one of the choices the driver offers (DC_NUP), stored as
+// the index of the PCLDEVMODE's pages-per-sheet code (1, 2, 3, 4, 6, 9, 12, 16).
+int SetPagesPerSheet(HostPrinter& printer, int pages, PCLDEVMODE& dm, std::string& error) {
+  static constexpr int kCodes[] = {1, 2, 3, 4, 6, 9, 12, 16};
+  const DWORD count = Caps(printer, DC_NUP, nullptr);
+  std::vector<DWORD> offered(count == kCapsFailed ? 0 : count);
+  if (!offered.empty()) Caps(printer, DC_NUP, offered.data());
+  const int* code = std::find(std::begin(kCodes), std::end(kCodes), pages);
+  if (code != std::end(kCodes) && std::find(offered.begin(), offered.end(), static_cast<DWORD>(pages)) != offered.end()) {
+    dm.pagesPerSheetIndex = static_cast<BYTE>(code - std::begin(kCodes));
+    return kExitOk;
+  }
+  std::string names;
+  for (DWORD n : offered) names += (names.empty() ? "" : ", ") + std::to_string(n);
+  error = "the " + printer.model + " does not print " + std::to_string(pages) + " pages a sheet (it offers " + names + ")";
+  return kExitUsage;
+}
+
 int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::string& error) {
   int rc = kExitOk;
   if (!o.paper.empty() && (rc = SetPaper(printer, o.paper, dm, error)) != kExitOk) return rc;
@@ -138,12 +156,7 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
   if (!o.duplex.empty() && (rc = SetDuplex(printer, o.duplex, dm, error)) != kExitOk) return rc;
   if (!o.language.empty() && (rc = SetLanguage(printer, o.language, dm, error)) != kExitOk) return rc;
   if (o.resolution > 0 && (rc = SetResolution(printer, o.resolution, dm, error)) != kExitOk) return rc;
-  if (o.pagesPerSheet > 0) {
-    // The index of the pages-per-sheet choice: 1, 2, 3, 4, 6, 9, 12, 16.
-    static constexpr int kChoices[] = {1, 2, 3, 4, 6, 9, 12, 16};
-    const int* at = std::find(std::begin(kChoices), std::end(kChoices), o.pagesPerSheet);
-    dm.pagesPerSheetIndex = static_cast<BYTE>(at - std::begin(kChoices));
-  }
+  if (o.pagesPerSheet > 0 && (rc = SetPagesPerSheet(printer, o.pagesPerSheet, dm, error)) != kExitOk) return rc;
   if (o.colour) {
     if (Caps(printer, DC_COLORDEVICE, nullptr) != 1) {
       error = "the " + printer.model + " is not a colour model";
