@@ -252,6 +252,27 @@ TEST_F(VectorBodies, HpglImageIsHostHalftonedRaster) {
   EXPECT_EQ(d.rows[0], (Bytes{0xFF, 0x00})) << "black source pixels print black";
 }
 
+TEST_F(VectorBodies, HpglColourImageIsScaledByThePrinter) {
+  OpenLanguage(kPdlHpgl);
+  pdev_->fColour = 1;
+  pdev_->colorCaps |= 0x0020;  // the model takes colour raster for images
+  TestBitmap source(4, 2, BMF_24BPP);
+  source.Row(0)[0] = 0x00;  // the first pixel's blue byte (bitmap order blue, green, red)
+  RECTL target{100, 100, 108, 104};
+  RECTL from{0, 0, 4, 2};
+  ASSERT_TRUE(PclStretchBlt(surface_, source.so, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                            COLORONCOLOR));
+  const PclDecoded d = DecodePcl(Finish());
+  const std::vector<std::string> escapes = PclEscapes(d);
+  // Five pixels a row (the last repeated), 8 + 1 target pixels across and 4
+  // down in decipoints at 600 dpi (rounded up), raster from the cursor.
+  for (const char* want : {"ESC*p100X", "ESC*p100Y", "ESC*r0f2t5S", "ESC*t5v11H", "ESC*r3A", "ESC*b2M", "ESC*rC",
+                           "ESC*v0n0O", "ESC*l252O", "ESC&f1S"}) {
+    EXPECT_EQ(Count(escapes, want), 1u) << want;
+  }
+  EXPECT_EQ(Count(escapes, "ESC*r1A"), 0u) << "not halftoned by the host";
+}
+
 TEST_F(VectorBodies, PclXlStretchIsScaledByThePrinter) {
   OpenLanguage(kPdlPclXl);
   TestBitmap source(200, 100, BMF_24BPP);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr DWORD kErrorPixelFormat = 2000;
 constexpr size_t kXlBlockBytes = 0x7000;
+// Model flag word (colorCaps): colour images go out as colour raster.
+constexpr WORD kFlagColourImages = 0x0020;
 
 bool UsesSource(ULONG rop3) { return ((rop3 >> 2) & 0x33) != (rop3 & 0x33); }
 bool UsesPattern(ULONG rop3) { return ((rop3 >> 4) & 0x0F) != (rop3 & 0x0F); }
@@ -76,6 +78,9 @@ CellPlace CellOf(const PDEV* pdev) {
   }
   return c;
 }
+
+// ESC*rC: the end of a raster graphic.
+void EndRaster(PCLOUT* out) { OutPutBytes(out, "\x1B*rC", 4); }
 
 void SendRasterRow(PCLOUT* out, std::span<const BYTE> row) {
   std::vector<BYTE> packed(PackBitsWorstCase(static_cast<DWORD>(row.size())));
@@ -132,9 +137,93 @@ BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, c
     SendRasterRow(out, row);
   }
   GlobalFree(strip);
-  PclCmd(out, '*', 'r', 0, 'C');
+  EndRaster(out);
   PclCmd(out, '*', 'v', 0, 'N');
   PclCmd(out, '*', 'v', 0, 'O');
+  PclCmd(out, '*', 'l', 252, 'O');
+  PclCmd(out, '&', 'f', 1, 'S');
+  pdev->hpgl.wRop = 252;
+  return TRUE;
+}
+
+// The colour source as PCL 5 raster scaled by the printer: its palette (or
+// direct RGB), the source size (ESC*r#t#S), the destination size in
+// decipoints (ESC*t#v#H) and the rows of the part of the source that the
+// clip keeps. FALSE (ERROR_NOT_ENOUGH_MEMORY) when no row memory can be had.
+BOOL SendColorImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
+                    const RECTL& source, const RECTL& clip, ULONG rop3) {
+  const LONG tw = target.right - target.left, th = target.bottom - target.top;
+  const LONG sw = source.right - source.left, sh = source.bottom - source.top;
+  if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return TRUE;
+  // The source cut in proportion to the clip.
+  const LONG sx0 = std::max<LONG>(0, source.left + MulDiv(clip.left - target.left, sw, tw));
+  const LONG sx1 = std::min<LONG>(src->sizlBitmap.cx, source.left + MulDiv(clip.right - target.left, sw, tw));
+  const LONG sy0 = std::max<LONG>(0, source.top + MulDiv(clip.top - target.top, sh, th));
+  const LONG sy1 = std::min<LONG>(src->sizlBitmap.cy, source.top + MulDiv(clip.bottom - target.top, sh, th));
+  if (sx1 <= sx0 || sy1 <= sy0) return TRUE;
+  const ULONG bits = BitsOfFormat(src->iBitmapFormat);
+  const bool direct = bits > 8;
+  const LONG width = sx1 - sx0, height = sy1 - sy0;
+  const size_t rowBytes = direct ? static_cast<size_t>(width + 1) * 3 : (static_cast<size_t>(width) * bits + 7) / 8;
+  BYTE* rowMemory = static_cast<BYTE*>(GlobalAlloc(GPTR, rowBytes));
+  if (rowMemory == nullptr) {
+    EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  const std::span<BYTE> row(rowMemory, rowBytes);
+  const CellPlace cell = CellOf(pdev);
+  ExitHpgl(pdev, out, FALSE);
+  PclCmd(out, '&', 'f', 0, 'S');
+  PclCmd(out, '*', 'v', 1, 'O');
+  SelectPclRop(pdev, out, rop3);
+  if (direct) {
+    SelectPalette(pdev, out, PALETTE_DirectRgb, nullptr, 0, FALSE, TRUE, rop3);
+  } else {
+    const int kind = bits == 1 ? PALETTE_Image1 : bits == 4 ? PALETTE_Image4 : PALETTE_Image8;
+    const ULONG count = 1u << bits;
+    std::vector<ULONG> colours(count, 0);
+    if (pxlo != nullptr && pxlo->pulXlate != nullptr)
+      for (ULONG i = 0; i < count && i < pxlo->cEntries; ++i) colours[i] = pxlo->pulXlate[i] & 0xFFFFFF;
+    SelectPalette(pdev, out, kind, colours.data(), count, FALSE, TRUE, rop3);
+  }
+  const LONG dpi = std::max<LONG>(pdev->wResolution, 1);
+  const LONG dx0 = cell.X(clip.left), dy0 = cell.Y(clip.top);
+  const LONG dw = std::max<LONG>(cell.X(clip.right) - dx0, 1) + (direct ? 1 : 0);
+  const LONG dh = std::max<LONG>(cell.Y(clip.bottom) - dy0, 1);
+  PclCmd(out, '*', 'p', dx0, 'X');
+  PclCmd(out, '*', 'p', dy0, 'Y');
+  const PCLPARAM size[] = {{0, 'f', FALSE}, {height, 't', FALSE}, {width + (direct ? 1 : 0), 'S', FALSE}};
+  PclCmdGroup(out, '*', 'r', size);
+  const PCLPARAM dest[] = {{(dh * 720 + dpi - 1) / dpi, 'v', FALSE}, {(dw * 720 + dpi - 1) / dpi, 'H', FALSE}};
+  PclCmdGroup(out, '*', 't', dest);
+  PclCmd(out, '*', 'r', 3, 'A');
+  if (rowBytes > 2) PclCmd(out, '*', 'b', 2, 'M');
+  for (LONG y = sy0; y < sy1; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (LONG x = 0; x < width; ++x) {
+      if (direct) {
+        const ULONG c = PixelColour(src, pxlo, sx0 + x, y);
+        row[static_cast<size_t>(x) * 3] = static_cast<BYTE>(c);
+        row[static_cast<size_t>(x) * 3 + 1] = static_cast<BYTE>(c >> 8);
+        row[static_cast<size_t>(x) * 3 + 2] = static_cast<BYTE>(c >> 16);
+      } else {
+        const ULONG index = RawPixel(src, sx0 + x, y);
+        const size_t bit = static_cast<size_t>(x) * bits;
+        row[bit / 8] |= static_cast<BYTE>(index << (8 - bits - bit % 8));
+      }
+    }
+    if (direct) std::copy_n(row.begin() + static_cast<long>((width - 1) * 3), 3, row.begin() + static_cast<long>(width * 3));
+    if (rowBytes > 2) {
+      SendRasterRow(out, row);
+    } else {
+      PclCmd(out, '*', 'b', static_cast<LONG>(rowBytes), 'W');
+      OutPutBytes(out, row.data(), rowBytes);
+    }
+  }
+  GlobalFree(rowMemory);
+  EndRaster(out);
+  const PCLPARAM opaque[] = {{0, 'n', FALSE}, {0, 'O', FALSE}};
+  PclCmdGroup(out, '*', 'v', opaque);
   PclCmd(out, '*', 'l', 252, 'O');
   PclCmd(out, '&', 'f', 1, 'S');
   pdev->hpgl.wRop = 252;
@@ -300,8 +389,12 @@ BOOL VectorImage(PDEV* pdev, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, cons
   if (pdev->fColour != 0) ResetForegroundColor(pdev, &out);
   std::vector<RECTL> rects;
   if (!ClipRectangles(pco, *target, rects)) return FALSE;
+  // A colour model that takes colour raster gets the image in colour.
+  const bool colourRaster = pdev->fColour != 0 && (pdev->colorCaps & kFlagColourImages) != 0;
   for (const RECTL& clip : rects) {
-    if (!SendHalftonedImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3)) return FALSE;
+    const BOOL sent = colourRaster ? SendColorImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3)
+                                   : SendHalftonedImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3);
+    if (!sent) return FALSE;
   }
   return TRUE;
 }
