@@ -79,12 +79,18 @@ CellPlace CellOf(const PDEV* pdev) {
   return c;
 }
 
+void AppendBytes(std::vector<BYTE>& to, const BYTE* bytes, size_t count) {
+  const size_t at = to.size();
+  to.resize(at + count);
+  if (count != 0) std::memcpy(to.data() + at, bytes, count);
+}
+
 // ESC*rC: the end of a raster graphic.
 void EndRaster(PCLOUT* out) { OutPutBytes(out, "\x1B*rC", 4); }
 
 void SendRasterRow(PCLOUT* out, std::span<const BYTE> row) {
   std::vector<BYTE> packed(PackBitsWorstCase(static_cast<DWORD>(row.size())));
-  const DWORD n = PackBitsEncode(row, packed);
+  const DWORD n = PackBitsEncode(row, std::span<BYTE>(packed.data(), packed.size()));
   PclCmd(out, '*', 'b', static_cast<LONG>(n), 'W');
   OutPutBytes(out, packed.data(), n);
 }
@@ -300,10 +306,10 @@ BOOL SendXlImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RE
       std::vector<BYTE> row = XlImageRow(pdev, src, pxlo, top + y + rows, left, width, stride, rgb);
       if (packed) {
         std::vector<BYTE> p(PackBitsWorstCase(stride));
-        const DWORD n = PackBitsEncode(row, p);
-        block.insert(block.end(), p.begin(), p.begin() + n);
+        const DWORD n = PackBitsEncode(std::span<const BYTE>(row.data(), row.size()), std::span<BYTE>(p.data(), p.size()));
+        AppendBytes(block, p.data(), n);
       } else {
-        block.insert(block.end(), row.begin(), row.end());
+        AppendBytes(block, row.data(), row.size());
       }
       ++rows;
     }

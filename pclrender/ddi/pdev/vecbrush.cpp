@@ -250,7 +250,11 @@ void SendScaledRows(std::vector<BYTE>& data, const BYTE rows[8], LONG fx, LONG f
     for (LONG x = 0; x < 8 * fx; ++x) {
       if ((rows[r] >> (7 - x / fx)) & 1) line[static_cast<size_t>(x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
     }
-    for (LONG k = 0; k < fy; ++k) data.insert(data.end(), line.begin(), line.end());
+    for (LONG k = 0; k < fy; ++k) {
+      const size_t at = data.size();
+      data.resize(at + line.size());
+      std::memcpy(data.data() + at, line.data(), line.size());
+    }
   }
 }
 
