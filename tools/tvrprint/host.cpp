@@ -133,15 +133,6 @@ bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& erro
   return true;
 }
 
-// Whether `error` names one of the drawing calls of a page.
-bool IsDrawingFailure(const std::string& error) {
-  for (const char* call : {"DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvBitBlt", "DrvCopyBits",
-                           "DrvStretchBlt", "DrvStretchBltROP"}) {
-    if (error.find(std::string(call) + " failed") != std::string::npos) return true;
-  }
-  return false;
-}
-
 // The model flag word's bit of a model that prints colour in its own host raster.
 constexpr WORD kModelColourRaster = 0x8000;
 
@@ -154,6 +145,8 @@ std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
     // in that raster, whatever the per-program language.
     if (colour && (dm.modelRecord.colorCaps & kModelColourRaster) != 0) pdl = 5;
   }
+  // The driver prints the pages of an n-up sheet through HP-GL/2.
+  if (dm.pagesPerSheetIndex > 0 && (pdl == 0 || pdl == 5)) pdl = 1;
   switch (pdl) {
     case 1: return "HP-GL/2";
     case 2: return colour ? "PCL XL colour" : "PCL XL";
@@ -318,11 +311,6 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
     rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
     if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, pages, error);
     if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
-    // The driver draws nothing in PCL XL yet: say so rather than leave a bare
-    // error code behind a failed drawing call.
-    if (rc == kExitPrintFailed && result.language.rfind("PCL XL", 0) == 0 && IsDrawingFailure(error)) {
-      error += "; the driver does not draw PCL XL pages yet (a page file of bare 'page' lines prints empty pages)";
-    }
     if (rc == kExitOk && !WritePreviews(pages, dev, o, error)) rc = kExitFile;
   }
   if (disable != nullptr) disable();

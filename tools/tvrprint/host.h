@@ -26,6 +26,7 @@ struct JobOptions {
   std::string language;  // "pcl5" or "pclxl"
   int resolution = 0;    // dpi, one the model offers
   int pages = 0;         // pages of the sample job, up to kTvrMostPages; 0: 2 sample pages
+  int pagesPerSheet = 0;  // n-up: 1, 2, 3, 4, 6, 9, 12 or 16; 0 the driver's default
   std::string pageFile;  // pages from a page description instead
   std::string previewPrefix;  // also write PREFIX-N.png per page
   bool colour = false;        // an RGB job (colour models only)
