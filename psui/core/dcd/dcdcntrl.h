@@ -102,7 +102,8 @@ struct DcdGroupWriters {
   DcdGroupWriter printer[4];
 };
 
-// The driver's group writers (those not built yet are null).
+// The driver's group writers (defined with its items; those not built yet
+// are null).
 extern const DcdGroupWriters kDcdGroupWriters;
 
 // Builds one block of the groups in `mask` with the driver's group writers
@@ -150,6 +151,8 @@ struct DcdRestoreEntry {
 BOOL RestoreItemByTable(ParseCfgDataCntrl* dcdReader, DWORD id, const DcdRestoreEntry* table, int count);
 
 // The family dispatchers; their ids are those of the catalogue (dcdcat.h).
+// They, the driver's group writers and the two calls that use them are
+// defined with the driver's items, outside this library.
 BOOL RestoreNonPPDDocItemsSetting(ParseCfgDataCntrl* dcdReader, DWORD id);
 BOOL RestorePPDDocItemsSetting(ParseCfgDataCntrl* dcdReader, DWORD id);
 BOOL RestoreQDFSetting(ParseCfgDataCntrl* dcdReader, DWORD id);
