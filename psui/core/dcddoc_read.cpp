@@ -345,7 +345,7 @@ BOOL RestoreInstalledMem(ParseCfgDataCntrl* dcd) {
   pd->installedMem = static_cast<DWORD>(v);
   PPDOBJ* ppd = LoadPrinterPpd(dcd->printer);
   if (ppd == nullptr) return FALSE;
-  UIGROUP* group = FindUiGroup(ppd, "VMOption");
+  UIGROUP* group = ppd->predefined[UIGRP_VMOPTION];
   auto* choice = group != nullptr ? reinterpret_cast<MEMOPTION*>(group->options) : nullptr;
   if (choice != nullptr) {
     WORD index = 0, at = 0;
