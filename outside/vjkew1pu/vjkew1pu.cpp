@@ -2,6 +2,7 @@
 // out the bytes of <state folder>/VJKEW1PU-dcd.bin in the two-call protocol
 // (size, then data); the IsLast... checks answer from VJKEW1PU-last.txt. Each
 // call is recorded as a line of <state folder>/VJKEW1PU.txt.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -59,8 +60,9 @@ DWORD LastCheck(const char* exportName, const BYTE* request) {
 TVR_EXPORT DWORD WINAPI GetDCD(BYTE* request) {
   if (request == nullptr || Get32Le(request + kSizeAt) != 28) return 1;
   BYTE* buffer = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(Get32Le(request + kBufferAt)));
-  std::string remote = std::to_string(Get32Le(request + kRemoteAt));
-  AppendStateLine(kCallFile, {"GetDCD", StringAt(request, kConfigAt), StringAt(request, kShortAt), remote.c_str(),
+  char remote[12];
+  snprintf(remote, sizeof(remote), "%u", Get32Le(request + kRemoteAt));
+  AppendStateLine(kCallFile, {"GetDCD", StringAt(request, kConfigAt), StringAt(request, kShortAt), remote,
                               buffer != nullptr ? "1" : "0"});
   std::string behaviour = Behaviour();
   if (behaviour == "fail") return 1;
