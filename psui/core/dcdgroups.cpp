@@ -5,14 +5,15 @@
 
 #include "psui/core/dcd/dcdcat.h"
 #include "psui/core/dcditems.h"
+#include "psui/core/dcdppd.h"
 
 // Lists: text stamps, fonts, overlays, user papers; document: PPD features,
 // non-PPD items, QDF items; printer: installable options, user media names,
 // user bin names, installed memory. Those still null write nothing.
 constexpr DcdGroupWriters kDcdGroupWriters = {
     {nullptr, nullptr, nullptr, nullptr},
-    {nullptr, CreateNonPPDSetting, CreateQDFTag},
-    {nullptr, nullptr, nullptr, CreateInstalledMemTag},
+    {CreatePPDFeaturesTag, CreateNonPPDSetting, CreateQDFTag},
+    {CreatePPDOptionsTag, nullptr, nullptr, CreateInstalledMemTag},
 };
 
 namespace {
@@ -69,6 +70,44 @@ constexpr DcdRestoreEntry kReaders[] = {
     {kDcdHalftone, RestoreHalftone},
     {kDcdVirtualMem, RestoreVirtualMem},
     {kDcdPSPassthrough, RestorePSPassthrough},
+    {kDcdPaperSize, RestorePPDPaperSize},
+    {kDcdPaperSource, RestorePPDPaperSource},
+    {kDcdMediaType, RestorePPDMediaType},
+    {kDcdOutputBins, RestorePPDOutputBins},
+    {kDcdDuplex, RestorePPDDuplex},
+    {kDcdCollate, RestorePPDCollate},
+    {kDcdTrayLinking, RestorePPDTrayLinking},
+    {kDcdStaple, RestorePPDStaple},
+    {kDcdResolution, RestorePPDResolution},
+    {kDcdHolePunch, RestorePPDHolePunch},
+    {kDcdJobOffset, RestorePPDJobOffset},
+    {kDcdPortRotation, RestorePPDPortRotation},
+    {kDcdPrintDarkness, RestorePPDPrintDarkness},
+    {kDcdPrintQuality, RestorePPDPrintQuality},
+    {kDcdEconomode, RestorePPDEconomode},
+    {kDcdImageStep, RestorePPDImageStep},
+    {kDcdSmoothing, RestorePPDSmoothing},
+    {kDcdColorCorrection, RestorePPDColorCorrection},
+    {kDcdColorRegistration, RestorePPDColorRegistration},
+    {kDcdImageDiffusion, RestorePPDImageDiffusion},
+    {kDcdBlueAdjust, RestorePPDBlueAdjust},
+    {kDcdFinishQuality, RestorePPDFinishQuality},
+    {kDcdPrintQualityBoldBlack, RestorePPDPrintQualityBoldBlack},
+    {kDcdPrintQualityPrintDelay, RestorePPDPrintQualityPrintDelay},
+    {kDcdColorScreening, RestorePPDColorScreening},
+    {kDcdColorBalance, RestorePPDColorBalance},
+    {kDcdColorSaver, RestorePPDColorSaver},
+    {kDcdMonoScreening, RestorePPDMonoScreening},
+    {kDcdManualColorAdj, RestorePPDManualColorAdj},
+    {kDcdColorMatching, RestorePPDColorMatching},
+    {kDcdINSTPaperSource, RestorePPDINSTPaperSource},
+    {kDcdINSTOutputBins, RestorePPDINSTOutputBins},
+    {kDcdINSTDuplexer, RestorePPDINSTDuplexer},
+    {kDcdINSTFlashMemory, RestorePPDINSTFlashMemory},
+    {kDcdINSTHardDisk, RestorePPDINSTHardDisk},
+    {kDcdINSTInkCartridge, RestorePPDINSTInkCartridge},
+    {kDcdINSTFontSimm, RestorePPDINSTFontSimm},
+    {kDcdINSTFaxCard, RestorePPDINSTFaxCard},
 };
 
 constexpr DcdItemReader ReaderOf(DWORD id) {

@@ -295,10 +295,12 @@ TEST_F(DcdDocTest, ItemsOfEachGroupAgainstHandWorkedBytes) {
   };
   for (const Row& row : rows) EXPECT_EQ(ItemOf(block, row.id), Hex(row.hex)) << row.name;
   EXPECT_EQ(ItemOf(block, kDcdPageLayout), Bytes{}) << "no page layout without QDF";
+  // The fixture's current input slot (Tray2) carries DrvCfg numbers: item 2
+  // comes first, from the PPD features.
   EXPECT_EQ(ItemIds(block),
-            "18 17 11 19 20 10 65 64 65568 81 70 66 68 183 448 69 72 73 65600 352 80 128 289 65538 416 418 419 "
+            "2 18 17 11 19 20 10 65 64 65568 81 70 66 68 183 448 69 72 73 65600 352 80 128 289 65538 416 418 419 "
             "65604 75 464 465 466 467 496 480 481 482 483 8 423 31 353 130 131 28 29 25 259 ")
-      << "the document items, the QDF items, then the printer group";
+      << "the PPD features, the document items, the QDF items, then the printer group";
   EXPECT_EQ(Get32Le(block.data() + 4), block.size());
 }
 

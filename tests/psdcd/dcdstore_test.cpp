@@ -134,10 +134,13 @@ TEST_F(DcdStoreTest, InstallTimeBlockAppliedOnceAndRecorded) {
   EXPECT_EQ(GetData(printer_, u"DCDConfigFile"), WideBytes(u"office.dcd"));
   EXPECT_EQ(GetData(printer_, u"DCDShortDesc"), WideBytes(u"Office"));
   Bytes docDefaults = GetData(printer_, u"DCD_InstalledDocDefaults");
-  ASSERT_GE(docDefaults.size(), 28u);
-  EXPECT_EQ(Bytes(docDefaults.begin() + 8, docDefaults.begin() + 28),
-            Hex("12000000 14000000 01000000 0c000000 04000000"))
-      << "the document defaults begin with the four copies";
+  Bytes copies;
+  for (size_t at = 8; at + 8 <= docDefaults.size() && Get32Le(&docDefaults[at + 4]) >= 8;
+       at += Get32Le(&docDefaults[at + 4])) {
+    if (Get32Le(&docDefaults[at]) == kDcdNumCopies)
+      copies.assign(docDefaults.begin() + at, docDefaults.begin() + at + Get32Le(&docDefaults[at + 4]));
+  }
+  EXPECT_EQ(copies, Hex("12000000 14000000 01000000 0c000000 04000000")) << "the document defaults hold four copies";
   EXPECT_EQ(ReadStateFile("VJKEW1PU.txt"), "GetDCD\toffice.dcd\tOffice\t0\t0\nGetDCD\toffice.dcd\tOffice\t0\t1\n");
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer_, 2));
   ASSERT_NE(info, nullptr);
