@@ -7,6 +7,7 @@
 #include "common/spoolaccess.h"
 #include "dcd_ids.h"
 #include "psui/core/dcditems.h"
+#include "psui/core/dcdppd.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/devmode.h"
 #include "psui/core/ppd/ppdkeys.h"
@@ -332,7 +333,7 @@ BOOL RestoreImageSmoothing(ParseCfgDataCntrl* dcd) {
   UIGROUP* group = FindUiGroup(ppd, "JCLQKImageSmoothing");
   if (group != nullptr) {
     const char* keyword = v == 1 ? "True" : v == 2 ? "False" : "PrtSet";
-    SetOptFeatCurrentSetting(dcd->printer, ppd, dm, DcdPrinterData(dcd), group->groupIndex, 0, keyword);
+    SetOptFeatCurrentSetting(dcd->printer, ppd, dm, DcdPrinterData(dcd), GroupPosition(ppd, group), 0, keyword);
   }
   UnloadPpdFile(ppd);
   return FALSE;
@@ -346,7 +347,7 @@ BOOL RestoreInstalledMem(ParseCfgDataCntrl* dcd) {
   PPDOBJ* ppd = LoadPrinterPpd(dcd->printer);
   if (ppd == nullptr) return FALSE;
   UIGROUP* group = ppd->predefined[UIGRP_VMOPTION];
-  auto* choice = group != nullptr ? reinterpret_cast<MEMOPTION*>(group->options) : nullptr;
+  auto* choice = group != nullptr ? reinterpret_cast<MEMOPTION*>(UIGROUP_GetOptions(group)) : nullptr;
   if (choice != nullptr) {
     WORD index = 0, at = 0;
     for (auto* option = reinterpret_cast<MEMOPTION*>(choice->head.link); option != nullptr;

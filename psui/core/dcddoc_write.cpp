@@ -91,7 +91,7 @@ LONG ImageSmoothingOption(HANDLE printer, const PSDEVMODE* dm) {
   UIGROUP* group = FindUiGroup(ppd, "JCLQKImageSmoothing");
   if (group != nullptr && group->classIndex < sizeof(dm->docOptions)) {
     auto* option = reinterpret_cast<UIOPTION*>(
-        LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(group->options), dm->docOptions[group->classIndex]));
+        LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(UIGROUP_GetOptions(group)), dm->docOptions[group->classIndex]));
     if (option != nullptr && option->head.keyword != nullptr) {
       code = strcmp(option->head.keyword, "True") == 0 ? 1 : strcmp(option->head.keyword, "False") == 0 ? 2 : 0;
     }

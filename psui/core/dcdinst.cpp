@@ -201,8 +201,12 @@ BOOL RestorePPDINSTDuplexer(ParseCfgDataCntrl* dcd) {
   if (!found || (v != 15 && v != 16)) return FALSE;
   PPDOBJ* ppd = LoadPrinterPpd(dcd->printer);
   if (ppd == nullptr) return FALSE;
-  if (UIGROUP* group = FindCurOptFeat(dcd->printer, ppd, kDcdINSTDuplexer, 0)) {
-    SetOptFeatCurrentSetting(dcd->printer, ppd, DcdDevmode(dcd), DcdPrinterData(dcd), group->groupIndex,
+  // The option that carries the value is taken; only a PPD whose options carry
+  // no such numbers falls back to the positions (15 the first, 16 the
+  // second), since a PPD may list "not installed" first.
+  UIGROUP* group = FindCurOptFeat(dcd->printer, ppd, kDcdINSTDuplexer, 0);
+  if (group != nullptr && !SelectIn(dcd, ppd, group, [&](const EXTOPTION& e) { return DrvCfgAt(e, 1) == v; })) {
+    SetOptFeatCurrentSetting(dcd->printer, ppd, DcdDevmode(dcd), DcdPrinterData(dcd), GroupPosition(ppd, group),
                              v == 15 ? 0 : 1, nullptr);
   }
   UnloadPpdFile(ppd);

@@ -79,6 +79,14 @@ UIGROUP* FindCurOptFeat(HANDLE, PPDOBJ* ppd, DWORD itemId, DWORD arg) {
   }
 }
 
+WORD GroupPosition(const PPDOBJ* ppd, const UIGROUP* group) {
+  WORD n = 0;
+  for (const UIGROUP* g = ppd->groups; g != nullptr; g = reinterpret_cast<const UIGROUP*>(g->head.link), ++n) {
+    if (g == group) return n;
+  }
+  return 0xFFFF;
+}
+
 const EXTOPTION* OptionDrvCfg(PPDOBJ* ppd, const UIGROUP* group, const UIOPTION* option) {
   if (ppd == nullptr || group == nullptr || option == nullptr) return nullptr;
   // A PageSize option keeps its extension record where other options keep
@@ -91,7 +99,7 @@ const EXTOPTION* OptionDrvCfg(PPDOBJ* ppd, const UIGROUP* group, const UIOPTION*
 
 UIOPTION* GroupOption(const UIGROUP* group, DWORD index) {
   if (group == nullptr) return nullptr;
-  return reinterpret_cast<UIOPTION*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(group->options), index));
+  return reinterpret_cast<UIOPTION*>(LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(UIGROUP_GetOptions(group)), index));
 }
 
 const EXTOPTION* GetPPDExtensionCurSetting(CreateCfgDataCntrl* dcd, PPDOBJ* ppd, DWORD itemId, DWORD source,
@@ -111,11 +119,11 @@ BOOL SelectDrvCfgOption(ParseCfgDataCntrl* dcd, PPDOBJ* ppd, UIGROUP* group,
                         const std::function<bool(const EXTOPTION&)>& matches) {
   if (group == nullptr) return FALSE;
   DWORD index = 0;
-  for (UIOPTION* option = group->options; option != nullptr;
+  for (UIOPTION* option = UIGROUP_GetOptions(group); option != nullptr;
        option = reinterpret_cast<UIOPTION*>(option->head.link), ++index) {
     const EXTOPTION* ext = OptionDrvCfg(ppd, group, option);
     if (ext == nullptr || !matches(*ext)) continue;
-    SetOptFeatCurrentSetting(dcd->printer, ppd, DcdDevmode(dcd), DcdPrinterData(dcd), group->groupIndex,
+    SetOptFeatCurrentSetting(dcd->printer, ppd, DcdDevmode(dcd), DcdPrinterData(dcd), GroupPosition(ppd, group),
                              static_cast<WORD>(index), nullptr);
     return TRUE;
   }

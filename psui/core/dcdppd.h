@@ -24,6 +24,9 @@ UIGROUP* FirstUiGroup(PPDOBJ* ppd, std::initializer_list<const char*> names);
 // of item 256, the cartridge of item 263, 6 brightness or 7 contrast of item
 // 65606); null when the PPD has none.
 UIGROUP* FindCurOptFeat(HANDLE printer, PPDOBJ* ppd, DWORD itemId, DWORD arg);
+// The position of a group in the PPD's group list (what the option setter
+// takes); 0xFFFF when it is not there.
+WORD GroupPosition(const PPDOBJ* ppd, const UIGROUP* group);
 // The extension record of an option when it has DrvCfg numbers, else null.
 const EXTOPTION* OptionDrvCfg(PPDOBJ* ppd, const UIGROUP* group, const UIOPTION* option);
 // Option `index` of a group (list order), or null.

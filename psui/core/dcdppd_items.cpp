@@ -294,7 +294,7 @@ BOOL RestorePPDPaperSize(ParseCfgDataCntrl* dcd) {
       return;
     }
     DWORD index = 0;
-    for (UIOPTION* option = group->options; option != nullptr;
+    for (UIOPTION* option = UIGROUP_GetOptions(group); option != nullptr;
          option = reinterpret_cast<UIOPTION*>(option->head.link), ++index) {
       const EXTOPTION* ext = OptionDrvCfg(ppd, group, option);
       if (ext == nullptr || ext->drvCfgCount < 2 || DrvCfgAt(*ext, 1) != key) continue;
