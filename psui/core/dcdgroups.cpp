@@ -5,21 +5,22 @@
 
 #include "psui/core/dcd/dcdcat.h"
 #include "psui/core/dcditems.h"
+#include "psui/core/dcdlists.h"
 #include "psui/core/dcdppd.h"
 
 // Lists: text stamps, fonts, overlays, user papers; document: PPD features,
 // non-PPD items, QDF items; printer: installable options, user media names,
-// user bin names, installed memory. Those still null write nothing.
+// user bin names, installed memory.
 constexpr DcdGroupWriters kDcdGroupWriters = {
-    {nullptr, nullptr, nullptr, nullptr},
+    {CreateSimpleTextTag, CreateDownloadedFontTag, CreateOverlayTag, CreateUserPaperTag},
     {CreatePPDFeaturesTag, CreateNonPPDSetting, CreateQDFTag},
-    {CreatePPDOptionsTag, nullptr, nullptr, CreateInstalledMemTag},
+    {CreatePPDOptionsTag, CreateUserMediaTypeTag, CreateUserOutputBinTag, CreateInstalledMemTag},
 };
 
 namespace {
 
-// The readers built so far, by id; an id of a family that has none here is
-// taken by its dispatcher and skipped.
+// The readers by id; an id of a family that has none here (the reserved
+// item 262) is taken by its dispatcher and skipped.
 constexpr DcdRestoreEntry kReaders[] = {
     {kDcdFormSubstitution, RestoreFormSubstitution},
     {kDcdMargins, RestoreMargins},
@@ -108,6 +109,12 @@ constexpr DcdRestoreEntry kReaders[] = {
     {kDcdINSTInkCartridge, RestorePPDINSTInkCartridge},
     {kDcdINSTFontSimm, RestorePPDINSTFontSimm},
     {kDcdINSTFaxCard, RestorePPDINSTFaxCard},
+    {kDcdSimpleText, RestoreSimpleText},
+    {kDcdOverlay, RestoreOverlay},
+    {kDcdDownloadedFont, RestoreDownloadedFont},
+    {kDcdUserPaper, RestoreUserPaper},
+    {kDcdUserMediaType, RestoreUserMediaType},
+    {kDcdUserOutputBin, RestoreUserOutputBin},
 };
 
 constexpr DcdItemReader ReaderOf(DWORD id) {
