@@ -197,11 +197,6 @@ DWORD DrvGetDCDInstallRef(LPCSTR name, LPSTR* configFile, LPSTR* shortDesc, DWOR
   return 1;
 }
 
-namespace {
-
-// Loads the profile utility from the printer-driver directory of this
-// machine, in the version folder of the system, else the folder of version 2;
-// never by bare name, so no other DLL of that name is taken.
 HMODULE LoadProfileUtility() {
   WCHAR dir[MAX_PATH] = {};
   DWORD needed = 0;
@@ -218,6 +213,8 @@ HMODULE LoadProfileUtility() {
   if (module == nullptr && version.dwMajorVersion > 4) module = LoadLibraryW((base + u"\\2\\" + name).c_str());
   return module;
 }
+
+namespace {
 
 using GETDCD = DWORD(WINAPI*)(BYTE* request);
 

@@ -43,6 +43,10 @@ BOOL SaveCurDevmodeForDrvCfgSetup(HANDLE printer, const PSDEVMODE* dm);
 // The install reference under HKLM "SOFTWARE\Torvane\DrvCfg\<name>": 0 with
 // two new GlobalAlloc strings and the remote flag, else 1 with both null.
 DWORD DrvGetDCDInstallRef(LPCSTR name, LPSTR* configFile, LPSTR* shortDesc, DWORD* remote);
+// Loads the profile utility DLL by full path from this machine's
+// printer-driver directory (the folder of the system's version, else that of
+// version 2), never by bare name; null when it is not there.
+HMODULE LoadProfileUtility();
 // Fetches the block through the profile utility's GetDCD (size, then data),
 // loaded by full path from the printer-driver directory: a new GlobalAlloc
 // block with *size, or null with 0 (also when the size the utility reports
