@@ -127,7 +127,9 @@ constexpr DcdItemReader ReaderOf(DWORD id) {
 // Every reader belongs to a catalogue item (checked when compiled).
 constexpr bool ReadersAreCatalogued() {
   for (const DcdRestoreEntry& entry : kReaders) {
-    if (DcdFindItem(entry.id) == nullptr) return false;
+    bool found = false;
+    for (const DcdItemDef& item : kDcdCatalogue) found = found || item.id == entry.id;
+    if (!found) return false;
   }
   return true;
 }
