@@ -393,3 +393,48 @@ TEST_F(DcdDocTest, ItemsForThePclReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// Malformed blocks through the driver's whole reader: what lies before the
+// fault is applied, the rest of its parent is skipped, later items still are.
+TEST_F(DcdDocTest, MalformedBlocksThroughTheWholeReader) {
+  struct Row {
+    const char* name;
+    const char* block;
+    SHORT copies;
+    SHORT scale;
+  } rows[] = {
+      {"a child longer than its item, then a good item",
+       "01000000 30000000  12000000 14000000 01000000 40000000 07000000  11000000 14000000 01000000 0c000000 32000000",
+       1, 50},
+      {"a child of length 0 ends its item only",
+       "01000000 3c000000  12000000 20000000 01000000 0c000000 07000000 01000000 00000000 09000000"
+       "  11000000 14000000 01000000 0c000000 32000000",
+       7, 50},
+      {"a number of two bytes is ignored", "01000000 1a000000  12000000 12000000 01000000 0a000000 0700", 1, 100},
+      {"a string whose wrapper passes its end",
+       "01000000 30000000  14000000 28000000 04000000 20000000 01000000 40000000 01000000 0c000000 41424300"
+       "    02000000",
+       1, 100},
+      {"a halftone repeat cut short",
+       "01000000 24000000  20000100 1c000000 00000100 14000000 01000000 0c000000 58020000", 1, 100},
+      {"a root shorter than its length", "01000000 40000000  12000000 14000000 01000000 0c000000 07000000", 1, 100},
+      {"a root of another id", "02000000 1c000000  12000000 14000000 01000000 0c000000 07000000", 1, 100},
+  };
+  for (const Row& row : rows) {
+    PSDEVMODE dm = dm_;
+    PRINTERDATA pd = pd_;
+    dm.dm.dmCopies = 1;
+    dm.dm.dmScale = 100;
+    Bytes block = Hex(row.block);
+    ParseCfgDataCntrl* dcd = InitParseCfgDataCntrl(printer_, &dm, &pd, block.data(), static_cast<DWORD>(block.size()));
+    ASSERT_NE(dcd, nullptr) << row.name;
+    EXPECT_TRUE(RestoreDrvCfgDataBlockToCurSet(dcd)) << row.name;
+    FreeParseCfgDataCntrl(dcd);
+    EXPECT_EQ(dm.dm.dmCopies, row.copies) << row.name;
+    EXPECT_EQ(dm.dm.dmScale, row.scale) << row.name;
+  }
+}
+
+}  // namespace
