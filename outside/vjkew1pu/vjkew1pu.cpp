@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,13 @@ std::string StatePath(const char* name) { return std::string(PlatStateDir()) + "
 
 // The whole of a state file; false when it is absent.
 bool ReadStateBytes(const char* name, std::vector<BYTE>* bytes) {
-  std::ifstream file(StatePath(name), std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  FILE* file = fopen(StatePath(name).c_str(), "rb");
+  if (file == nullptr) return false;
+  BYTE chunk[512];
+  for (size_t n; (n = fread(chunk, 1, sizeof(chunk), file)) != 0;) {
+    for (size_t i = 0; i < n; ++i) bytes->push_back(chunk[i]);
+  }
+  fclose(file);
   return true;
 }
 
