@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzzprinter.h"
 #include "psui/core/dcd/dcdcntrl.h"
+#include "psui/core/dcdstore.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/devmode.h"
 #include "psui/core/ppdcache.h"
@@ -72,11 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetDefaultDevMode(&dm, kPrinter, gPpd, FALSE);
   PRINTERDATA* printerData = DefaultPrinterProperties(gPrinter, gPpd);
   if (printerData == nullptr) return 0;
-  ParseCfgDataCntrl* dcd = InitParseCfgDataCntrl(gPrinter, &dm, printerData, data, static_cast<DWORD>(size));
-  if (dcd != nullptr) {
-    (void)RestoreDrvCfgDataBlockToCurSet(dcd);
-    FreeParseCfgDataCntrl(dcd);
-  }
+  (void)ApplyDcdBlock(gPrinter, &dm, printerData, data, static_cast<DWORD>(size));
   GlobalFree(printerData);
   TagParseCntrl* reader = TagParse_InitCntrl(data, static_cast<DWORD>(size));
   if (reader != nullptr) WalkAll(reader);
