@@ -102,8 +102,7 @@ struct DcdGroupWriters {
   DcdGroupWriter printer[4];
 };
 
-// The driver's group writers (defined with its items; those not built yet
-// are null).
+// The driver's group writers (defined with its items, in psui/core).
 extern const DcdGroupWriters kDcdGroupWriters;
 
 // Builds one block of the groups in `mask` with the driver's group writers
@@ -140,7 +139,7 @@ BOOL RestoreDrvCfgDataBlockWith(ParseCfgDataCntrl* dcdReader, const DcdDispatche
 typedef BOOL (*DcdItemReader)(ParseCfgDataCntrl* dcdReader);
 
 // One entry of a dispatcher's table: an item id and its reader. A null reader
-// (not built yet) makes the dispatcher take the item and skip it.
+// (a reserved item) makes the dispatcher take the item and skip it.
 struct DcdRestoreEntry {
   DWORD id;
   DcdItemReader reader;
