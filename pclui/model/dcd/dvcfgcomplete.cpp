@@ -108,9 +108,8 @@ short CheckDcdResolutionAndEconomy(DVCFGCONTEXT* context) {
     const size_t entry = 8 + kSmoothingEntry * i;
     const WORD economy = TableWord(&table, entry + 2);
     const SHORT highest = static_cast<SHORT>(TableWord(&table, entry + 6));
-    // An entry without a highest resolution (0) allows every resolution.
     if (TableWord(&table, entry) == dm->smoothing && (economy == 0 || economy == dm->economyMono) &&
-        (highest == 0 || resolution <= highest))
+        resolution <= highest)
       return 1;
   }
   dm->smoothing = static_cast<BYTE>(TableWord(&table, 2));
