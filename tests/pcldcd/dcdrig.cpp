@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "byteorder.h"
@@ -79,6 +80,15 @@ Bytes DcdTest::Value(const char* name, bool* exists) const {
   if (!ok) bytes.clear();
   return bytes;
 }
+
+void DcdTest::PutValueA(const char* name, const Bytes& bytes, DWORD type) const {
+  ASSERT_EQ(SetPrinterDataA(printer_, name, type, const_cast<BYTE*>(bytes.data()), DWORD(bytes.size())),
+            DWORD(ERROR_SUCCESS));
+}
+
+Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
+
+void RemoveStateFile(const char* fileName) { std::remove((std::string(PlatStateDir()) + "/" + fileName).c_str()); }
 
 TreeNode Num(DWORD id, DWORD value) {
   Bytes bytes(4);

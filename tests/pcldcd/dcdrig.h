@@ -29,11 +29,18 @@ class DcdTest : public ModelTest {
   Bytes Write(const PCLDEVMODE& dm, DWORD scope, short* result = nullptr, BOOL holdJobName = FALSE);
   // Applies `block` to `dm` through a reading context of `scope`.
   short Apply(const Bytes& block, PCLDEVMODE* dm, DWORD scope = 0x3FF, BOOL updateConfig = FALSE);
-  // Raw printer data of the printer (empty and *exists false when absent).
+  // Raw printer data of the printer (empty and *exists false when absent),
+  // and a value put there.
   Bytes Value(const char* name, bool* exists = nullptr) const;
+  void PutValueA(const char* name, const Bytes& bytes, DWORD type) const;
   HANDLE printer_ = nullptr;
   std::string printerName_;
 };
+
+// The bytes of a narrow text with its NUL.
+Bytes Text(const char* text);
+// Deletes a file of the platform's state folder.
+void RemoveStateFile(const char* fileName);
 
 // Leaves and containers of the test tree: a 4-byte little-endian number, a
 // leaf of raw bytes, a container of children; a block is the root {1 ...}.
