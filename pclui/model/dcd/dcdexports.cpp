@@ -208,7 +208,7 @@ TVR_EXPORT DWORD WINAPI ConvertPrtIntoDCD(LPBYTE request) {
   Put32(request, kConvTail, 0x10001);
   std::memset(request + kConvModelName, 0, kConvModelNameSize);
   std::memcpy(request + kConvModelName, devmode.modelName, strnlen(devmode.modelName, sizeof devmode.modelName));
-  PutConstants(request, kConvConstants, kConvVersionText, kConvConstants + 16);
+  PutConstants(request, kConvConstants, kConvVersionText, kConvConstants + 12);
   PutPointer(request, kConvBlock, nullptr);
   Put32(request, kConvBlockSize, 0);
   const std::string name = FieldText(request, kConvPrinterName, kConvPrinterNameSize);
