@@ -2,8 +2,8 @@
 // bytes of the configuration file that the request names, in two calls
 // (size, then data), and records every call as one line of
 // <state folder>/vjkew2pu.txt.
+#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "outside/support/statelog.h"
@@ -68,10 +68,11 @@ TVR_EXPORT DWORD WINAPI GetDCD(BYTE* request) {
   if (request == nullptr) return ERROR_INVALID_PARAMETER;
   const bool withBuffer = PointerField<BYTE>(request, kBuffer) != nullptr;
   const DWORD result = Answer(request);
-  const std::string remote = std::to_string(Field(request, kRemote));
-  const std::string answer = std::to_string(result);
+  char remote[16], answer[16];
+  std::snprintf(remote, sizeof remote, "%lu", static_cast<unsigned long>(Field(request, kRemote)));
+  std::snprintf(answer, sizeof answer, "%lu", static_cast<unsigned long>(result));
   AppendStateLine(kLogFile, {"GetDCD", PointerField<const char>(request, kFile),
-                             PointerField<const char>(request, kDescription), remote.c_str(),
-                             withBuffer ? "set" : "null", answer.c_str()});
+                             PointerField<const char>(request, kDescription), remote, withBuffer ? "set" : "null",
+                             answer});
   return result;
 }
