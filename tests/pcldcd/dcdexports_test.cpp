@@ -9,9 +9,11 @@
 
 #include "byteorder.h"
 #include "pclui/model/dcd/dcdexports.h"
+#include "pclui/model/dcd/drvcfg.h"
 #include "pclui/model/devmode/devmode.h"
 #include "pclui/model/devmode/pclenv.h"
 #include "tests/pcldcd/dcdrig.h"
+#include "win/plat.h"
 
 namespace {
 
@@ -218,6 +220,35 @@ TEST_F(ForceTest, RefusesRequestsThatDoNotFitThePrinter) {
   PutPtr(request_, 72, block_.data());
   Set(request_, 76, DWORD(block_.size()));
   EXPECT_EQ(Kvn2DrvForceDCDIntoPrtObj(request_.data()), 3u);
+}
+
+TEST_F(ForceTest, CopyOfTheBlockHasOneOwner) {
+  // Applied, applied nothing, refused: every block the call made is gone
+  // afterwards, each freed once.
+  EXPECT_EQ(Kvn2DrvForceDCDIntoPrtObj(request_.data()), 0u);  // first use of the printer stored
+  const Bytes nothing = Block({Node(9999, {Num(1, 1)})});
+  struct Row {
+    const char* name;
+    const Bytes* block;
+    const char* model;
+    DWORD result;
+  } rows[] = {{"applied", &block_, "", 0}, {"nothing applied", &nothing, "", 3},
+              {"another model", &block_, "Torvane TC 3500", 1}};
+  for (const Row& row : rows) {
+    PutPtr(request_, 72, row.block->data());
+    Set(request_, 76, DWORD(row.block->size()));
+    std::strcpy(modelA_, row.model);
+    const int before = PlatLiveGlobalBlocks();
+    EXPECT_EQ(Kvn2DrvForceDCDIntoPrtObj(request_.data()), row.result) << row.name;
+    EXPECT_EQ(PlatLiveGlobalBlocks(), before) << row.name;
+  }
+  // A block handed to DCDBlockToDevmode is its own, also when it is refused.
+  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, 16);
+  auto* block = static_cast<LPBYTE>(GlobalLock(handle));
+  std::memset(block, 0, 16);
+  const int before = PlatLiveGlobalBlocks();
+  EXPECT_FALSE(DCDBlockToDevmode("Tvr Force", block, 16, 0x3, nullptr, printer_, FALSE));
+  EXPECT_EQ(PlatLiveGlobalBlocks(), before - 1);
 }
 
 }  // namespace
