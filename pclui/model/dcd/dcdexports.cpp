@@ -145,10 +145,12 @@ DWORD ForceBlock(const BYTE* request, HANDLE printer, PCLDEVMODE* target, PCLDEV
   if (driver == nullptr || lstrcmpiA(driver, work->driverNameA) != 0) return 1;
   if (model != nullptr && model[0] != '\0' && lstrcmpiA(model, work->modelName) != 0) return 1;
   handedOver = true;
-  if (!DCDBlockToDevmode(work->printerNameA, copy, size, Get32(request, kForceScope), work, printer, TRUE)) return 3;
+  // The request's whole printer name opens the printer's lists.
+  const auto* name = PointerAt<const char>(request, kForcePrinter);
+  if (!DCDBlockToDevmode(name, copy, size, Get32(request, kForceScope), work, printer, TRUE)) return 3;
   if (MakePclEnvironment(printer, gPclUiModule, target, nullptr, &work->dmPublic, 10) == kPclEnvFailed) return 14;
   StoreForcedSettings(printer, target);
-  SaveDefDrvCfgData(target->printerNameA, "DefDrvCfgData", target, printer, FALSE);
+  SaveDefDrvCfgData(name, "DefDrvCfgData", target, printer, FALSE);
   return 0;
 }
 

@@ -44,12 +44,16 @@ void ClearProfileIdentity(PCLDEVMODE* devmode) {
   std::memset(devmode->profileId, 0, sizeof devmode->profileId);
 }
 
-// A writing context for `devmode`.
-DVCFGCONTEXT WritingContext(const PCLDEVMODE* devmode, DWORD scopeMask, HANDLE printer, BOOL includeHoldJobName) {
+// A writing context for `devmode`; `name` (33 bytes) receives the
+// DEVMODE's printer name, terminated, unless `printerName` is given.
+DVCFGCONTEXT WritingContext(const PCLDEVMODE* devmode, DWORD scopeMask, HANDLE printer, BOOL includeHoldJobName,
+                            LPCSTR printerName, char* name) {
   DVCFGCONTEXT context{};
   context.scopeMask = scopeMask;
   context.pass = kDvPassAll;
-  context.printerName = devmode->printerNameA;
+  std::memcpy(name, devmode->printerNameA, sizeof devmode->printerNameA);
+  name[sizeof devmode->printerNameA] = '\0';
+  context.printerName = printerName != nullptr ? printerName : name;
   context.printer = printer;
   context.includeHoldJobName = includeHoldJobName ? 1 : 0;
   context.devmode = const_cast<PCLDEVMODE*>(devmode);
@@ -66,7 +70,8 @@ DWORD CreateDCDFromDevmode(const PCLDEVMODE* devmode, DWORD scopeMask, LPBYTE* b
   PTAGSTREAM stream = nullptr;
   if (!TAGSTREAM_Create(&stream)) return kDcdNothingWritten;
   auto freeStream = ScopeGuard([&stream] { TAGSTREAM_Free(&stream); });
-  DVCFGCONTEXT context = WritingContext(devmode, scopeMask, printer, includeHoldJobName);
+  char name[sizeof devmode->printerNameA + 1];
+  DVCFGCONTEXT context = WritingContext(devmode, scopeMask, printer, includeHoldJobName, nullptr, name);
   const short written = WriteDrvCfgTable(&stream, &context);
   if (written < 0) return kDcdCreateFailed;
   if (written == 0) return kDcdNothingWritten;
@@ -111,12 +116,14 @@ BOOL DCDBlockToDevmode(LPCSTR printerName, LPBYTE block, DWORD size, DWORD scope
   return TRUE;
 }
 
-BOOL SaveDefDrvCfgData(LPCSTR, LPCSTR valueName, const PCLDEVMODE* devmode, HANDLE printer, BOOL printerDataOnly) {
+BOOL SaveDefDrvCfgData(LPCSTR printerName, LPCSTR valueName, const PCLDEVMODE* devmode, HANDLE printer, BOOL printerDataOnly) {
   if (devmode == nullptr || valueName == nullptr) return FALSE;
   PTAGSTREAM stream = nullptr;
   if (!TAGSTREAM_Create(&stream)) return FALSE;
   auto freeStream = ScopeGuard([&stream] { TAGSTREAM_Free(&stream); });
-  DVCFGCONTEXT context = WritingContext(devmode, kDvScopeDocument | kDvScopePrinter, printer, FALSE);
+  char name[sizeof devmode->printerNameA + 1];
+  DVCFGCONTEXT context =
+      WritingContext(devmode, kDvScopeDocument | kDvScopePrinter, printer, FALSE, printerName, name);
   if (WriteDrvCfgTable(&stream, &context) <= 0) return FALSE;
   return TAGSTREAM_SaveValue(&stream, nullptr, valueName, printer, printerDataOnly ? 1 : 0);
 }

@@ -38,9 +38,13 @@ typedef struct _GETDCDREQUEST {
 static_assert(sizeof(GETDCDREQUEST) == 28 && offsetof(GETDCDREQUEST, buffer) == 16);
 typedef DWORD(WINAPI* GETDCDPROC)(GETDCDREQUEST* request);
 
-std::string RefKeyName(const PCLDEVMODE* devmode) {
-  return std::string(kRefKeyFormat) + std::string(devmode->printerNameA, strnlen(devmode->printerNameA, 32));
+// The DEVMODE's printer name, which fills its field without a NUL when it
+// is 32 characters long.
+std::string PrinterNameOf(const PCLDEVMODE* devmode) {
+  return std::string(devmode->printerNameA, strnlen(devmode->printerNameA, sizeof devmode->printerNameA));
 }
+
+std::string RefKeyName(const PCLDEVMODE* devmode) { return std::string(kRefKeyFormat) + PrinterNameOf(devmode); }
 
 // `format` with each "%s" replaced by the next text; other characters as
 // they are, so a translated format cannot ask for arguments it has not got.
@@ -89,7 +93,8 @@ bool AskRetry(HWND owner, HANDLE printer, const PCLDEVMODE* devmode) {
   }
   if (format.size() > 4095) format.resize(4095);
   const std::string caption = DialogString(devmode, 2, 256);
-  const std::string text = FillFormat(format, {devmode->printerNameA});
+  const std::string name = PrinterNameOf(devmode);
+  const std::string text = FillFormat(format, {name.c_str()});
   return ReportInstallFailure(owner, printer, text, caption.c_str(), MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
 }
 
@@ -139,11 +144,11 @@ int ApplyPrinterDataSource(HWND owner, PCLDEVMODE* devmode, HANDLE printer, DWOR
     return 0;
   const std::string path = FindConfigFile(file);
   if (path.empty()) return 0;
-  const int result =
-      GetAndApplyDCD(owner, devmode->printerNameA, path.c_str(), name, remote, kDvScopeAll, devmode, printer);
+  const std::string caption = PrinterNameOf(devmode);
+  const int result = GetAndApplyDCD(owner, caption.c_str(), path.c_str(), name, remote, kDvScopeAll, devmode, printer);
   if (result == 0) {
     const std::string text = FillFormat(DialogString(devmode, 1, 128), {path.c_str(), name});
-    ReportInstallFailure(owner, printer, text, devmode->printerNameA, MB_ICONWARNING);
+    ReportInstallFailure(owner, printer, text, caption.c_str(), MB_ICONWARNING);
   }
   return result;
 }
@@ -266,7 +271,8 @@ BOOL ApplyInstalledDrvCfgFor(PCLDEVMODE* devmode, HANDLE printer, HWND owner) {
   int result = 0;
   if (haveRef && file[0] != '\0' && description[0] != '\0') {
     for (;;) {
-      result = GetAndApplyDCD(owner, devmode->printerNameA, file, description, remote, kDvScopeAll, devmode, printer);
+      result = GetAndApplyDCD(owner, PrinterNameOf(devmode).c_str(), file, description, remote, kDvScopeAll, devmode,
+                              printer);
       if (result != 0) break;
       if (!AskRetry(owner, printer, devmode)) break;
     }
