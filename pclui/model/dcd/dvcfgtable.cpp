@@ -12,7 +12,6 @@ namespace {
 
 constexpr WORD Off(size_t offset) { return static_cast<WORD>(offset); }
 constexpr WORD kOffOrientation = Off(offsetof(DEVMODEW, dmOrientation));
-constexpr WORD kOffPaperSize = Off(offsetof(DEVMODEW, dmPaperSize));
 constexpr WORD kOffCopies = Off(offsetof(DEVMODEW, dmCopies));
 constexpr WORD kOffQuality = Off(offsetof(DEVMODEW, dmPrintQuality));
 constexpr WORD kOffDuplex = Off(offsetof(DEVMODEW, dmDuplex));
