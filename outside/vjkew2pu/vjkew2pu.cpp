@@ -4,7 +4,6 @@
 // <state folder>/vjkew2pu.txt.
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "outside/support/statelog.h"
 #include "win/windows.h"
@@ -29,34 +28,43 @@ T* PointerField(const BYTE* request, size_t offset) {
 }
 void SetField(BYTE* request, size_t offset, DWORD value) { std::memcpy(request + offset, &value, sizeof value); }
 
-// The whole file `name`; false when it cannot be opened or read.
-bool ReadWholeFile(LPCSTR name, std::vector<BYTE>* bytes) {
-  if (name == nullptr) return false;
+// The whole file `name` into a new[] buffer that the caller deletes, its
+// size in *size; null when it cannot be opened or read, or is empty.
+BYTE* ReadWholeFile(LPCSTR name, DWORD* size) {
+  *size = 0;
+  if (name == nullptr) return nullptr;
   HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BYTE chunk[4096];
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const DWORD length = GetFileSize(file, nullptr);
+  BYTE* bytes = length != 0 && length != INVALID_FILE_SIZE ? new BYTE[length] : nullptr;
   DWORD got = 0;
-  bool ok = true;
-  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0)
-    bytes->insert(bytes->end(), chunk, chunk + got);
+  if (bytes != nullptr && (!ReadFile(file, bytes, length, &got, nullptr) || got != length)) {
+    delete[] bytes;
+    bytes = nullptr;
+  }
   CloseHandle(file);
-  return ok;
+  if (bytes != nullptr) *size = length;
+  return bytes;
 }
 
 DWORD Answer(BYTE* request) {
   if (Field(request, kSize) != kRequestSize || Field(request, kVersion) != 1) return ERROR_INVALID_PARAMETER;
-  std::vector<BYTE> bytes;
-  if (!ReadWholeFile(PointerField<const char>(request, kFile), &bytes) || bytes.empty()) {
+  DWORD length = 0;
+  BYTE* bytes = ReadWholeFile(PointerField<const char>(request, kFile), &length);
+  if (bytes == nullptr) {
     SetField(request, kBufferSize, 0);
     return ERROR_FILE_NOT_FOUND;
   }
   auto* buffer = PointerField<BYTE>(request, kBuffer);
   const DWORD room = Field(request, kBufferSize);
-  SetField(request, kBufferSize, static_cast<DWORD>(bytes.size()));
-  if (buffer == nullptr) return 0;
-  if (room < bytes.size()) return ERROR_INSUFFICIENT_BUFFER;
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  return 0;
+  SetField(request, kBufferSize, length);
+  DWORD result = 0;
+  if (buffer != nullptr && room < length)
+    result = ERROR_INSUFFICIENT_BUFFER;
+  else if (buffer != nullptr)
+    std::memcpy(buffer, bytes, length);
+  delete[] bytes;
+  return result;
 }
 
 }  // namespace
