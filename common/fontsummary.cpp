@@ -101,7 +101,7 @@ namespace {
 // head counts; stops at the first one that runs past the file (false) or
 // when visit answers true.
 template <class Visit>
-bool WalkEntries(std::span<const BYTE> file, Visit visit) {
+bool FontSummaryWalk(std::span<const BYTE> file, Visit visit) {
   if (!FontSummaryHeadValid(file)) return false;
   size_t count = Get16Le(file.data() + 20);
   size_t at = Get32Le(file.data() + 24);
@@ -118,15 +118,15 @@ bool WalkEntries(std::span<const BYTE> file, Visit visit) {
 
 }  // namespace
 
-bool FindFontSummaryEntry(std::span<const BYTE> file, const BYTE* key, FontSummaryHit* hit) {
-  return WalkEntries(file, [&](size_t entry, size_t list, size_t listSize) {
+bool FontSummaryFind(std::span<const BYTE> file, const BYTE* key, FontSummaryHit* hit) {
+  return FontSummaryWalk(file, [&](size_t entry, size_t list, size_t listSize) {
     if (!SameFontKey(file.data() + entry, key)) return false;
     *hit = FontSummaryHit{entry, list, listSize};
     return true;
   });
 }
 
-std::vector<BYTE> StoreFontSummaryEntry(std::span<const BYTE> file, const BYTE* key, std::span<const BYTE> list,
+std::vector<BYTE> FontSummaryStore(std::span<const BYTE> file, const BYTE* key, std::span<const BYTE> list,
                                         std::span<const std::string_view> texts) {
   std::vector<BYTE> out;
   struct Kept {
@@ -138,7 +138,7 @@ std::vector<BYTE> StoreFontSummaryEntry(std::span<const BYTE> file, const BYTE* 
     out.assign(file.begin(), file.begin() + static_cast<ptrdiff_t>(first));
     size_t budget = list.size() > kFontSummaryBudget ? 0 : kFontSummaryBudget - list.size();
     size_t used = first;
-    WalkEntries(file, [&](size_t entry, size_t, size_t listSize) {
+    FontSummaryWalk(file, [&](size_t entry, size_t, size_t listSize) {
       size_t size = kFontSummaryEntryHead + listSize;
       if (used + size >= budget) return true;
       if (!SameFontKey(file.data() + entry, key)) kept.push_back(Kept{entry, size}), used += size;
@@ -164,7 +164,7 @@ std::vector<BYTE> StoreFontSummaryEntry(std::span<const BYTE> file, const BYTE* 
   return out;
 }
 
-std::vector<BYTE> MoveFontSummaryEntryToFront(std::span<const BYTE> file, size_t entry) {
+std::vector<BYTE> FontSummaryMoveToFront(std::span<const BYTE> file, size_t entry) {
   std::vector<BYTE> out(file.begin(), file.end());
   if (!FontSummaryHeadValid(file)) return out;
   size_t first = Get32Le(file.data() + 24);

@@ -51,7 +51,7 @@ struct FontSummaryHit {
   size_t list = 0;
   size_t listSize = 0;
 };
-bool FindFontSummaryEntry(std::span<const BYTE> file, const BYTE* key, FontSummaryHit* hit);
+bool FontSummaryFind(std::span<const BYTE> file, const BYTE* key, FontSummaryHit* hit);
 
 // The file after storing `list` for `key`: a file without a valid head is made
 // anew with `texts` (at most nine, each cut to 64 bytes) behind the head;
@@ -59,9 +59,9 @@ bool FindFontSummaryEntry(std::span<const BYTE> file, const BYTE* key, FontSumma
 // by the old entries whose end stays within kFontSummaryBudget minus the new
 // list's size (none when the list alone is larger), other than one for the
 // same key; the count is renewed.
-std::vector<BYTE> StoreFontSummaryEntry(std::span<const BYTE> file, const BYTE* key, std::span<const BYTE> list,
+std::vector<BYTE> FontSummaryStore(std::span<const BYTE> file, const BYTE* key, std::span<const BYTE> list,
                                         std::span<const std::string_view> texts);
 
-// The file with the entry at `entry` (one FindFontSummaryEntry found) moved to
+// The file with the entry at `entry` (one FontSummaryFind found) moved to
 // the front, the others in their order.
-std::vector<BYTE> MoveFontSummaryEntryToFront(std::span<const BYTE> file, size_t entry);
+std::vector<BYTE> FontSummaryMoveToFront(std::span<const BYTE> file, size_t entry);

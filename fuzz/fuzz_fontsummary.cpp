@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size - first >= key.size()) std::memcpy(key.data(), data + first, key.size());
   }
   FontSummaryHit hit;
-  if (FindFontSummaryEntry(file, key.data(), &hit)) {
+  if (FontSummaryFind(file, key.data(), &hit)) {
     // The list's bytes read as a driver-information list, as a font's metrics carry one.
     for (WORD type = 1; type <= 3; ++type) {
       WORD n = 0;
@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (item + n > data + hit.list + hit.listSize) __builtin_trap();
       }
     }
-    std::vector<BYTE> moved = MoveFontSummaryEntryToFront(file, hit.entry);
+    std::vector<BYTE> moved = FontSummaryMoveToFront(file, hit.entry);
     FontSummaryHit again;
-    if (!FindFontSummaryEntry(moved, key.data(), &again) || again.listSize != hit.listSize) __builtin_trap();
+    if (!FontSummaryFind(moved, key.data(), &again) || again.listSize != hit.listSize) __builtin_trap();
   }
   const BYTE list[8] = {1, 0, 0, 0, 0, 0, 0, 0};
-  std::vector<BYTE> stored = StoreFontSummaryEntry(file, key.data(), list, {});
-  if (!FindFontSummaryEntry(stored, key.data(), &hit) || hit.listSize != sizeof list) __builtin_trap();
+  std::vector<BYTE> stored = FontSummaryStore(file, key.data(), list, {});
+  if (!FontSummaryFind(stored, key.data(), &hit) || hit.listSize != sizeof list) __builtin_trap();
   return 0;
 }

@@ -168,12 +168,12 @@ TEST(FontSummaryFile, EntriesAreFoundByKey) {
   const auto k300 = Key(u"P", 300, "M"), k600 = Key(u"P", 600, "M"), k1200 = Key(u"P", 1200, "M");
   const std::vector<BYTE> f = File({{k300, List(10, 0x33)}, {k600, List(20, 0x66)}});
   FontSummaryHit hit;
-  ASSERT_TRUE(FindFontSummaryEntry(f, k600.data(), &hit));
+  ASSERT_TRUE(FontSummaryFind(f, k600.data(), &hit));
   EXPECT_EQ(hit.entry, 28u + 5 + 1260 + 10);
   EXPECT_EQ(hit.list, hit.entry + 1260);
   EXPECT_EQ(hit.listSize, 20u);
   EXPECT_EQ(f[hit.list], 0x66);
-  EXPECT_FALSE(FindFontSummaryEntry(f, k1200.data(), &hit));
+  EXPECT_FALSE(FontSummaryFind(f, k1200.data(), &hit));
 }
 
 TEST(FontSummaryFile, StaleOrDamagedFilesYieldNothing) {
@@ -200,21 +200,21 @@ TEST(FontSummaryFile, StaleOrDamagedFilesYieldNothing) {
   with("head cut short", [](std::vector<BYTE>& f) { f.resize(27); });
   for (const Row& row : rows) {
     FontSummaryHit hit;
-    EXPECT_FALSE(FindFontSummaryEntry(row.file, k.data(), &hit)) << row.name;
+    EXPECT_FALSE(FontSummaryFind(row.file, k.data(), &hit)) << row.name;
   }
   // A count beyond the entries present finds those present and nothing past them.
   std::vector<BYTE> more = good;
   Put16(more, 20, 5);
   FontSummaryHit hit;
-  EXPECT_TRUE(FindFontSummaryEntry(more, k.data(), &hit));
-  EXPECT_FALSE(FindFontSummaryEntry(more, Key(u"P", 300, "M").data(), &hit));
+  EXPECT_TRUE(FontSummaryFind(more, k.data(), &hit));
+  EXPECT_FALSE(FontSummaryFind(more, Key(u"P", 300, "M").data(), &hit));
 }
 
 TEST(FontSummaryFile, StoreMakesAFreshFileWithItsTexts) {
   const auto k = Key(u"P", 600, "M");
   const std::vector<std::string_view> texts = {"Resident", "Soft fonts", std::string_view("0123456789", 10)};
   for (const std::vector<BYTE>& old : {std::vector<BYTE>{}, std::vector<BYTE>{'j', 'u', 'n', 'k'}}) {
-    std::vector<BYTE> f = StoreFontSummaryEntry(old, k.data(), List(7, 0x5A), texts);
+    std::vector<BYTE> f = FontSummaryStore(old, k.data(), List(7, 0x5A), texts);
     const std::string text = "ResidentSoft fonts0123456789";
     ASSERT_EQ(f.size(), 28 + text.size() + 1260 + 7);
     EXPECT_EQ(std::memcmp(f.data(), "Version 1.0.0.0 f\0", 18), 0);
@@ -228,13 +228,13 @@ TEST(FontSummaryFile, StoreMakesAFreshFileWithItsTexts) {
     EXPECT_EQ(Get32(f, e + 1256), 7u);
     EXPECT_EQ(f[e + 1260], 0x5A);
     FontSummaryHit hit;
-    ASSERT_TRUE(FindFontSummaryEntry(f, k.data(), &hit));
+    ASSERT_TRUE(FontSummaryFind(f, k.data(), &hit));
     EXPECT_EQ(hit.list, e + 1260);
   }
   // Nine texts at most, 64 bytes each.
   const std::string longText(80, 'x');
   std::vector<std::string_view> many(12, longText);
-  std::vector<BYTE> f = StoreFontSummaryEntry({}, k.data(), List(1, 0), many);
+  std::vector<BYTE> f = FontSummaryStore({}, k.data(), List(1, 0), many);
   EXPECT_EQ(Get32(f, 24), 28u + 9 * 64);
 }
 
@@ -254,7 +254,7 @@ TEST(FontSummaryFile, NewestEntryFirstOldOnesWithinTheBudget) {
       {"larger than the budget: alone", 110000, 1, {9}},
   };
   for (const Row& row : rows) {
-    std::vector<BYTE> f = StoreFontSummaryEntry(old, k1200.data(), List(row.newList, 9), {});
+    std::vector<BYTE> f = FontSummaryStore(old, k1200.data(), List(row.newList, 9), {});
     EXPECT_EQ(Get16(f, 20), row.count) << row.name;
     EXPECT_EQ(Get32(f, 24), 33u) << row.name;
     EXPECT_EQ(std::string(f.begin() + 28, f.begin() + 33), "Fonts") << row.name;
@@ -268,10 +268,10 @@ TEST(FontSummaryFile, NewestEntryFirstOldOnesWithinTheBudget) {
     EXPECT_EQ(at, f.size()) << row.name;
   }
   // Storing a key again replaces its entry.
-  std::vector<BYTE> again = StoreFontSummaryEntry(old, k600.data(), List(5, 7), {});
+  std::vector<BYTE> again = FontSummaryStore(old, k600.data(), List(5, 7), {});
   EXPECT_EQ(Get16(again, 20), 2u);
   FontSummaryHit hit;
-  ASSERT_TRUE(FindFontSummaryEntry(again, k600.data(), &hit));
+  ASSERT_TRUE(FontSummaryFind(again, k600.data(), &hit));
   EXPECT_EQ(hit.listSize, 5u);
 }
 
@@ -279,12 +279,12 @@ TEST(FontSummaryFile, AnEntryMovesToTheFront) {
   const auto a = Key(u"P", 300, "M"), b = Key(u"P", 600, "M"), c = Key(u"P", 1200, "M");
   const std::vector<BYTE> f = File({{a, List(3, 1)}, {b, List(4, 2)}, {c, List(5, 3)}});
   FontSummaryHit hit;
-  ASSERT_TRUE(FindFontSummaryEntry(f, c.data(), &hit));
-  std::vector<BYTE> moved = MoveFontSummaryEntryToFront(f, hit.entry);
+  ASSERT_TRUE(FontSummaryFind(f, c.data(), &hit));
+  std::vector<BYTE> moved = FontSummaryMoveToFront(f, hit.entry);
   EXPECT_EQ(moved, File({{c, List(5, 3)}, {a, List(3, 1)}, {b, List(4, 2)}}));
   // Moving the first entry, or an offset that is no entry, leaves the file.
-  EXPECT_EQ(MoveFontSummaryEntryToFront(f, 33), f);
-  EXPECT_EQ(MoveFontSummaryEntryToFront(f, f.size() - 2), f);
+  EXPECT_EQ(FontSummaryMoveToFront(f, 33), f);
+  EXPECT_EQ(FontSummaryMoveToFront(f, f.size() - 2), f);
 }
 
 }  // namespace
