@@ -28,6 +28,15 @@ static_assert(kPrivateMarker == 304 && kPagesPerSheet == 605 && kModelName == 30
 // The model record's words that shape the list: resident fonts, resolutions, font capabilities.
 constexpr size_t kKeyWords[] = {352, 358, 392};
 
+// Appends n bytes at p (resized and copied: a range insert would bind the
+// standard library's range helpers into the DLL's exports).
+void Append(std::vector<BYTE>* out, const BYTE* p, size_t n) {
+  if (n == 0) return;
+  size_t at = out->size();
+  out->resize(at + n);
+  std::memcpy(out->data() + at, p, n);
+}
+
 }  // namespace
 
 const BYTE* FindFontInfoItem(const BYTE* info, size_t size, WORD type, WORD* dataSize) {
@@ -135,7 +144,7 @@ std::vector<BYTE> FontSummaryStore(std::span<const BYTE> file, const BYTE* key, 
   std::vector<Kept> kept;
   if (FontSummaryHeadValid(file)) {
     size_t first = Get32Le(file.data() + 24);
-    out.assign(file.begin(), file.begin() + static_cast<ptrdiff_t>(first));
+    Append(&out, file.data(), first);
     size_t budget = list.size() > kFontSummaryBudget ? 0 : kFontSummaryBudget - list.size();
     size_t used = first;
     FontSummaryWalk(file, [&](size_t entry, size_t, size_t listSize) {
@@ -150,7 +159,7 @@ std::vector<BYTE> FontSummaryStore(std::span<const BYTE> file, const BYTE* key, 
     Put16Le(out.data() + 18, kFontSummaryKeySize);
     for (size_t i = 0; i < texts.size() && i < kMostTexts; ++i) {
       std::string_view t = texts[i].substr(0, kTextBytes);
-      out.insert(out.end(), t.begin(), t.end());
+      Append(&out, reinterpret_cast<const BYTE*>(t.data()), t.size());
     }
     Put32Le(out.data() + 24, static_cast<uint32_t>(out.size()));
   }
@@ -158,22 +167,23 @@ std::vector<BYTE> FontSummaryStore(std::span<const BYTE> file, const BYTE* key, 
   out.resize(at + kFontSummaryEntryHead);
   std::memcpy(out.data() + at, key, sizeof(PCLDEVMODE));
   Put32Le(out.data() + at + sizeof(PCLDEVMODE), static_cast<uint32_t>(list.size()));
-  out.insert(out.end(), list.begin(), list.end());
-  for (const Kept& k : kept) out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(k.at), file.begin() + static_cast<ptrdiff_t>(k.at + k.size));
+  Append(&out, list.data(), list.size());
+  for (const Kept& k : kept) Append(&out, file.data() + k.at, k.size);
   Put16Le(out.data() + 20, static_cast<uint16_t>(kept.size() + 1));
   return out;
 }
 
 std::vector<BYTE> FontSummaryMoveToFront(std::span<const BYTE> file, size_t entry) {
-  std::vector<BYTE> out(file.begin(), file.end());
+  std::vector<BYTE> out;
+  Append(&out, file.data(), file.size());
   if (!FontSummaryHeadValid(file)) return out;
   size_t first = Get32Le(file.data() + 24);
   if (entry <= first || entry > file.size() - kFontSummaryEntryHead) return out;
   size_t listSize = Get32Le(file.data() + entry + sizeof(PCLDEVMODE));
   if (listSize > file.size() - entry - kFontSummaryEntryHead) return out;
   size_t size = kFontSummaryEntryHead + listSize;
-  // [first, entry) moves behind the entry: the entry's bytes rotate to the front.
-  std::rotate(out.begin() + static_cast<ptrdiff_t>(first), out.begin() + static_cast<ptrdiff_t>(entry),
-              out.begin() + static_cast<ptrdiff_t>(entry + size));
+  // The entry's bytes go to the first-entry offset; the entries before it follow.
+  std::memcpy(out.data() + first, file.data() + entry, size);
+  std::memcpy(out.data() + first + size, file.data() + first, entry - first);
   return out;
 }

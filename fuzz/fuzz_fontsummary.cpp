@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t first = data[24] | data[25] << 8 | data[26] << 16 | static_cast<size_t>(data[27]) << 24;
     if (size - first >= key.size()) std::memcpy(key.data(), data + first, key.size());
   }
+  // A key without DM_PRINTQUALITY shares no list, not even with itself.
+  const bool findable = (key[72 + 1] & 0x04) != 0;
   FontSummaryHit hit;
   if (FontSummaryFind(file, key.data(), &hit)) {
     // The list's bytes read as a driver-information list, as a font's metrics carry one.
@@ -31,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const BYTE list[8] = {1, 0, 0, 0, 0, 0, 0, 0};
   std::vector<BYTE> stored = FontSummaryStore(file, key.data(), list, {});
-  if (!FontSummaryFind(stored, key.data(), &hit) || hit.listSize != sizeof list) __builtin_trap();
+  if (findable && (!FontSummaryFind(stored, key.data(), &hit) || hit.listSize != sizeof list)) __builtin_trap();
   return 0;
 }

@@ -220,13 +220,25 @@ bool ReadFile(const std::string& path, std::vector<BYTE>* out) {
   return !out->empty();
 }
 
+// The faces of the font folders, kept for the process and closed at its exit.
+struct InstalledFaces {
+  std::vector<PlatFace*> faces;
+  bool scanned = false;
+  ~InstalledFaces() {
+    for (PlatFace* face : faces) {
+      FT_Done_Face(face->ft);
+      delete face;
+    }
+  }
+};
+
 // The faces of the font folders, scanned on first use.
 const std::vector<PlatFace*>& Installed() {
-  static std::vector<PlatFace*> faces;
-  static bool scanned = false;
+  static InstalledFaces installed;
+  std::vector<PlatFace*>& faces = installed.faces;
   std::lock_guard<std::mutex> lock(FtLock());
-  if (scanned) return faces;
-  scanned = true;
+  if (installed.scanned) return faces;
+  installed.scanned = true;
   std::vector<std::string> paths;
   for (const char* dir : kFontDirs) {
     DIR* d = opendir(dir);
