@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kTableHead = 8;
 constexpr size_t kTableEntry = 8;
-constexpr UINT kTableMax = 8 + 32 * 8;
+constexpr UINT kSmoothingTable = 264;
+constexpr size_t kSmoothingEntry = 16;
+constexpr UINT kTableMax = 8 + 32 * 16;  // room for 32 entries of the widest table
 constexpr UINT kMediaTable = 285;  // media list of a paper source
 constexpr UINT kMediaDetailTable = 267;
 constexpr size_t kDmYResolution = offsetof(DEVMODEW, dmYResolution);
@@ -56,23 +58,29 @@ struct ListTable {
   BYTE bytes[kTableMax] = {};
   WORD size = 0;
   WORD count = 0;
+  size_t entry = kTableEntry;  // bytes an entry
 };
 
 bool LoadTable(HMODULE module, UINT type, UINT id, ListTable* table, size_t entrySize = kTableEntry) {
   table->size = LoadDeviceResource(module, type, id, table->bytes, kTableMax);
   if (table->size < kTableHead) return false;
+  table->entry = entrySize;
   const size_t fits = (table->size - kTableHead) / entrySize;
   table->count = Get16Le(table->bytes);
   if (table->count > fits) table->count = static_cast<WORD>(fits);
   return true;
 }
 // The list table of a type, named by the model word of the PCLDEVMODE plus 1.
+// The smoothing table's entries are 16 bytes, every other list's 8.
 bool LoadRowTable(HMODULE module, const OPTTYPEROW& row, const BYTE* dm, ListTable* table) {
-  return row.listType != 0 && LoadTable(module, row.listType, Get16Le(dm + row.listWord) + 1u, table);
+  const size_t entry = row.listType == kSmoothingTable ? kSmoothingEntry : kTableEntry;
+  return row.listType != 0 && LoadTable(module, row.listType, Get16Le(dm + row.listWord) + 1u, table, entry);
 }
-WORD EntryWord(const ListTable& table, int entry, int word, size_t entrySize = kTableEntry) {
+WORD EntryWord(const ListTable& table, int entry, int word, size_t entrySize) {
   return ReadLe16(table.bytes, table.size, kTableHead + entry * entrySize + 2 * word);
 }
+
+WORD EntryWord(const ListTable& table, int entry, int word) { return EntryWord(table, entry, word, table.entry); }
 
 WORD Word(const BYTE* p, size_t at) { return Get16Le(p + at); }
 void SetWord(BYTE* p, size_t at, WORD v) { Put16Le(p + at, v); }

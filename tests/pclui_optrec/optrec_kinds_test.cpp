@@ -98,8 +98,8 @@ TEST_F(KindTest, RecordBytesOfEachKind) {
        "7c003900 0000 0100 0000 000001000100 010002000200 020013001000 ffff"},
       {"kind 7: a missing table still ends its list", 0, {79, 7, 0, 0, 0}, {{231, "02"}, {234, "01"}},
        {{231, "03"}, {234, "04"}}, "7c004f00 0000 0700 0300 ffff"},
-      {"kind 8: smoothing", 1, {16, 8, 0, 0, 0}, {{233, "01"}}, {},
-       "a2001000 0000 0100 0000 0000000000000000 0100000000000000 ffff"},
+      {"kind 8: smoothing (16-byte entries, the first four words kept)", 1, {16, 8, 0, 0, 0}, {{233, "01"}}, {},
+       "a2001000 0000 0100 0000 000000000000b004 010000000000b004 ffff"},
       {"kind 9: per-media blocks", 1, {29, 9, 0, 0, 0},
        {{606, "01000400"}, {628, "0002"}, {639, "0107"}}, {},
        ("2e051d00 0000 0100 0100 0100 ffff" + Zeros(112) + "0400 0700 0700 ffff")},
@@ -199,6 +199,8 @@ TEST_F(KindTest, WriteBackRulesOfTheSpecialTypes) {
 TEST_F(KindTest, ListsStopAtTheirRoomAndEndWithTheirMarkers) {
   std::vector<int> choices = {20, 1, 0, 0};
   for (int i = 0; i < 20; ++i) choices.insert(choices.end(), {i + 1, i, 0, 0});
+  std::vector<int> wide = {20, 1, 0, 0};  // the smoothing table's 16-byte entries
+  for (int i = 0; i < 20; ++i) wide.insert(wide.end(), {i + 1, i, 0, 0, 0, 0, 0, 0});
   std::vector<int> media = {11, 0, 0, 0};
   for (int k = 0; k < 11; ++k) media.insert(media.end(), {0, k + 1, 0, 1});
   auto words = [](const std::vector<int>& w) {
@@ -206,7 +208,7 @@ TEST_F(KindTest, ListsStopAtTheirRoomAndEndWithTheirMarkers) {
     for (int v : w) bytes.insert(bytes.end(), {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)});
     return bytes;
   };
-  CraftedModule tables({{262, 1, words(choices)}, {264, 1, words(choices)}, {266, 1, words(media)},
+  CraftedModule tables({{262, 1, words(choices)}, {264, 1, words(wide)}, {266, 1, words(media)},
                         {267, 1, words(choices)}});
   std::vector<Poke> trays;
   static char ids[11][5];
