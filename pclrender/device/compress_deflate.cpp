@@ -5,6 +5,9 @@
 
 #include <zlib.h>
 
+#include "win/ddi.h"
+#include "win/ddi_eng.h"
+
 namespace {
 
 constexpr BYTE kHeader[2] = {0x68, 0x05};
@@ -12,12 +15,25 @@ constexpr DWORD kTrailer = 4;
 constexpr int kLevel = 1;
 constexpr int kWindowBits = 14;
 constexpr int kMemLevel = 6;
+constexpr ULONG kStateTag = 0x6C667A74;  // 'tzfl'
+
+// The compressor's state (about 100 KB a tile) comes from the engine's
+// allocator like every other buffer of a band, so it fails as they do.
+voidpf StateAlloc(voidpf, uInt items, uInt size) {
+  const unsigned long long bytes = static_cast<unsigned long long>(items) * size;
+  if (bytes == 0 || bytes > 0x7FFFFFFFull) return Z_NULL;
+  return EngAllocMem(0, static_cast<ULONG>(bytes), kStateTag);
+}
+
+void StateFree(voidpf, voidpf block) { EngFreeMem(block); }
 
 }  // namespace
 
 DWORD DeflateTile(std::span<const BYTE> tile, std::span<BYTE> output) {
   if (output.size() < sizeof(kHeader) + kTrailer) return 0;
   z_stream z{};
+  z.zalloc = StateAlloc;
+  z.zfree = StateFree;
   if (deflateInit2(&z, kLevel, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
   z.next_in = const_cast<Bytef*>(tile.data());
   z.avail_in = static_cast<uInt>(tile.size());

@@ -19,5 +19,6 @@ constexpr DWORD DeflateTileWorstCase(DWORD length) {
 }
 
 // Compresses `tile` into `output`. Returns the stream length, or 0 when zlib
-// fails or the stream does not fit `output` (the tile then goes out raw).
+// fails (its state is taken with EngAllocMem) or the stream does not fit
+// `output` (the tile then goes out raw).
 DWORD DeflateTile(std::span<const BYTE> tile, std::span<BYTE> output);

@@ -8,12 +8,18 @@
 
 #include "common/spoolaccess.h"
 #include "common/uninstlog.h"
+#include "psui/core/dcdstore.h"
 #include "psui/core/devmode.h"
 
 namespace {
 
+BOOL WriteCurSet(HANDLE printer, const PSDEVMODE* dm, const PRINTERDATA* printerData, const PPDOBJ*) {
+  return WriteCurSetDrvCfgDataToReg(printer, dm, printerData);
+}
 constinit ENVIRONDCD gNoDcd{nullptr, nullptr, nullptr};
-constinit const ENVIRONDCD* gDcd = &gNoDcd;
+// The stored configuration blocks of the printer.
+constinit ENVIRONDCD gStoredDcd{RestoreCurSetByDrvCfgDataFromReg, WriteCurSet, FindAndUseInstallDCD};
+constinit const ENVIRONDCD* gDcd = &gStoredDcd;
 
 // Where the DEVMODE's source was found, and what has to be saved.
 struct ASSEMBLY {

@@ -15,8 +15,8 @@ inline constexpr DWORD SAVE_PSDEVMODE = 2;
 
 // The stored configuration data (DCD) that the assembly uses: restoring
 // the current settings from the stored block, writing the block of the
-// current settings, and the install-time block. The DCD storage fills this
-// table; until it does, each slot is null and the step is skipped.
+// current settings, and the install-time block. By default the slots are
+// the printer's stored blocks (dcdstore.h); a null slot skips its step.
 struct ENVIRONDCD {
   BOOL (*restoreCurSet)(HANDLE printer, PSDEVMODE* dm, PRINTERDATA* printerData);
   BOOL (*writeCurSet)(HANDLE printer, const PSDEVMODE* dm, const PRINTERDATA* printerData, const PPDOBJ* ppd);

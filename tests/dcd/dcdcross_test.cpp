@@ -13,8 +13,10 @@
 
 namespace {
 
-int gDevmode, gPrinterData;
-HANDLE const kPrinter = reinterpret_cast<HANDLE>(&gDevmode);
+// Records of the sizes of a PSDEVMODE and a PRINTERDATA, which the driver's
+// item readers and writers fill and read.
+alignas(4) BYTE gDevmode[1804], gPrinterData[116];
+HANDLE const kPrinter = reinterpret_cast<HANDLE>(gDevmode);
 const LONG kTwo = 2;
 
 BOOL WriteCopiesAndJob(CreateCfgDataCntrl* dcd, DWORD flags) {
@@ -29,7 +31,7 @@ class DcdCrossTest : public PlatTest {};
 
 TEST_F(DcdCrossTest, PostScriptWriterMakesTheFixture) {
   ASSERT_TRUE(PlatSetACP(1252));
-  CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData);
+  CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, gDevmode, gPrinterData);
   ASSERT_NE(dcd, nullptr);
   DcdGroupWriters writers{};
   writers.document[1] = WriteCopiesAndJob;
@@ -67,7 +69,7 @@ BOOL Unhandled(ParseCfgDataCntrl*, DWORD id) {
 TEST_F(DcdCrossTest, PostScriptReaderTakesAPclBlock) {
   Bytes block = Fixture("pcl_block.hex");
   ParseCfgDataCntrl* dcd =
-      InitParseCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData, block.data(), static_cast<DWORD>(block.size()));
+      InitParseCfgDataCntrl(kPrinter, gDevmode, gPrinterData, block.data(), static_cast<DWORD>(block.size()));
   ASSERT_NE(dcd, nullptr);
   const DcdDispatcher dispatchers[] = {RestoreNonPPDDocItemsSetting, RestorePPDDocItemsSetting,
                                        RestoreDownloadedOverlayItemsSetting, ReadCopiesAndJob, Unhandled};
@@ -77,7 +79,7 @@ TEST_F(DcdCrossTest, PostScriptReaderTakesAPclBlock) {
   EXPECT_TRUE(RestoreDrvCfgDataBlockWith(dcd, dispatchers + 3, 2));
   EXPECT_EQ(gRead, "copies 2 job Job/4 other 131073");
   FreeParseCfgDataCntrl(dcd);
-  dcd = InitParseCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData, block.data(), static_cast<DWORD>(block.size()));
+  dcd = InitParseCfgDataCntrl(kPrinter, gDevmode, gPrinterData, block.data(), static_cast<DWORD>(block.size()));
   gRead.clear();
   EXPECT_TRUE(RestoreDrvCfgDataBlockWith(dcd, dispatchers, 5));
   EXPECT_EQ(gRead, " other 131073") << "the PCL-only item reaches no dispatcher of the driver";

@@ -14,8 +14,10 @@
 
 namespace {
 
-int gDevmode, gPrinterData;
-HANDLE const kPrinter = reinterpret_cast<HANDLE>(&gDevmode);
+// Records of the sizes of a PSDEVMODE and a PRINTERDATA, which the driver's
+// item readers and writers fill and read.
+alignas(4) BYTE gDevmode[1804], gPrinterData[116];
+HANDLE const kPrinter = reinterpret_cast<HANDLE>(gDevmode);
 
 // What the recording dispatchers saw: "first:id" or "second:id", with the
 // numbers of the item's sub-records read as an item reader reads them.
@@ -51,7 +53,7 @@ std::string Restore(const Bytes& block) {
   std::unique_ptr<BYTE[]> copy(new BYTE[block.size()]);
   std::copy(block.begin(), block.end(), copy.get());
   ParseCfgDataCntrl* dcd =
-      InitParseCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData, copy.get(), static_cast<DWORD>(block.size()));
+      InitParseCfgDataCntrl(kPrinter, gDevmode, gPrinterData, copy.get(), static_cast<DWORD>(block.size()));
   EXPECT_NE(dcd, nullptr);
   EXPECT_TRUE(RestoreDrvCfgDataBlockWith(dcd, kRecording, 2));
   FreeParseCfgDataCntrl(dcd);
@@ -88,13 +90,13 @@ TEST_F(DcdRestoreTest, BlocksAndItems) {
 
 TEST_F(DcdRestoreTest, ArgumentsAndTheDriversDispatchers) {
   Bytes block = Fixture("pcl_block.hex");
-  EXPECT_EQ(InitParseCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData, nullptr, 8), nullptr);
-  EXPECT_EQ(InitParseCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData, block.data(), 0), nullptr);
-  EXPECT_EQ(InitParseCfgDataCntrl(nullptr, &gDevmode, &gPrinterData, block.data(), 8), nullptr);
+  EXPECT_EQ(InitParseCfgDataCntrl(kPrinter, gDevmode, gPrinterData, nullptr, 8), nullptr);
+  EXPECT_EQ(InitParseCfgDataCntrl(kPrinter, gDevmode, gPrinterData, block.data(), 0), nullptr);
+  EXPECT_EQ(InitParseCfgDataCntrl(nullptr, gDevmode, gPrinterData, block.data(), 8), nullptr);
   EXPECT_FALSE(RestoreDrvCfgDataBlockToCurSet(nullptr));
   int blocks = PlatLiveGlobalBlocks();
   ParseCfgDataCntrl* dcd =
-      InitParseCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData, block.data(), static_cast<DWORD>(block.size()));
+      InitParseCfgDataCntrl(kPrinter, gDevmode, gPrinterData, block.data(), static_cast<DWORD>(block.size()));
   ASSERT_NE(dcd, nullptr);
   EXPECT_TRUE(RestoreDrvCfgDataBlockToCurSet(dcd));
   FreeParseCfgDataCntrl(dcd);

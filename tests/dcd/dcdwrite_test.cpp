@@ -12,8 +12,10 @@
 
 namespace {
 
-int gDevmode, gPrinterData;
-HANDLE const kPrinter = reinterpret_cast<HANDLE>(&gDevmode);
+// Records of the sizes of a PSDEVMODE and a PRINTERDATA, which the driver's
+// item readers and writers fill and read.
+alignas(4) BYTE gDevmode[1804], gPrinterData[116];
+HANDLE const kPrinter = reinterpret_cast<HANDLE>(gDevmode);
 
 // Writes an empty item with the id `id`; 1.
 BOOL WriteEmptyItem(CreateCfgDataCntrl* dcd, DWORD id, DWORD flags) {
@@ -66,12 +68,10 @@ TEST_F(DcdGenerateTest, MasksAndGroupOrder) {
       {"text stamps with nothing written", 0x04, &kNothingWritten, FALSE, ""},
       {"an unknown bit only", 0x40, &kEveryGroup, FALSE, ""},
       {"zero mask", 0, &kEveryGroup, FALSE, ""},
-      {"the driver's writers, document and printer", 0x03, &kDcdGroupWriters, TRUE, ""},
-      {"the driver's writers, text stamps", 0x04, &kDcdGroupWriters, FALSE, ""},
   };
   for (const Row& row : rows) {
     int blocks = PlatLiveGlobalBlocks();
-    CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData);
+    CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, gDevmode, gPrinterData);
     ASSERT_NE(dcd, nullptr);
     EXPECT_EQ(GenerateDrvCfgDataBlockWith(dcd, row.mask, *row.writers), row.produced) << row.name;
     if (row.mask != 0) {
@@ -91,19 +91,19 @@ TEST_F(DcdGenerateTest, MasksAndGroupOrder) {
 }
 
 TEST_F(DcdGenerateTest, EmptyDocumentBlockBytes) {
-  CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData);
-  ASSERT_TRUE(GenerateDrvCfgDataBlockByType(dcd, kDcdBlockDocument));
+  CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, gDevmode, gPrinterData);
+  ASSERT_TRUE(GenerateDrvCfgDataBlockWith(dcd, kDcdBlockDocument, kNothingWritten));
   EXPECT_EQ(Bytes(dcd->block, dcd->block + dcd->blockSize), Hex("01000000 08000000"));
   FreeCreateCfgDataCntrl(dcd);
 }
 
 TEST_F(DcdGenerateTest, ArgumentsAndARootThatCannotBeAllocated) {
-  EXPECT_EQ(InitCreateCfgDataCntrl(nullptr, &gDevmode, &gPrinterData), nullptr);
+  EXPECT_EQ(InitCreateCfgDataCntrl(nullptr, gDevmode, gPrinterData), nullptr);
   EXPECT_EQ(InitCreateCfgDataCntrl(kPrinter, nullptr, &gPrinterData), nullptr);
   EXPECT_EQ(InitCreateCfgDataCntrl(kPrinter, &gDevmode, nullptr), nullptr);
   EXPECT_FALSE(GenerateDrvCfgDataBlockByType(nullptr, 3));
   int blocks = PlatLiveGlobalBlocks();
-  CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData);
+  CreateCfgDataCntrl* dcd = InitCreateCfgDataCntrl(kPrinter, gDevmode, gPrinterData);
   ASSERT_NE(dcd, nullptr);
   PlatFailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 0);
   EXPECT_FALSE(GenerateDrvCfgDataBlockWith(dcd, 3, kEveryGroup));
@@ -112,7 +112,7 @@ TEST_F(DcdGenerateTest, ArgumentsAndARootThatCannotBeAllocated) {
   EXPECT_EQ(PlatLiveGlobalBlocks(), blocks);
   for (int skip = 0; skip < 2; ++skip) {  // the control, then its tag writer
     PlatFailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
-    EXPECT_EQ(InitCreateCfgDataCntrl(kPrinter, &gDevmode, &gPrinterData), nullptr) << skip;
+    EXPECT_EQ(InitCreateCfgDataCntrl(kPrinter, gDevmode, gPrinterData), nullptr) << skip;
     PlatClearFailures();
     EXPECT_EQ(PlatLiveGlobalBlocks(), blocks) << skip;
   }

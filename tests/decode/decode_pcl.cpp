@@ -241,6 +241,37 @@ bool ParsePjlLine(Walker& w) {
   return true;
 }
 
+// The body of a Polyline Encoded instruction up to its ';': flags as they
+// stand ("=" absolute pair, "<" pen up), numbers in decimal with commas
+// between them ("=<0,0" or "100,0,-100,100"). Each number is base-64 digits,
+// least significant first, 63..126 continuing and 191..254 ending it, then the
+// zig-zag sign (odd values negative).
+std::string DecodePe(Walker& w) {
+  std::string text;
+  unsigned long value = 0;
+  unsigned shift = 0;
+  while (w.i < w.s.size() && w.s[w.i] != ';' && w.s[w.i] != 0x1B) {
+    const uint8_t c = w.s[w.i++];
+    if (c == '=' || c == '<' || c == '>' || c == '7' || c == '9' || c == ':') {
+      text += static_cast<char>(c);
+    } else if (c >= 63 && c <= 126) {
+      value |= static_cast<unsigned long>(c - 63) << shift;
+      shift += 6;
+    } else if (c >= 191 && c <= 254) {
+      value |= static_cast<unsigned long>(c - 191) << shift;
+      const long number = (value & 1) != 0 ? -static_cast<long>(value >> 1) : static_cast<long>(value >> 1);
+      if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text.back())) != 0)) text += ',';
+      text += std::to_string(number);
+      value = 0;
+      shift = 0;
+    } else {
+      w.out.faults.push_back("PE byte outside the encoding at offset " + std::to_string(w.i - 1));
+    }
+  }
+  if (shift != 0) w.out.faults.push_back("PE number without its last digit");
+  return text;
+}
+
 // One HP-GL/2 command: mnemonic, parameters up to ';' or the next mnemonic;
 // LB up to ETX, CO with its quoted text.
 void ParseHpgl(Walker& w) {
@@ -260,6 +291,8 @@ void ParseHpgl(Walker& w) {
   if (text == "LB") {
     while (w.i < w.s.size() && w.s[w.i] != 0x03) text += static_cast<char>(w.s[w.i++]);
     if (w.i < w.s.size()) ++w.i;
+  } else if (text == "PE") {
+    text += DecodePe(w);
   } else if (text == "CO") {
     bool quoted = false;
     while (w.i < w.s.size() && (quoted || (w.s[w.i] != ';' && w.s[w.i] != 0x1B && !std::isalpha(w.s[w.i])))) {

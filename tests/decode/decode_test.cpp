@@ -254,3 +254,33 @@ TEST(DecodePage, RgbRowsReplaceTheirPixels) {
 }
 
 }  // namespace
+
+TEST(DecodePcl, PolylineEncodedNumbersAndFlags) {
+  // The triangle (0,0), (100,0), (0,100): a pen-up move, then the pairs
+  // (100, 0) and (-100, 100): 100 is 200 in zig-zag (digits 8, then 3), -100 is 201.
+  const std::vector<uint8_t> stream = {0x1B, '%', '1', 'B', 'P', 'E', '=', '<', 0xBF, 0xBF, ';', 'P', 'M', '0',
+                                       'P',  'E', 'G', 0xC2, 0xBF, 'H', 0xC2, 'G', 0xC2, ';', 'P', 'M', '2'};
+  const PclDecoded d = DecodePcl(stream);
+  EXPECT_TRUE(d.faults.empty());
+  EXPECT_EQ(PclTexts(d), (std::vector<std::string>{"ESC%1B", "PE=<0,0", "PM0", "PE100,0,-100,100", "PM2"}));
+  const PclDecoded cut = DecodePcl(std::vector<uint8_t>{0x1B, '%', '1', 'B', 'P', 'E', 0x47, ';'});
+  EXPECT_EQ(cut.faults.size(), 1u) << "a number without its last digit";
+}
+
+TEST(DecodeXl, PathClipAndImageOperators) {
+  const std::vector<uint8_t> stream = XlBytes(
+      "NewPath sint16_box(10,20,300,400) BoundingBox RectanglePath ubyte(0) ClipRegion SetClipReplace "
+      "sint16_xy(0,0) Point SetCursor uint16(2) NumberOfPoints ubyte(3) PointType LinePath data(8) hex(64 00 00 00 "
+      "00 00 64 00) CloseSubPath PaintPath uint16(0) StartLine uint16(1) BlockHeight ubyte(0) CompressMode ReadImage "
+      "data(4) hex(ff 00 00 00) SetClipToPage");
+  const XlDecoded d = DecodeXl(stream, false);
+  EXPECT_TRUE(d.faults.empty()) << (d.faults.empty() ? "" : d.faults[0]);
+  EXPECT_EQ(XlTexts(d), (std::vector<std::string>{
+                            "NewPath", "RectanglePath BoundingBox=sint16_box(10,20,300,400)",
+                            "SetClipReplace ClipRegion=ubyte(0)", "SetCursor Point=sint16_xy(0,0)",
+                            "LinePath NumberOfPoints=uint16(2) PointType=ubyte(3) data(8)", "CloseSubPath",
+                            "PaintPath",
+                            "ReadImage StartLine=uint16(0) BlockHeight=uint16(1) CompressMode=ubyte(0) data(4)",
+                            "SetClipToPage"}));
+  EXPECT_EQ(d.ops[4].data, (std::vector<uint8_t>{0x64, 0, 0, 0, 0, 0, 0x64, 0}));
+}

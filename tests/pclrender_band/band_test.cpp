@@ -134,7 +134,9 @@ TEST_F(BandGeometry, ColourHostRasterBandsHoldWholeTiles) {
   };
   // Pad of a remainder r: 32 - r mod 32. Portrait (2) tiles are 512 rows.
   const Row rows[] = {
-      {"portrait, top margin 100", 2, 100, 512, 100, 28, 540, 13},
+      // Tiles meet at rows 412 + 512 k: the first band ends at 412, every
+      // later one holds one tile, and the fourteenth reaches row 6600.
+      {"portrait, top margin 100", 2, 100, 512, 100, 28, 540, 14},
       {"portrait, top margin 512", 2, 512, 512, 0, 0, 512, 13},
       {"90 degrees, top margin 0", -2, 0, 512, 0, 0, 512, 13},
       {"unrotated, top margin 100", 1, 100, 128, 100, 28, 924, 8},
@@ -149,11 +151,16 @@ TEST_F(BandGeometry, ColourHostRasterBandsHoldWholeTiles) {
     EXPECT_EQ(BandMemoryNeed(rig.pdev.get(), 4800), static_cast<DWORD>((row.tile + row.pad) * 14400)) << row.name;
     EXPECT_EQ(AlignBandHeight(rig.pdev.get(), 1000), row.aligned1000) << row.name;
     EXPECT_EQ(AlignBandHeight(rig.pdev.get(), 100), row.tile + row.pad) << row.name << ": at least one tile";
-    // Each band advances by its whole tiles.
-    EXPECT_EQ(ComputeBandCount(rig.pdev.get(), 6600, row.aligned1000),
-              (6600 + row.aligned1000 - row.pad - 1) / (row.aligned1000 - row.pad))
-        << row.name;
+    // The bands, each begun at a tile boundary, reach the page's end with
+    // the last of them and not before.
     EXPECT_EQ(ComputeBandCount(rig.pdev.get(), 6600, row.aligned1000), row.count) << row.name;
+    rig.pdev->wBandHeight = static_cast<WORD>(row.aligned1000);
+    rig.pdev->wBandCount = static_cast<WORD>(row.count);
+    POINTL last, before;
+    GetBandOrigin(&last, rig.pdev.get(), static_cast<WORD>(row.count));
+    GetBandOrigin(&before, rig.pdev.get(), static_cast<WORD>(row.count - 1));
+    EXPECT_GE(last.y + row.aligned1000, 6600) << row.name;
+    EXPECT_LT(before.y + row.aligned1000, 6600) << row.name;
   }
 }
 
@@ -179,11 +186,16 @@ TEST_F(BandGeometry, ColourHostRasterBandMemoryIsAtLeastOneTile) {
   ASSERT_EQ(CreateBandSurface(rig.pdev.get()), 0);
   // 540 rows (one tile and its pad) of 14,400 bytes: 7,776,000, above 1,000,000.
   EXPECT_EQ(rig.pdev->wBandHeight, 540);
-  EXPECT_EQ(rig.pdev->wBandCount, 13);
+  EXPECT_EQ(rig.pdev->wBandCount, 14);
   EXPECT_EQ(BandStep(rig.pdev.get()), 512);
+  // Tiles meet at rows 412 + 512 k (the logical top lies 100 rows above the
+  // printable top): band 2 begins at the first tile band 1 cut, band 3 one
+  // tile further.
   POINTL origin;
+  GetBandOrigin(&origin, rig.pdev.get(), 2);
+  EXPECT_EQ(origin.y, 412);
   GetBandOrigin(&origin, rig.pdev.get(), 3);
-  EXPECT_EQ(origin.y, 1024);
+  EXPECT_EQ(origin.y, 924);
 }
 
 TEST_F(BandGeometry, BandWalk) {

@@ -1,8 +1,8 @@
 // The raster drawing bodies through the hook layer: fills and blits drawn
 // into the band (which is then marked as holding drawing), the grey
 // rectangles of monochrome pages (drawn into the band and sent as PCL fills
-// while nothing is drawn over them), CopyBits' checks, and the answers of
-// the vector languages, which have no bodies here.
+// while nothing is drawn over them), CopyBits' checks, and the hand-over to
+// the vector languages' own bodies.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -249,29 +249,24 @@ TEST_F(RasterBodies, CopyBitsChecksItsSurfaces) {
   EXPECT_EQ(bits[0], 0xFF) << "a source that is no bitmap erases the target to white";
 }
 
-TEST_F(RasterBodies, VectorLanguagesHaveNoBodiesHere) {
+TEST_F(RasterBodies, VectorLanguagesTakeTheirOwnBodies) {
   RECTL rect{0, 0, 8, 8};
-  POINTL at{0, 0};
   BYTE saved = pdev_->bPdl;
   for (BYTE pdl : {kPdlHpgl, kPdlPclXl}) {
     pdev_->bPdl = pdl;
     EngSetLastError(0);
-    EXPECT_FALSE(PclBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr,
-                           0x0000));
-    EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << int{pdl};
+    EXPECT_TRUE(PclBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr,
+                          0x0000))
+        << "BLACKNESS is a rectangle fill of the vector language " << int{pdl};
+    EXPECT_EQ(pdev_->wDrawState & kDrawBandInked, 0) << "nothing is drawn into a band";
     EngSetLastError(0);
     EXPECT_FALSE(PclFillPath(surface_, nullptr, nullptr, nullptr, nullptr, 0x0D0D, 0));
-    EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << int{pdl};
+    EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << "no path: " << int{pdl};
     EngSetLastError(0);
-    EXPECT_FALSE(PclStrokePath(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+    EXPECT_FALSE(PclStrokePath(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0C));
     EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_INVALID_PARAMETER)) << int{pdl};
     EXPECT_FALSE(PclStrokeAndFillPath(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       0x0D0D, 0));
-    EXPECT_FALSE(PclCopyBits(surface_, nullptr, nullptr, nullptr, &rect, &at));
-    EXPECT_FALSE(PclStretchBlt(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect,
-                               nullptr, COLORONCOLOR));
-    EXPECT_FALSE(PclStretchBltROP(surface_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect,
-                                  nullptr, COLORONCOLOR, nullptr, 0xCCCC));
   }
   pdev_->bPdl = 3;
   EngSetLastError(0);

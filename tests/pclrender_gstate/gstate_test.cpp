@@ -97,7 +97,9 @@ TEST_F(GstateTest, HpglInitialisationByResolution) {
       {"1200 dpi", 1200,
        "ESC*p0P ESC%1B IN SP1 IP0,0,1016,1016 SC0,1200,0,-1200 IR0,100 PU0,0 TR0 PP1 PW0 LA1,4,2,1 ESC%0A "
        "ESC*p1P ESC%1B \"CO\\\"Torvane Enhanced GL/2\\\";\""},
-      {"400 dpi has no string", 400, "ESC*p0P ESC%0A ESC*p1P ESC%1B \"CO\\\"Torvane Enhanced GL/2\\\";\""},
+      {"400 dpi gets its own scale", 400,
+       "ESC*p0P ESC%1B IN SP1 IP0,0,1016,1016 SC0,400,0,-400 IR0,100 PU0,0 TR0 PP1 PW0 LA1,4,2,1 ESC%0A ESC*p1P "
+       "ESC%1B \"CO\\\"Torvane Enhanced GL/2\\\";\""},
   };
   for (const Row& row : rows) {
     StateRig rig(kPdlHpgl);
@@ -249,6 +251,27 @@ TEST_F(GstateTest, BlackAndWhiteCopyIsSimpleColour) {
   EXPECT_EQ(Texts(rig.Take()), Expect("ESC&p13S ESC*r1U")) << "the one slot is reused for the new order";
   SelectPalette(rig.pdev.get(), &rig.out, PALETTE_Image1, reversed, 2, FALSE, FALSE, 0xF0);
   EXPECT_TRUE(rig.Take().empty()) << "the same colours hit the selected slot";
+}
+
+TEST_F(GstateTest, ListLongerThanASlotNeverHitsWithWrongColours) {
+  // Kind 3 keeps two colours; a list of three is sent whole, so a later
+  // request of its first two must define its own palette again.
+  StateRig rig(kPdlPcl5Raster);
+  const ULONG three[] = {kBlue, kWhite, kBlack};
+  SelectPalette(rig.pdev.get(), &rig.out, PALETTE_Image1, three, 3, FALSE, FALSE, 0xF0);
+  const std::vector<std::string> first = Texts(rig.Take());
+  EXPECT_EQ(first.back(), "ESC*v0a0b0c2I") << "all three colours go out";
+  AdvancePaletteMarks(rig.pdev.get());
+  const ULONG two[] = {kBlue, kWhite};
+  SelectPalette(rig.pdev.get(), &rig.out, PALETTE_Image1, two, 2, FALSE, FALSE, 0xF0);
+  EXPECT_EQ(Texts(rig.Take()), Expect("ESC&p13S ESC*v0a0b255c0I ESC*v255a255b255c1I"))
+      << "the first two of a longer list are not the palette the printer holds";
+  AdvancePaletteMarks(rig.pdev.get());
+  SelectPalette(rig.pdev.get(), &rig.out, PALETTE_Image1, two, 2, FALSE, FALSE, 0xF0);
+  EXPECT_EQ(Texts(rig.Take()), Expect("ESC&p13S")) << "a list the slot keeps whole hits";
+  AdvancePaletteMarks(rig.pdev.get());
+  SelectPalette(rig.pdev.get(), &rig.out, PALETTE_Image1, three, 3, FALSE, FALSE, 0xF0);
+  EXPECT_EQ(Texts(rig.Take()).size(), 4u) << "a list longer than the slot never hits";
 }
 
 TEST_F(GstateTest, OldestSlotOfAKindIsReplaced) {

@@ -95,6 +95,8 @@ bool EnableDevice(Device& dev, PCLDEVMODE& dm, HostPrinter& printer, std::string
                         sizeof dev.info, &dev.info, nullptr, const_cast<LPWSTR>(printer.name.c_str()), printer.handle);
   if (dev.pdev == nullptr) return error = Failed("DrvEnablePDEV", 0), false;
   if (dev.gdi.ulHorzRes == 0 || dev.gdi.ulVertRes == 0) return error = "DrvEnablePDEV reported an empty page", false;
+  // Fonts are realized at the device's resolution, as GDI sizes them for a printer DC.
+  TvrSetTextResolution(static_cast<LONG>(dev.gdi.ulLogPixelsY));
   dev.hdev = PlatDevCreate(&dev.hooks.data, printer.handle);
   if (dev.hdev == nullptr) return error = "PlatDevCreate failed", false;
   PlatDevSetPdev(dev.hdev, dev.pdev);
@@ -133,22 +135,24 @@ bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& erro
   return true;
 }
 
-// Whether `error` names one of the drawing calls of a page.
-bool IsDrawingFailure(const std::string& error) {
-  for (const char* call : {"DrvStrokePath", "DrvFillPath", "DrvStrokeAndFillPath", "DrvBitBlt", "DrvCopyBits",
-                           "DrvStretchBlt", "DrvStretchBltROP"}) {
-    if (error.find(std::string(call) + " failed") != std::string::npos) return true;
-  }
-  return false;
-}
+// The model flag word's bit of a model that prints colour in its own host raster.
+constexpr WORD kModelColourRaster = 0x8000;
 
 std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
   BYTE pdl = dm.graphicsMode;
-  if (pdl == 6) pdl = dm.graphicsModeResolved != 0xFF ? dm.graphicsModeResolved : static_cast<BYTE>(dm.graphicsModeSecond);
+  if (pdl == 6) {
+    pdl = dm.graphicsModeResolved != 0xFF && dm.graphicsModeResolved != 6 ? dm.graphicsModeResolved
+                                                                         : static_cast<BYTE>(dm.graphicsModeSecond);
+    // The renderer prints a colour job of a model with its own colour raster
+    // in that raster, whatever the per-program language.
+    if (colour && (dm.modelRecord.colorCaps & kModelColourRaster) != 0) pdl = 5;
+  }
+  // The driver prints the pages of an n-up sheet through HP-GL/2.
+  if (dm.pagesPerSheetIndex > 0 && (pdl == 0 || pdl == 5)) pdl = 1;
   switch (pdl) {
     case 1: return "HP-GL/2";
     case 2: return colour ? "PCL XL colour" : "PCL XL";
-    case 5: return "PCL 5 colour";
+    case 5: return colour ? "colour host raster" : "PCL 5";
     default: return colour ? "PCL 5 colour" : "PCL 5";
   }
 }
@@ -309,11 +313,6 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
     rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
     if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, pages, error);
     if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
-    // The driver draws nothing in PCL XL yet: say so rather than leave a bare
-    // error code behind a failed drawing call.
-    if (rc == kExitPrintFailed && result.language.rfind("PCL XL", 0) == 0 && IsDrawingFailure(error)) {
-      error += "; the driver does not draw PCL XL pages yet (a page file of bare 'page' lines prints empty pages)";
-    }
     if (rc == kExitOk && !WritePreviews(pages, dev, o, error)) rc = kExitFile;
   }
   if (disable != nullptr) disable();

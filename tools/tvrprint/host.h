@@ -26,13 +26,14 @@ struct JobOptions {
   std::string language;  // "pcl5" or "pclxl"
   int resolution = 0;    // dpi, one the model offers
   int pages = 0;         // pages of the sample job, up to kTvrMostPages; 0: 2 sample pages
+  int pagesPerSheet = 0;  // n-up: 1, 2, 3, 4, 6, 9, 12 or 16; 0 the driver's default
   std::string pageFile;  // pages from a page description instead
   std::string previewPrefix;  // also write PREFIX-N.png per page
   bool colour = false;        // an RGB job (colour models only)
   bool blank = false;         // the sample job's pages without drawing
   std::string output;         // the print file; "" the job's name + ".prn"
-  // Called with the job's PCLDEVMODE after the options are set and before
-  // the page formats are filled: private settings a test or caller adds.
+  // Called with the job's PCLDEVMODE after the options are set and the page
+  // formats are filled: private settings a test or caller adds.
   std::function<void(PCLDEVMODE&)> editDevmode;
   // Called after each page with the page number and the page count.
   std::function<void(int page, int count)> progress;
@@ -42,7 +43,7 @@ struct JobOptions {
 struct JobResult {
   std::string model;
   std::string printer;
-  std::string language;  // "PCL 5", "PCL 5 colour", "PCL XL", "HP-GL/2"
+  std::string language;  // "PCL 5", "PCL 5 colour", "colour host raster", "PCL XL", "HP-GL/2"
   std::string output;    // where the print file went
   int pages = 0;
   unsigned long long bytes = 0;

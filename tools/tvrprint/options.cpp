@@ -53,7 +53,7 @@ int Bad(std::string& error, const std::string& text) {
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
                                                   "--orientation", "--duplex", "--language", "--copies",
-                                                  "--resolution", "--pages"};
+                                                  "--resolution", "--pages", "--nup"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
   }
@@ -72,11 +72,16 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
     if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not " + TvrQuoted(v));
     o.duplex = v;
   } else if (name == "--language") {
-    if (!OneOf(v, {"pcl5", "pclxl"})) return Bad(error, "--language takes pcl5 or pclxl, not " + TvrQuoted(v));
+    if (!OneOf(v, {"pcl5", "hpgl2", "pclxl"}))
+      return Bad(error, "--language takes pcl5, hpgl2 or pclxl, not " + TvrQuoted(v));
     o.language = v;
   } else if (name == "--copies" || name == "--resolution") {
     if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not " + TvrQuoted(v));
     (name == "--copies" ? o.copies : o.resolution) = n;
+  } else if (name == "--nup") {
+    // The choices the model offers are checked when the job is set up.
+    if (!ParseCount(v, n) || n > 16) return Bad(error, "--nup takes pages a sheet from 1 to 16, not " + TvrQuoted(v));
+    o.pagesPerSheet = n;
   } else if (name == "--pages") {
     if (!ParseCount(v, n) || n > kTvrMostPages)
       return Bad(error, "--pages takes a whole number from 1 to " + std::to_string(kTvrMostPages) + ", not " + TvrQuoted(v));
@@ -107,9 +112,10 @@ std::string UsageText() {
          "  --orientation portrait|landscape\n"
          "  --copies N\n"
          "  --duplex none|long|short\n"
-         "  --language pcl5|pclxl\n"
+         "  --language pcl5|hpgl2|pclxl\n"
          "  --resolution DPI         one the model offers\n"
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
+         "  --nup N                  pages a sheet, one the driver offers (printed through HP-GL/2)\n"
          "  --page-file FILE         the pages of a page description\n"
          "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
          "  --color, --colour        an RGB job (colour models); takes no value\n"

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@ constexpr DWORD kCapsFailed = 0xFFFFFFFF;
 // PCLDEVMODE values: the languages of graphicsMode and graphicsModeResolved and
 // the direct output of jobOrigin.
 constexpr BYTE kPdlPcl5Raster = 0;
+constexpr BYTE kPdlHpgl = 1;
 constexpr BYTE kPdlPclXl = 2;
 constexpr BYTE kPdlPerProgram = 6;
 constexpr BYTE kOutputDirect = 1;
@@ -104,11 +106,36 @@ int SetLanguage(HostPrinter& printer, const std::string& language, PCLDEVMODE& d
     error = "the " + printer.model + " does not print PCL XL";
     return kExitUsage;
   }
-  // The language goes in as the per-program choice, so the renderer still
-  // picks the colour raster of a colour job.
+  // HP-GL/2 is asked for as it stands; the other languages go in as the
+  // per-program choice, so the renderer still picks the colour host raster
+  // of a colour job on a model that prints it; PCL 5 asked for by name on a
+  // colour job is PCL 5 RGB raster.
+  if (language == "hpgl2") {
+    dm.graphicsMode = kPdlHpgl;
+    dm.graphicsModeResolved = kPdlHpgl;
+    return kExitOk;
+  }
   dm.graphicsMode = kPdlPerProgram;
   dm.graphicsModeResolved = language == "pclxl" ? kPdlPclXl : kPdlPcl5Raster;
   return kExitOk;
+}
+
+// Pages a sheet: one of the choices the driver offers (DC_NUP), stored as
+// the index of the PCLDEVMODE's pages-per-sheet code (1, 2, 3, 4, 6, 9, 12, 16).
+int SetPagesPerSheet(HostPrinter& printer, int pages, PCLDEVMODE& dm, std::string& error) {
+  static constexpr int kCodes[] = {1, 2, 3, 4, 6, 9, 12, 16};
+  const DWORD count = Caps(printer, DC_NUP, nullptr);
+  std::vector<DWORD> offered(count == kCapsFailed ? 0 : count);
+  if (!offered.empty()) Caps(printer, DC_NUP, offered.data());
+  const int* code = std::find(std::begin(kCodes), std::end(kCodes), pages);
+  if (code != std::end(kCodes) && std::find(offered.begin(), offered.end(), static_cast<DWORD>(pages)) != offered.end()) {
+    dm.pagesPerSheetIndex = static_cast<BYTE>(code - std::begin(kCodes));
+    return kExitOk;
+  }
+  std::string names;
+  for (DWORD n : offered) names += (names.empty() ? "" : ", ") + std::to_string(n);
+  error = "the " + printer.model + " does not print " + std::to_string(pages) + " pages a sheet (it offers " + names + ")";
+  return kExitUsage;
 }
 
 int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::string& error) {
@@ -130,6 +157,7 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
   if (!o.duplex.empty() && (rc = SetDuplex(printer, o.duplex, dm, error)) != kExitOk) return rc;
   if (!o.language.empty() && (rc = SetLanguage(printer, o.language, dm, error)) != kExitOk) return rc;
   if (o.resolution > 0 && (rc = SetResolution(printer, o.resolution, dm, error)) != kExitOk) return rc;
+  if (o.pagesPerSheet > 0 && (rc = SetPagesPerSheet(printer, o.pagesPerSheet, dm, error)) != kExitOk) return rc;
   if (o.colour) {
     if (Caps(printer, DC_COLORDEVICE, nullptr) != 1) {
       error = "the " + printer.model + " is not a colour model";
@@ -137,9 +165,10 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
     }
     dm.dmPublic.dmColor = DMCOLOR_COLOR;
     dm.dmPublic.dmFields |= DM_COLOR;
-    // Colour pages go out as PCL 5 RGB raster: the model's own colour host
-    // raster is not written yet.
-    if (o.language != "pclxl") dm.graphicsMode = kPdlPcl5Raster;
+    // Colour pages go out in the language the DEVMODE asks for (the colour
+    // host raster of a model that prints it), or as PCL 5 RGB raster when
+    // PCL 5 was asked for by name.
+    if (o.language == "pcl5") dm.graphicsMode = kPdlPcl5Raster;
   } else {
     dm.dmPublic.dmColor = DMCOLOR_MONOCHROME;
   }
@@ -307,6 +336,7 @@ int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE&
   dm.spoolModeResolved = 0;
   if (dm.graphicsModeResolved == kPdlPerProgram) dm.graphicsModeResolved = 0xFF;
   dm.availableMemory = kJobMemory;
+  if (!FillPageFormats(printer, dm, error)) return kExitPrintFailed;
   if (options.editDevmode) options.editDevmode(dm);
-  return FillPageFormats(printer, dm, error) ? kExitOk : kExitPrintFailed;
+  return kExitOk;
 }

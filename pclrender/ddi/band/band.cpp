@@ -17,9 +17,37 @@ constexpr WORD kPaperTurnsSmall = 0x0008;
 
 BOOL IsColorRaster(const PDEV* pdev) { return pdev->bPdl == kPdlColorRaster; }
 
-// The orientation word the colour host raster goes by (page format word 26,
-// turned for the papers of the model capability bit).
-SHORT RasterOrientation(const PDEV* pdev) {
+// Whether the current band ends above the printable area's bottom, so that
+// rows of it are left for the next band: bands wholly below it would hold
+// nothing that is drawn, and in colour host raster the band that reaches it
+// has sent the page's last tiles.
+bool NextBandOnPage(const PDEV* pdev) {
+  POINTL current;
+  GetBandOrigin(&current, pdev, pdev->wBand);
+  return current.y + pdev->wBandHeight < BandedPageRows(pdev);
+}
+
+// The top of the band after a band that starts at `top`: the last tile
+// boundary at or above the band's bottom, so that the tiles wholly inside a
+// band are the band's and the next band begins with the first tile it cut.
+LONG NextBandTop(const PDEV* pdev, LONG top, LONG bandHeight) {
+  const LONG tile = TileRows(pdev);
+  if (bandHeight < tile) return top + bandHeight;
+  const LONG phase = TileGridPhase(pdev);
+  return phase + (top + bandHeight - phase) / tile * tile;
+}
+
+// The top of band `band` (from 1) of `bandHeight` rows.
+LONG BandTop(const PDEV* pdev, LONG bandHeight, LONG band) {
+  if (!IsColorRaster(pdev)) return bandHeight * (band - 1);
+  LONG top = 0;
+  for (LONG n = 1; n < band; ++n) top = NextBandTop(pdev, top, bandHeight);
+  return top;
+}
+
+}  // namespace
+
+SHORT HostRasterOrientation(const PDEV* pdev) {
   const SHORT orientation = pdev->pfPage.usedOrientation;
   const SHORT paper = pdev->pfPage.usedPaperId;
   if ((pdev->paperCaps & kPaperTurnsSmall) == 0 || paper < 19 || paper > 38) return orientation;
@@ -31,15 +59,18 @@ SHORT RasterOrientation(const PDEV* pdev) {
   }
 }
 
-// Whether the band after the current one begins above the printable area's
-// bottom: bands wholly below it would hold nothing that is drawn.
-bool NextBandOnPage(const PDEV* pdev) {
-  POINTL next;
-  GetBandOrigin(&next, pdev, static_cast<WORD>(pdev->wBand + 1));
-  return next.y < BandedPageRows(pdev);
+LONG TileGridPhase(const PDEV* pdev) {
+  const LONG tile = TileRows(pdev);
+  const SHORT orientation = HostRasterOrientation(pdev);
+  const PAGEFORMAT& page = pdev->pfPage;
+  // The walks that run up the page start from the paper's bottom edge less
+  // the logical page's offset; the others from the logical page's top (or
+  // the printable top when that lies higher).
+  const LONG anchor = orientation == -1 || orientation == -2
+                          ? static_cast<LONG>(page.paperLength) - page.logicalTop - page.topMargin
+                          : std::min<LONG>(page.logicalTop - page.topMargin, 0);
+  return (anchor % tile + tile) % tile;
 }
-
-}  // namespace
 
 void UpdateSkipPage(PDEV* pdev) {
   pdev->bSkipPage = pdev->pageParity != 0 ? static_cast<BYTE>((pdev->pageParity ^ pdev->wPageCount) & 1) : 0;
@@ -50,13 +81,13 @@ LONG RowStride(LONG width, LONG bits) { return ((width * bits + 31) / 8) & ~3L; 
 LONG AlignPad(LONG value) { return value == 0 ? 0 : 32 - value % 32; }
 
 LONG TileRows(const PDEV* pdev) {
-  const SHORT orientation = RasterOrientation(pdev);
+  const SHORT orientation = HostRasterOrientation(pdev);
   return orientation == 2 || orientation == -2 ? kTileRowsLong : kTileRowsShort;
 }
 
 LONG TileRemainder(const PDEV* pdev) {
-  const LONG above = pdev->pfPage.topMargin - pdev->pfPage.logicalTop;
-  return above > 0 ? above % TileRows(pdev) : 0;
+  const LONG tile = TileRows(pdev);
+  return (tile - TileGridPhase(pdev)) % tile;
 }
 
 DWORD BandMemoryNeed(const PDEV* pdev, LONG width) {
@@ -72,9 +103,15 @@ LONG AlignBandHeight(const PDEV* pdev, LONG height) {
 }
 
 LONG ComputeBandCount(const PDEV* pdev, LONG pageHeight, LONG bandHeight) {
-  const LONG step = IsColorRaster(pdev) ? bandHeight - AlignPad(TileRemainder(pdev)) : bandHeight;
-  if (step <= 0) return 0;
-  return (pageHeight + step - 1) / step;
+  if (bandHeight <= 0) return 0;
+  if (!IsColorRaster(pdev)) return (pageHeight + bandHeight - 1) / bandHeight;
+  // Bands of colour host raster start at tile boundaries (BandTop): count
+  // them until one reaches the page's end.
+  LONG count = 1;
+  for (LONG top = 0; top + bandHeight < pageHeight && count < 0xFFFF; ++count) {
+    top = NextBandTop(pdev, top, bandHeight);
+  }
+  return count;
 }
 
 LONG BandStep(const PDEV* pdev) {
@@ -102,7 +139,7 @@ void GetBandOrigin(POINTL* origin, const PDEV* pdev, WORD number) {
   origin->y = 0;
   if (pdev->wBandCount < 2 || number < 1) return;
   const LONG band = std::min<LONG>(number, pdev->wBandCount);
-  origin->y = BandStep(pdev) * (band - 1);
+  origin->y = BandTop(pdev, pdev->wBandHeight, band);
 }
 
 int GetNextBand(PDEV* pdev, POINTL* origin) {

@@ -3,7 +3,10 @@
 // band raster writers of PCL 5 (1-bit and RGB bands in adaptive compression).
 #pragma once
 
+#include <span>
+
 #include "pclrender/ddi/pdev/pdev.h"
+#include "pclrender/device/pcl5cmd.h"
 
 // Memory a PCL 5 raster band may always take.
 inline constexpr DWORD kRasterBandMemory = 1000000;
@@ -25,8 +28,19 @@ LONG AlignPad(LONG value);
 // Rows of one colour host raster tile along the band: 512 for the orientation
 // words 2 and -2, whose tiles run 512 band rows long, else 128.
 LONG TileRows(const PDEV* pdev);
-// Rows between the printable top and the first tile boundary below it
-// (0 .. tile rows - 1): where the logical page's top falls in the tile grid.
+// The orientation word (page format word 26) the colour host raster goes by:
+// on the papers 19 to 38 of a model whose paperCaps bit 3 is set, -2 counts
+// as 2, -1 as 1, 2 as -2 and any other value as -1.
+SHORT HostRasterOrientation(const PDEV* pdev);
+// The page row, modulo the tile rows, at which colour host raster tiles meet
+// along the page's height: the grid runs from the logical page's top (or the
+// printable top when that lies higher) down, or for the orientations -1 and
+// -2 from the logical page's bottom edge (paper length less the logical and
+// printable top offsets) up.
+LONG TileGridPhase(const PDEV* pdev);
+// Rows of the tile cut by the printable top (0 .. tile rows - 1), whose pad
+// (AlignPad) is added to every band: tile rows - TileGridPhase, modulo the
+// tile rows.
 LONG TileRemainder(const PDEV* pdev);
 // The least band memory: 1,000,000 bytes in PCL 5 raster; in colour host
 // raster one tile of 24-bit rows of `width` pixels plus its pad rows.
@@ -35,7 +49,8 @@ DWORD BandMemoryNeed(const PDEV* pdev, LONG width);
 // least one) plus the pad of the tile remainder. Other languages: unchanged.
 LONG AlignBandHeight(const PDEV* pdev, LONG height);
 // Bands of `bandHeight` rows that cover `pageHeight` rows (rounded up); in
-// colour host raster each band advances by its height less the pad.
+// colour host raster each band after the first begins at the last tile
+// boundary at or above the previous band's bottom (see GetBandOrigin).
 LONG ComputeBandCount(const PDEV* pdev, LONG pageHeight, LONG bandHeight);
 // Rows a band advances the page by: its height, less the pad in colour host raster.
 LONG BandStep(const PDEV* pdev);
@@ -48,7 +63,12 @@ LONG BandStep(const PDEV* pdev);
 // wanted; 0 at the end of the page.
 int AdvanceBand(PDEV* pdev);
 // The origin of band `number` (from 1; capped at the band count): (0, 0) for
-// a page of fewer than 2 bands.
+// a page of fewer than 2 bands. In colour host raster a band sends the tiles
+// that lie wholly inside it (within the printable height), so each band after
+// the first begins at the last tile boundary at or above the bottom of the
+// band before it: the first band's tiles end at its last boundary, and the
+// later bands, which begin on a boundary, advance by their height less the
+// pad. Tiles of consecutive bands neither overlap nor leave a gap.
 void GetBandOrigin(POINTL* origin, const PDEV* pdev, WORD number);
 
 // Band raster of PCL 5. SendMonoBand sends the 1-bit surface (flags 0: a band
@@ -63,9 +83,27 @@ void GetBandOrigin(POINTL* origin, const PDEV* pdev, WORD number);
 void SendMonoBand(PDEV* pdev, SURFOBJ* band, DWORD flags);
 void SendRgbBand(PDEV* pdev, SURFOBJ* band);
 // The colour host raster writers of PDL 5 (plain and enhanced halftone),
-// given the band and its origin. This build has neither yet: they send nothing.
-void SendColorHostRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY);
-void SendEnhancedColorRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY);
+// given the band and its origin: unless the page is skipped, the set-up
+// (host-raster palette, ESC*r0F ESC*v0S ESC*v0T ESC*v1O ESC*v1N, raster
+// operation 204), every tile of the band that holds ink, and the closing
+// ESC*v0O ESC*v0N, which is sent even when the band's buffers cannot be had.
+// FALSE when the band could not be sent whole (no memory, a tile that cannot
+// be placed). This driver family has no enhanced halftone table, so the
+// enhanced writer sends its bands with the plain halftone.
+BOOL SendColorHostRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY);
+BOOL SendEnhancedColorRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY);
+// The writer behind both, with the halftone table to use: a CHRTABLE, or the
+// four-plane enhanced table when `enhanced` (4-bit tiles). FALSE also for a
+// table that cannot be read.
+BOOL SendHostRasterBand(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY, std::span<const BYTE> table,
+                        BOOL enhanced);
+// The text kept for the band of a colour host raster page, printed over it
+// after the band is sent (the text layer's replay of its deferred records).
+// TRUE when no record is left waiting.
+BOOL PlayBandTextRecords(PDEV* pdev);
+// Where the page lies on the sheet for cursor moves: pages per sheet, the
+// current n-up cell and the printable size.
+PCLNUP BandPageNup(const PDEV* pdev);
 
 // Rows of the page that bands cover: the printable area's height (VERTRES),
 // never more than the page height the band geometry goes by.

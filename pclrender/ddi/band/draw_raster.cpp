@@ -1,10 +1,12 @@
 // The drawing bodies of the raster languages: paths and blits are handed back
 // to the engine to draw into the band bitmap (and the band is marked as
 // holding drawing); grey rectangles on a monochrome page are remembered for
-// the band's PCL 5 rectangle fills. The vector languages have no bodies here yet.
+// the band's PCL 5 rectangle fills. The vector languages go to their own
+// bodies (vecpath.cpp, vecblit.cpp).
 #include <algorithm>
 
 #include "pclrender/ddi/band/band.h"
+#include "pclrender/ddi/band/vecdraw.h"
 #include "pclrender/ddi/pdev/bodies.h"
 #include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/device/pcl5cmd.h"
@@ -19,11 +21,10 @@ constexpr ULONG kWhite24 = 0xFFFFFF;
 constexpr ULONG kWhite1 = 1;
 
 
-// The vector languages' answer for now, and any other language's.
-BOOL NotRaster(const PDEV* pdev) {
-  if (pdev->bPdl == kPdlHpgl || pdev->bPdl == kPdlPclXl) EngSetLastError(ERROR_INVALID_PARAMETER);
-  return FALSE;
-}
+BOOL IsVectorPdl(const PDEV* pdev) { return pdev->bPdl == kPdlHpgl || pdev->bPdl == kPdlPclXl; }
+
+// The answer of a language with no drawing bodies.
+BOOL NotRaster(const PDEV*) { return FALSE; }
 
 // The band the engine draws into, marked as holding drawing; NULL when the
 // PDEV has no band bitmap (ERROR_INVALID_PARAMETER).
@@ -34,6 +35,18 @@ SURFOBJ* InkBand(PDEV* pdev) {
   }
   pdev->wDrawState |= kDrawBandInked;
   return pdev->psoBand;
+}
+
+constexpr DWORD kErrorPixelFormat = 2000;
+constexpr ULONG kRopSource = 0xCC;
+
+bool Mirrored(const RECTL* r) { return r->right < r->left || r->bottom < r->top; }
+
+// The PDEV of a surface that draws in a vector language, else NULL (an
+// invalid PDEV's error is left to the raster path).
+PDEV* VectorPdev(SURFOBJ* pso) {
+  PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
+  return IsValidPdev(pdev) && IsVectorPdl(pdev) ? pdev : nullptr;
 }
 
 // The band a path body of `pso` draws into, marked as holding drawing; NULL
@@ -96,12 +109,16 @@ RECTL SourceOfTargetSize(const RECTL* target, const POINTL* source) {
 
 BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                    LINEATTRS* plineattrs, MIX mix) {
+  PDEV* vector = VectorPdev(pso);
+  if (vector != nullptr) return VectorStrokePath(vector, ppo, pco, pxo, pbo, plineattrs, mix);
   SURFOBJ* band = PathBand(pso);
   return band != nullptr && EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
 }
 
 BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                  FLONG flOptions) {
+  PDEV* vector = VectorPdev(pso);
+  if (vector != nullptr) return VectorFillPath(vector, ppo, pco, pbo, mix, flOptions);
   SURFOBJ* band = PathBand(pso);
   return band != nullptr && EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
@@ -109,6 +126,9 @@ BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
 BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
                           LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
                           FLONG flOptions) {
+  PDEV* vector = VectorPdev(pso);
+  if (vector != nullptr)
+    return VectorStrokeAndFillPath(vector, ppo, pco, pxo, pboStroke, plineattrs, pboFill, mixFill, flOptions);
   SURFOBJ* band = PathBand(pso);
   return band != nullptr && EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
                                                  pptlBrushOrg, mixFill, flOptions);
@@ -118,6 +138,8 @@ BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   PDEV* pdev = CheckedPdev(psoTrg);
   if (pdev == nullptr) return FALSE;
+  if (IsVectorPdl(pdev))
+    return VectorBitBlt(pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
     const REALBRUSH* grey = SolidGreyBrush(pbo);
@@ -136,7 +158,12 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  if (IsVectorPdl(pdev) && psoSrc != nullptr && psoSrc->iType == STYPE_BITMAP) {
+    RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, &source, kRopSource);
+  }
+  if (!IsRasterPdl(pdev) && !IsVectorPdl(pdev)) return NotRaster(pdev);
+  if (IsVectorPdl(pdev)) return EngEraseSurface(psoDest, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
   SURFOBJ* band = InkBand(pdev);
   if (band == nullptr) return FALSE;
   if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) {
@@ -153,6 +180,12 @@ BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
                    ULONG iMode) {
   PDEV* pdev = CheckedPdev(psoDest);
   if (pdev == nullptr) return FALSE;
+  if (IsVectorPdl(pdev)) {
+    if (psoSrc != nullptr && psoSrc->iBitmapFormat > BMF_32BPP) return EngSetLastError(kErrorPixelFormat), FALSE;
+    if (psoMask != nullptr || prclDest == nullptr || prclSrc == nullptr || Mirrored(prclDest))
+      return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, HALFTONE);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, kRopSource);
+  }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   SURFOBJ* band = InkBand(pdev);
   const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
@@ -165,6 +198,13 @@ BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
                       ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
   PDEV* pdev = CheckedPdev(psoDest);
   if (pdev == nullptr) return FALSE;
+  if (IsVectorPdl(pdev)) {
+    if (psoSrc != nullptr && psoSrc->iBitmapFormat > BMF_32BPP) return EngSetLastError(kErrorPixelFormat), FALSE;
+    if (psoMask != nullptr || prclDest == nullptr || prclSrc == nullptr || Mirrored(prclDest))
+      return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                              HALFTONE, pbo, rop4);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, rop4 & 0xFF);
+  }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   SURFOBJ* band = InkBand(pdev);
   const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;

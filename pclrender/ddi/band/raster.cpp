@@ -21,30 +21,12 @@ constexpr WORD kFlagPrinterScalesRgb = 0x0020;
 // The raster operation of RGB bands (destination AND source): white band
 // pixels leave the page as it is.
 constexpr ULONG kRopRgbBand = 136;
-// Colour variant word (wColourVariant) of the enhanced colour host raster.
+// Colour variant words (wColourVariant) of the enhanced colour host raster.
 constexpr WORD kColourVariantEnhanced = 7;
+constexpr WORD kColourVariantEnhancedToo = 9;
 
 LONG PrintableWidth(const PDEV* pdev) { return pdev->pfPage.printableWidth; }
 LONG PrintableHeight(const PDEV* pdev) { return pdev->pfPage.printableLength; }
-
-// Where the page lies on the sheet: pages per sheet, the current cell (index
-// wNupCellIndex into the cell table of 16-bit left, top, right, bottom values in
-// 32-bit slots) and the cell and printable sizes.
-PCLNUP PageNup(const PDEV* pdev) {
-  PCLNUP nup{};
-  nup.wPagesPerSheet = PagesPerSheet(pdev);
-  nup.lCellWidth = pdev->wCellWidth;
-  nup.lCellHeight = pdev->wCellHeight;
-  nup.lPrintableWidth = PrintableWidth(pdev);
-  nup.lPrintableHeight = PrintableHeight(pdev);
-  if (pdev->pNupCells != nullptr) {
-    const LONG index = std::clamp<LONG>(static_cast<LONG>(pdev->wNupCellIndex) - 1, 0, nup.wPagesPerSheet - 1);
-    const DWORD* cell = static_cast<const DWORD*>(pdev->pNupCells) + index * 4;
-    nup.lCellLeft = static_cast<SHORT>(cell[0] & 0xFFFF);
-    nup.lCellTop = static_cast<SHORT>(cell[1] & 0xFFFF);
-  }
-  return nup;
-}
 
 // Rows of a page band to send: the band, cut at the printable area's last
 // row (the last band runs on to the paper's length, below what is drawn).
@@ -57,7 +39,7 @@ LONG PageBandRows(const PDEV* pdev, const SURFOBJ* band) {
 // known to be there already.
 void ReturnToLeftEdge(PDEV* pdev, PCLOUT* out) {
   if (pdev->wCursorX == 0 || pdev->bPdl != kPdlPcl5Raster) return;
-  const PCLNUP nup = PageNup(pdev);
+  const PCLNUP nup = BandPageNup(pdev);
   MoveCursorX(out, &pdev->wCursorX, &nup, 0);
 }
 
@@ -140,6 +122,24 @@ void FillWhite(SURFOBJ* surface) {
 
 }  // namespace
 
+// The current cell is index wNupCellIndex into the cell table of 16-bit left,
+// top, right, bottom values in 32-bit slots.
+PCLNUP BandPageNup(const PDEV* pdev) {
+  PCLNUP nup{};
+  nup.wPagesPerSheet = PagesPerSheet(pdev);
+  nup.lCellWidth = pdev->wCellWidth;
+  nup.lCellHeight = pdev->wCellHeight;
+  nup.lPrintableWidth = PrintableWidth(pdev);
+  nup.lPrintableHeight = PrintableHeight(pdev);
+  if (pdev->pNupCells != nullptr) {
+    const LONG index = std::clamp<LONG>(static_cast<LONG>(pdev->wNupCellIndex) - 1, 0, nup.wPagesPerSheet - 1);
+    const DWORD* cell = static_cast<const DWORD*>(pdev->pNupCells) + index * 4;
+    nup.lCellLeft = static_cast<SHORT>(cell[0] & 0xFFFF);
+    nup.lCellTop = static_cast<SHORT>(cell[1] & 0xFFFF);
+  }
+  return nup;
+}
+
 BOOL IsPageScaled(const PDEV* pdev) {
   if (pdev->bPdl != kPdlPcl5Raster) return FALSE;
   return PagesPerSheet(pdev) > 1 || pdev->wCellWidth != static_cast<WORD>(PrintableWidth(pdev)) ||
@@ -180,7 +180,7 @@ void SendRgbBand(PDEV* pdev, SURFOBJ* band) {
   const LONG strip = static_cast<LONG>(AdaptiveMaxRowBytes(ADAPTIVE_PackBits) / 3);
   for (LONG x = 0; x < width; x += strip) {
     if (x > 0) {
-      const PCLNUP nup = PageNup(pdev);
+      const PCLNUP nup = BandPageNup(pdev);
       MoveCursorX(&out, &pdev->wCursorX, &nup, static_cast<SHORT>(x));
       pdev->wCursorY = kPclCursorUnknown;
       MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(pdev->wBandTop));
@@ -189,16 +189,18 @@ void SendRgbBand(PDEV* pdev, SURFOBJ* band) {
   }
 }
 
-void SendBand(PDEV* pdev) {
+BOOL SendBand(PDEV* pdev) {
   const BOOL raster = pdev->bPdl == kPdlPcl5Raster || pdev->bPdl == kPdlColorRaster;
-  if (!raster || pdev->psoBand == nullptr) return;
+  if (!raster || pdev->psoBand == nullptr) return TRUE;
   ++pdev->wBandsWanted;
   UpdateSkipPage(pdev);
   // Grey rectangles nothing was drawn over go out as fills before the raster.
   if (SendGreyRectangles(pdev)) pdev->wDrawState |= kDrawBandInked;
+  const BOOL hostRaster = pdev->fColour != 0 && pdev->bPdl == kPdlColorRaster;
   if ((pdev->wDrawState & kDrawBandInked) == 0) {
     pdev->wDrawState |= kDrawBandEmpty;
-    return;
+    if (hostRaster) (void)PlayBandTextRecords(pdev);
+    return TRUE;
   }
   PCLOUT out;
   BindPdevOutput(pdev, &out);
@@ -206,7 +208,7 @@ void SendBand(PDEV* pdev) {
   POINTL origin;
   GetBandOrigin(&origin, pdev, pdev->wBand);
   if (pdev->bSkipPage == 0) {
-    const PCLNUP nup = PageNup(pdev);
+    const PCLNUP nup = BandPageNup(pdev);
     MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(origin.y));
     if (IsNupScaled(&nup)) MoveCursorX(&out, &pdev->wCursorX, &nup, static_cast<SHORT>(origin.x));
     // Raster is painted through the current pattern: back to solid black.
@@ -215,13 +217,14 @@ void SendBand(PDEV* pdev) {
       PclCmd(&out, '*', 'v', 0, 'T');
     }
   }
+  BOOL sent = TRUE;
   if (pdev->fColour == 0) {
     SendMonoBand(pdev, pdev->psoBand, 0);
-  } else if (pdev->bPdl == kPdlColorRaster) {
-    if (pdev->wColourVariant == kColourVariantEnhanced) {
-      SendEnhancedColorRaster(pdev, pdev->psoBand, origin.x, origin.y);
+  } else if (hostRaster) {
+    if (pdev->wColourVariant == kColourVariantEnhanced || pdev->wColourVariant == kColourVariantEnhancedToo) {
+      sent = SendEnhancedColorRaster(pdev, pdev->psoBand, origin.x, origin.y);
     } else {
-      SendColorHostRaster(pdev, pdev->psoBand, origin.x, origin.y);
+      sent = SendColorHostRaster(pdev, pdev->psoBand, origin.x, origin.y);
     }
   } else {
     SendRgbBand(pdev, pdev->psoBand);
@@ -230,4 +233,7 @@ void SendBand(PDEV* pdev) {
   pdev->wCursorY = kPclCursorUnknown;
   FillWhite(pdev->psoBand);
   pdev->wDrawState = static_cast<WORD>(pdev->wDrawState & ~(kDrawBandInked | kDrawBandEmpty));
+  // The text kept for this band is printed over its raster.
+  if (hostRaster) (void)PlayBandTextRecords(pdev);
+  return sent;
 }

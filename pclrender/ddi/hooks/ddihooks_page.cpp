@@ -70,7 +70,8 @@ BOOL WINAPI DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
 BOOL WINAPI DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
   PDEV* pdev = CheckedPdev(pso);
   if (pdev == nullptr || pdev->sOutputState <= 0 || pptl == nullptr) return FALSE;
-  if (pdev->fSuppressed == 0) SendBand(pdev);
+  // A band that could not be sent fails the page.
+  if (pdev->fSuppressed == 0 && !SendBand(pdev)) return FALSE;
   if (pdev->sOutputState <= 0) {
     // Writing has ended for good: no band remains, so GDI stops replaying.
     pptl->x = -1;

@@ -111,7 +111,7 @@ bool OpenPage(PDEV* pdev, bool header) {
 // DLL draws next lands over the page's raster.
 bool SendBandEarly(PDEV* pdev) {
   if ((pdev->wDrawState & kDrawBandSentEarly) == 0) {
-    SendBand(pdev);
+    if (!SendBand(pdev)) return false;
     pdev->wDrawState |= kDrawBandSentEarly;
   }
   return Flowing(pdev);
@@ -173,8 +173,7 @@ ULONG FormEndWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!Flowing(pdev)) return kEscFailed;
   if (!bandSent) {
     if (!OpenPage(pdev, false)) return kEscFailed;
-    SendBand(pdev);
-    if (!Flowing(pdev)) return kEscFailed;
+    if (!SendBand(pdev) || !Flowing(pdev)) return kEscFailed;
   }
   return AnswerWatermark(pdev, id, call.pbOut);
 }

@@ -392,9 +392,10 @@ void DocFinishPage(PDEV* pdev, PCLOUT* out) {
 BOOL DocSendPage(PDEV* pdev, PCLOUT* out) {
   if (pdev->sOutputState <= 0) return FALSE;
   if ((pdev->sOutputState & kOutputPageOpen) == 0) CountNewPage(pdev);
-  SendBand(pdev);
+  // A band that could not be sent fails the page, which is still ended.
+  const BOOL sent = SendBand(pdev);
   DocFinishPage(pdev, out);
-  if (pdev->sOutputState <= 0) return FALSE;
+  if (pdev->sOutputState <= 0 || !sent) return FALSE;
   FlushSpoolBuffer(out);
   FreeTextRecordLists(pdev);
   pdev->sOutputState = static_cast<SHORT>(pdev->sOutputState & ~kOutputPageOpen);

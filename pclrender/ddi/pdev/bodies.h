@@ -90,9 +90,10 @@ void FreeDownloadFontTable(PDEV* pdev);
 void FreeTextRecordLists(PDEV* pdev);
 
 // Band steps: the band surface of the raster languages (0, or -5 when no band
-// size fits); sending the band drawn; the next band's origin (1 while bands
-// remain, 0 with (-1, -1) at the end of the page); the end of the page.
+// size fits); sending the band drawn (FALSE when it could not be sent); the
+// next band's origin (1 while bands remain, 0 with (-1, -1) at the end of the
+// page); the end of the page.
 int CreateBandSurface(PDEV* pdev);
-void SendBand(PDEV* pdev);
+BOOL SendBand(PDEV* pdev);
 int GetNextBand(PDEV* pdev, POINTL* origin);
 void FinishPage(PDEV* pdev);

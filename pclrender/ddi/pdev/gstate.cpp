@@ -51,10 +51,11 @@ void SendOwedSemicolon(PDEV* pdev, PCLOUT* out) {
   pdev->hpgl.fOwedSemicolon = 0;
 }
 
-// Enters HP-GL/2 with the initialisation string of the resolution, or sends
-// nothing at resolutions the printer's scaling does not know.
+// Enters HP-GL/2 with the initialisation string of the resolution: the
+// scaling makes one user unit one device pixel, y growing downwards, at any
+// resolution the model offers.
 void SendHpglInit(PCLOUT* out, WORD dpi) {
-  if (dpi != 300 && dpi != 600 && dpi != 1200) return;
+  if (dpi == 0) return;
   char text[sizeof kHpglInitHead + sizeof kHpglInitTail + 16];
   const int length = std::snprintf(text, sizeof text, "%s%d,0,-%d%s", kHpglInitHead, dpi, dpi, kHpglInitTail);
   if (length <= 0) return;
@@ -136,14 +137,16 @@ ULONG* SlotColours(PDEV* pdev, int kind, int slot) {
   return reinterpret_cast<ULONG*>(cache.pbSlots + static_cast<size_t>(slot) * cache.cbSlot);
 }
 
-// The defined slot of `kind` whose kept colours equal the request, or -1.
+// The defined slot of `kind` whose kept colours equal the request, or -1. A
+// slot holds its whole list or matches nothing: a request longer than a slot
+// keeps never hits, nor does a slot defined from such a request.
 int FindSlot(PDEV* pdev, int kind, const ULONG* colours, ULONG count) {
   const int first = FirstSlot(kind);
-  ULONG compared = count < SlotCapacity(pdev, kind) ? count : SlotCapacity(pdev, kind);
-  if (count > 256) compared = 0;
+  if (count > SlotCapacity(pdev, kind)) return -1;
   for (int s = 0; s < kSlotCounts[kind]; ++s) {
     if (pdev->abPaletteMarks[first + s] == kMarkFree) continue;
-    if (compared == 0 || std::memcmp(SlotColours(pdev, kind, s), colours, compared * 4) == 0) return s;
+    if ((pdev->aCaches[kind].wUnkept & (1u << s)) != 0) continue;
+    if (count == 0 || std::memcmp(SlotColours(pdev, kind, s), colours, count * 4) == 0) return s;
   }
   return -1;
 }
@@ -197,11 +200,16 @@ void DefineSlot(PDEV* pdev, PCLOUT* out, int kind, int slot, const ULONG* colour
   }
   SendKindTreatment(pdev, out, kind);
   if (count >= 1 && count <= 256 && !blackWhite) SendPaletteEntries(out, colours, count);
-  const ULONG kept = count < SlotCapacity(pdev, kind) ? count : SlotCapacity(pdev, kind);
-  if (count <= 256 && kept != 0) {
-    ULONG* stored = SlotColours(pdev, kind, slot);
-    std::memset(stored, 0, SlotCapacity(pdev, kind) * 4);
-    std::memcpy(stored, colours, kept * 4);
+  const WORD bit = static_cast<WORD>(1u << slot);
+  if (count > SlotCapacity(pdev, kind)) {
+    pdev->aCaches[kind].wUnkept |= bit;
+  } else {
+    pdev->aCaches[kind].wUnkept &= static_cast<WORD>(~bit);
+    if (count != 0) {
+      ULONG* stored = SlotColours(pdev, kind, slot);
+      std::memset(stored, 0, SlotCapacity(pdev, kind) * 4);
+      std::memcpy(stored, colours, count * 4);
+    }
   }
   pdev->abPaletteMarks[id] = kMarkSelected;
   TouchSlot(pdev, kind, id);
@@ -349,6 +357,7 @@ void ClearPaletteCache(PDEV* pdev) {
   if (pdev->pColourBlock != nullptr) std::memset(pdev->pColourBlock, 0, kColourCacheBytes);
   std::memset(pdev->abPaletteMarks, 0, sizeof pdev->abPaletteMarks);
   std::memset(pdev->abPaletteAges, 0, sizeof pdev->abPaletteAges);
+  for (COLOURCACHE& cache : pdev->aCaches) cache.wUnkept = 0;
 }
 
 void ResetXlGraphicsState(PDEV* pdev) {
@@ -359,6 +368,18 @@ void ResetXlGraphicsState(PDEV* pdev) {
   pdev->xl.wPaletteCount = 0;
   pdev->xl.dwJoin = 2;
   pdev->xl.dwCap = 2;
+  // A new page starts with the printer's default clip, pen, fill mode,
+  // transparencies and dashes, so the next drawing sends its own again.
+  pdev->xl.dwPenWidth = kUnknown;
+  pdev->xl.wDash = 0;
+  pdev->xl.fClipSet = 0;
+  pdev->xl.bClipKind = 0;
+  pdev->xl.dwClipId = 0;
+  pdev->xl.wFillMode = kUnknownRop;
+  pdev->xl.dwPatternTx = kUnknown;
+  pdev->xl.dwSourceTx = kUnknown;
+  pdev->xl.eMiterLimit = 0;
+  pdev->xl.cDash = 0;
 }
 
 void RestoreGraphicsStateAfterOverlay(PDEV* pdev, PCLOUT*) {

@@ -52,7 +52,8 @@ typedef struct _COLOURCACHE {
   WORD cSlots;
   WORD cbSlot;
   WORD iFirstSlot;
-  WORD wSpare;
+  WORD wUnkept;  // bit s: slot s was last defined with more colours than it keeps, so it matches no request
+
 } COLOURCACHE;
 static_assert(sizeof(COLOURCACHE) == 12);
 
@@ -68,7 +69,14 @@ static_assert(sizeof(COLORPLANE) == 4);
 // initialisation and carried across a reset while both PDEVs draw in HP-GL/2.
 // The unused bytes are only zeroed and copied with the block.
 typedef struct _HPGLSTATE {
-  BYTE unusedBeforeRop[36];       // 0x5E4
+  DWORD dwPenWidth;               // 0x5E4 pen width last sent, in pixels
+  WORD unusedBeforeLineType;      // 0x5E8
+  WORD wLineType;                 // 0x5EA 0 solid, 1 "LT1,0.5,1", 2 "LT2,2,1", 8 the user line type 8
+  RECTL rclWindow;                // 0x5EC last input window sent (left, top, right, bottom)
+  WORD fWindowSet;                // 0x5FC input window set (1) or default (0)
+  WORD unusedBeforePen;           // 0x5FE
+  DWORD dwPenCache;               // 0x600 brush value or colour last selected for screened vectors (SV)
+  DWORD dwFillCache;              // 0x604 brush value or colour last selected for fills (FT)
   WORD wRop;                      // 0x608 ROP last sent, in HP-GL/2 (MC) or PCL 5 (ESC*l#O); 0xFFFF unknown
   WORD fOwedSemicolon;            // 0x60A a ";" is owed to the HP-GL/2 stream before leaving it
   BYTE unusedBeforeForeground[12];  // 0x60C
@@ -76,7 +84,11 @@ typedef struct _HPGLSTATE {
   BYTE unusedBeforeJoin[6];       // 0x61A
   DWORD dwJoin;                   // 0x620 HP-GL/2 join last sent (GDI value), 2 at initialisation
   DWORD dwCap;                    // 0x624 HP-GL/2 end cap last sent, 0 at initialisation
-  BYTE unusedTail[20];            // 0x628 .. 0x63B
+  DWORD unusedBeforeMiter;        // 0x628
+  FLOATL eMiterLimit;             // 0x62C miter limit last sent
+  DWORD cStyle;                   // 0x630 entries of the style last defined
+  FLOAT_LONG* pStyle;             // 0x634 copy of that style on the PDEV heap
+  BYTE unusedTail[4];             // 0x638 .. 0x63B
 } HPGLSTATE;
 static_assert(sizeof(HPGLSTATE) == 88);
 
@@ -91,10 +103,22 @@ static_assert(sizeof(PCL5STATE) == 8);
 // The PDEV's PCL XL graphics state (xl), carried across a reset but for the
 // palette, which lives in each PDEV's own buffer.
 typedef struct _XLSTATE {
-  BYTE unusedBeforeSources[40];   // 0x644
+  DWORD unusedBeforePenWidth;     // 0x644
+  DWORD dwPenWidth;               // 0x648 pen width last sent
+  WORD wDash;                     // 0x64C 0 solid, 8 dashed
+  WORD unusedBeforeClip;          // 0x64E
+  DWORD dwClipId;                 // 0x650 unique id of the complex clip set
+  DWORD fClipSet;                 // 0x654 a clip is set
+  BYTE bClipKind;                 // 0x658 1 rectangle, 3 path
+  BYTE unusedBeforeClipRect[3];   // 0x659
+  RECTL rclClip;                  // 0x65C the clip rectangle: left, top, right, bottom
   DWORD dwPenSource;              // 0x66C pen-source cache: brush value, or colour as red, green, blue, 0
   DWORD dwBrushSource;            // 0x670 brush-source cache
-  BYTE unusedBeforeRop[20];       // 0x674
+  WORD wFillMode;                 // 0x674 fill mode last sent (0xFFFF none yet)
+  WORD unusedBeforePatternTx;     // 0x676
+  DWORD dwPatternTx;              // 0x678 pattern transparency last sent: 0 opaque, 1 transparent
+  DWORD dwSourceTx;               // 0x67C source transparency last sent
+  BYTE unusedBeforeRop[8];        // 0x680
   WORD wRop;                      // 0x688 ROP3 last sent (0xFC at creation)
   BYTE bColorSpace;               // 0x68A colour space last set: 1 grey, 2 RGB
   BYTE unusedBeforePaletteCount;  // 0x68B
@@ -104,7 +128,11 @@ typedef struct _XLSTATE {
   DWORD unusedBeforeJoin;         // 0x694
   DWORD dwJoin;                   // 0x698 join last sent (GDI value), 2 at creation
   DWORD dwCap;                    // 0x69C cap last sent (GDI value), 2 at creation
-  BYTE unusedTail[20];            // 0x6A0 .. 0x6B3
+  DWORD unusedBeforeMiter;        // 0x6A0
+  FLOATL eMiterLimit;             // 0x6A4 miter limit last sent
+  DWORD cDash;                    // 0x6A8 entries of the dash array last sent
+  FLOAT_LONG* pDash;              // 0x6AC copy of that style on the PDEV heap
+  BYTE unusedTail[4];             // 0x6B0 .. 0x6B3
 } XLSTATE;
 static_assert(sizeof(XLSTATE) == 112);
 
@@ -555,7 +583,15 @@ TVR_STATE_AT(hpgl, HPGLSTATE, fOwedSemicolon, 0x60A);
 TVR_STATE_AT(hpgl, HPGLSTATE, fForegroundSet, 0x618);
 TVR_STATE_AT(hpgl, HPGLSTATE, dwJoin, 0x620);
 TVR_STATE_AT(hpgl, HPGLSTATE, dwCap, 0x624);
-TVR_STATE_AT(hpgl, HPGLSTATE, unusedTail, 0x628);
+TVR_STATE_AT(hpgl, HPGLSTATE, wLineType, 0x5EA);
+TVR_STATE_AT(hpgl, HPGLSTATE, rclWindow, 0x5EC);
+TVR_STATE_AT(hpgl, HPGLSTATE, fWindowSet, 0x5FC);
+TVR_STATE_AT(hpgl, HPGLSTATE, dwPenCache, 0x600);
+TVR_STATE_AT(hpgl, HPGLSTATE, dwFillCache, 0x604);
+TVR_STATE_AT(hpgl, HPGLSTATE, eMiterLimit, 0x62C);
+TVR_STATE_AT(hpgl, HPGLSTATE, cStyle, 0x630);
+TVR_STATE_AT(hpgl, HPGLSTATE, pStyle, 0x634);
+TVR_STATE_AT(hpgl, HPGLSTATE, unusedTail, 0x638);
 TVR_STATE_AT(pcl5, PCL5STATE, dwPattern, 0x63C);
 TVR_STATE_AT(pcl5, PCL5STATE, wTransparency, 0x640);
 TVR_STATE_AT(xl, XLSTATE, dwPenSource, 0x66C);
@@ -566,7 +602,19 @@ TVR_STATE_AT(xl, XLSTATE, wPaletteCount, 0x68C);
 TVR_STATE_AT(xl, XLSTATE, pPalette, 0x690);
 TVR_STATE_AT(xl, XLSTATE, dwJoin, 0x698);
 TVR_STATE_AT(xl, XLSTATE, dwCap, 0x69C);
-TVR_STATE_AT(xl, XLSTATE, unusedTail, 0x6A0);
+TVR_STATE_AT(xl, XLSTATE, dwPenWidth, 0x648);
+TVR_STATE_AT(xl, XLSTATE, wDash, 0x64C);
+TVR_STATE_AT(xl, XLSTATE, dwClipId, 0x650);
+TVR_STATE_AT(xl, XLSTATE, fClipSet, 0x654);
+TVR_STATE_AT(xl, XLSTATE, bClipKind, 0x658);
+TVR_STATE_AT(xl, XLSTATE, rclClip, 0x65C);
+TVR_STATE_AT(xl, XLSTATE, wFillMode, 0x674);
+TVR_STATE_AT(xl, XLSTATE, dwPatternTx, 0x678);
+TVR_STATE_AT(xl, XLSTATE, dwSourceTx, 0x67C);
+TVR_STATE_AT(xl, XLSTATE, eMiterLimit, 0x6A4);
+TVR_STATE_AT(xl, XLSTATE, cDash, 0x6A8);
+TVR_STATE_AT(xl, XLSTATE, pDash, 0x6AC);
+TVR_STATE_AT(xl, XLSTATE, unusedTail, 0x6B0);
 #undef TVR_STATE_AT
 
 // TRUE for a non-null PDEV whose validity word is 0x8888 or 0x8889.

@@ -61,8 +61,8 @@ void FillNames(PCLDEVMODE* scratch, const PRINTER_INFO_2W* info, LPCSTR printerN
   lstrcpynA(scratch->printerNameA, cut, sizeof scratch->printerNameA);
 }
 
-// The printer-scope fields, refreshed from `fresh` (model defaults with the
-// printer's configuration applied).
+}  // namespace
+
 void CopyPrinterScope(PCLDEVMODE* out, const PCLDEVMODE* fresh) {
   out->installedMemory = fresh->installedMemory;
   out->pageProtect = fresh->pageProtect;
@@ -79,6 +79,8 @@ void CopyPrinterScope(PCLDEVMODE* out, const PCLDEVMODE* fresh) {
   out->bidiUpdate = fresh->bidiUpdate;
   if ((out->modelRecord.jobCaps & MODEL_JOB_ACCOUNTING) != 0) out->jobAccounting = fresh->jobAccounting;
 }
+
+namespace {
 
 // Writes a stored copy: without the hold PIN, with its check value.
 void StoreDevmode(HANDLE printer, LPCSTR valueName, const PCLDEVMODE* devmode) {

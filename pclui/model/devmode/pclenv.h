@@ -20,6 +20,11 @@ inline constexpr WORD kPclEnvFailed = 0xFFFF;
 // read or an argument is NULL.
 DWORD ReadCurrentDevmode(HANDLE printer, LPCSTR valueName, LPBYTE buffer, DWORD size);
 
+// Copies the printer-scope fields (installed memory and options, sources,
+// bins, duplex unit, and job accounting when the model's accounting follows
+// the printer) of `fresh`, the printer's installed defaults, into `out`.
+void CopyPrinterScope(PCLDEVMODE* out, const PCLDEVMODE* fresh);
+
 // The printer's stored settings into `out`, their printer-scope fields
 // refreshed from fresh model defaults and the stored DCD; on first use (no
 // valid stored copy) the defaults with the install-time and stored DCD, or

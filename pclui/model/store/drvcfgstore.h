@@ -1,12 +1,14 @@
 // The stored and install-time driver configuration (DCD) of a printer, as
-// the settings store applies and saves it with a PCLDEVMODE.
+// the settings store applies and saves it with a PCLDEVMODE. The settings
+// table behind these lives above the settings store (model/dcd).
 #pragma once
 
 #include "pcldevmode.h"
 #include "win/windows.h"
 
 // Applies the printer's install-time configuration to `devmode` once; 1 when
-// a configuration was applied, else 0.
+// a configuration was applied, else 0. No message box is shown: the caller
+// may be the spooler with no one to answer it.
 BOOL ApplyInstalledDrvCfg(PCLDEVMODE* devmode, HANDLE printer);
 // Applies the stored DCD value `valueName` (per-user key first unless
 // `printerDataOnly`) to `devmode`, all scopes, writing the printer
@@ -19,5 +21,3 @@ BOOL LoadDefDrvCfgData(LPCSTR printerName, LPCSTR valueName, PCLDEVMODE* devmode
 // key; 1 when a DCD was built and stored.
 BOOL SaveDefDrvCfgData(LPCSTR printerName, LPCSTR valueName, const PCLDEVMODE* devmode, HANDLE printer,
                        BOOL printerDataOnly);
-// The table-driven DCD conversion behind these three is not built yet: each
-// answers 0 with ERROR_CALL_NOT_IMPLEMENTED and changes nothing.

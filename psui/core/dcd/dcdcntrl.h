@@ -102,7 +102,7 @@ struct DcdGroupWriters {
   DcdGroupWriter printer[4];
 };
 
-// The driver's group writers (those not built yet are null).
+// The driver's group writers (defined with its items, in psui/core).
 extern const DcdGroupWriters kDcdGroupWriters;
 
 // Builds one block of the groups in `mask` with the driver's group writers
@@ -139,7 +139,7 @@ BOOL RestoreDrvCfgDataBlockWith(ParseCfgDataCntrl* dcdReader, const DcdDispatche
 typedef BOOL (*DcdItemReader)(ParseCfgDataCntrl* dcdReader);
 
 // One entry of a dispatcher's table: an item id and its reader. A null reader
-// (not built yet) makes the dispatcher take the item and skip it.
+// (a reserved item) makes the dispatcher take the item and skip it.
 struct DcdRestoreEntry {
   DWORD id;
   DcdItemReader reader;
@@ -150,6 +150,8 @@ struct DcdRestoreEntry {
 BOOL RestoreItemByTable(ParseCfgDataCntrl* dcdReader, DWORD id, const DcdRestoreEntry* table, int count);
 
 // The family dispatchers; their ids are those of the catalogue (dcdcat.h).
+// They, the driver's group writers and the two calls that use them are
+// defined with the driver's items, outside this library.
 BOOL RestoreNonPPDDocItemsSetting(ParseCfgDataCntrl* dcdReader, DWORD id);
 BOOL RestorePPDDocItemsSetting(ParseCfgDataCntrl* dcdReader, DWORD id);
 BOOL RestoreQDFSetting(ParseCfgDataCntrl* dcdReader, DWORD id);

@@ -7,17 +7,6 @@
 
 #include "dcd_ids.h"
 
-// The group writers are filled as the items are built: lists CreateSimpleTextTag,
-// CreateDownloadedFontTag, CreateOverlayTag, CreateUserPaperTag; document
-// CreatePPDFeaturesTag, CreateNonPPDSetting, CreateQDFTag; printer
-// CreatePPDOptionsTag, CreateUserMediaTypeTag, CreateUserOutputBinTag,
-// CreateInstalledMemTag.
-constexpr DcdGroupWriters kDcdGroupWriters = {
-    {nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
-};
-
 namespace {
 
 // The list-group bits in the order in which their groups are written.
@@ -182,8 +171,4 @@ BOOL GenerateDrvCfgDataBlockWith(CreateCfgDataCntrl* dcdWriter, DWORD mask, cons
   }
   dcdWriter->writer = nullptr;
   return produced;
-}
-
-BOOL GenerateDrvCfgDataBlockByType(CreateCfgDataCntrl* dcdWriter, DWORD mask) {
-  return GenerateDrvCfgDataBlockWith(dcdWriter, mask, kDcdGroupWriters);
 }

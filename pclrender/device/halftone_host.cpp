@@ -1,0 +1,219 @@
+// The host halftone of the colour host raster: screens prepared from the
+// halftone tables, the 2-bit and 4-bit row halftoners of the four tile walks
+// and the trim of trailing white pixels.
+#include "pclrender/device/halftone_host.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "pclrender/device/halftone_host_table.h"
+
+namespace {
+
+constexpr BYTE kLevelFull = 3;
+constexpr BYTE kLevelMax = 3;
+
+// The screen's size from a table's first two bytes; FALSE when unusable or
+// the table is shorter than `planes` planes of R x C bytes.
+BOOL ScreenSize(std::span<const BYTE> table, size_t planes, HOSTSCREEN* screen) {
+  if (screen == nullptr || table.size() < 2) return FALSE;
+  const LONG rows = table[0], columns = table[1];
+  if (rows == 0 || columns == 0 || rows * columns > kHostScreenMaxCells) return FALSE;
+  if (table.size() < 2 + planes * static_cast<size_t>(rows * columns)) return FALSE;
+  screen->lRows = rows;
+  screen->lColumns = columns;
+  return TRUE;
+}
+
+// A tile walk: how the band source and the screen cell move per position.
+struct Walk {
+  LONG sourceStep;
+  LONG columnStep;  // -1, 0 or 1
+  LONG rowStep;     // -1, 0 or 1
+};
+
+bool ValidRange(const HOSTSCREEN* screen, LONG column, LONG row, LONG first, LONG end) {
+  return screen != nullptr && first >= 0 && first < end && end <= kHostTilePixels && column >= 0 &&
+         column < screen->lColumns && row >= 0 && row < screen->lRows;
+}
+
+// The forward walk: values packed into 32-bit groups from the highest bits
+// down, each non-empty group stored in big-endian byte order.
+template <int kBits>
+BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
+                 LONG end) {
+  if (!ValidRange(screen, column, row, first, end)) return FALSE;
+  constexpr LONG kPerGroup = 32 / kBits;
+  const LONG columns = screen->lColumns;
+  const BYTE(*cells)[256] = &screen->abValue[row * columns];
+  DWORD any = 0;
+  LONG i = first;
+  while (i < end) {
+    const LONG group = i / kPerGroup;
+    const LONG last = end < (group + 1) * kPerGroup ? end : (group + 1) * kPerGroup;
+    DWORD bits = 0;
+    for (; i < last; ++i, source += 3) {
+      bits |= static_cast<DWORD>(cells[column][HostPixelDarkness(source)]) << (32 - kBits * (i % kPerGroup + 1));
+      if (++column == columns) column = 0;
+    }
+    if (bits != 0) {
+      BYTE* at = out + group * 4;
+      at[0] = static_cast<BYTE>(at[0] | (bits >> 24));
+      at[1] = static_cast<BYTE>(at[1] | (bits >> 16));
+      at[2] = static_cast<BYTE>(at[2] | (bits >> 8));
+      at[3] = static_cast<BYTE>(at[3] | bits);
+      any |= bits;
+    }
+  }
+  return any != 0 ? TRUE : FALSE;
+}
+
+// The other walks: each value ORed into its byte at the pixel's position.
+template <int kBits>
+BOOL SteppedWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
+                 LONG end, Walk walk) {
+  if (!ValidRange(screen, column, row, first, end)) return FALSE;
+  constexpr LONG kPerByte = 8 / kBits;
+  const LONG columns = screen->lColumns, rows = screen->lRows;
+  BYTE any = 0;
+  for (LONG i = first; i < end; ++i, source += walk.sourceStep) {
+    const BYTE value = screen->abValue[row * columns + column][HostPixelDarkness(source)];
+    out[i / kPerByte] = static_cast<BYTE>(out[i / kPerByte] | (value << (8 - kBits * (i % kPerByte + 1))));
+    any |= value;
+    column += walk.columnStep;
+    if (column == columns) column = 0;
+    if (column < 0) column = columns - 1;
+    row += walk.rowStep;
+    if (row == rows) row = 0;
+    if (row < 0) row = rows - 1;
+  }
+  return any != 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+std::span<const BYTE> DefaultHostRasterTable() { return kDefaultHostRasterTable; }
+
+BOOL PrepareHostScreen(std::span<const BYTE> table, HOSTSCREEN* screen) {
+  if (!ScreenSize(table, 2, screen)) return FALSE;
+  const size_t cells = static_cast<size_t>(screen->lRows * screen->lColumns);
+  const std::span<const BYTE> base = table.subspan(2, cells);
+  const std::span<const BYTE> offsets = table.subspan(2 + cells, cells);
+  const std::span<const BYTE> area = table.subspan(2 + 2 * cells);
+  for (size_t cell = 0; cell < cells; ++cell) {
+    const size_t at = offsets[cell];
+    if (at >= area.size() || at + 1 + area[at] > area.size()) return FALSE;
+    const BYTE count = area[at];
+    const BYTE* levels = area.data() + at + 1;
+    for (LONG dark = 0; dark < 256; ++dark) {
+      BYTE level = 0;
+      if (dark >= base[cell]) {
+        const LONG k = dark - base[cell];
+        level = k < count ? levels[k] : kLevelFull;
+      }
+      if (level > kLevelMax) return FALSE;
+      screen->abValue[cell][dark] = level;
+    }
+  }
+  return TRUE;
+}
+
+BOOL PrepareEnhancedScreen(std::span<const BYTE> table, HOSTSCREEN* screen) {
+  if (!ScreenSize(table, 4, screen)) return FALSE;
+  const size_t cells = static_cast<size_t>(screen->lRows * screen->lColumns);
+  for (size_t cell = 0; cell < cells; ++cell) {
+    for (LONG dark = 0; dark < 256; ++dark) {
+      BYTE value = 0;
+      for (size_t plane = 0; plane < 4; ++plane) {
+        if (dark >= table[2 + plane * cells + cell]) value = static_cast<BYTE>(value | (8 >> plane));
+      }
+      screen->abValue[cell][dark] = value;
+    }
+  }
+  return TRUE;
+}
+
+namespace {
+
+// Bytes [from, to) all 0xFF, compared a 32-bit word at a time.
+bool AllWhite(const BYTE* from, const BYTE* to) {
+  for (; from < to && (reinterpret_cast<uintptr_t>(from) & 3) != 0; ++from) {
+    if (*from != 0xFF) return false;
+  }
+  for (; to - from >= 16; from += 16) {
+    DWORD w[4];
+    std::memcpy(w, from, sizeof w);
+    if ((w[0] & w[1] & w[2] & w[3]) != 0xFFFFFFFFu) return false;
+  }
+  for (; from < to; ++from) {
+    if (*from != 0xFF) return false;
+  }
+  return true;
+}
+
+// Pixels are passed over in blocks of this many while they are all white.
+constexpr LONG kTrimBlock = 32;
+
+}  // namespace
+
+LONG TrimWhitePixelsStep(const BYTE* first, LONG count, LONG step) {
+  LONG n = count;
+  // Pixels side by side in memory (either way) are skipped a block at a
+  // time while the whole block is white.
+  if (step == 3 || step == -3) {
+    while (n > kTrimBlock) {
+      const BYTE* a = first + static_cast<ptrdiff_t>(n - kTrimBlock) * step;
+      const BYTE* b = first + static_cast<ptrdiff_t>(n - 1) * step;
+      const BYTE* low = a < b ? a : b;
+      if (!AllWhite(low, low + 3 * kTrimBlock)) break;
+      n -= kTrimBlock;
+    }
+  }
+  for (; n > 0; --n) {
+    const BYTE* px = first + static_cast<ptrdiff_t>(n - 1) * step;
+    if ((px[0] & px[1] & px[2]) != 0xFF) return n;
+  }
+  return 0;
+}
+
+LONG TrimWhitePixels(const BYTE* first, LONG count) { return TrimWhitePixelsStep(first, count, 3); }
+
+BOOL HalftoneRowForward(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
+                        LONG end) {
+  return ForwardWalk<2>(screen, out, source, column, row, first, end);
+}
+
+BOOL HalftoneRowReversed(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row,
+                         LONG first, LONG end) {
+  return SteppedWalk<2>(screen, out, source, column, row, first, end, Walk{-3, -1, 0});
+}
+
+BOOL HalftoneColumnDown(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
+                        LONG end, LONG stride) {
+  return SteppedWalk<2>(screen, out, source, column, row, first, end, Walk{stride, 0, 1});
+}
+
+BOOL HalftoneColumnUp(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
+                      LONG end, LONG stride) {
+  return SteppedWalk<2>(screen, out, source, column, row, first, end, Walk{-stride, 0, -1});
+}
+
+BOOL HalftoneRowForward4(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row,
+                         LONG first, LONG end) {
+  return ForwardWalk<4>(screen, out, source, column, row, first, end);
+}
+
+BOOL HalftoneRowReversed4(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row,
+                          LONG first, LONG end) {
+  return SteppedWalk<4>(screen, out, source, column, row, first, end, Walk{-3, -1, 0});
+}
+
+BOOL HalftoneColumnDown4(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row,
+                         LONG first, LONG end, LONG stride) {
+  return SteppedWalk<4>(screen, out, source, column, row, first, end, Walk{stride, 0, 1});
+}
+
+BOOL HalftoneColumnUp4(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row,
+                       LONG first, LONG end, LONG stride) {
+  return SteppedWalk<4>(screen, out, source, column, row, first, end, Walk{-stride, 0, -1});
+}

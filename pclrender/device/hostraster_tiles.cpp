@@ -1,0 +1,300 @@
+// The tiles of the colour host raster: each band halftoned on the host into
+// tiles of 128 raster rows of 512 pixels (2 bits a pixel, enhanced 4 bits) on
+// a grid anchored at the page's edges, each tile that holds ink sent at its
+// corner in the print direction of its walk, as PCL raster in the deflate
+// mode 1009 when that makes it smaller, else raw. Worst case a tile: its
+// 16,384 (32,768) raw bytes and about 60 bytes of commands.
+#include "pclrender/device/hostraster_tiles.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "pclrender/device/compress_deflate.h"
+#include "pclrender/device/pcl5cmd.h"
+#include "pclrender/device/raster_rows.h"
+#include "win/ddi.h"
+#include "win/ddi_eng.h"
+
+namespace {
+
+constexpr ULONG kTag = 0x72686374;  // 'tchr'
+// Band buffers: the tile plus 10 bytes, the compressor's room one hundredth more.
+constexpr DWORD kTileSlack = 10;
+constexpr DWORD PackedCapacity(DWORD tileBuffer) { return tileBuffer + tileBuffer / 100; }
+static_assert(PackedCapacity(kHostTileBytes + kTileSlack) == 16557);
+static_assert(PackedCapacity(kHostTileBytes4 + kTileSlack) == 33105);
+
+// The four tile walks, by orientation code.
+enum class Walk { Forward, Reversed, ColumnUp, ColumnDown };
+
+Walk WalkOf(SHORT orientation) {
+  switch (orientation) {
+    case -1: return Walk::Reversed;
+    case -2: return Walk::ColumnUp;
+    case 2: return Walk::ColumnDown;
+    default: return Walk::Forward;
+  }
+}
+
+bool IsTurned(Walk walk) { return walk == Walk::ColumnUp || walk == Walk::ColumnDown; }
+
+// What one band's tiles are made from and sent with.
+struct HostBand {
+  PCLOUT* out;
+  const PCLNUP* nup;
+  WORD* cursorX;
+  WORD* cursorY;
+  const HOSTTILEBAND* band;
+  const HOSTSCREEN* screen;
+  BOOL enhanced;
+  const BYTE* bits;  // band row 0
+  LONG stride;
+  LONG width;        // columns inside the band and the printable area
+  LONG rows;         // band rows inside the printable height
+  LONG height;       // rows of the band bitmap
+  LONG top;          // page row of band row 0
+  Walk walk;
+  BYTE* tile;
+  DWORD tileBytes;
+  BYTE* packed;
+  DWORD packedCapacity;
+  BOOL deflating;
+};
+
+LONG Modulo(LONG value, LONG base) { return (value % base + base) % base; }
+
+const BYTE* PixelAt(const HostBand& b, LONG x, LONG y) {
+  return b.bits + static_cast<ptrdiff_t>(y) * b.stride + static_cast<ptrdiff_t>(x) * 3;
+}
+
+// Halftones tile raster row `line` of the tile whose first pixel (line 0,
+// pixel 0) is band pixel (x, y) into `row`; TRUE when it got ink.
+BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
+  const HOSTSCREEN* s = b.screen;
+  LONG first = 0, end = 0, step = 0, px = 0, py = 0;
+  switch (b.walk) {
+    case Walk::Forward:
+      py = y + line;
+      if (py < 0 || py >= b.rows) return FALSE;
+      first = std::max<LONG>(0, -x), end = std::min<LONG>(kHostTilePixels, b.width - x);
+      px = x + first, step = 3;
+      break;
+    case Walk::Reversed:
+      py = y - line;
+      if (py < 0 || py >= b.rows) return FALSE;
+      first = std::max<LONG>(0, x - (b.width - 1)), end = std::min<LONG>(kHostTilePixels, x + 1);
+      px = x - first, step = -3;
+      break;
+    case Walk::ColumnUp:
+      px = x + line;
+      if (px < 0 || px >= b.width) return FALSE;
+      first = std::max<LONG>(0, y - (b.rows - 1)), end = std::min<LONG>(kHostTilePixels, y + 1);
+      py = y - first, step = -b.stride;
+      break;
+    case Walk::ColumnDown:
+      px = x - line;
+      if (px < 0 || px >= b.width) return FALSE;
+      first = std::max<LONG>(0, -y), end = std::min<LONG>(kHostTilePixels, b.rows - y);
+      py = y + first, step = b.stride;
+      break;
+  }
+  if (first >= end) return FALSE;
+  const BYTE* source = PixelAt(b, px, py);
+  end = first + TrimWhitePixelsStep(source, end - first, step);
+  if (end <= first) return FALSE;
+  const LONG column = Modulo(px, s->lColumns), screenRow = Modulo(b.top + py, s->lRows);
+  switch (b.walk) {
+    case Walk::Forward:
+      return b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, first, end)
+                        : HalftoneRowForward(s, row, source, column, screenRow, first, end);
+    case Walk::Reversed:
+      return b.enhanced ? HalftoneRowReversed4(s, row, source, column, screenRow, first, end)
+                        : HalftoneRowReversed(s, row, source, column, screenRow, first, end);
+    case Walk::ColumnUp:
+      return b.enhanced ? HalftoneColumnUp4(s, row, source, column, screenRow, first, end, b.stride)
+                        : HalftoneColumnUp(s, row, source, column, screenRow, first, end, b.stride);
+    case Walk::ColumnDown:
+      return b.enhanced ? HalftoneColumnDown4(s, row, source, column, screenRow, first, end, b.stride)
+                        : HalftoneColumnDown(s, row, source, column, screenRow, first, end, b.stride);
+  }
+  return FALSE;
+}
+
+// The corner of the tile at which its walk begins, in page pixels: left and
+// top unrotated, right and bottom for 180, left and bottom for 90, right and
+// top for 270 (the edges, one past the first pixel where the walk runs back).
+POINTL TileCorner(const HostBand& b, LONG x, LONG y) {
+  switch (b.walk) {
+    case Walk::Reversed: return POINTL{x + 1, b.top + y + 1};
+    case Walk::ColumnUp: return POINTL{x, b.top + y + 1};
+    case Walk::ColumnDown: return POINTL{x + 1, b.top + y};
+    case Walk::Forward: break;
+  }
+  return POINTL{x, b.top + y};
+}
+
+LONG DirectionOf(Walk walk) {
+  switch (walk) {
+    case Walk::Reversed: return 180;
+    case Walk::ColumnUp: return 90;
+    case Walk::ColumnDown: return 270;
+    case Walk::Forward: break;
+  }
+  return 0;
+}
+
+bool FitsCursor(LONG value) { return value >= -32768 && value <= 32767; }
+
+// The tile's data: deflated when that is smaller than the raw tile, else raw
+// (switching the compression mode only when it changes). FALSE, with nothing
+// written, when a length does not fit its buffer.
+BOOL SendTileData(HostBand& b) {
+  const DWORD packed = DeflateTile(std::span<const BYTE>(b.tile, b.tileBytes),
+                                   std::span<BYTE>(b.packed, b.packedCapacity));
+  if (packed > b.packedCapacity) return FALSE;
+  if (packed != 0 && packed < b.tileBytes) {
+    if (!b.deflating) PclCmd(b.out, '*', 'b', kDeflateTileMode, 'M');
+    b.deflating = TRUE;
+    PclCmd(b.out, '*', 'b', static_cast<LONG>(packed), 'W');
+    OutPutBytes(b.out, b.packed, packed);
+    return TRUE;
+  }
+  if (b.deflating) PclCmd(b.out, '*', 'b', 0, 'M');
+  b.deflating = FALSE;
+  PclCmd(b.out, '*', 'b', static_cast<LONG>(b.tileBytes), 'W');
+  OutPutBytes(b.out, b.tile, b.tileBytes);
+  return TRUE;
+}
+
+// Halftones the tile whose first pixel is band pixel (x, y) and sends it
+// when it holds ink. FALSE when it cannot be placed or framed.
+BOOL SendTile(HostBand& b, LONG x, LONG y) {
+  std::fill_n(b.tile, b.tileBytes, BYTE{0});
+  const LONG rowBytes = b.enhanced ? kHostTileRowBytes4 : kHostTileRowBytes;
+  BOOL inked = FALSE;
+  for (LONG line = 0; line < kHostTileRows; ++line) {
+    if (HalftoneTileLine(b, x, y, line, b.tile + line * rowBytes)) inked = TRUE;
+  }
+  if (!inked) return TRUE;
+  const POINTL corner = TileCorner(b, x, y);
+  if (!FitsCursor(corner.x) || !FitsCursor(corner.y)) return FALSE;
+  *b.cursorX = kPclCursorUnknown;
+  *b.cursorY = kPclCursorUnknown;
+  MoveCursorX(b.out, b.cursorX, b.nup, static_cast<SHORT>(corner.x));
+  MoveCursorY(b.out, b.cursorY, b.nup, static_cast<SHORT>(corner.y));
+  if (DirectionOf(b.walk) != 0) PclCmd(b.out, '&', 'a', DirectionOf(b.walk), 'P');
+  const PCLPARAM size[] = {{kHostTileRows, 't', FALSE}, {kHostTilePixels, 'S', FALSE}};
+  PclCmdGroup(b.out, '*', 'r', size);
+  PclCmd(b.out, '*', 'r', 1, 'A');
+  const BOOL sent = SendTileData(b);
+  PclEndRaster(b.out);
+  if (DirectionOf(b.walk) != 0) PclCmd(b.out, '&', 'a', 0, 'P');
+  return sent;
+}
+
+// The band rows [first, first + extent) of the tile cells along the band's
+// height: cells of `cell` rows on the page grid whose part inside the
+// printable height lies wholly inside this band (the band origins make every
+// cell the whole of exactly one band's).
+struct CellRange {
+  LONG first;  // band row of the first cell (may be negative on the first band)
+  LONG count;
+};
+
+CellRange CellsOfBand(const HostBand& b, LONG cell, LONG phase, LONG pageRows) {
+  const LONG bandEnd = b.top + b.height;
+  LONG start = phase + (b.top - phase) / cell * cell;
+  if (start > b.top) start -= cell;
+  CellRange range{0, 0};
+  for (LONG s = start; s < std::min(bandEnd, pageRows); s += cell) {
+    const LONG from = std::max<LONG>(s, 0), to = std::min(s + cell, pageRows);
+    if (from >= to || from < b.top || to > bandEnd) continue;
+    if (range.count == 0) range.first = s - b.top;
+    ++range.count;
+  }
+  return range;
+}
+
+// The x positions of the tile grid across the band: tile columns of 512 or
+// strips of 128 from the left anchor (never right of the printable left)
+// rightwards, or for the walks that run leftwards from the right anchor
+// (never left of the printable right).
+struct Across {
+  LONG first;  // band column of line 0 / pixel 0 of the first tile
+  LONG step;   // signed
+  LONG count;
+};
+
+Across AcrossOfBand(const HostBand& b) {
+  const LONG size = IsTurned(b.walk) ? kHostTileRows : kHostTilePixels;
+  if (b.walk == Walk::Forward || b.walk == Walk::ColumnUp) {
+    const LONG left = std::min<LONG>(b.band->lLeft, 0);
+    return Across{left, size, (b.width - left + size - 1) / size};
+  }
+  const LONG right = std::max<LONG>(b.band->lRight, b.width - 1);
+  return Across{right, -size, right / size + 1};
+}
+
+// Sends every tile of the band in the walk's order. FALSE when a tile could
+// not be sent.
+BOOL SendBandTiles(HostBand& b) {
+  const LONG pageRows = b.band->lPageRows;
+  const LONG cell = IsTurned(b.walk) ? kHostTilePixels : kHostTileRows;
+  const CellRange cells = CellsOfBand(b, cell, b.band->lPhase, pageRows);
+  const Across across = AcrossOfBand(b);
+  // Cells run down the band, or up for the walks that start at the bottom.
+  const bool upwards = b.walk == Walk::Reversed || b.walk == Walk::ColumnUp;
+  // The band row of a cell's first pixel: its top, or its bottom row upwards.
+  auto cellY = [&](LONG k) {
+    const LONG index = upwards ? cells.count - 1 - k : k;
+    return cells.first + index * cell + (upwards ? cell - 1 : 0);
+  };
+  if (!IsTurned(b.walk)) {
+    for (LONG k = 0; k < cells.count; ++k) {
+      for (LONG t = 0; t < across.count; ++t) {
+        if (!SendTile(b, across.first + t * across.step, cellY(k))) return FALSE;
+      }
+    }
+    return TRUE;
+  }
+  for (LONG t = 0; t < across.count; ++t) {
+    for (LONG k = 0; k < cells.count; ++k) {
+      if (!SendTile(b, across.first + t * across.step, cellY(k))) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+struct MemFree {
+  void operator()(void* p) const { EngFreeMem(p); }
+};
+
+}  // namespace
+
+BOOL SendHostTiles(PCLOUT* out, const HOSTTILEBAND* band, const PCLNUP* nup, WORD* cursorX, WORD* cursorY) {
+  if (out == nullptr || band == nullptr || band->pbBits == nullptr || band->pScreen == nullptr) return FALSE;
+  HostBand b{};
+  b.out = out;
+  b.nup = nup;
+  b.cursorX = cursorX;
+  b.cursorY = cursorY;
+  b.band = band;
+  b.screen = band->pScreen;
+  b.enhanced = band->fEnhanced;
+  b.bits = band->pbBits;
+  b.stride = band->lStride;
+  b.width = band->lWidth;
+  b.height = band->lHeight;
+  b.top = band->lTop;
+  b.rows = std::clamp<LONG>(band->lPageRows - band->lTop, 0, band->lHeight);
+  b.walk = WalkOf(band->sOrientation);
+  b.tileBytes = b.enhanced ? kHostTileBytes4 : kHostTileBytes;
+  const DWORD tileBuffer = b.tileBytes + kTileSlack;
+  b.packedCapacity = PackedCapacity(tileBuffer);
+  std::unique_ptr<BYTE, MemFree> tile(static_cast<BYTE*>(EngAllocMem(0, tileBuffer, kTag)));
+  std::unique_ptr<BYTE, MemFree> packed(static_cast<BYTE*>(EngAllocMem(0, b.packedCapacity, kTag)));
+  b.tile = tile.get();
+  b.packed = packed.get();
+  if (b.tile == nullptr || b.packed == nullptr) return FALSE;
+  return SendBandTiles(b);
+}
