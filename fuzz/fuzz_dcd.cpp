@@ -68,7 +68,7 @@ void WalkAll(TagParseCntrl* reader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
   if (size == 0 || size > 0xFFFFFFFFu) return 0;
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   PSDEVMODE dm;
   SetDefaultDevMode(&dm, kPrinter, gPpd, FALSE);
   PRINTERDATA* printerData = DefaultPrinterProperties(gPrinter, gPpd);

@@ -64,8 +64,7 @@ void SetUp() {
   const DWORD off = 0;
   for (const char16_t* name : {u"PS2Fonts", u"UseNoPJL", u"UseWinBinIndex", u"TTFontSubTableVer"})
     SetPrinterDataW(gPrinter, name, REG_DWORD, reinterpret_cast<const BYTE*>(&off), 4);
-  FUZZSNAPSHOT& snap = FuzzSnapshot();
-  snap.block = FuzzReadDriverData(gPrinter, &snap.count);
+  FuzzKeepPrinterState();
 }
 
 // The caller's DEVMODE: the bytes given, padded with zeros to what its header

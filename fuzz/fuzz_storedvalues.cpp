@@ -27,6 +27,13 @@ void SetUp() {
                                                    u"VJKEW2DA.DLL", u"VJKEW2DA.DLL"});
   gPclUiModule = PlatRegisterModule(u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2DA.DLL", _tvr_resources,
                                     _tvr_resource_count);
+  // The printer as the driver leaves it after its first use (its settings
+  // assembled once and what that stores kept), so that no input pays for a
+  // first use again; an input can still store values of its own.
+  PCLDEVMODE dm;
+  std::memset(&dm, 0, sizeof dm);
+  LoadPclEnvironment(gPrinter, gPclUiModule, &dm, "Fuzz Values");
+  FuzzKeepPrinterState();
 }
 
 // Stores the value in the printer's per-user key (HKEY_CURRENT_USER).

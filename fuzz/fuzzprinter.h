@@ -162,6 +162,15 @@ inline void FuzzResetPrinter() {
   RegDeleteTreeW(HKEY_USERS, u".DEFAULT\\Software\\Torvane");
 }
 
+// Takes the printer's data as it stands now as the state every input starts
+// from: called once the driver has used the printer for the first time (and
+// stored what it stores then), so that the inputs see a printer in use rather
+// than one that each input uses for the first time again.
+inline void FuzzKeepPrinterState() {
+  FUZZSNAPSHOT& snap = FuzzSnapshot();
+  if (snap.printer != nullptr) snap.block = FuzzReadDriverData(snap.printer, &snap.count);
+}
+
 // The printer reset when an input starts and again when it ends, so that an
 // input frees what it made: after every input that made more heap blocks than
 // it freed, libFuzzer scans the whole heap for leaks, and a value left in
