@@ -44,8 +44,7 @@ void SetUp() {
   InitPpdCache();
   gPpd = LoadPrinterPpd(gPrinter);  // kept, so that the readers find it in the cache
   if (gPpd == nullptr) abort();
-  FUZZSNAPSHOT& snap = FuzzSnapshot();
-  snap.block = FuzzReadDriverData(gPrinter, &snap.count);
+  FuzzKeepPrinterState();
 }
 
 void WalkAll(TagParseCntrl* reader) {
