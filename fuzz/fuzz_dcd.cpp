@@ -44,8 +44,7 @@ void SetUp() {
   InitPpdCache();
   gPpd = LoadPrinterPpd(gPrinter);  // kept, so that the readers find it in the cache
   if (gPpd == nullptr) abort();
-  FUZZSNAPSHOT& snap = FuzzSnapshot();
-  snap.block = FuzzReadDriverData(gPrinter, &snap.count);
+  FuzzKeepPrinterState();
 }
 
 void WalkAll(TagParseCntrl* reader) {
@@ -68,7 +67,7 @@ void WalkAll(TagParseCntrl* reader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
   if (size == 0 || size > 0xFFFFFFFFu) return 0;
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   PSDEVMODE dm;
   SetDefaultDevMode(&dm, kPrinter, gPpd, FALSE);
   PRINTERDATA* printerData = DefaultPrinterProperties(gPrinter, gPpd);

@@ -46,7 +46,7 @@ void SetUp() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
   if (gContext.optRecs == nullptr || size == 0) return 0;
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   size_t configSize = data[0] % 41;
   if (configSize > size - 1) configSize = size - 1;
   if (configSize > 0)

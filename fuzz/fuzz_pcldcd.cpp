@@ -33,6 +33,7 @@ void SetUp() {
   std::strcpy(gBase.driverNameA, "Torvane TL 2400 XL");
   SetDefaultPclDevMode(gPclUiModule, &gBase, 0, 0, gPrinter, u"Torvane TL 2400 XL");
   std::strcpy(gBase.printerNameA, kPrinter);
+  FuzzKeepPrinterState();
 }
 
 // A locked movable copy of the input, as the block readers take it.
@@ -86,7 +87,7 @@ void ReadRecords(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   if (size == 0 || size > 0x100000) return 0;
   PTAGSTREAM stream = nullptr;
   if (TAGSTREAM_Create(&stream)) {

@@ -1,7 +1,10 @@
-// Fuzzes the readers of a caller's DEVMODE in the PCL UI DLL: the input is
-// taken as a DEVMODE (its own sizes cut to the bytes given) and handed to the
-// validity test, the merge onto a model's defaults, the settings comparison,
-// DrvConvertDevMode in both directions and DrvDeviceCapabilities.
+// Fuzzes the readers of a caller's DEVMODE in the PCL UI DLL: the input's
+// rest is taken as a DEVMODE (its own sizes cut to the bytes given) and its
+// first byte picks what reads it: the validity test, the merge onto a
+// model's defaults and the settings comparison; DrvConvertDevMode in both
+// directions; or DrvDeviceCapabilities for one of four capabilities (each
+// query assembles the printer's settings, so one reader an input keeps the
+// inputs cheap; the corpus covers them all).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +32,19 @@ void SetUp() {
   std::memset(&gBase, 0, sizeof gBase);
   std::strcpy(gBase.driverNameA, "Torvane TL 2400 XL");
   SetDefaultPclDevMode(gPclUiModule, &gBase, 0, 0, gPrinter, u"Torvane TL 2400 XL");
+  DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(u"Fuzz Devmode"), DC_FIELDS, nullptr, nullptr);
+  FuzzKeepPrinterState();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
   if (gPrinter == nullptr) SetUp();
-  FuzzResetPrinter();
+  if (inputSize < 1) return 0;
+  const uint8_t pick = input[0];
+  const uint8_t* data = input + 1;
+  const size_t size = inputSize - 1;
+  const FuzzPrinterInput reset;
   // The DEVMODE as an application hands it over: aligned, and no larger
   // than its own sizes say (those are cut to the bytes given).
   std::vector<BYTE> bytes(size < sizeof(DEVMODEW) ? sizeof(DEVMODEW) : size + 4);
@@ -44,21 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < offsetof(DEVMODEW, dmFields)) return 0;
   if (dm->dmSize > size) dm->dmSize = static_cast<WORD>(size);
   if (size_t(dm->dmSize) + dm->dmDriverExtra > size) dm->dmDriverExtra = static_cast<WORD>(size - dm->dmSize);
-  IsValidPclDevmodeBytes(data, size);
-  IsDevmodeCrcValid(dm);
-  PCLDEVMODE out;
-  MergePclDevMode(&out, dm, IsDevmodeCrcValid, &gBase, AcceptAnyDevmode, "Fuzz Devmode", gPrinter);
-  AreDevmodeSettingsEqual(&out, &gBase);
-  PCLDEVMODE converted = gBase;
-  LONG room = sizeof converted;
-  DrvConvertDevMode(const_cast<LPWSTR>(u"Fuzz Devmode"), dm, &converted.dmPublic, &room, CDM_CONVERT);
-  std::vector<BYTE> back(size_t(dm->dmSize) + dm->dmDriverExtra + 4);
-  std::memcpy(back.data(), bytes.data(), back.size() - 4);
-  room = static_cast<LONG>(back.size() - 4);
-  DrvConvertDevMode(const_cast<LPWSTR>(u"Fuzz Devmode"), &gBase.dmPublic, reinterpret_cast<DEVMODEW*>(back.data()),
-                    &room, CDM_CONVERT);
+  if (pick % 3 == 0) {
+    IsValidPclDevmodeBytes(data, size);
+    IsDevmodeCrcValid(dm);
+    PCLDEVMODE out;
+    MergePclDevMode(&out, dm, IsDevmodeCrcValid, &gBase, AcceptAnyDevmode, "Fuzz Devmode", gPrinter);
+    AreDevmodeSettingsEqual(&out, &gBase);
+    return 0;
+  }
+  if (pick % 3 == 1) {
+    PCLDEVMODE converted = gBase;
+    LONG room = sizeof converted;
+    DrvConvertDevMode(const_cast<LPWSTR>(u"Fuzz Devmode"), dm, &converted.dmPublic, &room, CDM_CONVERT);
+    std::vector<BYTE> back(size_t(dm->dmSize) + dm->dmDriverExtra + 4);
+    std::memcpy(back.data(), bytes.data(), back.size() - 4);
+    room = static_cast<LONG>(back.size() - 4);
+    DrvConvertDevMode(const_cast<LPWSTR>(u"Fuzz Devmode"), &gBase.dmPublic, reinterpret_cast<DEVMODEW*>(back.data()),
+                      &room, CDM_CONVERT);
+    return 0;
+  }
   static const WORD kIndices[] = {DC_FIELDS, DC_ENUMRESOLUTIONS, DC_BINS, DC_PAPERSIZE};
-  const WORD index = kIndices[size % std::size(kIndices)];
+  const WORD index = kIndices[(pick / 3) % std::size(kIndices)];
   // The answer's room, kept from input to input: it is only written.
   static std::vector<BYTE> caps(64 * 1024);
   if (DrvDeviceCapabilities(gPrinter, const_cast<LPWSTR>(u"Fuzz Devmode"), index, nullptr, dm) < 512)

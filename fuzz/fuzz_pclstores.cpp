@@ -1,9 +1,12 @@
-// Fuzzes every reader of the stored PCL lists: the input is taken as a
-// record list in memory (with each list's item rules), as each list's value
-// in printer data read through the list operations, as "PrinterConfig",
-// and as the content of the soft-font and cartridge list files.
+// Fuzzes every reader of the stored PCL lists. The input's first byte picks
+// where its rest goes: a record list in memory (with each list's item rules),
+// one list's value in printer data read through that list's operations,
+// "PrinterConfig", or the soft-font and cartridge list files (with the
+// "SoftFont" value they migrate from) read through the font-list operations.
+// One reader an input keeps each input cheap; the corpus covers them all.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "pclui/model/fonts/fontfiles.h"
 #include "pclui/model/lists/lists.h"
@@ -42,10 +45,9 @@ void Put(const char* value, const uint8_t* data, size_t size) {
   SetPrinterDataA(gPrinter, value, REG_BINARY, size > 0 ? data : &kNothing, static_cast<DWORD>(size));
 }
 
-void ReadSettingsLists() {
-  LPWORD ids = nullptr, kinds = nullptr;
+void ReadWatermarks() {
+  LPWORD ids = nullptr;
   LPSTR names = nullptr;
-  LPLONG sizes = nullptr;
   EnumWatermarks(kPrinter, &ids, &names);
   FreeListBlock(ids);
   FreeListBlock(names);
@@ -55,18 +57,35 @@ void ReadSettingsLists() {
   WORD values[4];
   GetWatermark(kPrinter, 0, nullptr, text, font, &colour, values);
   GetWatermarkNameById(kPrinter, 1, text, sizeof text);
+}
+
+void ReadUserPapers() {
+  LPWORD ids = nullptr;
+  LPSTR names = nullptr;
+  LPLONG sizes = nullptr;
   EnumUserPapers(kPrinter, &ids, &names, &sizes);
   FreeListBlock(ids);
   FreeListBlock(names);
   FreeListBlock(sizes);
   USERPAPERREC paper;
   GetUserPaper(kPrinter, 0, &paper);
+}
+
+void ReadAssocForms() {
+  LPWORD ids = nullptr;
+  LPSTR names = nullptr;
+  LPLONG sizes = nullptr;
   EnumAssocForms(kPrinter, gPrinter, nullptr, &ids, &names, &sizes);
   FreeListBlock(ids);
   FreeListBlock(names);
   FreeListBlock(sizes);
   ASSOCFORMREC form;
   GetAssocForm(kPrinter, 0, &form);
+}
+
+void ReadMacros() {
+  LPWORD ids = nullptr, kinds = nullptr;
+  LPSTR names = nullptr;
   EnumMacros(kPrinter, &ids, &names, &kinds);
   FreeListBlock(ids);
   FreeListBlock(names);
@@ -75,9 +94,15 @@ void ReadSettingsLists() {
   CHAR name[64] = "";
   MACROREQUEST find{20, 3, &id, name, &kind, &value};
   MacroRequest(kPrinter, &find);
+}
+
+void ReadNamesById() {
   BYTE decoded[64];
   RECLIST_GetNameById(kPrinter, "TestList", 1, decoded, sizeof decoded, TRUE);
   RECLIST_GetNameById(kPrinter, "TestList", 1, decoded, sizeof decoded, FALSE);
+}
+
+void ReadConfig() {
   WORD field = 0;
   GetPrinterConfigField(nullptr, gPrinter, 9, &field);
   BYTE config[32];
@@ -113,19 +138,41 @@ void ReadFontLists() {
   RECLIST_Free(list);
 }
 
+// What the first byte picks: the value its rest is stored as (none for the
+// list in memory and the font files) and what then reads it.
+struct Target {
+  const char* value;
+  void (*read)();
+};
+constexpr Target kTargets[] = {
+    {nullptr, nullptr},  // the list in memory
+    {"Watermark", ReadWatermarks},
+    {"UserDefForms", ReadUserPapers},
+    {"UserAssocForms", ReadAssocForms},
+    {"Macro", ReadMacros},
+    {"TestList", ReadNamesById},
+    {"PrinterConfig", ReadConfig},
+    {"SoftFont", ReadFontLists},  // with the two list files
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1 << 17) return 0;
+  if (size < 1 || size > 1 << 17) return 0;
   if (gPrinter == nullptr) SetUpPrinter();
-  FuzzResetPrinter();
-  WalkBytes(data, size, nullptr);
-  for (const char* value : {"Watermark", "UserDefForms", "UserAssocForms", "Macro", "SoftFont", "TestList",
-                            "PrinterConfig"})
-    Put(value, data, size);
-  ReadSettingsLists();
-  PutFile(GetSoftFontListFileName, data, size);
-  PutFile(GetCartridgeListFileName, data, size);
-  ReadFontLists();
+  const FuzzPrinterInput reset;
+  const Target& target = kTargets[data[0] % std::size(kTargets)];
+  const uint8_t* rest = data + 1;
+  const size_t length = size - 1;
+  if (target.value == nullptr) {
+    WalkBytes(rest, length, nullptr);
+    return 0;
+  }
+  Put(target.value, rest, length);
+  if (target.read == ReadFontLists) {
+    PutFile(GetSoftFontListFileName, rest, length);
+    PutFile(GetCartridgeListFileName, rest, length);
+  }
+  target.read();
   return 0;
 }

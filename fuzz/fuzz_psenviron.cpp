@@ -64,8 +64,7 @@ void SetUp() {
   const DWORD off = 0;
   for (const char16_t* name : {u"PS2Fonts", u"UseNoPJL", u"UseWinBinIndex", u"TTFontSubTableVer"})
     SetPrinterDataW(gPrinter, name, REG_DWORD, reinterpret_cast<const BYTE*>(&off), 4);
-  FUZZSNAPSHOT& snap = FuzzSnapshot();
-  snap.block = FuzzReadDriverData(gPrinter, &snap.count);
+  FuzzKeepPrinterState();
 }
 
 // The caller's DEVMODE: the bytes given, padded with zeros to what its header
@@ -166,7 +165,7 @@ void Stored(BYTE which, const BYTE* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t length) {
   if (gPrinter == nullptr) SetUp();
   if (length < 2 || length > 1 << 16) return 0;
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   if ((input[0] & 0x80) != 0) {
     // A printer whose settings were never saved: everything is rebuilt.
     for (const char16_t* name : {u"PrinterDataSize", u"PrinterData", u"CurDefPSDEVMODESize", u"CurDefPSDEVMODE"})

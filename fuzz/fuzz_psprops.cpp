@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t length) {
   if (length < 1 || length > 1 << 16) return 0;
   HANDLE printer = Printer();
   if (printer == nullptr) return 0;
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   const BYTE* data = input + 1;
   DWORD size = static_cast<DWORD>(length - 1);
   bool skew = (input[0] & 0x80) != 0;

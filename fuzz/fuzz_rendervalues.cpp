@@ -20,7 +20,8 @@ constexpr uint8_t kSkipOther = 0x08;  // leave "Compress" and "OutputRedirect" a
 
 // Stores the input's values, or deletes those its first byte leaves absent:
 // the renderer writes no printer data, so each input sees only its own values
-// and the printer is otherwise as installed.
+// and the printer is otherwise as installed (the values go again when the
+// input ends).
 void Store(uint8_t config, const BYTE* data, DWORD size) {
   static const BYTE kNothing = 0;
   const BYTE* bytes = size > 0 ? data : &kNothing;
@@ -40,6 +41,7 @@ void Store(uint8_t config, const BYTE* data, DWORD size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) gPrinter = FuzzInstallRenderer("rendervalues", kDevice);
   if (size < 1 || size > 1 << 16) return 0;
+  const FuzzPrinterInput reset;
   Store(data[0], data + 1, static_cast<DWORD>(size - 1));
   PCLDEVMODE dm;
   FuzzBasePclDevmode(&dm, kDevice);

@@ -27,6 +27,13 @@ void SetUp() {
                                                    u"VJKEW2DA.DLL", u"VJKEW2DA.DLL"});
   gPclUiModule = PlatRegisterModule(u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2DA.DLL", _tvr_resources,
                                     _tvr_resource_count);
+  // The printer as the driver leaves it after its first use (its settings
+  // assembled once and what that stores kept), so that no input pays for a
+  // first use again; an input can still store values of its own.
+  PCLDEVMODE dm;
+  std::memset(&dm, 0, sizeof dm);
+  LoadPclEnvironment(gPrinter, gPclUiModule, &dm, "Fuzz Values");
+  FuzzKeepPrinterState();
 }
 
 // Stores the value in the printer's per-user key (HKEY_CURRENT_USER).
@@ -101,7 +108,7 @@ void ReadDriverIni(const BYTE* data, DWORD size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) SetUp();
-  FuzzResetPrinter();
+  const FuzzPrinterInput reset;
   if (size < 1 || size > 1 << 16) return 0;
   const BYTE* value = data + 1;
   const DWORD length = static_cast<DWORD>(size - 1);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -88,22 +89,18 @@ inline const std::string& FuzzMakeStateFolder(const std::string& tag) {
   return FuzzStateDir();
 }
 
-// The installed printer's handle and its "PrinterDriverData" values as they
-// stood after installing (an EnumPrinterDataEx block of `count` records).
-struct FUZZSNAPSHOT {
-  HANDLE printer = nullptr;
-  std::vector<BYTE> block;
-  DWORD count = 0;
-};
-
-inline FUZZSNAPSHOT& FuzzSnapshot() {
-  static FUZZSNAPSHOT snapshot;
-  return snapshot;
-}
+// The harness's own bookkeeping carries no coverage probes: its walks over
+// the printer's values are not what a target tests, and probed they cost as
+// much as the readers under test.
+#if defined(__clang__)
+#define FUZZ_UNPROBED __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_UNPROBED
+#endif
 
 // The values of the printer's "PrinterDriverData" key as one block of
 // PRINTER_ENUM_VALUESW records with their data.
-inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
+FUZZ_UNPROBED inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
   DWORD needed = 0;
   *count = 0;
   EnumPrinterDataExW(printer, u"PrinterDriverData", nullptr, 0, &needed, count);
@@ -114,53 +111,105 @@ inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD* count) {
   return block;
 }
 
-// The record of that name among `count` records, or null; the one at
-// `hint` is looked at first, since the values mostly stand in their
-// installed order.
-inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const PRINTER_ENUM_VALUESW* records, DWORD count, LPCWSTR name,
-                                                  DWORD hint = 0) {
-  const std::u16string_view wanted(name);
-  if (hint < count && std::u16string_view(records[hint].pValueName) == wanted) return &records[hint];
-  for (DWORD i = 0; i < count; ++i) {
-    if (std::u16string_view(records[i].pValueName) == wanted) return &records[i];
-  }
-  return nullptr;
+// Records of such a block by value name.
+using FUZZRECORDS = std::unordered_map<std::u16string_view, const PRINTER_ENUM_VALUESW*>;
+
+FUZZ_UNPROBED inline FUZZRECORDS FuzzIndexRecords(const std::vector<BYTE>& block, DWORD count) {
+  FUZZRECORDS index;
+  const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block.data());
+  for (DWORD i = 0; i < count; ++i) index.emplace(std::u16string_view(records[i].pValueName), &records[i]);
+  return index;
 }
 
-inline bool FuzzSameRecord(const PRINTER_ENUM_VALUESW& a, const PRINTER_ENUM_VALUESW& b) {
+FUZZ_UNPROBED inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const FUZZRECORDS& index, LPCWSTR name) {
+  auto it = index.find(std::u16string_view(name));
+  return it == index.end() ? nullptr : it->second;
+}
+
+FUZZ_UNPROBED inline bool FuzzSameRecord(const PRINTER_ENUM_VALUESW& a, const PRINTER_ENUM_VALUESW& b) {
   return a.dwType == b.dwType && a.cbData == b.cbData && (a.cbData == 0 || std::memcmp(a.pData, b.pData, a.cbData) == 0);
+}
+
+// The installed printer's handle and its "PrinterDriverData" values as they
+// stood after installing (an EnumPrinterDataEx block of `count` records, and
+// those records by name); `clean` while the printer is known to stand so.
+struct FUZZSNAPSHOT {
+  HANDLE printer = nullptr;
+  std::vector<BYTE> block;
+  DWORD count = 0;
+  FUZZRECORDS byName;
+  bool clean = false;
+};
+
+inline FUZZSNAPSHOT& FuzzSnapshot() {
+  static FUZZSNAPSHOT snapshot;
+  return snapshot;
+}
+
+// Takes the printer's data as it stands now as the state every input starts
+// from: at installing, and again once the driver has used the printer for the
+// first time (and stored what it stores then), so that the inputs see a
+// printer in use rather than one that each input uses for the first time.
+FUZZ_UNPROBED inline void FuzzKeepPrinterState() {
+  FUZZSNAPSHOT& snap = FuzzSnapshot();
+  if (snap.printer == nullptr) return;
+  snap.block = FuzzReadDriverData(snap.printer, &snap.count);
+  snap.byName = FuzzIndexRecords(snap.block, snap.count);
+  snap.clean = true;
 }
 
 // Puts the printer data back as it was after installing and removes the
 // per-user keys of the drivers, so that no input sees what an earlier one
 // stored. Cheap enough for every input: only the values an input added or
 // changed are deleted or written again.
-inline void FuzzResetPrinter() {
+FUZZ_UNPROBED inline void FuzzResetPrinter() {
   FUZZSNAPSHOT& snap = FuzzSnapshot();
   if (snap.printer == nullptr) return;
   DWORD count = 0;
   std::vector<BYTE> now = FuzzReadDriverData(snap.printer, &count);
   const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(now.data());
   const auto* saved = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(snap.block.data());
+  const FUZZRECORDS current = FuzzIndexRecords(now, count);
   // A value written again keeps its place among the others, so the values
   // stand in their installed order afterwards only while none of the
   // installed ones is missing; when one is, all are written anew in order.
   bool whole = false;
-  for (DWORD i = 0; i < snap.count && !whole; ++i) {
-    whole = FuzzFindRecord(records, count, saved[i].pValueName, i) == nullptr;
-  }
+  for (DWORD i = 0; i < snap.count && !whole; ++i) whole = FuzzFindRecord(current, saved[i].pValueName) == nullptr;
   for (DWORD i = 0; i < count; ++i) {
-    if (whole || FuzzFindRecord(saved, snap.count, records[i].pValueName, i) == nullptr)
+    if (whole || FuzzFindRecord(snap.byName, records[i].pValueName) == nullptr)
       DeletePrinterDataW(snap.printer, records[i].pValueName);
   }
   for (DWORD i = 0; i < snap.count; ++i) {
-    const PRINTER_ENUM_VALUESW* current = whole ? nullptr : FuzzFindRecord(records, count, saved[i].pValueName, i);
-    if (current != nullptr && FuzzSameRecord(*current, saved[i])) continue;
+    const PRINTER_ENUM_VALUESW* was = whole ? nullptr : FuzzFindRecord(current, saved[i].pValueName);
+    if (was != nullptr && FuzzSameRecord(*was, saved[i])) continue;
     SetPrinterDataW(snap.printer, saved[i].pValueName, saved[i].dwType, saved[i].pData, saved[i].cbData);
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Torvane");
   RegDeleteTreeW(HKEY_USERS, u".DEFAULT\\Software\\Torvane");
+  snap.clean = true;
 }
+
+// The printer put back when an input ends (and when it starts, unless the
+// last input's end already did), so that an input frees what it made: after
+// every input that made more heap blocks than it freed, libFuzzer scans the
+// whole heap for leaks, and a value left in printer data for the next input's
+// reset counts as such a block.
+struct FuzzPrinterInput {
+  FuzzPrinterInput() {
+    if (!FuzzSnapshot().clean) FuzzResetPrinter();
+    FuzzSnapshot().clean = false;
+  }
+  // The reset leaves the spooler's kept copy of the printer data stale;
+  // reading the data once more keeps the installed values there, so the
+  // next input frees as many kept values as this one made.
+  ~FuzzPrinterInput() {
+    FuzzResetPrinter();
+    DWORD count = 0;
+    if (FuzzSnapshot().printer != nullptr) FuzzReadDriverData(FuzzSnapshot().printer, &count);
+  }
+  FuzzPrinterInput(const FuzzPrinterInput&) = delete;
+  FuzzPrinterInput& operator=(const FuzzPrinterInput&) = delete;
+};
 
 // Makes the folders, resets the platform over them and installs the printer;
 // answers its handle (full access). Stops the program when any step fails.
@@ -189,8 +238,7 @@ inline HANDLE FuzzInstallPrinter(const char* tag, const FUZZPRINTER& p) {
   info.pDatatype = const_cast<LPWSTR>(u"RAW");
   HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (printer == nullptr) abort();
-  FUZZSNAPSHOT& snap = FuzzSnapshot();
-  snap.printer = printer;
-  snap.block = FuzzReadDriverData(printer, &snap.count);
+  FuzzSnapshot().printer = printer;
+  FuzzKeepPrinterState();
   return printer;
 }

@@ -1,6 +1,12 @@
 // The walks of the settings table: writing a block item by item in table
 // order, and applying a block in three passes (printer settings and lists,
 // custom forms, document settings) with the stream rewound between them.
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "pclui/model/dcd/dvcfg.h"
 
 DWORD ResolveDvScope(const DVCFGCONTEXT* context, const DVCFGENTRY* entry) {
@@ -29,16 +35,59 @@ short WriteEntries(PTAGSTREAM* stream, DVCFGCONTEXT* context, const DVCFGGROUP* 
   return 0;
 }
 
-// The first entry of `group` that takes a chunk of `tag` in this pass.
-const DVCFGENTRY* MatchEntry(const DVCFGCONTEXT* context, const DVCFGGROUP* group, DWORD tag) {
-  const WORD count = static_cast<WORD>(group->count);
-  for (WORD i = 0; i < count; ++i) {
-    const DVCFGENTRY* entry = &group->entries[i];
-    if ((tag & entry->idMask) != entry->id || (entry->scope & context->scopeMask) == 0) continue;
-    if ((entry->passKinds & 0xFFFF & context->pass) == 0) continue;
-    return entry;
+// Where a group's entries are looked for by tag: those that take one id
+// (their mask all ones) sorted by id, and those that take a range of ids in
+// table order. A block has an item a chunk and a large group some seventy
+// entries, read in three passes: a walk of the whole group for every chunk
+// was most of the time an application of a stored block took.
+struct GroupIndex {
+  std::vector<std::pair<DWORD, WORD>> exact;  // (id, entry), by id, then table order
+  std::vector<WORD> ranged;                   // entries in table order
+};
+
+const GroupIndex& IndexOf(const DVCFGGROUP* group) {
+  // Never destroyed: the table is constant and lives as long as the DLL.
+  static std::mutex* lock = new std::mutex;
+  static auto* indexes = new std::unordered_map<const DVCFGGROUP*, GroupIndex>;
+  std::lock_guard guard(*lock);
+  auto [it, made] = indexes->try_emplace(group);
+  if (made) {
+    GroupIndex& index = it->second;
+    for (WORD i = 0; i < static_cast<WORD>(group->count); ++i) {
+      const DVCFGENTRY& entry = group->entries[i];
+      if (entry.idMask == 0xFFFFFFFFu)
+        index.exact.emplace_back(entry.id, i);
+      else
+        index.ranged.push_back(i);
+    }
+    std::sort(index.exact.begin(), index.exact.end());
   }
-  return nullptr;
+  return it->second;
+}
+
+bool TakesChunk(const DVCFGCONTEXT* context, const DVCFGENTRY* entry, DWORD tag) {
+  if ((tag & entry->idMask) != entry->id || (entry->scope & context->scopeMask) == 0) return false;
+  return (entry->passKinds & 0xFFFF & context->pass) != 0;
+}
+
+// The first entry of `group`, in table order, that takes a chunk of `tag` in
+// this pass.
+const DVCFGENTRY* MatchEntry(const DVCFGCONTEXT* context, const DVCFGGROUP* group, DWORD tag) {
+  const GroupIndex& index = IndexOf(group);
+  auto exact = std::lower_bound(index.exact.begin(), index.exact.end(), std::pair<DWORD, WORD>(tag, 0));
+  auto ranged = index.ranged.begin();
+  for (;;) {
+    const bool haveExact = exact != index.exact.end() && exact->first == tag;
+    const bool haveRanged = ranged != index.ranged.end();
+    if (!haveExact && !haveRanged) return nullptr;
+    WORD i = 0;
+    if (haveExact && (!haveRanged || exact->second < *ranged))
+      i = (exact++)->second;
+    else
+      i = *ranged++;
+    const DVCFGENTRY* entry = &group->entries[i];
+    if (TakesChunk(context, entry, tag)) return entry;
+  }
 }
 
 }  // namespace
