@@ -107,11 +107,16 @@ bool CreateItem(HWND dialog, HINSTANCE instance, const tvr::DlgItem& item, HFONT
 }  // namespace
 
 HWND tvr::UserCreateDialog(HINSTANCE instance, const BYTE* bytes, size_t size, HWND parent, DLGPROC proc,
-                           LPARAM param, bool modal) {
+                           LPARAM param, bool modal, bool page) {
   DlgTemplate t;
   if (!DlgTemplateRead(bytes, size, &t)) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
+  }
+  if (page) {
+    // A property page is a child of its sheet, whatever frame its template asks for.
+    t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE)) |
+              WS_CHILD | DS_CONTROL;
   }
   const std::u16string cls = t.cls.ordinal || t.cls.text.empty() ? std::u16string() : t.cls.text;
   const LPCWSTR className = cls.empty() ? WC_DIALOG : cls.c_str();
@@ -176,7 +181,7 @@ extern "C" HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND
   if (tvr::InjectedFailure("CreateDialogParamW")) return nullptr;
   size_t size = 0;
   const BYTE* bytes = DialogResource(instance, name, &size);
-  return bytes != nullptr ? tvr::UserCreateDialog(instance, bytes, size, parent, proc, param, false) : nullptr;
+  return bytes != nullptr ? tvr::UserCreateDialog(instance, bytes, size, parent, proc, param, false, false) : nullptr;
 }
 
 extern "C" HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
@@ -188,14 +193,12 @@ extern "C" HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMP
                                                   DLGPROC proc, LPARAM param) {
   if (tvr::InjectedFailure("CreateDialogIndirectParamW")) return nullptr;
   return tvr::UserCreateDialog(instance, reinterpret_cast<const BYTE*>(dlgTemplate), kIndirectLimit, parent, proc,
-                               param, false);
+                               param, false, false);
 }
 
 // Modal loops ------------------------------------------------------------------------
 
-namespace {
-
-INT_PTR RunModal(HWND dialog, HWND owner) {
+INT_PTR tvr::UserRunModal(HWND dialog, HWND owner) {
   const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   ShowWindow(dialog, SW_SHOWNORMAL);
@@ -236,11 +239,13 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   return result;
 }
 
+namespace {
+
 INT_PTR ModalFrom(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
   if (bytes == nullptr) return -1;
-  const HWND dialog = tvr::UserCreateDialog(instance, bytes, size, owner, proc, param, true);
+  const HWND dialog = tvr::UserCreateDialog(instance, bytes, size, owner, proc, param, true, false);
   if (dialog == nullptr) return -1;
-  return RunModal(dialog, owner);
+  return tvr::UserRunModal(dialog, owner);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr UINT kRedraw = CS_HREDRAW | CS_VREDRAW;
+
 struct SystemClass {
   const char16_t* name;
   ATOM atom;  // the dialog class answers to its atom as well
@@ -17,6 +19,17 @@ struct SystemClass {
 
 const SystemClass kSystemClasses[] = {
     {u"#32770", 0x8002, DefDlgProcW, DLGWINDOWEXTRA, CS_SAVEBITS | CS_DBLCLKS, COLOR_BTNFACE + 1},
+    {u"Button", 0, tvr::ButtonProc, 0, CS_DBLCLKS | kRedraw | CS_PARENTDC, COLOR_BTNFACE + 1},
+    {u"Static", 0, tvr::StaticProc, 0, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE + 1},
+    {u"Edit", 0, tvr::EditProc, 0, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW + 1},
+    {u"ListBox", 0, tvr::ListBoxProc, 0, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW + 1},
+    {u"ComboBox", 0, tvr::ComboBoxProc, 0, CS_DBLCLKS | kRedraw | CS_PARENTDC, COLOR_WINDOW + 1},
+    {u"ScrollBar", 0, tvr::ScrollBarProc, 0, CS_DBLCLKS | kRedraw | CS_PARENTDC, COLOR_SCROLLBAR + 1},
+    {u"msctls_updown32", 0, tvr::UpDownProc, 0, kRedraw, COLOR_BTNFACE + 1},
+    {u"msctls_trackbar32", 0, tvr::TrackBarProc, 0, kRedraw, COLOR_BTNFACE + 1},
+    {u"msctls_progress32", 0, tvr::ProgressProc, 0, kRedraw, COLOR_BTNFACE + 1},
+    {u"SysHeader32", 0, tvr::HeaderProc, 0, kRedraw, COLOR_BTNFACE + 1},
+    {u"SysListView32", 0, tvr::ListViewProc, 0, kRedraw | CS_DBLCLKS, COLOR_WINDOW + 1},
 };
 
 }  // namespace

@@ -111,9 +111,13 @@ LRESULT UserControlColour(UINT message, HDC dc);
 // value * numerator / denominator, rounded toward zero (dialog units).
 int MulDivUnits(int value, int numerator, int denominator);
 // Makes a dialog from the template bytes as CreateDialogIndirectParamW
-// describes; `modal` marks one whose loop EndDialog ends.
+// describes; `modal` marks one whose loop EndDialog ends, `page` makes a
+// property page (a child of its sheet, whatever frame the template asks).
 HWND UserCreateDialog(HINSTANCE instance, const BYTE* bytes, size_t size, HWND parent, DLGPROC proc, LPARAM param,
-                      bool modal);
+                      bool modal, bool page);
+// Runs the modal loop of a dialog made modal, as DialogBoxParamW describes,
+// and destroys it at the end; answers the result.
+INT_PTR UserRunModal(HWND dialog, HWND owner);
 // The font of a dialog template (null when GDI cannot make it) and its
 // deletion with the dialog.
 HFONT UserDialogFont(const std::u16string& face, WORD pointSize, WORD weight, bool italic);

@@ -732,6 +732,16 @@ PLATAPI void PlatSetModalDriver(PLATMODALDRIVER driver, void* context);
 // Delivers every posted message and due timer of the thread (through the
 // dialog manager for dialogs' windows); answers how many it delivered.
 PLATAPI DWORD PlatPumpMessages();
+// What a person does to a control, as the messages of mouse and keyboard
+// would do it: a click in the middle of a window (a button's BM_CLICK),
+// the pick of item `index` of a combo box's or list box's list (the
+// notifications a click in the open list sends), and typing `text` into an
+// edit control or a drop-down's field after selecting what it holds (one
+// WM_CHAR per unit). FALSE for a bad window, an item that does not exist or
+// a window that is disabled.
+PLATAPI BOOL PlatClickWindow(HWND window);
+PLATAPI BOOL PlatChooseItem(HWND window, int index);
+PLATAPI BOOL PlatTypeText(HWND window, LPCWSTR text);
 // How many windows are alive.
 PLATAPI DWORD PlatWindowCount();
 // Whether a window is in a modal loop's dialog, and which loop depth (1 for

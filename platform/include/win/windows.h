@@ -17,4 +17,6 @@
 #include "win/user.h"
 #include "win/window.h"
 #include "win/controls.h"
+#include "win/commctrl.h"
+#include "win/prsht.h"
 #include "win/drvui.h"
