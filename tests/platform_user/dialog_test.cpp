@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tvrtest.h"
+#include "win/gdi.h"
 #include "win/module.h"
 
 namespace {
@@ -136,7 +137,11 @@ TEST_F(DialogTest, HandledMessagesAnswerDwlMsgResult) {
   SetWindowLongW(d, DWL_USER, 0x1234);
   EXPECT_EQ(GetWindowLongW(d, DWL_USER), 0x1234);
   SetWindowLongW(d, DWL_DLGPROC, reinterpret_cast<LONG>(OtherProc));
-  EXPECT_EQ(SendMessageW(d, WM_CTLCOLORDLG, 0, 0), 0);  // the new procedure does not handle it
+  // The new procedure does not handle it: the default answer, the face's brush.
+  HDC dc = GetDC(d);
+  EXPECT_EQ(SendMessageW(d, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), 0),
+            reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  ReleaseDC(d, dc);
 }
 
 TEST_F(DialogTest, TabAsksWmGetDlgCodeFirst) {
