@@ -1,7 +1,8 @@
 # Sources of common/ that each DLL compiles into itself (there is no shared
 # library of them: each DLL carries its own copy, as the drivers must not bind
 # one another). The PostScript UI DLL takes the PostScript variant of the
-# serialised spooler access, the PCL DLLs the PCL variant.
+# serialised spooler access, the PCL DLLs the PCL variant and the device-font
+# helpers (the font summary file) that both PCL DLLs read alike.
 set(TVR_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/common/spoolmutex.cpp
   ${PROJECT_SOURCE_DIR}/common/strfmt.cpp
@@ -14,4 +15,5 @@ set(TVR_COMMON_PS_SOURCES ${TVR_COMMON_SOURCES}
   ${PROJECT_SOURCE_DIR}/common/uninstlog_ps.cpp)
 set(TVR_COMMON_PCL_SOURCES ${TVR_COMMON_SOURCES}
   ${PROJECT_SOURCE_DIR}/common/spool_pcl.cpp
-  ${PROJECT_SOURCE_DIR}/common/uninstlog_pcl.cpp)
+  ${PROJECT_SOURCE_DIR}/common/uninstlog_pcl.cpp
+  ${PROJECT_SOURCE_DIR}/common/fontsummary.cpp)

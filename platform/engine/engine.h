@@ -20,6 +20,8 @@ enum EngKind : int {
   kEngXlate,
   kEngXform,
   kEngSemaphore,
+  kEngFont,
+  kEngStr,
 };
 
 // Records a live object with the function that frees it when the platform is

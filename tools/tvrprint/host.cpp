@@ -95,6 +95,8 @@ bool EnableDevice(Device& dev, PCLDEVMODE& dm, HostPrinter& printer, std::string
                         sizeof dev.info, &dev.info, nullptr, const_cast<LPWSTR>(printer.name.c_str()), printer.handle);
   if (dev.pdev == nullptr) return error = Failed("DrvEnablePDEV", 0), false;
   if (dev.gdi.ulHorzRes == 0 || dev.gdi.ulVertRes == 0) return error = "DrvEnablePDEV reported an empty page", false;
+  // Fonts are realized at the device's resolution, as GDI sizes them for a printer DC.
+  TvrSetTextResolution(static_cast<LONG>(dev.gdi.ulLogPixelsY));
   dev.hdev = PlatDevCreate(&dev.hooks.data, printer.handle);
   if (dev.hdev == nullptr) return error = "PlatDevCreate failed", false;
   PlatDevSetPdev(dev.hdev, dev.pdev);

@@ -41,6 +41,11 @@ TvrPageList SamplePages(int count, bool colour, SIZEL area = SIZEL{2400, 3200});
 // A page with no drawing.
 TvrPageList BlankPages(int count);
 
+// Text is realized as GDI realizes fonts for a printer at `dpi` dots an inch
+// (the device's GDIINFO ulLogPixelsY), which the host sets before it plays a
+// job's pages (300 until then).
+void TvrSetTextResolution(LONG dpi);
+
 // Where a job's pages lie: the page applications draw on, which is the
 // printable area the driver reports in GDIINFO (HORZRES by VERTRES), and the
 // sheet of paper (szlPhysSize) with that area at `offset` (ptlPhysOffset).

@@ -23,6 +23,7 @@ enum class TvrOp {
   kEllipse,      // ellipse in a box, with the pen
   kFillEllipse,  // ellipse in a box, filled with the brush
   kImage,        // an RGB image stretched into a rectangle
+  kText,         // a string in the current font, its origin at pts[0]
 };
 
 // A colour as the page gives it: 0x00BBGGRR.
@@ -48,6 +49,21 @@ struct TvrImage {
   std::vector<BYTE> rgb;
 };
 
+// A font as the page asks for it: a face name, a size in points, the style
+// and the angle of the baseline, in degrees counter-clockwise.
+struct TvrFontSpec {
+  std::string face = "Arial";
+  LONG points = 12;
+  bool bold = false;
+  bool italic = false;
+  LONG angle = 0;
+};
+// A string and the font it is drawn in.
+struct TvrText {
+  TvrFontSpec font;
+  std::u16string str;
+};
+
 struct TvrCall {
   TvrOp op;
   int line;                  // line of the description (0 for built-in pages)
@@ -56,6 +72,7 @@ struct TvrCall {
   TvrBrushSpec brush;
   FLONG fillMode;            // FP_ALTERNATEMODE or FP_WINDINGMODE
   std::shared_ptr<const TvrImage> image;
+  std::shared_ptr<const TvrText> text = nullptr;  // kText
 };
 
 struct TvrPage {
@@ -67,6 +84,21 @@ struct TvrPage {
 constexpr LONG kTvrCoordLimit = 65536;
 // Pen widths lie in 0 .. kTvrPenLimit pixels.
 constexpr LONG kTvrPenLimit = 1000;
+
+// Font sizes lie in 1 .. kTvrPointLimit points, angles in -360 .. 360 degrees.
+constexpr LONG kTvrPointLimit = 1000;
+// The most UTF-16 units of one text line.
+constexpr size_t kTvrTextLimit = 4096;
+
+// Plays a text call on pso as PlayPage plays its calls: the page's
+// coordinates moved by -org, clipped to clip. The host first asks the
+// driver's DrvQueryFont for its device faces: a face of the same name
+// (without regard to case) is drawn with that device font through the
+// driver's DrvTextOut; any other face is the TrueType face GDI would find
+// for it (platform fonts), drawn by the engine's EngTextOut, as GDI draws
+// text until the driver's text output exists. FALSE with the failing call
+// in `error`.
+bool PlayTextCall(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, std::string& error);
 
 // Reads a page description from memory. `name` is the file name for the
 // messages, `baseDir` the folder that relative PNG paths start from. FALSE

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/tvrprint/pages_impl.h"
+#include "win/strings.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Parser {
   // The images read so far by file, and their decoded bytes.
   std::map<std::string, std::shared_ptr<const TvrImage>> images;
   size_t imageBytes = 0;
+  TvrFontSpec font;
 };
 
 bool Fail(Parser& p, const std::string& reason) {
@@ -230,7 +232,109 @@ bool ParseImage(Parser& p, const std::vector<std::string_view>& w) {
   return true;
 }
 
+// A word of a line that may hold quoted words: "..." keeps its blanks and
+// '#', with \" and \\ standing for a quote and a backslash inside.
+struct QuotedWord {
+  std::string text;
+  bool quoted;
+};
+
+// The words of such a line up to a '#' outside quotes. False for a quote
+// left open or another backslash escape.
+bool QuotedWords(Parser& p, std::string_view text, std::vector<QuotedWord>* words) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+    if (i == text.size() || text[i] == '#') break;
+    QuotedWord w{std::string(), text[i] == '"'};
+    if (w.quoted) {
+      ++i;
+      bool closed = false;
+      while (i < text.size()) {
+        char c = text[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\') {
+          if (i == text.size() || (text[i] != '"' && text[i] != '\\'))
+            return Fail(p, "bad escape in " + TvrQuoted(text.substr(0, i + 1)) + " (only \\\" and \\\\)");
+          c = text[i++];
+        }
+        w.text.push_back(c);
+      }
+      if (!closed) return Fail(p, "quote not closed");
+      if (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '#')
+        return Fail(p, "blank wanted after the closing quote");
+    } else {
+      size_t start = i;
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '#') ++i;
+      w.text = std::string(text.substr(start, i - start));
+    }
+    words->push_back(std::move(w));
+  }
+  return true;
+}
+
+// font FACE SIZE [bold] [italic] [ANGLE]
+bool ParseFont(Parser& p, const std::vector<QuotedWord>& w) {
+  if (w.size() < 3 || w.size() > 6)
+    return Fail(p, "'font' takes a face, a size and up to bold, italic and an angle, got " +
+                       std::to_string(w.size() - 1) + (w.size() == 2 ? " argument" : " arguments"));
+  TvrFontSpec f;
+  f.face = w[1].text;
+  if (f.face.empty() || f.face.size() > 31) return Fail(p, "face name " + TvrQuoted(f.face) + " not 1 to 31 bytes");
+  if (!Number(p, w[2].text, 1, kTvrPointLimit, "font size", &f.points)) return false;
+  bool angle = false;
+  for (size_t i = 3; i < w.size(); ++i) {
+    if (!w[i].quoted && w[i].text == "bold" && !f.bold) {
+      f.bold = true;
+    } else if (!w[i].quoted && w[i].text == "italic" && !f.italic) {
+      f.italic = true;
+    } else if (!w[i].quoted && !angle && ParseLong(w[i].text, &f.angle)) {
+      if (f.angle < -360 || f.angle > 360) return Number(p, w[i].text, -360, 360, "angle", &f.angle);
+      angle = true;
+    } else {
+      return Fail(p, "unknown font option " + TvrQuoted(w[i].text) + " (bold, italic or an angle, each once)");
+    }
+  }
+  p.font = f;
+  return true;
+}
+
+// text X Y "STRING"
+bool ParseText(Parser& p, const std::vector<QuotedWord>& w) {
+  if (!ArgCount(p, "text", w.size() - 1, 3)) return false;
+  TvrCall c = NewCall(p, TvrOp::kText);
+  POINTL at;
+  if (!Number(p, w[1].text, -kTvrCoordLimit, kTvrCoordLimit, "coordinate", &at.x) ||
+      !Number(p, w[2].text, -kTvrCoordLimit, kTvrCoordLimit, "coordinate", &at.y))
+    return false;
+  if (!w[3].quoted) return Fail(p, "the text " + TvrQuoted(w[3].text) + " must be in double quotes");
+  auto t = std::make_shared<TvrText>();
+  t->font = p.font;
+  const std::string& u8 = w[3].text;
+  if (!u8.empty()) {
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, u8.data(), static_cast<int>(u8.size()), nullptr, 0);
+    if (n <= 0) return Fail(p, "the text " + TvrQuoted(u8) + " is not UTF-8");
+    if (static_cast<size_t>(n) > kTvrTextLimit)
+      return Fail(p, "text longer than " + std::to_string(kTvrTextLimit) + " characters");
+    t->str.resize(static_cast<size_t>(n));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, u8.data(), static_cast<int>(u8.size()), t->str.data(), n);
+  }
+  c.pts = {at};
+  c.text = std::move(t);
+  p.pages.back()->calls.push_back(std::move(c));
+  return true;
+}
+
 bool ParseLine(Parser& p, std::string_view text) {
+  std::vector<std::string_view> first = Words(text.substr(0, text.find('#')));
+  if (!first.empty() && (first[0] == "font" || first[0] == "text")) {
+    std::vector<QuotedWord> words;
+    if (!QuotedWords(p, text, &words)) return false;
+    return words[0].text == "font" ? ParseFont(p, words) : ParseText(p, words);
+  }
   size_t hash = text.find('#');
   if (hash != std::string_view::npos) text = text.substr(0, hash);
   std::vector<std::string_view> w = Words(text);

@@ -291,6 +291,8 @@ bool PlayImage(Play& p, const TvrCall& c, CLIPOBJ* clip, std::string& error) {
 }
 
 bool PlayCall(Play& p, const TvrCall& c, std::string& error) {
+  // A string's extent depends on its font: the engine clips it to the band.
+  if (c.op == TvrOp::kText) return PlayTextCall(p.pso, p.org, c, p.rectClip, error);
   RECTL bounds = CallBounds(c);
   if (!Meets(bounds, p.band)) return true;  // GDI calls nobody for a band the call misses
   CLIPOBJ* clip = Inside(bounds, p.band) ? p.fullClip : p.rectClip;

@@ -326,7 +326,7 @@ typedef struct _COLORADJUSTMENT {
 } COLORADJUSTMENT, *PCOLORADJUSTMENT;
 static_assert(sizeof(COLORADJUSTMENT) == 24);
 
-// Fonts: only what EngComputeGlyphSet hands back ----------------------------------
+// Glyph sets ---------------------------------------------------------------------
 typedef struct _WCRUN {
   WCHAR wcLow;
   USHORT cGlyphs;
@@ -344,5 +344,7 @@ static_assert(sizeof(WCRUN) == 8 && offsetof(FD_GLYPHSET, awcrun) == 16);
 #define GS_8BIT_HANDLES 0x00000002
 #define GS_16BIT_HANDLES 0x00000004
 
+#include "win/ddi_font.h"
 #include "win/ddi_driver.h"
 #include "win/ddi_eng.h"
+#include "win/ddi_engfont.h"
