@@ -67,6 +67,12 @@ std::shared_ptr<GdiBitmap> GdiWindowPicture(HWND window) {
   RECT r{};
   if (!GetClientRect(window, &r)) return nullptr;
   std::lock_guard guard(C().lock);
+  if (C().pictures.count(window) == 0) {
+    // The pictures of windows that are gone go when a new one comes.
+    for (auto it = C().pictures.begin(); it != C().pictures.end();) {
+      it = IsWindow(it->first) ? std::next(it) : C().pictures.erase(it);
+    }
+  }
   auto& picture = C().pictures[window];
   const int w = std::max<int>(r.right, 1), h = std::max<int>(r.bottom, 1);
   if (!picture || picture->width != w || picture->height != h) {

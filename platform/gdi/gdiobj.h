@@ -21,6 +21,10 @@ struct GdiBitmap {
   void* dibBits = nullptr;  // a DIB section's caller-visible bits, kept in step
   int dibBitCount = 0;
   bool dibTopDown = false;
+  GdiBitmap() = default;
+  GdiBitmap(const GdiBitmap&) = delete;
+  GdiBitmap& operator=(const GdiBitmap&) = delete;
+  ~GdiBitmap();
 };
 
 struct GdiObject {

@@ -80,6 +80,8 @@ BOOL Fail(DWORD error) {
 
 namespace tvr {
 
+GdiBitmap::~GdiBitmap() { std::free(dibBits); }
+
 std::shared_ptr<GdiObject> GdiGet(HGDIOBJ handle) {
   std::lock_guard guard(T().lock);
   auto it = T().live.find(handle);
@@ -227,7 +229,12 @@ extern "C" HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush) {
   if (brush->lbStyle == BS_PATTERN) {
     auto pattern = tvr::GdiGet(reinterpret_cast<HGDIOBJ>(brush->lbHatch), OBJ_BITMAP);
     if (!pattern) return nullptr;
-    o->pattern = std::make_shared<tvr::GdiBitmap>(*pattern->bitmap);
+    // The brush keeps its own copy of the pattern's pixels.
+    o->pattern = std::make_shared<tvr::GdiBitmap>();
+    o->pattern->width = pattern->bitmap->width;
+    o->pattern->height = pattern->bitmap->height;
+    o->pattern->mono = pattern->bitmap->mono;
+    o->pattern->pixels = pattern->bitmap->pixels;
   }
   return static_cast<HBRUSH>(tvr::GdiAdd(std::move(o)));
 }
@@ -286,10 +293,6 @@ extern "C" BOOL WINAPI DeleteObject(HGDIOBJ object) {
   if (o->stock) return TRUE;
   if (o->type == OBJ_BITMAP && o->bitmap->selectedIn > 0) return FALSE;
   if (tvr::GdiSelectedAnywhere(object)) return FALSE;
-  if (o->type == OBJ_BITMAP && o->bitmap->dibBits != nullptr) {
-    std::free(o->bitmap->dibBits);
-    o->bitmap->dibBits = nullptr;
-  }
   std::lock_guard guard(T().lock);
   T().live.erase(object);
   return TRUE;

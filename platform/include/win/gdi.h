@@ -451,6 +451,11 @@ PLATAPI int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, in
 PLATAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // Text ------------------------------------------------------------------------------------
+// The font's face is the installed face of its family and style (Windows
+// names map to their metric-compatible faces, unknown ones to the default
+// sans face); a negative height is the em, a positive one the cell. Glyphs
+// are drawn in the text colour, over the background colour when OPAQUE.
+// FALSE with ERROR_FILE_NOT_FOUND when no face is installed.
 
 PLATAPI BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 PLATAPI BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
