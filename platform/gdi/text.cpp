@@ -1,0 +1,282 @@
+// Text of GDI over the platform's TrueType faces: a LOGFONTW is mapped to
+// the face of its family and style (Windows names to their metric-compatible
+// Debian faces, unknown ones to the default sans face), sized by its height
+// (negative: the em, positive: the cell), and its glyphs are rendered hinted
+// at one bit a pixel in the text colour, over the background colour when
+// the mode is OPAQUE.
+#include <algorithm>
+#include <cmath>
+
+#include "fonts.h"
+#include "gdi/gdiobj.h"
+#include "text.h"
+
+namespace {
+
+struct Realized {
+  const PlatFace* face = nullptr;
+  double em = 0;
+  LONG ascent = 0, descent = 0;
+  LONG averageWidth = 0, maxWidth = 0;
+  LONG weight = FW_NORMAL;
+  bool italic = false;
+};
+
+// The context's font as it is drawn; false when no face is installed.
+bool Realize(tvr::GdiDc* d, Realized* out) {
+  LOGFONTW lf{};
+  if (auto f = tvr::GdiGet(d->s.font, OBJ_FONT)) lf = f->font;
+  const std::string family = tvr::Utf16ToUtf8(tvr::View(lf.lfFaceName));
+  const bool bold = lf.lfWeight >= 600;
+  out->face = PlatFaceFindOrDefault(family, bold, lf.lfItalic != 0);
+  if (out->face == nullptr) return false;
+  const PlatFaceInfo& info = PlatFaceInfoOf(out->face);
+  const double units = info.unitsPerEm != 0 ? info.unitsPerEm : 2048;
+  const double asc = info.winAscent != 0 ? info.winAscent : info.ascender;
+  const double desc = info.winDescent != 0 ? info.winDescent : -info.descender;
+  const LONG height = lf.lfHeight == 0 ? -12 : lf.lfHeight;
+  out->em = height < 0 ? -height : height * units / std::max(asc + desc, 1.0);
+  out->ascent = static_cast<LONG>(std::lround(asc * out->em / units));
+  out->descent = static_cast<LONG>(std::lround(desc * out->em / units));
+  out->averageWidth = static_cast<LONG>(std::lround(info.avgCharWidth * out->em / units));
+  out->maxWidth = static_cast<LONG>(std::lround(info.maxAdvance * out->em / units));
+  out->weight = lf.lfWeight != 0 ? lf.lfWeight : FW_NORMAL;
+  out->italic = lf.lfItalic != 0;
+  return true;
+}
+
+PlatGlyphXform Upright(const Realized& r) { return PlatGlyphXform{r.em, 0, 0, -r.em}; }
+
+// The code points of a run of UTF-16 units (pairs joined).
+std::vector<ULONG> CodePoints(LPCWSTR text, size_t count) {
+  std::vector<ULONG> out;
+  for (size_t i = 0; i < count; ++i) {
+    ULONG c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The advance of the run in 28.4 pixels.
+LONG Advance(const Realized& r, LPCWSTR text, size_t count) {
+  LONG total = 0;
+  for (ULONG c : CodePoints(text, count)) {
+    PlatGlyph g;
+    if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, c), Upright(r), false, &g)) total += g.advanceX;
+  }
+  return total;
+}
+
+LONG Pixels(LONG fix) { return (fix + 8) >> 4; }
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+// Draws the run with its top-left (or as the alignment says) at the logical
+// point, within `clip` (device coordinates) when given.
+BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, const INT* dx) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  auto target = tvr::GdiTarget(d);
+  if (d == nullptr || !target) return Fail(ERROR_INVALID_HANDLE);
+  Realized r;
+  if (!Realize(d, &r)) return Fail(ERROR_FILE_NOT_FOUND);
+  tvr::GdiLoadDib(*target);
+  RECT box = tvr::GdiClipBox(d, *target);
+  if (clip != nullptr) {
+    box = RECT{std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
+               std::min(box.bottom, clip->bottom)};
+  }
+  const LONG width = Pixels(Advance(r, text, count));
+  const UINT align = d->s.align;
+  int left = x + d->s.origin.x;
+  if ((align & TA_CENTER) == TA_CENTER) left -= width / 2;
+  else if ((align & TA_RIGHT) != 0) left -= width;
+  int baseline = y + d->s.origin.y + r.ascent;
+  if ((align & TA_BASELINE) == TA_BASELINE) baseline = y + d->s.origin.y;
+  else if ((align & TA_BOTTOM) != 0) baseline = y + d->s.origin.y - r.descent;
+  auto put = [&](int px, int py, COLORREF c) {
+    if (px < box.left || px >= box.right || py < box.top || py >= box.bottom) return;
+    target->pixels[static_cast<size_t>(py) * static_cast<size_t>(target->width) + static_cast<size_t>(px)] =
+        target->mono ? tvr::GdiToMono(c & 0xFFFFFF) : (c & 0xFFFFFF);
+  };
+  if (d->s.bkMode == OPAQUE) {
+    for (int py = baseline - r.ascent; py < baseline + r.descent; ++py) {
+      for (int px = left; px < left + width; ++px) put(px, py, d->s.back);
+    }
+  }
+  LONG pen = static_cast<LONG>(left) << 4;
+  size_t unit = 0;
+  for (ULONG c : CodePoints(text, count)) {
+    PlatGlyph g;
+    if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, c), Upright(r), true, &g)) {
+      const int ox = Pixels(pen);
+      const size_t stride = (static_cast<size_t>(g.cx) + 7) / 8;
+      for (LONG by = 0; by < g.cy; ++by) {
+        for (LONG bx = 0; bx < g.cx; ++bx) {
+          if ((g.bits[static_cast<size_t>(by) * stride + static_cast<size_t>(bx) / 8] & (0x80 >> (bx % 8))) != 0) {
+            put(ox + g.left + bx, baseline + g.top + by, d->s.text);
+          }
+        }
+      }
+      pen += dx != nullptr ? static_cast<LONG>(dx[unit]) << 4 : g.advanceX;
+    }
+    ++unit;
+  }
+  tvr::GdiSyncDib(*target);
+  if ((align & TA_UPDATECP) != 0) d->s.pos.x += width;
+  return TRUE;
+}
+
+// A DrawTextW line: its text without the prefix marks.
+std::u16string WithoutPrefixes(std::u16string_view line, bool noPrefix) {
+  if (noPrefix) return std::u16string(line);
+  std::u16string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == u'&' && i + 1 < line.size()) ++i;  // "&&" is a plain "&"
+    else if (line[i] == u'&') continue;
+    out.push_back(line[i]);
+  }
+  return out;
+}
+
+// The lines of DrawTextW's text: at line breaks (not for DT_SINGLELINE),
+// and for DT_WORDBREAK where the next word would pass the width.
+std::vector<std::u16string> Lines(const Realized& r, std::u16string_view text, UINT format, LONG width) {
+  std::vector<std::u16string> lines;
+  std::vector<std::u16string_view> paragraphs;
+  if ((format & DT_SINGLELINE) != 0) {
+    paragraphs.push_back(text);
+  } else {
+    size_t at = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i == text.size() || text[i] == u'\n') {
+        std::u16string_view p = text.substr(at, i - at);
+        if (!p.empty() && p.back() == u'\r') p.remove_suffix(1);
+        paragraphs.push_back(p);
+        at = i + 1;
+      }
+    }
+  }
+  const bool noPrefix = (format & DT_NOPREFIX) != 0;
+  for (std::u16string_view p : paragraphs) {
+    const std::u16string plain = WithoutPrefixes(p, noPrefix);
+    if ((format & DT_WORDBREAK) == 0 || (format & DT_SINGLELINE) != 0) {
+      lines.push_back(plain);
+      continue;
+    }
+    std::u16string line;
+    size_t i = 0;
+    while (i < plain.size()) {
+      size_t end = plain.find(u' ', i);
+      if (end == std::u16string::npos) end = plain.size();
+      const std::u16string word = plain.substr(i, end - i);
+      const std::u16string tried = line.empty() ? word : line + u" " + word;
+      if (!line.empty() && Pixels(Advance(r, tried.c_str(), tried.size())) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = tried;
+      }
+      i = end + 1;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr || size == nullptr || (text == nullptr && count > 0) || count < 0) return Fail(ERROR_INVALID_PARAMETER);
+  Realized r;
+  if (!Realize(d, &r)) return Fail(ERROR_FILE_NOT_FOUND);
+  *size = SIZE{Pixels(Advance(r, text, static_cast<size_t>(count))), r.ascent + r.descent};
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr || metrics == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  Realized r;
+  if (!Realize(d, &r)) return Fail(ERROR_FILE_NOT_FOUND);
+  *metrics = TEXTMETRICW{};
+  metrics->tmHeight = r.ascent + r.descent;
+  metrics->tmAscent = r.ascent;
+  metrics->tmDescent = r.descent;
+  metrics->tmInternalLeading = std::max<LONG>(0, metrics->tmHeight - static_cast<LONG>(std::lround(r.em)));
+  metrics->tmAveCharWidth = r.averageWidth;
+  metrics->tmMaxCharWidth = r.maxWidth;
+  metrics->tmWeight = r.weight;
+  metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
+  metrics->tmFirstChar = 0x20;
+  metrics->tmLastChar = 0xFFFC;
+  metrics->tmDefaultChar = u'?';
+  metrics->tmBreakChar = u' ';
+  metrics->tmItalic = r.italic ? 1 : 0;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
+  if (text == nullptr || count < 0) return Fail(ERROR_INVALID_PARAMETER);
+  return Draw(dc, x, y, text, static_cast<size_t>(count), nullptr, nullptr);
+}
+
+extern "C" BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                                   const INT* dx) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if ((options & ETO_OPAQUE) != 0 && rect != nullptr) {
+    HBRUSH back = CreateSolidBrush(d->s.back);
+    FillRect(dc, rect, back);
+    DeleteObject(back);
+  }
+  if (text == nullptr || count == 0) return TRUE;
+  RECT clip{};
+  if ((options & ETO_CLIPPED) != 0 && rect != nullptr) {
+    clip = RECT{rect->left + d->s.origin.x, rect->top + d->s.origin.y, rect->right + d->s.origin.x,
+                rect->bottom + d->s.origin.y};
+  }
+  return Draw(dc, x, y, text, count, (options & ETO_CLIPPED) != 0 && rect != nullptr ? &clip : nullptr, dx);
+}
+
+extern "C" int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr || rect == nullptr || text == nullptr) return 0;
+  Realized r;
+  if (!Realize(d, &r)) return 0;
+  const size_t n = count < 0 ? std::char_traits<char16_t>::length(text) : static_cast<size_t>(count);
+  const std::vector<std::u16string> lines = Lines(r, std::u16string_view(text, n), format, rect->right - rect->left);
+  const LONG lineHeight = r.ascent + r.descent;
+  const LONG total = lineHeight * static_cast<LONG>(lines.size());
+  if ((format & DT_CALCRECT) != 0) {
+    LONG widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, Pixels(Advance(r, line.c_str(), line.size())));
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + total;
+    return total;
+  }
+  LONG y = rect->top;
+  if ((format & DT_SINGLELINE) != 0 && (format & DT_VCENTER) != 0) y = rect->top + (rect->bottom - rect->top - total) / 2;
+  else if ((format & DT_SINGLELINE) != 0 && (format & DT_BOTTOM) != 0) y = rect->bottom - total;
+  const RECT clip{rect->left + d->s.origin.x, rect->top + d->s.origin.y, rect->right + d->s.origin.x,
+                  rect->bottom + d->s.origin.y};
+  const UINT align = d->s.align;
+  d->s.align = TA_TOP | TA_LEFT;
+  for (const auto& line : lines) {
+    const LONG width = Pixels(Advance(r, line.c_str(), line.size()));
+    LONG x = rect->left;
+    if ((format & DT_CENTER) != 0) x = rect->left + (rect->right - rect->left - width) / 2;
+    else if ((format & DT_RIGHT) != 0) x = rect->right - width;
+    Draw(dc, x, y, line.c_str(), line.size(), (format & DT_NOCLIP) != 0 ? nullptr : &clip, nullptr);
+    y += lineHeight;
+  }
+  d->s.align = align;
+  return total;
+}
