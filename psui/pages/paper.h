@@ -4,6 +4,8 @@
 // fnPaperDlg drives these from its controls.
 #pragma once
 
+#include <cstddef>
+
 #include "psui/core/uidata.h"
 
 // The paper and source the page's two lists show for the working record.
@@ -40,3 +42,38 @@ void UpdateLayoutMode(UIDATA* uidata);
 DWORD WriteCurrentFormReference(UIDATA* uidata);
 // The source position a paper name's form reference holds; 0 without one.
 WORD ReadFormReference(UIDATA* uidata, LPCWSTR paperName);
+
+// How the sheet is laid out, for the page preview: thirteen 32-bit fields.
+struct PREVIEWLAYOUT {
+  DWORD borders;
+  DWORD mirror;
+  DWORD rotate180;
+  DWORD envelope;
+  DWORD order;
+  DWORD reserved;
+  DWORD alternateStamps;
+  DWORD stampInFront;
+  DWORD layoutKind;
+  DWORD bindingEdge;
+  DWORD foldMark;
+  DWORD posterSize;
+  DWORD cropMarks;
+};
+static_assert(sizeof(PREVIEWLAYOUT) == 52 && offsetof(PREVIEWLAYOUT, layoutKind) == 32);
+
+struct SIMPLETEXTINFO;
+
+// The preview's layout record from the working record.
+void BuildPreviewLayout(UIDATA* uidata, const PSDEVMODE* dm, PREVIEWLAYOUT* layout);
+// The paper's width and height for the preview, in the form's thousandths
+// of a millimetre divided by 256: the larger first in landscape, the other
+// way round for a booklet. FALSE when the form cannot be had.
+BOOL PreviewPaperSize(UIDATA* uidata, PSDEVMODE* dm, WORD* width, WORD* height);
+// The record of the first (or second) text stamp as the preview shows it:
+// the stamp of that name from the store the record names, else from the
+// other store; named "(None)" when it is so named or found in neither.
+void PreviewStampRecord(UIDATA* uidata, const PSDEVMODE* dm, bool second, SIMPLETEXTINFO* record);
+// Feeds the page-preview control 2393 of `page` from `dm`: the two stamps,
+// the n-up index, the orientation, the duplex binding, the layout, the
+// paper's size and its name.
+void ChangePaperDisplay(HWND page, UIDATA* uidata, PSDEVMODE* dm);

@@ -9,3 +9,5 @@ HWND ActiveOwnerWindow() { return nullptr; }
 LRESULT SendToSheet(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 INT_PTR RunPageDialog(HWND, WORD, LPARAM) { return -1; }
+
+LRESULT SendToItem(HWND, int, UINT, WPARAM, LPARAM) { return 0; }

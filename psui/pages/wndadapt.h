@@ -14,3 +14,5 @@ LRESULT SendToSheet(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // by `owner`, with `lParam` for its procedure; its end value, -1 when it
 // cannot be shown.
 INT_PTR RunPageDialog(HWND owner, WORD templateId, LPARAM lParam);
+// Sends `message` to control `id` of `page`; 0 when there is no such control.
+LRESULT SendToItem(HWND page, int id, UINT message, WPARAM wParam, LPARAM lParam);
