@@ -10,6 +10,7 @@
 #include "kernel/sync_internal.h"
 #include "text.h"
 #include "user/user_internal.h"
+#include "user/wnd.h"
 #include "win/user.h"
 
 namespace {
@@ -140,6 +141,9 @@ extern "C" void TvrResetUser() {
     All().atoms.clear();
   }
   tvr::UserResetMessageBoxes();
+  tvr::UserResetDialogs();
+  tvr::UserResetMessages();
+  tvr::UserResetWindows();
 }
 
 namespace {
@@ -239,9 +243,19 @@ extern "C" BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR name, LPWNDCLASS
   return TRUE;
 }
 
-extern "C" LRESULT WINAPI DefWindowProcW(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-extern "C" LRESULT WINAPI DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
+bool tvr::UserFindClassForCreate(LPCWSTR name, HINSTANCE instance, WndClass* out) {
+  if (name == nullptr) return false;
+  {
+    std::lock_guard guard(All().lock);
+    if (const ClassRecord* c = FindLocked(name, instance)) {
+      *out = WndClass{c->name,          c->wc.lpfnWndProc, c->wc.style,         c->wc.cbWndExtra, c->wc.cbClsExtra,
+                      c->wc.hInstance, c->wc.hbrBackground, c->wc.hCursor,      c->wc.hIcon,      c->atom,
+                      false};
+      return true;
+    }
+  }
+  return UserSystemClass(name, out);
+}
 
 extern "C" DWORD PlatRegisteredClassCount() {
   std::lock_guard guard(All().lock);

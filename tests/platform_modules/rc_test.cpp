@@ -69,7 +69,15 @@ TEST_F(RcTest, MistakesAreReportedWithTheirLine) {
       {"missing file", "RESOURCE 10 1 FILE \"none.bin\"", "cannot read"},
       {"odd hex", "RESOURCE 10 1 { HEX \"abc\" }", "odd number"},
       {"strings in RESOURCE", "RESOURCE RT_STRING 1 { }", "STRINGTABLE"},
-      {"unknown statement", "\n\nDIALOGEX 1", "t.tvrc:3: unknown statement"},
+      {"unknown statement", "\n\nMENUEX 1", "t.tvrc:3: unknown statement"},
+      {"unknown style", "DIALOG 1 0 0 9 9 {\n STYLE WS_NOPE }", "t.tvrc:2: unknown style 'WS_NOPE'"},
+      {"style without a bar", "DIALOG 1 0 0 9 9 { STYLE WS_CHILD WS_VISIBLE }", "unknown dialog statement 'WS_VISIBLE'"},
+      {"dangling bar", "DIALOG 1 0 0 9 9 { STYLE WS_CHILD | }", "expected a style"},
+      {"unknown control", "DIALOG 1 0 0 9 9 { SLIDER 5 0 0 1 1 }", "unknown dialog statement 'SLIDER'"},
+      {"coordinate too wide", "DIALOG 1 0 0 40000 9 { }", "expected a coordinate"},
+      {"dialog without braces", "DIALOG 1 0 0 9 9 LTEXT", "expected '{'"},
+      {"not a bitmap", "BITMAP 1 \"blob.bin\"", "is not a bitmap file"},
+      {"not an icon", "ICON 1 \"blob.bin\"", "is not an icon file"},
   };
   for (const Row& row : rows) {
     const RcRun run = Compile(row.source);

@@ -7,32 +7,16 @@
 #include <sstream>
 
 #include "rc.h"
+#include "rclex.h"
 
 namespace tvrrc {
-namespace {
-
-enum class Tok { End, Number, String, Word, Open, Close };
-
-struct Token {
-  Tok kind = Tok::End;
-  std::string text;   // word or decoded string
-  uint64_t value = 0; // number
-  bool negative = false;
-  int line = 0;
-};
-
-struct Lexer {
-  std::string src;
-  size_t at = 0;
-  int line = 1;
-  std::string file;
-  std::string error;
-};
 
 bool Fail(Lexer& lx, int line, const std::string& what) {
   if (lx.error.empty()) lx.error = lx.file + ":" + std::to_string(line) + ": " + what;
   return false;
 }
+
+namespace {
 
 void SkipBlank(Lexer& lx) {
   while (lx.at < lx.src.size()) {
@@ -141,13 +125,7 @@ bool Next(Lexer& lx, Token* t) {
   return true;
 }
 
-struct Parser {
-  Lexer lx;
-  Token tok;
-  RcModel* model = nullptr;
-  uint16_t language = 0;
-  std::string folder;  // of the source, for FILE paths
-};
+}  // namespace
 
 bool Advance(Parser& p) { return Next(p.lx, &p.tok); }
 
@@ -158,6 +136,8 @@ bool Word16(Parser& p, uint64_t max, uint64_t* out, const char* what) {
   *out = p.tok.value;
   return Advance(p);
 }
+
+namespace {
 
 // A type: a number, a quoted name or one of the standard RT_ names.
 bool TypeKey(Parser& p, RcKey* key) {
@@ -183,6 +163,8 @@ bool TypeKey(Parser& p, RcKey* key) {
   return v != 0 || Fail(p.lx, p.tok.line, "type 0 is not allowed");
 }
 
+}  // namespace
+
 bool NameKey(Parser& p, RcKey* key) {
   if (p.tok.kind == Tok::String) {
     key->numeric = false;
@@ -205,9 +187,15 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out) {
   return true;
 }
 
+std::string SourcePath(const Parser& p, const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : p.folder + path;
+}
+
 void PutLE(std::vector<uint8_t>* out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+
+namespace {
 
 // One data item of a RESOURCE block; `width` is the current number width.
 bool DataItem(Parser& p, std::vector<uint8_t>* out, int* width) {
@@ -252,7 +240,7 @@ bool DataItem(Parser& p, std::vector<uint8_t>* out, int* width) {
     if (digits.size() % 2 != 0) return Fail(p.lx, line, "odd number of hex digits");
     for (size_t i = 0; i < digits.size(); i += 2) out->push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
   } else if (kind == "FILE") {
-    const std::string path = text.empty() || text[0] == '/' ? text : p.folder + text;
+    const std::string path = SourcePath(p, text);
     if (!ReadFileBytes(path, out)) return Fail(p.lx, line, "cannot read " + path);
     p.model->inputs.push_back(path);
   } else {
@@ -304,9 +292,12 @@ bool StringTable(Parser& p) {
 }
 
 bool Statement(Parser& p) {
-  if (p.tok.kind != Tok::Word) return Fail(p.lx, p.tok.line, "expected LANGUAGE, STRINGTABLE or RESOURCE");
+  if (p.tok.kind != Tok::Word) return Fail(p.lx, p.tok.line, "expected LANGUAGE, STRINGTABLE, RESOURCE, DIALOG, DIALOGEX, BITMAP or ICON");
   if (p.tok.text == "STRINGTABLE") return StringTable(p);
   if (p.tok.text == "RESOURCE") return Resource(p);
+  if (p.tok.text == "DIALOG" || p.tok.text == "DIALOGEX") return RcDialog(p, p.tok.text == "DIALOGEX");
+  if (p.tok.text == "BITMAP") return RcBitmap(p);
+  if (p.tok.text == "ICON") return RcIcon(p);
   if (p.tok.text == "LANGUAGE") {
     uint64_t lang = 0;
     if (!Advance(p) || !Word16(p, 0xFFFF, &lang, "a language id")) return false;

@@ -15,4 +15,6 @@
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "win/user.h"
+#include "win/window.h"
+#include "win/controls.h"
 #include "win/drvui.h"
