@@ -25,4 +25,7 @@ INT_PTR CALLBACK fnWebDlg(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK fnAboutDlg(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 INT_PTR CALLBACK fnOptionsDlg(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-INT_PTR CALLBACK fnPaperDlg(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// Whether the QDF step (the layout page's printing of n-up, booklet and
+// poster jobs) is installed: it comes with the layout page; FALSE until then.
+BOOL IsQDFInstalled() { return FALSE; }

@@ -22,6 +22,9 @@ INT_PTR CALLBACK fnAboutDlg(HWND page, UINT message, WPARAM wParam, LPARAM lPara
 // Device pages (the text-stamp and About pages are shared).
 INT_PTR CALLBACK fnOptionsDlg(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
+// TRUE when the QDF step that prints n-up, booklet and poster jobs is
+// installed.
+BOOL IsQDFInstalled();
 // TRUE when a UI group of that OpenGroup category exists: among the
 // installable groups for category 1, among the document groups otherwise.
 BOOL IsOptFeatGroupPresent(WORD category, const PPDOBJ* ppd);

@@ -4,38 +4,10 @@
 // PSM_ messages a page sends to its sheet.
 #pragma once
 
+#include <cstddef>
+
 #include "win/windef.h"
-
-#ifndef WM_NOTIFY
-#define WM_NOTIFY 0x004E
-#endif
-#ifndef WM_INITDIALOG
-#define WM_INITDIALOG 0x0110
-#endif
-#ifndef WM_COMMAND
-#define WM_COMMAND 0x0111
-#endif
-#ifndef WM_USER
-#define WM_USER 0x0400
-#endif
-#ifndef DWL_MSGRESULT
-#define DWL_MSGRESULT 0
-#define DWL_DLGPROC 4
-#define DWL_USER 8
-#endif
-
-typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
-
-// The header of every WM_NOTIFY (12 bytes).
-#ifndef TVR_NMHDR_DEFINED
-#define TVR_NMHDR_DEFINED 1
-typedef struct tagNMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-} NMHDR, *LPNMHDR;
-static_assert(sizeof(NMHDR) == 12);
-#endif
+#include "win/window.h"
 
 // What a page receives with its PSN_ codes; lParam of PSN_APPLY is nonzero
 // when the sheet closes (OK) rather than stays open (Apply).
