@@ -213,7 +213,8 @@ void PlayAction(HANDLE sheet, const SheetAction& action, Playing& play) {
         play.failure = "the sheet has no page " + std::to_string(action.page);
       } else if (!PlatSheetActivate(sheet, DWORD(action.page - 1)) ||
                  PlatSheetPageWindow(sheet, DWORD(action.page - 1)) == nullptr) {
-        play.failure = "page " + std::to_string(action.page) + " could not be created (its dialog needs the window layer)";
+        play.failure = "page " + std::to_string(action.page) + " could not be created (error " +
+                       std::to_string(GetLastError()) + "; the window layer has no standard controls yet)";
       } else if (!action.png.empty()) {
         play.failure = "the page cannot be saved as a picture: the window layer cannot paint it yet";
       } else {
