@@ -77,6 +77,120 @@ inline constexpr unsigned IDB_DL_JOBEND_1 = 6601;
 inline constexpr unsigned IDB_DL_JOBEND_2 = 6602;
 inline constexpr unsigned IDB_DL_JOBEND_3 = 6603;
 
+// ---- VJKEW1DL: the PostScript UI's language DLL --------------------------------
+// Dialog templates of the property pages, the strings of the message boxes
+// by code and of the pages, the sheet's icon, and the controls of the paper
+// page. The PostScript UI DLL loads them from VJKEW1DL by these ids.
+
+inline constexpr unsigned IDD_PS_GRAPHICS = 300;
+inline constexpr unsigned IDD_PS_PAPER = 301;
+inline constexpr unsigned IDD_PS_POSTSCRIPT = 302;
+inline constexpr unsigned IDD_PS_DOCFONTS = 303;
+inline constexpr unsigned IDD_PS_FEATURES = 304;
+inline constexpr unsigned IDD_PS_OPTIONS = 306;
+inline constexpr unsigned IDD_PS_WEB = 308;
+inline constexpr unsigned IDD_PS_STAMPS = 310;
+inline constexpr unsigned IDD_PS_DEVICE_STAMPS = 311;
+inline constexpr unsigned IDD_PS_COLOR = 312;
+inline constexpr unsigned IDD_PS_FINISHING = 313;
+inline constexpr unsigned IDD_PS_PRINT = 316;
+inline constexpr unsigned IDD_PS_PROFILES = 317;
+inline constexpr unsigned IDD_PS_ABOUT = 165;
+
+inline constexpr unsigned IDI_PS_SHEET = 0xFA52;     // the sheet's icon
+inline constexpr unsigned IDI_PS_ENVELOPE = 64010;   // the envelope form icon
+
+inline constexpr unsigned IDS_PS_NUP_FIRST = 161;   // 161 to 168: 1, 2, 3, 4, 6, 9, 12, 16 pages per sheet
+inline constexpr unsigned IDS_PS_STAMP_FIRST = 420;  // 420 to 428: the text-stamp messages
+inline constexpr unsigned IDS_PS_CAPTION_ERROR = 500;
+inline constexpr unsigned IDS_PS_CAPTION_STAMP = 501;
+inline constexpr unsigned IDS_PS_UNKNOWN_ERROR = 502;
+inline constexpr unsigned IDS_PS_WEB_LINK_ERROR = 503;
+inline constexpr unsigned IDS_PS_NO_MEMORY = 601;
+inline constexpr unsigned IDS_PS_NO_BROWSER = 603;
+inline constexpr unsigned IDS_PS_FREQUENCY_RANGE = 711;
+inline constexpr unsigned IDS_PS_ANGLE_RANGE = 713;
+inline constexpr unsigned IDS_PS_CAPTION_SETTING = 714;
+inline constexpr unsigned IDS_PS_COPIES_RANGE = 810;
+inline constexpr unsigned IDS_PS_ADVPAPER_RANGE = 812;
+inline constexpr unsigned IDS_PS_HOLD_NO_USER = 814;
+inline constexpr unsigned IDS_PS_HOLD_PIN_SHORT = 816;
+inline constexpr unsigned IDS_PS_HOLD_PIN_DIGITS = 818;
+inline constexpr unsigned IDS_PS_OPTIONS_RANGE = 826;
+inline constexpr unsigned IDS_PS_FAX_NUMBER = 1571;
+inline constexpr unsigned IDS_PS_FAX_DATA = 1572;
+inline constexpr unsigned IDS_PS_POSTER_OVERLAP = 1617;
+
+// Controls of the paper page (template 301).
+inline constexpr unsigned IDC_PS_BLACK_WHITE = 2050;
+inline constexpr unsigned IDC_PS_PAPER_LABEL = 2350;
+inline constexpr unsigned IDC_PS_PAPER = 2351;
+inline constexpr unsigned IDC_PS_SOURCE_LABEL = 2352;
+inline constexpr unsigned IDC_PS_SOURCE = 2353;
+inline constexpr unsigned IDC_PS_ORIENT_FRAME = 2358;
+inline constexpr unsigned IDC_PS_PORTRAIT = 2359;
+inline constexpr unsigned IDC_PS_LANDSCAPE = 2360;
+inline constexpr unsigned IDC_PS_MIRROR = 2361;
+inline constexpr unsigned IDC_PS_ROTATE180 = 2362;
+inline constexpr unsigned IDC_PS_DUPLEX_FRAME = 2370;
+inline constexpr unsigned IDC_PS_DUPLEX_NONE = 2371;
+inline constexpr unsigned IDC_PS_DUPLEX_LONG = 2372;
+inline constexpr unsigned IDC_PS_DUPLEX_SHORT = 2373;
+inline constexpr unsigned IDC_PS_COPIES_LABEL = 2375;
+inline constexpr unsigned IDC_PS_COPIES = 2376;
+inline constexpr unsigned IDC_PS_ADVANCED_PAPER = 2382;
+inline constexpr unsigned IDC_PS_COPIES_RANGE = 2385;
+inline constexpr unsigned IDC_PS_NUP = 2387;
+inline constexpr unsigned IDC_PS_NUP_BORDERS = 2388;
+inline constexpr unsigned IDC_PS_NUP_ORDER_LABEL = 2389;
+inline constexpr unsigned IDC_PS_NUP_ACROSS = 2390;
+inline constexpr unsigned IDC_PS_NUP_DOWN = 2391;
+inline constexpr unsigned IDC_PS_PREVIEW = 2393;
+inline constexpr unsigned IDC_PS_PRINTER_NUP = 2395;
+inline constexpr unsigned IDC_PS_MEDIA_LABEL = 2396;
+inline constexpr unsigned IDC_PS_MEDIA = 2397;
+inline constexpr unsigned IDC_PS_PRINTER_NUP2 = 2398;
+inline constexpr unsigned IDC_PS_REVERSE = 2403;
+inline constexpr unsigned IDC_PS_MANUAL_DUPLEX = 2404;
+inline constexpr unsigned IDC_PS_PRINTER_PICTURE_LABEL = 3001;
+inline constexpr unsigned IDC_PS_PRINTER_PICTURE = 3002;
+
+namespace res_ids_psui_check {
+
+constexpr bool Distinct(const unsigned* ids, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (ids[i] == ids[j]) return false;
+  return true;
+}
+
+inline constexpr unsigned kTemplates[] = {IDD_PS_GRAPHICS, IDD_PS_PAPER,   IDD_PS_POSTSCRIPT, IDD_PS_DOCFONTS,
+                                          IDD_PS_FEATURES, IDD_PS_OPTIONS, IDD_PS_WEB,        IDD_PS_STAMPS,
+                                          IDD_PS_DEVICE_STAMPS, IDD_PS_COLOR, IDD_PS_FINISHING, IDD_PS_PRINT,
+                                          IDD_PS_PROFILES, IDD_PS_ABOUT};
+static_assert(Distinct(kTemplates, sizeof(kTemplates) / sizeof(kTemplates[0])));
+
+inline constexpr unsigned kStrings[] = {
+    IDS_PS_NUP_FIRST,       IDS_PS_STAMP_FIRST,     IDS_PS_CAPTION_ERROR,  IDS_PS_CAPTION_STAMP,
+    IDS_PS_UNKNOWN_ERROR,   IDS_PS_WEB_LINK_ERROR,  IDS_PS_NO_MEMORY,      IDS_PS_NO_BROWSER,
+    IDS_PS_FREQUENCY_RANGE, IDS_PS_ANGLE_RANGE,     IDS_PS_CAPTION_SETTING, IDS_PS_COPIES_RANGE,
+    IDS_PS_ADVPAPER_RANGE,  IDS_PS_HOLD_NO_USER,    IDS_PS_HOLD_PIN_SHORT, IDS_PS_HOLD_PIN_DIGITS,
+    IDS_PS_OPTIONS_RANGE,   IDS_PS_FAX_NUMBER,      IDS_PS_FAX_DATA,       IDS_PS_POSTER_OVERLAP};
+static_assert(Distinct(kStrings, sizeof(kStrings) / sizeof(kStrings[0])));
+static_assert(IDS_PS_NUP_FIRST + 7 < IDS_PS_STAMP_FIRST && IDS_PS_STAMP_FIRST + 8 < IDS_PS_CAPTION_ERROR);
+
+inline constexpr unsigned kPaperControls[] = {
+    IDC_PS_BLACK_WHITE,  IDC_PS_PAPER_LABEL,  IDC_PS_PAPER,        IDC_PS_SOURCE_LABEL, IDC_PS_SOURCE,
+    IDC_PS_ORIENT_FRAME, IDC_PS_PORTRAIT,     IDC_PS_LANDSCAPE,    IDC_PS_MIRROR,       IDC_PS_ROTATE180,
+    IDC_PS_DUPLEX_FRAME, IDC_PS_DUPLEX_NONE,  IDC_PS_DUPLEX_LONG,  IDC_PS_DUPLEX_SHORT, IDC_PS_COPIES_LABEL,
+    IDC_PS_COPIES,       IDC_PS_ADVANCED_PAPER, IDC_PS_COPIES_RANGE, IDC_PS_NUP,        IDC_PS_NUP_BORDERS,
+    IDC_PS_NUP_ORDER_LABEL, IDC_PS_NUP_ACROSS, IDC_PS_NUP_DOWN,    IDC_PS_PREVIEW,      IDC_PS_PRINTER_NUP,
+    IDC_PS_MEDIA_LABEL,  IDC_PS_MEDIA,        IDC_PS_PRINTER_NUP2, IDC_PS_REVERSE,      IDC_PS_MANUAL_DUPLEX,
+    IDC_PS_PRINTER_PICTURE_LABEL, IDC_PS_PRINTER_PICTURE};
+static_assert(Distinct(kPaperControls, sizeof(kPaperControls) / sizeof(kPaperControls[0])));
+
+}  // namespace res_ids_psui_check
+
 // ---- Compile-time checks -------------------------------------------------------
 
 namespace res_ids_check {

@@ -1,6 +1,5 @@
-// The table of the custom-control window classes (name, window extra bytes,
-// background) and their registration. Until the controls' own window
-// procedures exist, every class runs on DefWindowProcW.
+// The table of the custom-control window classes (name, window procedure,
+// window extra bytes, background) and their registration.
 #include "psui/pages/wndclass.h"
 
 #include <array>
@@ -21,20 +20,21 @@ constexpr int kNoBrush = -1;
 
 struct ControlClass {
   LPCWSTR name;
+  WNDPROC procedure;
   int windowExtra;
   int background;  // a COLOR_ index, or kNoBrush
 };
 
 // In the order of registration and of unregistration.
 constexpr std::array<ControlClass, 8> kControlClasses = {{
-    {u"TvrBmp", 4, COLOR_BTNFACE},
-    {u"TvrPaper", 24, COLOR_BTNFACE},
-    {u"TvrpsSimpleText", 4, COLOR_BTNFACE},
-    {u"TvrScroll", 28, COLOR_BTNFACE},
-    {u"multiplecatbox", 6, COLOR_WINDOW},
-    {u"listofcomboboxes", 18, COLOR_WINDOW},
-    {u"tvr_combobox", 12, COLOR_WINDOW},
-    {u"TvrPtrBmp", 12, kNoBrush},
+    {u"TvrBmp", TorvaneBitmapControl, 4, COLOR_BTNFACE},
+    {u"TvrPaper", TorvanePaperControl, 24, COLOR_BTNFACE},
+    {u"TvrpsSimpleText", TorvaneSimpleTextControl, 4, COLOR_BTNFACE},
+    {u"TvrScroll", TorvaneScrollControl, 28, COLOR_BTNFACE},
+    {u"multiplecatbox", MCSBControl, 6, COLOR_WINDOW},
+    {u"listofcomboboxes", LCBControl, 18, COLOR_WINDOW},
+    {u"tvr_combobox", TvrCBControl, 12, COLOR_WINDOW},
+    {u"TvrPtrBmp", TorvanePrinterBmpControl, 12, kNoBrush},
 }};
 
 // Registers the class at `index` of kControlClasses on `instance`.
@@ -42,7 +42,7 @@ void RegisterControlClass(HINSTANCE instance, size_t index) {
   const ControlClass& entry = kControlClasses[index];
   WNDCLASSW wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpfnWndProc = entry.procedure;
   wc.cbClsExtra = 0;
   wc.cbWndExtra = entry.windowExtra;
   wc.hInstance = instance;
@@ -79,4 +79,39 @@ void RegisterPrinterBmpClass(HINSTANCE instance) { RegisterControlClass(instance
 
 void UnregisterControlClasses(HINSTANCE instance) {
   for (const ControlClass& entry : kControlClasses) (void)UnregisterClassW(entry.name, instance);
+}
+
+// The controls' own behaviour (preview, printer picture, lists, marked combo
+// box, numeric field, stamp preview, bitmap) comes with their pages; until
+// then each procedure leaves every message to the default procedure.
+LRESULT CALLBACK TorvaneBitmapControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TorvanePaperControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TorvaneSimpleTextControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TorvaneScrollControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MCSBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK LCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TvrCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TorvanePrinterBmpControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
 }

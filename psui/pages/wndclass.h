@@ -18,6 +18,16 @@ void RegisterLCBClass(HINSTANCE instance);         // "listofcomboboxes"
 void RegisterTvrCBClass(HINSTANCE instance);       // "tvr_combobox"
 void RegisterPrinterBmpClass(HINSTANCE instance);  // "TvrPtrBmp"
 
+// The window procedures of the eight classes, in the order above.
+LRESULT CALLBACK TorvaneBitmapControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TorvanePaperControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TorvaneSimpleTextControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TorvaneScrollControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK MCSBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK LCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TvrCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TorvanePrinterBmpControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Calls UnregisterClassW for the eight class names, in the order above, with
 // `instance`; classes that are not registered are passed over.
 void UnregisterControlClasses(HINSTANCE instance);

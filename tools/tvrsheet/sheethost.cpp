@@ -1,0 +1,309 @@
+// The sheet host's work: the printer of a PPD in a driver folder of its own
+// under the state folder, the UI DLL's sheet entry points run through
+// compstui with the actions of the command line, and the report of what the
+// sheet stored.
+#include "tools/tvrsheet/sheethost.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "win/compstui.h"
+#include "win/plat.h"
+#include "win/windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD kRecordSize = 1804;
+constexpr char16_t kDriverDir[] = u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3";
+
+typedef LONG(WINAPI* DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+typedef BOOL(WINAPI* PrinterPropertiesFn)(HWND, HANDLE);
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string Narrow(const char16_t* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
+  return out;
+}
+
+template <typename Proc>
+Proc Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The build's driver folder: $TVR_DRIVER_DIR, else ../driver beside the program.
+std::string BuiltDriverDir() {
+  std::error_code ec;
+  const char* env = std::getenv("TVR_DRIVER_DIR");
+  if (env != nullptr && *env != 0) return fs::exists(fs::path(env) / "VJKEW1DA.so", ec) ? env : "";
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  const fs::path dir = (self.parent_path() / ".." / "driver").lexically_normal();
+  return fs::exists(dir / "VJKEW1DA.so", ec) ? dir.string() : "";
+}
+
+// A driver folder of the host's own in the state folder: the built modules
+// and the PPD, mounted as the spooler's driver directory.
+bool PrepareFolder(const SheetOptions& options, std::string& error) {
+  const std::string built = BuiltDriverDir();
+  if (built.empty()) {
+    error = "the driver folder (VJKEW1DA.so and its neighbours) was not found: build the drivers or set TVR_DRIVER_DIR";
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(options.ppd, ec)) {
+    error = "the PPD " + options.ppd + " cannot be read";
+    return false;
+  }
+  const fs::path folder = fs::path(PlatStateDir()) / "tvrsheet-driver";
+  fs::create_directories(folder, ec);
+  for (const auto& entry : fs::directory_iterator(built, ec))
+    if (entry.path().extension() == ".so")
+      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+  fs::copy_file(options.ppd, folder / fs::path(options.ppd).filename(), fs::copy_options::overwrite_existing, ec);
+  if (ec || !PlatSetDriverDir(folder.c_str())) {
+    error = "the driver folder " + folder.string() + " cannot be prepared";
+    return false;
+  }
+  return true;
+}
+
+HANDLE Install(const SheetOptions& options, std::string& error) {
+  const std::u16string name = Wide(options.printer);
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE old = nullptr;
+  if (OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &old, &all)) {
+    DeletePrinter(old);
+    ClosePrinter(old);
+  }
+  const std::u16string ppd = Wide(fs::path(options.ppd).filename().string());
+  DRIVER_INFO_2W driver{};
+  driver.cVersion = 3;
+  driver.pName = const_cast<LPWSTR>(u"Torvane PS Sheet");
+  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW1DD.DLL");
+  driver.pDataFile = const_cast<LPWSTR>(ppd.c_str());
+  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW1DA.DLL");
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) {
+    error = "AddPrinterDriver failed (error " + std::to_string(GetLastError()) + ")";
+    return nullptr;
+  }
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(name.c_str());
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = driver.pName;
+  info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
+  info.pDatatype = const_cast<LPWSTR>(u"RAW");
+  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (printer == nullptr) error = "AddPrinter failed (error " + std::to_string(GetLastError()) + ")";
+  return printer;
+}
+
+using DataMap = std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>>;
+
+DataMap ReadPrinterData(HANDLE printer) {
+  DataMap values;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256] = {};
+    std::vector<BYTE> data(65536);
+    DWORD nameSize = 0, type = 0, dataSize = 0;
+    if (EnumPrinterDataW(printer, i, name, sizeof(name), &nameSize, &type, data.data(),
+                         static_cast<DWORD>(data.size()), &dataSize) != ERROR_SUCCESS)
+      break;
+    data.resize(dataSize);
+    values[name] = {type, data};
+  }
+  return values;
+}
+
+std::string Describe(DWORD type, const std::vector<BYTE>& data) {
+  std::ostringstream out;
+  if (type == REG_DWORD && data.size() == 4) {
+    out << "REG_DWORD " << (data[0] | data[1] << 8 | data[2] << 16 | unsigned(data[3]) << 24);
+    return out.str();
+  }
+  out << (type == REG_SZ ? "REG_SZ" : type == REG_BINARY ? "REG_BINARY" : "type " + std::to_string(type)) << ", "
+      << data.size() << " bytes";
+  return out.str();
+}
+
+void ReportData(const DataMap& before, const DataMap& after, std::ostringstream& out) {
+  bool any = false;
+  for (const auto& [name, value] : after) {
+    auto old = before.find(name);
+    if (old != before.end() && old->second == value) continue;
+    out << "  printer data " << Narrow(name.c_str()) << ": " << (old == before.end() ? "new, " : "changed, ")
+        << Describe(value.first, value.second) << "\n";
+    any = true;
+  }
+  for (const auto& [name, value] : before)
+    if (after.find(name) == after.end()) {
+      out << "  printer data " << Narrow(name.c_str()) << ": removed\n";
+      any = true;
+    }
+  if (!any) out << "  printer data: no change\n";
+}
+
+struct Field {
+  const char* name;
+  size_t at;
+  size_t size;
+};
+// The fields of the PSDEVMODE the report names; other changed bytes are
+// given by offset.
+constexpr Field kFields[] = {
+    {"dmFields", 72, 4},        {"dmOrientation", 76, 2}, {"dmPaperSize", 78, 2},   {"dmCopies", 86, 2},
+    {"dmDefaultSource", 88, 2}, {"dmColor", 92, 2},       {"dmDuplex", 94, 2},      {"dmCollate", 100, 2},
+    {"dmFormName", 102, 64},    {"flags1", 224, 4},       {"flags2", 228, 4},       {"nupIndex", 408, 2},
+    {"nupOrder", 410, 1},       {"nupBorders", 411, 1},   {"printerNup", 412, 1},   {"printerNup2", 413, 1},
+    {"docOptions", 1220, 64},   {"qdfLayout", 1684, 2},   {"reverseOrder", 1688, 4},
+};
+
+std::string FieldValue(const std::vector<BYTE>& dm, const Field& f) {
+  if (f.size == 64 && f.at == 102) {
+    std::u16string text;
+    for (size_t i = 0; i < 32 && (dm[f.at + 2 * i] | dm[f.at + 2 * i + 1]) != 0; ++i)
+      text.push_back(static_cast<char16_t>(dm[f.at + 2 * i] | dm[f.at + 2 * i + 1] << 8));
+    return "\"" + Narrow(text.c_str()) + "\"";
+  }
+  if (f.size > 4) {
+    std::ostringstream out;
+    for (size_t i = 0; i < f.size; ++i) out << (i ? " " : "") << unsigned(dm[f.at + i]);
+    return out.str();
+  }
+  unsigned value = 0;
+  for (size_t i = 0; i < f.size; ++i) value |= unsigned(dm[f.at + i]) << (8 * i);
+  return std::to_string(value);
+}
+
+void ReportDevmode(const std::vector<BYTE>& before, const std::vector<BYTE>& after, std::ostringstream& out) {
+  std::vector<bool> named(kRecordSize, false);
+  bool any = false;
+  for (const Field& f : kFields) {
+    for (size_t i = 0; i < f.size; ++i) named[f.at + i] = true;
+    if (std::memcmp(before.data() + f.at, after.data() + f.at, f.size) == 0) continue;
+    out << "  DEVMODE " << f.name << ": " << FieldValue(before, f) << " -> " << FieldValue(after, f) << "\n";
+    any = true;
+  }
+  for (size_t i = 0; i < kRecordSize; ++i)
+    if (!named[i] && before[i] != after[i]) {
+      out << "  DEVMODE byte " << i << ": " << unsigned(before[i]) << " -> " << unsigned(after[i]) << "\n";
+      any = true;
+    }
+  if (!any) out << "  DEVMODE: no change\n";
+}
+
+// What the host does while the sheet is up.
+struct Playing {
+  const SheetOptions* options;
+  std::ostringstream* out;
+  std::string failure;
+};
+
+void PlayAction(HANDLE sheet, const SheetAction& action, Playing& play) {
+  std::ostringstream& out = *play.out;
+  switch (action.kind) {
+    case SheetAction::kPage:
+      if (action.page < 1 || DWORD(action.page) > PlatSheetPageCount(sheet)) {
+        play.failure = "the sheet has no page " + std::to_string(action.page);
+      } else if (!PlatSheetActivate(sheet, DWORD(action.page - 1)) ||
+                 PlatSheetPageWindow(sheet, DWORD(action.page - 1)) == nullptr) {
+        play.failure = "page " + std::to_string(action.page) + " could not be created (error " +
+                       std::to_string(GetLastError()) + "; the window layer has no standard controls yet)";
+      } else if (!action.png.empty()) {
+        play.failure = "the page cannot be saved as a picture: the window layer cannot paint it yet";
+      } else {
+        out << "  page " << action.page << " shown\n";
+      }
+      break;
+    case SheetAction::kSet:
+      play.failure = "control " + std::to_string(action.control) + " cannot be set: the page has no window";
+      break;
+    case SheetAction::kApply:
+      out << (PlatSheetPress(sheet, PLATSHEET_APPLY) ? "  applied\n" : "  Apply is not enabled: nothing changed\n");
+      break;
+    case SheetAction::kOk:
+      if (PlatSheetPress(sheet, PLATSHEET_OK))
+        out << "  closed with OK\n";
+      else
+        play.failure = "a page kept the sheet open at OK";
+      break;
+    case SheetAction::kCancel:
+      PlatSheetPress(sheet, PLATSHEET_CANCEL);
+      out << "  closed with Cancel\n";
+      break;
+  }
+}
+
+void Play(HANDLE sheet, void* context) {
+  auto& play = *static_cast<Playing*>(context);
+  *play.out << "  sheet of " << PlatSheetPageCount(sheet) << " pages\n";
+  for (const SheetAction& action : play.options->actions) {
+    PlayAction(sheet, action, play);
+    if (!play.failure.empty()) {
+      PlatSheetPress(sheet, PLATSHEET_CANCEL);
+      return;
+    }
+  }
+}
+
+// The printer's document defaults as the UI DLL gives them without a sheet.
+std::vector<BYTE> Defaults(DocumentPropertiesFn properties, HANDLE printer, const std::u16string& name) {
+  std::vector<BYTE> dm(kRecordSize, 0);
+  properties(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+             DM_COPY);
+  return dm;
+}
+
+}  // namespace
+
+int RunSheet(const SheetOptions& options, std::string& report, std::string& error) {
+  if (!PrepareFolder(options, error)) return kSheetExitSetup;
+  HANDLE printer = Install(options, error);
+  if (printer == nullptr) return kSheetExitSetup;
+  HMODULE ui = LoadLibraryW((std::u16string(kDriverDir) + u"\\VJKEW1DA.DLL").c_str());
+  auto document = Export<DocumentPropertiesFn>(ui, "DrvDocumentProperties");
+  auto device = Export<PrinterPropertiesFn>(ui, "PrinterProperties");
+  if (ui == nullptr || document == nullptr || device == nullptr) {
+    error = "VJKEW1DA cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    if (ui != nullptr) FreeLibrary(ui);
+    ClosePrinter(printer);
+    return kSheetExitSetup;
+  }
+  const std::u16string name = Wide(options.printer);
+  std::ostringstream out;
+  Playing play{&options, &out, {}};
+  const std::vector<BYTE> before = Defaults(document, printer, name);
+  const DataMap dataBefore = ReadPrinterData(printer);
+  PlatSheetSetHost(Play, &play);
+  std::vector<BYTE> after = before;
+  if (options.printerProperties) {
+    out << (options.printer) << ": printer properties\n";
+    const BOOL saved = device(nullptr, printer);
+    out << "  PrinterProperties answered " << saved << "\n";
+    after = Defaults(document, printer, name);
+  } else {
+    out << (options.printer) << ": document properties\n";
+    const LONG answer = document(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
+                                 reinterpret_cast<DEVMODEW*>(after.data()), nullptr, DM_PROMPT | DM_COPY | DM_UPDATE);
+    out << "  DrvDocumentProperties answered " << answer << (answer == IDOK ? " (IDOK)" : answer == IDCANCEL ? " (IDCANCEL)" : "")
+        << "\n";
+    if (answer != IDOK) after = before;
+  }
+  PlatSheetSetHost(nullptr, nullptr);
+  ReportDevmode(before, after, out);
+  ReportData(dataBefore, ReadPrinterData(printer), out);
+  FreeLibrary(ui);
+  ClosePrinter(printer);
+  report = out.str();
+  if (!play.failure.empty()) {
+    error = play.failure;
+    return kSheetExitAction;
+  }
+  return kSheetExitOk;
+}
