@@ -72,7 +72,7 @@ LONG CALLBACK PagesSheet(PROPSHEETUI_INFO* info, LPARAM) {
       PROPSHEETPAGEW page{};
       page.dwSize = sizeof(page);
       page.dwFlags = PSP_DLGINDIRECT;
-      page.pResource = kTemplate.data();
+      page.pResource = reinterpret_cast<LPCDLGTEMPLATE>(kTemplate.data());
       page.pfnDlgProc = PageProc;
       page.lParam = i;
       info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&page), 0);

@@ -97,7 +97,7 @@ LONG CALLBACK PaperSheet(PROPSHEETUI_INFO* info, LPARAM lParam) {
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof(page);
   page.dwFlags = PSP_DLGINDIRECT;
-  page.pResource = gPaper->dialog.data();
+  page.pResource = reinterpret_cast<LPCDLGTEMPLATE>(gPaper->dialog.data());
   page.pfnDlgProc = fnPaperDlg;
   page.lParam = reinterpret_cast<LPARAM>(ui);
   info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&page), 0);
