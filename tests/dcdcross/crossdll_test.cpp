@@ -1,0 +1,292 @@
+// Configuration blocks between the two drivers through their built DLLs: a
+// printer of each driver in one state folder, a DEVMODE of one driver turned
+// into a block by its ConvertPrtIntoDCD, the block forced into the other
+// driver's printer by its Kvn2DrvForceDCDIntoPrtObj, and the fields of the
+// other driver's stored DEVMODE read at their byte offsets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "byteorder.h"
+#include "tests/support/dcdtest.h"
+#include "tests/support/driverfolder.h"
+#include "tvrtest.h"
+#include "win/drvui.h"
+#include "win/windows.h"
+
+namespace {
+
+static_assert(sizeof(void*) == 4, "the request records are laid out for the 32-bit build");
+
+constexpr char kPsPrinter[] = "Tvr Cross PS";
+constexpr char kPclPrinter[] = "Tvr Cross PCL";
+constexpr char kPclDriver[] = "Torvane TC 3500";
+
+// Sizes of the two drivers' DEVMODEs (public part 220 bytes).
+constexpr size_t kPsDevmodeSize = 1804;
+constexpr size_t kPclDevmodeSize = 1256;
+
+// Public fields, at their DEVMODEW offsets.
+constexpr size_t kOrientation = 76, kPaperSize = 78, kCopies = 86, kColor = 92, kDuplex = 94;
+
+// Private fields of the PostScript driver's record.
+constexpr size_t kPsPaperOption = 1220, kPsDuplexOption = 1221, kPsNupIndex = 408, kPsNupOrder = 410, kPsNupBorders = 411, kPsPrintColor = 1004,
+                 kPsReverseOrder = 1688, kPsGrayCorrection = 1784;
+// Private fields of the PCL driver's record.
+constexpr size_t kPclNupOrder = 602, kPclNupBorders = 603, kPclPagesPerSheet = 605, kPclReverseOrder = 1077,
+                 kPclGrayCorrection = 1238;
+
+using ConvertFn = DWORD(WINAPI*)(LPBYTE);
+using ForceFn = DWORD(WINAPI*)(LPBYTE);
+using ConvertDevModeFn = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+
+// One driver as the configuration utility reaches it.
+struct Driver {
+  HMODULE module = nullptr;
+  ConvertFn convert = nullptr;
+  ForceFn force = nullptr;
+  ConvertDevModeFn convertDevMode = nullptr;
+};
+
+// An export of `module` as a function of type Fn (null when absent).
+template <typename Fn>
+Fn Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+void PutPointer(Bytes& record, size_t at, const void* pointer) {
+  Put32Le(record.data() + at, static_cast<DWORD>(reinterpret_cast<uintptr_t>(pointer)));
+}
+
+std::string SourceText(const std::string& relative) {
+  std::string root = TestSourceDir();
+  if (root.empty()) root = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/"));
+  std::ifstream file(root + "/" + relative, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class CrossDllTest : public PlatTest {
+ protected:
+  void SetUp() override {
+    PlatTest::SetUp();
+    PlatSetCurrentUser(nullptr, TRUE);
+    ASSERT_TRUE(PlatSetLocale(0x0409));
+    folder_ = MakeDriverFolder();
+    ASSERT_FALSE(folder_.empty());
+    for (const char* so : {"VJKEW1DA.so", "VJKEW1DL.so", "VJKEW2DA.so", "VJKEW2DU.so", "VJKEW2DL.so", "TVRLOG.so"})
+      ASSERT_TRUE(CopyBuilt(folder_, so, BuiltIn::kDriverFolder)) << so;
+    const std::string ppd = SourceText("tests/data/ppd/dcdcross.ppd");
+    ASSERT_FALSE(ppd.empty());
+    std::ofstream(folder_ + "/VJKEW1P3.PPD", std::ios::binary) << ppd;
+    psPrinter_ = InstallPrinterOf(U16(kPsPrinter).c_str(), u"Torvane PS Test", u"VJKEW1DD.DLL", u"VJKEW1P3.PPD",
+                                  u"VJKEW1DA.DLL");
+    ASSERT_NE(psPrinter_, nullptr);
+    pclPrinter_ = InstallPrinterOf(U16(kPclPrinter).c_str(), U16(kPclDriver).c_str(), u"VJKEW2DD.DLL",
+                                   u"TVRTEST.PPD", u"VJKEW2DA.DLL");
+    ASSERT_NE(pclPrinter_, nullptr);
+    Load("VJKEW1DA.DLL", &ps_);
+    Load("VJKEW2DA.DLL", &pcl_);
+  }
+  void TearDown() override {
+    for (Driver* driver : {&ps_, &pcl_})
+      if (driver->module != nullptr) FreeLibrary(driver->module);
+    for (HANDLE printer : {psPrinter_, pclPrinter_})
+      if (printer != nullptr) ClosePrinter(printer);
+    if (!folder_.empty()) RemoveFolder(folder_);
+    PlatTest::TearDown();
+  }
+  void Load(const char* dll, Driver* driver) {
+    driver->module = LoadLibraryW(DriverFileW(dll).c_str());
+    ASSERT_NE(driver->module, nullptr) << dll << ": " << GetLastError();
+    driver->convert = Export<ConvertFn>(driver->module, "ConvertPrtIntoDCD");
+    driver->force = Export<ForceFn>(driver->module, "Kvn2DrvForceDCDIntoPrtObj");
+    driver->convertDevMode = Export<ConvertDevModeFn>(driver->module, "DrvConvertDevMode");
+    ASSERT_NE(driver->convert, nullptr) << dll;
+    ASSERT_NE(driver->force, nullptr) << dll;
+    ASSERT_NE(driver->convertDevMode, nullptr) << dll;
+  }
+
+  // The printer's settings as its driver hands them to the spooler.
+  Bytes DriverDefault(const Driver& driver, const char* printer, size_t size) {
+    Bytes dm(size + 64, 0);
+    LONG room = static_cast<LONG>(dm.size());
+    std::u16string name = U16(printer);
+    EXPECT_TRUE(driver.convertDevMode(const_cast<LPWSTR>(name.c_str()), nullptr,
+                                      reinterpret_cast<PDEVMODEW>(dm.data()), &room, CDM_DRIVER_DEFAULT))
+        << printer << ": " << GetLastError();
+    EXPECT_EQ(Get16Le(dm.data() + 68) + Get16Le(dm.data() + 70), size) << printer;
+    dm.resize(size);
+    return dm;
+  }
+
+  // The document items of `dm` as a block of the driver (empty on failure).
+  Bytes Convert(const Driver& driver, const char* printer, Bytes& dm) {
+    Bytes request(1724, 0);
+    Put32Le(request.data() + 0, 1724);
+    Put32Le(request.data() + 4, 1);
+    PutPointer(request, 8, dm.data());
+    Put32Le(request.data() + 12, static_cast<DWORD>(dm.size()));
+    Put32Le(request.data() + 16, 0x1);
+    std::memcpy(request.data() + 20, printer, std::strlen(printer) + 1);
+    EXPECT_EQ(driver.convert(request.data()), 0u) << printer;
+    const auto* block = reinterpret_cast<const BYTE*>(static_cast<uintptr_t>(Get32Le(request.data() + 1712)));
+    const DWORD size = Get32Le(request.data() + 1716);
+    if (block == nullptr) return {};
+    Bytes bytes(block, block + size);
+    GlobalFree(const_cast<BYTE*>(block));
+    return bytes;
+  }
+
+  // Forces `block` into the PCL printer; its stored DEVMODE afterwards.
+  Bytes ForceIntoPcl(const Bytes& block) {
+    char printer[32], driver[32], model[4] = "";
+    std::strcpy(printer, kPclPrinter);
+    std::strcpy(driver, kPclDriver);
+    Bytes request(80, 0);
+    PutPointer(request, 8, printer);
+    PutPointer(request, 12, driver);
+    Put32Le(request.data() + 24, 0x3);
+    PutPointer(request, 36, model);
+    Put32Le(request.data() + 40, 0x80);
+    Put32Le(request.data() + 44, 0x1);
+    Put32Le(request.data() + 48, 0x2);
+    PutPointer(request, 72, block.data());
+    Put32Le(request.data() + 76, static_cast<DWORD>(block.size()));
+    EXPECT_EQ(pcl_.force(request.data()), 0u);
+    return Stored(pclPrinter_, u"CurrentDevmode");
+  }
+
+  // Forces `block` into the PostScript printer over `dm`, which the call
+  // updates; the stored DEVMODE afterwards.
+  Bytes ForceIntoPs(const Bytes& block, Bytes& dm) {
+    static const char kText[] = "x";
+    Bytes request(84, 0);
+    for (size_t at : {0u, 4u, 20u, 24u, 40u, 44u, 48u, 80u}) Put32Le(request.data() + at, 1);
+    for (size_t at : {12u, 28u, 32u, 68u}) PutPointer(request, at, kText);
+    PutPointer(request, 8, kPsPrinter);
+    PutPointer(request, 16, dm.data());
+    PutPointer(request, 72, block.data());
+    Put32Le(request.data() + 76, static_cast<DWORD>(block.size()));
+    EXPECT_EQ(ps_.force(request.data()), 0u);
+    return Stored(psPrinter_, u"CurDefPSDEVMODE");
+  }
+
+  Bytes Stored(HANDLE printer, const char16_t* value) {
+    DWORD type = 0, needed = 0;
+    BYTE probe[1];
+    GetPrinterDataW(printer, const_cast<LPWSTR>(value), &type, probe, 0, &needed);
+    Bytes bytes(needed);
+    EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(value), &type, bytes.data(), needed, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    return bytes;
+  }
+
+  std::string folder_;
+  HANDLE psPrinter_ = nullptr, pclPrinter_ = nullptr;
+  Driver ps_, pcl_;
+};
+
+// A field of a record: its offset, width in bytes and value.
+struct Field {
+  const char* name;
+  size_t at;
+  int width;
+  DWORD value;
+};
+
+DWORD Read(const Bytes& record, const Field& field) {
+  if (record.size() < field.at + field.width) return 0xFFFFFFFF;
+  switch (field.width) {
+    case 1:
+      return record[field.at];
+    case 2:
+      return Get16Le(record.data() + field.at);
+    default:
+      return Get32Le(record.data() + field.at);
+  }
+}
+
+void Write(Bytes& record, const Field& field) {
+  switch (field.width) {
+    case 1:
+      record[field.at] = static_cast<BYTE>(field.value);
+      break;
+    case 2:
+      Put16Le(record.data() + field.at, static_cast<WORD>(field.value));
+      break;
+    default:
+      Put32Le(record.data() + field.at, field.value);
+  }
+}
+
+// One setting both drivers know: the field and value set in the writing
+// driver's record, and the field and value expected in the reading one's.
+struct Carried {
+  const char* name;
+  Field set;
+  Field expected;
+};
+
+void ExpectCarried(const Bytes& before, const Bytes& after, const Carried& row) {
+  EXPECT_NE(Read(before, row.expected), row.expected.value) << row.name << ": the reader's default already holds it";
+  EXPECT_EQ(Read(after, row.expected), row.expected.value) << row.name;
+}
+
+TEST_F(CrossDllTest, PostScriptBlockForcedIntoThePclPrinter) {
+  const Carried rows[] = {
+      {"copies", {"dmCopies", kCopies, 2, 3}, {"dmCopies", kCopies, 2, 3}},
+      {"landscape", {"dmOrientation", kOrientation, 2, 2}, {"dmOrientation", kOrientation, 2, 2}},
+      {"A4", {"PageSize option", kPsPaperOption, 1, 1}, {"dmPaperSize", kPaperSize, 2, 9}},
+      {"long-edge duplex", {"Duplex option", kPsDuplexOption, 1, 1}, {"dmDuplex", kDuplex, 2, 2}},
+      {"black and white", {"printColor", kPsPrintColor, 4, 0}, {"dmColor", kColor, 2, 1}},
+      {"four pages a sheet", {"nupIndex", kPsNupIndex, 2, 3}, {"pagesPerSheetIndex", kPclPagesPerSheet, 1, 3}},
+      {"pages down the sheet", {"nupOrder", kPsNupOrder, 1, 1}, {"nupOrder", kPclNupOrder, 1, 1}},
+      {"no borders", {"nupBorders", kPsNupBorders, 1, 0}, {"nupBorders", kPclNupBorders, 1, 0}},
+      {"last page first", {"reverseOrder", kPsReverseOrder, 4, 1}, {"reverseOrder", kPclReverseOrder, 1, 1}},
+      {"no grey correction", {"grayCorrection", kPsGrayCorrection, 4, 0}, {"grayCorrection", kPclGrayCorrection, 1, 0}},
+  };
+  Bytes dm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+  for (const Carried& row : rows) Write(dm, row.set);
+  Put16Le(dm.data() + kColor, 1);
+  const Bytes before = DriverDefault(pcl_, kPclPrinter, kPclDevmodeSize);
+  const Bytes block = Convert(ps_, kPsPrinter, dm);
+  ASSERT_FALSE(block.empty());
+  const Bytes after = ForceIntoPcl(block);
+  ASSERT_GE(after.size(), kPclDevmodeSize);
+  for (const Carried& row : rows) ExpectCarried(before, after, row);
+}
+
+TEST_F(CrossDllTest, PclBlockForcedIntoThePostScriptPrinter) {
+  const Carried rows[] = {
+      {"copies", {"dmCopies", kCopies, 2, 4}, {"dmCopies", kCopies, 2, 4}},
+      {"landscape", {"dmOrientation", kOrientation, 2, 2}, {"dmOrientation", kOrientation, 2, 2}},
+      {"A4", {"dmPaperSize", kPaperSize, 2, 9}, {"PageSize option", kPsPaperOption, 1, 1}},
+      {"long-edge duplex", {"dmDuplex", kDuplex, 2, 2}, {"Duplex option", kPsDuplexOption, 1, 1}},
+      {"black and white", {"dmColor", kColor, 2, 1}, {"printColor", kPsPrintColor, 4, 0}},
+      {"four pages a sheet", {"pagesPerSheetIndex", kPclPagesPerSheet, 1, 3}, {"nupIndex", kPsNupIndex, 2, 3}},
+      {"pages down the sheet", {"nupOrder", kPclNupOrder, 1, 1}, {"nupOrder", kPsNupOrder, 1, 1}},
+      {"no borders", {"nupBorders", kPclNupBorders, 1, 0}, {"nupBorders", kPsNupBorders, 1, 0}},
+      {"last page first", {"reverseOrder", kPclReverseOrder, 1, 1}, {"reverseOrder", kPsReverseOrder, 4, 1}},
+      {"no grey correction", {"grayCorrection", kPclGrayCorrection, 1, 0}, {"grayCorrection", kPsGrayCorrection, 4, 0}},
+  };
+  Bytes dm = DriverDefault(pcl_, kPclPrinter, kPclDevmodeSize);
+  for (const Carried& row : rows) Write(dm, row.set);
+  Bytes psDm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+  const Bytes before = psDm;
+  const Bytes block = Convert(pcl_, kPclPrinter, dm);
+  ASSERT_FALSE(block.empty());
+  const Bytes stored = ForceIntoPs(block, psDm);
+  ASSERT_GE(stored.size(), kPsDevmodeSize);
+  for (const Carried& row : rows) {
+    ExpectCarried(before, psDm, row);
+    EXPECT_EQ(Read(stored, row.expected), row.expected.value) << row.name << ": the stored record";
+  }
+}
+
+}  // namespace
