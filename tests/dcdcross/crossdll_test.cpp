@@ -5,6 +5,7 @@
 // other driver's stored DEVMODE read at their byte offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -31,13 +32,16 @@ constexpr size_t kPsDevmodeSize = 1804;
 constexpr size_t kPclDevmodeSize = 1256;
 
 // Public fields, at their DEVMODEW offsets.
-constexpr size_t kOrientation = 76, kPaperSize = 78, kCopies = 86, kColor = 92, kDuplex = 94;
+constexpr size_t kOrientation = 76, kPaperSize = 78, kCopies = 86, kPrintQuality = 90, kColor = 92, kDuplex = 94;
 
-// Private fields of the PostScript driver's record.
-constexpr size_t kPsPaperOption = 1220, kPsDuplexOption = 1221, kPsNupIndex = 408, kPsNupOrder = 410, kPsNupBorders = 411, kPsPrintColor = 1004,
+// Private fields of the PostScript driver's record (flags1 bits 0x00200000
+// rotate 180 degrees, 0x01000000 mirror).
+constexpr size_t kPsFlags1 = 224, kPsPaperOption = 1220, kPsDuplexOption = 1221, kPsResolutionOption = 1222,
+                 kPsSheetsPerBundle = 1692, kPsFoldMarks = 1696, kPsBindingEdge = 1700, kPsNupIndex = 408, kPsNupOrder = 410, kPsNupBorders = 411, kPsPrintColor = 1004,
                  kPsReverseOrder = 1688, kPsGrayCorrection = 1784;
 // Private fields of the PCL driver's record.
-constexpr size_t kPclNupOrder = 602, kPclNupBorders = 603, kPclPagesPerSheet = 605, kPclReverseOrder = 1077,
+constexpr size_t kPclMirror = 237, kPclInstalledMemory = 434, kPclNoRotate180 = 453, kPclSheetsPerBundle = 1091,
+                 kPclFoldMark = 1234, kPclBindingEdge = 1235, kPclNupOrder = 602, kPclNupBorders = 603, kPclPagesPerSheet = 605, kPclReverseOrder = 1077,
                  kPclGrayCorrection = 1238;
 
 using ConvertFn = DWORD(WINAPI*)(LPBYTE);
@@ -250,6 +254,8 @@ TEST_F(CrossDllTest, PostScriptBlockForcedIntoThePclPrinter) {
       {"no borders", {"nupBorders", kPsNupBorders, 1, 0}, {"nupBorders", kPclNupBorders, 1, 0}},
       {"last page first", {"reverseOrder", kPsReverseOrder, 4, 1}, {"reverseOrder", kPclReverseOrder, 1, 1}},
       {"no grey correction", {"grayCorrection", kPsGrayCorrection, 4, 0}, {"grayCorrection", kPclGrayCorrection, 1, 0}},
+      {"seven sheets a bundle", {"sheetsPerBundle", kPsSheetsPerBundle, 2, 7}, {"sheetsPerBundle", kPclSheetsPerBundle, 1, 7}},
+      {"fold mark", {"foldMarks", kPsFoldMarks, 4, 1}, {"foldMark", kPclFoldMark, 1, 1}},
   };
   Bytes dm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
   for (const Carried& row : rows) Write(dm, row.set);
@@ -274,6 +280,8 @@ TEST_F(CrossDllTest, PclBlockForcedIntoThePostScriptPrinter) {
       {"no borders", {"nupBorders", kPclNupBorders, 1, 0}, {"nupBorders", kPsNupBorders, 1, 0}},
       {"last page first", {"reverseOrder", kPclReverseOrder, 1, 1}, {"reverseOrder", kPsReverseOrder, 4, 1}},
       {"no grey correction", {"grayCorrection", kPclGrayCorrection, 1, 0}, {"grayCorrection", kPsGrayCorrection, 4, 0}},
+      {"seven sheets a bundle", {"sheetsPerBundle", kPclSheetsPerBundle, 1, 7}, {"sheetsPerBundle", kPsSheetsPerBundle, 2, 7}},
+      {"fold mark", {"foldMark", kPclFoldMark, 1, 1}, {"foldMarks", kPsFoldMarks, 4, 1}},
   };
   Bytes dm = DriverDefault(pcl_, kPclPrinter, kPclDevmodeSize);
   for (const Carried& row : rows) Write(dm, row.set);
@@ -286,6 +294,91 @@ TEST_F(CrossDllTest, PclBlockForcedIntoThePostScriptPrinter) {
   for (const Carried& row : rows) {
     ExpectCarried(before, psDm, row);
     EXPECT_EQ(Read(stored, row.expected), row.expected.value) << row.name << ": the stored record";
+  }
+}
+
+// The items the two drivers encode differently, each as both drivers write
+// and read it today: a setting of the writing driver and the field of the
+// reading driver it ends in (or that keeps its value).
+struct Difference {
+  const char* name;
+  std::vector<Field> set;
+  const char* item;  // the item as the writer lays it out, in hex
+  Field expected;
+};
+
+bool Holds(const Bytes& block, const char* item) {
+  const Bytes bytes = Hex(item);
+  return std::search(block.begin(), block.end(), bytes.begin(), bytes.end()) != block.end();
+}
+
+TEST_F(CrossDllTest, PostScriptItemsThePclReaderTakesDifferently) {
+  const Difference rows[] = {
+      // Item 11 sub 3 is the 180-degree rotation here and the mirror there.
+      {"rotate 180 becomes the PCL mirror",
+       {{"flags1", kPsFlags1, 4, 0x00200000}},
+       "0b000000 2c000000 01000000 0c000000 01000000 03000000 0c000000 01000000 04000000 0c000000 02000000",
+       {"mirror", kPclMirror, 1, 1}},
+      {"mirror (sub 4) is not read",
+       {{"flags1", kPsFlags1, 4, 0x01000000}},
+       "0b000000 2c000000 01000000 0c000000 01000000 03000000 0c000000 02000000 04000000 0c000000 01000000",
+       {"mirror", kPclMirror, 1, 0}},
+      // Item 16 carries 16.16 fixed point here and whole dots per inch there.
+      {"1200 dpi in fixed point keeps the PCL resolution",
+       {{"Resolution option", kPsResolutionOption, 1, 1}},
+       "10000000 20000000 01000000 0c000000 0000b004 02000000 0c000000 0000b004",
+       {"dmPrintQuality", kPrintQuality, 2, 600}},
+      // Item 28 sub 2 is 29 or 28 here and a switch there.
+      {"binding edge 29 keeps the PCL binding edge",
+       {{"bindingEdge", kPsBindingEdge, 2, 1}},
+       "1c000000 38000000 01000000 0c000000 00000000 02000000 0c000000 1d000000",
+       {"bindingEdge", kPclBindingEdge, 1, 0}},
+  };
+  for (const Difference& row : rows) {
+    Bytes dm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+    for (const Field& field : row.set) Write(dm, field);
+    const Bytes block = Convert(ps_, kPsPrinter, dm);
+    ASSERT_FALSE(block.empty()) << row.name;
+    EXPECT_TRUE(Holds(block, row.item)) << row.name;
+    const Bytes after = ForceIntoPcl(block);
+    EXPECT_EQ(Read(after, row.expected), row.expected.value) << row.name;
+  }
+}
+
+TEST_F(CrossDllTest, PclItemsThePostScriptReaderTakesDifferently) {
+  const Difference rows[] = {
+      {"mirror becomes the PostScript 180-degree rotation",
+       {{"mirror", kPclMirror, 1, 1}},
+       "0b000000 2c000000 01000000 0c000000 01000000 02000000 0c000000 02000000 03000000 0c000000 01000000",
+       {"flags1 rotate and mirror", kPsFlags1, 4, 0x00200000}},
+      {"180-degree rotation allowed (sub 2) is not read",
+       {{"noRotate180", kPclNoRotate180, 1, 0}, {"mirror", kPclMirror, 1, 0}},
+       "0b000000 2c000000 01000000 0c000000 01000000 02000000 0c000000 01000000 03000000 0c000000 02000000",
+       {"flags1 rotate and mirror", kPsFlags1, 4, 0}},
+      {"1200 dpi in whole dots keeps the PostScript resolution",
+       {{"dmPrintQuality", kPrintQuality, 2, 1200}},
+       "10000000 20000000 01000000 0c000000 b0040000 02000000 0c000000 b0040000",
+       {"Resolution option", kPsResolutionOption, 1, 0}},
+      {"binding edge on is read as off",
+       {{"bindingEdge", kPclBindingEdge, 1, 1}},
+       "1c000000 2c000000 04000000 0c000000 10000000 03000000 0c000000 02000000 02000000 0c000000 01000000",
+       {"bindingEdge", kPsBindingEdge, 2, 0}},
+  };
+  for (const Difference& row : rows) {
+    Bytes dm = DriverDefault(pcl_, kPclPrinter, kPclDevmodeSize);
+    for (const Field& field : row.set) Write(dm, field);
+    Bytes psDm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+    // The reader's record starts with the binding edge set, so that a value
+    // read as off shows.
+    Put16Le(psDm.data() + kPsBindingEdge, 1);
+    const Bytes block = Convert(pcl_, kPclPrinter, dm);
+    ASSERT_FALSE(block.empty()) << row.name;
+    EXPECT_TRUE(Holds(block, row.item)) << row.name;
+    ForceIntoPs(block, psDm);
+    Field masked = row.expected;
+    DWORD value = Read(psDm, masked);
+    if (masked.at == kPsFlags1) value &= 0x01200000;
+    EXPECT_EQ(value, row.expected.value) << row.name;
   }
 }
 
