@@ -39,9 +39,13 @@ constexpr size_t kOrientation = 76, kPaperSize = 78, kCopies = 86, kPrintQuality
 constexpr size_t kPsFlags1 = 224, kPsPaperOption = 1220, kPsDuplexOption = 1221, kPsResolutionOption = 1222,
                  kPsSheetsPerBundle = 1692, kPsFoldMarks = 1696, kPsBindingEdge = 1700, kPsNupIndex = 408, kPsNupOrder = 410, kPsNupBorders = 411, kPsPrintColor = 1004,
                  kPsReverseOrder = 1688, kPsGrayCorrection = 1784;
+// Fields of the PostScript driver's printer record ("PrinterData"): flags
+// (0x20 printer collation), free memory in bytes, installed memory as the
+// number of the memory options, the installable-option selections.
+constexpr size_t kPdFlags = 8, kPdFreeMem = 12, kPdInstalledMem = 16, kPdOptions = 48;
 // Private fields of the PCL driver's record.
 constexpr size_t kPclMirror = 237, kPclInstalledMemory = 434, kPclNoRotate180 = 453, kPclSheetsPerBundle = 1091,
-                 kPclFoldMark = 1234, kPclBindingEdge = 1235, kPclNupOrder = 602, kPclNupBorders = 603, kPclPagesPerSheet = 605, kPclReverseOrder = 1077,
+                 kPclFoldMark = 1234, kPclBindingEdge = 1235, kPclNupOrder = 602, kPclNupBorders = 603, kPclPagesPerSheet = 605, kPclReverseOrder = 1077, kPclPrinterCollation = 1104,
                  kPclGrayCorrection = 1238;
 
 using ConvertFn = DWORD(WINAPI*)(LPBYTE);
@@ -129,14 +133,15 @@ class CrossDllTest : public PlatTest {
     return dm;
   }
 
-  // The document items of `dm` as a block of the driver (empty on failure).
-  Bytes Convert(const Driver& driver, const char* printer, Bytes& dm) {
+  // The items of `scope` (0x1 document, 0x2 printer) of `dm` and the printer
+// as a block of the driver (empty on failure).
+  Bytes Convert(const Driver& driver, const char* printer, Bytes& dm, DWORD scope = 0x1) {
     Bytes request(1724, 0);
     Put32Le(request.data() + 0, 1724);
     Put32Le(request.data() + 4, 1);
     PutPointer(request, 8, dm.data());
     Put32Le(request.data() + 12, static_cast<DWORD>(dm.size()));
-    Put32Le(request.data() + 16, 0x1);
+    Put32Le(request.data() + 16, scope);
     std::memcpy(request.data() + 20, printer, std::strlen(printer) + 1);
     EXPECT_EQ(driver.convert(request.data()), 0u) << printer;
     const auto* block = reinterpret_cast<const BYTE*>(static_cast<uintptr_t>(Get32Le(request.data() + 1712)));
@@ -380,6 +385,41 @@ TEST_F(CrossDllTest, PclItemsThePostScriptReaderTakesDifferently) {
     if (masked.at == kPsFlags1) value &= 0x01200000;
     EXPECT_EQ(value, row.expected.value) << row.name;
   }
+}
+
+// The printer items (scope 0x2) of each driver's defaults through the other:
+// the PostScript printer has 16 MB (its first memory option), printer
+// collation off; the PCL printer 64 MB, printer collation on.
+TEST_F(CrossDllTest, PrinterItemsBetweenTheDrivers) {
+  Bytes psDm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+  const Bytes psBlock = Convert(ps_, kPsPrinter, psDm, 0x3);
+  Bytes pclDm = DriverDefault(pcl_, kPclPrinter, kPclDevmodeSize);
+  ASSERT_EQ(Get16Le(pclDm.data() + kPclInstalledMemory), 64u);
+  ASSERT_EQ(pclDm[kPclPrinterCollation], 1);
+  const Bytes pclBlock = Convert(pcl_, kPclPrinter, pclDm, 0x3);
+  // Item 259 carries the megabytes of the memory option here and kilobytes
+  // there; the PCL reader takes a value below 1024 as megabytes.
+  EXPECT_TRUE(Holds(psBlock, "03010000 14000000 01000000 0c000000 10000000"));
+  EXPECT_TRUE(Holds(pclBlock, "03010000 14000000 01000000 0c000000 00000100"));
+  // Item 31 carries the switch under sub 1 here and under child 31 there;
+  // neither reader takes the other's.
+  EXPECT_TRUE(Holds(psBlock, "1f000000 14000000 01000000 0c000000 02000000"));
+  EXPECT_TRUE(Holds(pclBlock, "1f000000 14000000 1f000000 0c000000 01000000"));
+
+  const Bytes pclAfter = ForceIntoPcl(psBlock);
+  ASSERT_GE(pclAfter.size(), kPclDevmodeSize);
+  EXPECT_EQ(Get16Le(pclAfter.data() + kPclInstalledMemory), 16u) << "16 MB, not 16 KB";
+  EXPECT_EQ(pclAfter[kPclPrinterCollation], 1) << "collation off under sub 1 is not read";
+
+  ForceIntoPs(pclBlock, psDm);
+  const Bytes pd = Stored(psPrinter_, u"PrinterData");
+  ASSERT_GE(pd.size(), 49u);
+  // 65536 KB is kept as the number of the memory options, so the walk ends
+  // at the last option, 64 MB, and its free memory.
+  EXPECT_EQ(Get32Le(pd.data() + kPdInstalledMem), 65536u);
+  EXPECT_EQ(pd[kPdOptions], 1) << "the 64MB option";
+  EXPECT_EQ(Get32Le(pd.data() + kPdFreeMem), 8388608u);
+  EXPECT_EQ(Get32Le(pd.data() + kPdFlags) & 0x20, 0u) << "collation on under child 31 is not read";
 }
 
 }  // namespace
