@@ -32,12 +32,13 @@ constexpr size_t kPsDevmodeSize = 1804;
 constexpr size_t kPclDevmodeSize = 1256;
 
 // Public fields, at their DEVMODEW offsets.
-constexpr size_t kOrientation = 76, kPaperSize = 78, kCopies = 86, kPrintQuality = 90, kColor = 92, kDuplex = 94;
+constexpr size_t kOrientation = 76, kPaperSize = 78, kCopies = 86, kPrintQuality = 90, kColor = 92, kDuplex = 94,
+                 kFormName = 102;
 
 // Private fields of the PostScript driver's record (flags1 bits 0x00200000
 // rotate 180 degrees, 0x01000000 mirror).
 constexpr size_t kPsFlags1 = 224, kPsPaperOption = 1220, kPsDuplexOption = 1221, kPsResolutionOption = 1222,
-                 kPsSheetsPerBundle = 1692, kPsFoldMarks = 1696, kPsBindingEdge = 1700, kPsNupIndex = 408, kPsNupOrder = 410, kPsNupBorders = 411, kPsPrintColor = 1004,
+                 kPsSheetsPerBundle = 1692, kPsFoldMarks = 1696, kPsBindingEdge = 1700, kPsNupIndex = 408, kPsNupOrder = 410, kPsNupBorders = 411, kPsPrintColor = 1004, kPsCharSets = 1016, kPsHoldUser = 1520,
                  kPsReverseOrder = 1688, kPsGrayCorrection = 1784;
 // Fields of the PostScript driver's printer record ("PrinterData"): flags
 // (0x20 printer collation), free memory in bytes, installed memory as the
@@ -59,6 +60,10 @@ struct Driver {
   ForceFn force = nullptr;
   ConvertDevModeFn convertDevMode = nullptr;
 };
+
+void PutWide(Bytes& record, size_t at, const std::u16string& text) {
+  for (size_t i = 0; i <= text.size(); i++) Put16Le(record.data() + at + 2 * i, i < text.size() ? text[i] : 0);
+}
 
 // An export of `module` as a function of type Fn (null when absent).
 template <typename Fn>
@@ -420,6 +425,67 @@ TEST_F(CrossDllTest, PrinterItemsBetweenTheDrivers) {
   EXPECT_EQ(pd[kPdOptions], 1) << "the 64MB option";
   EXPECT_EQ(Get32Le(pd.data() + kPdFreeMem), 8388608u);
   EXPECT_EQ(Get32Le(pd.data() + kPdFlags) & 0x20, 0u) << "collation on under child 31 is not read";
+}
+
+// The top-level items of a block: id and the item's whole bytes.
+std::vector<std::pair<DWORD, Bytes>> Items(const Bytes& block) {
+  std::vector<std::pair<DWORD, Bytes>> items;
+  for (size_t at = 8; at + 8 <= block.size();) {
+    const DWORD length = Get32Le(block.data() + at + 4);
+    if (length < 8 || at + length > block.size()) break;
+    items.emplace_back(Get32Le(block.data() + at), Bytes(block.begin() + at, block.begin() + at + length));
+    at += length;
+  }
+  return items;
+}
+
+// The hand-made block of the PostScript writer's layout (read by the PCL
+// tests) against what the writer makes of the same settings: every item the
+// same bytes, except the character sets, of which the writer writes all six
+// switches and the fixture the first two.
+TEST_F(CrossDllTest, PostScriptWriterMakesTheItemsOfTheHandMadeBlock) {
+  // The printer record as the driver stores it, with bidirectional update
+  // and printer collation on and 16 MB of free memory.
+  Bytes seed = Hex("01000000 08000000");
+  Bytes psDm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+  Bytes pd = (ForceIntoPs(Bytes(seed), psDm), Stored(psPrinter_, u"PrinterData"));
+  ASSERT_GE(pd.size(), 20u);
+  Put32Le(pd.data() + kPdFlags, Get32Le(pd.data() + kPdFlags) | 0x00400020);
+  Put32Le(pd.data() + kPdFreeMem, 16u << 20);
+  ASSERT_EQ(SetPrinterDataW(psPrinter_, const_cast<LPWSTR>(u"PrinterData"), REG_BINARY, pd.data(),
+                            static_cast<DWORD>(pd.size())),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  Bytes dm = DriverDefault(ps_, kPsPrinter, kPsDevmodeSize);
+  for (const Field& field : std::initializer_list<Field>{{"dmCopies", kCopies, 2, 3},
+                                                         {"dmOrientation", kOrientation, 2, 2},
+                                                         {"dmColor", kColor, 2, 1},
+                                                         {"flags1: hold kind", kPsFlags1, 4, 0x20},
+                                                         {"nupIndex", kPsNupIndex, 2, 3},
+                                                         {"nupOrder", kPsNupOrder, 1, 1},
+                                                         {"nupBorders", kPsNupBorders, 1, 1},
+                                                         {"PageSize option", kPsPaperOption, 1, 1},
+                                                         {"Resolution option", kPsResolutionOption, 1, 0},
+                                                         {"printColor", kPsPrintColor, 4, 0},
+                                                         {"charSets", kPsCharSets, 4, 0x01},
+                                                         {"reverseOrder", kPsReverseOrder, 4, 1},
+                                                         {"grayCorrection", kPsGrayCorrection, 4, 1}})
+    Write(dm, field);
+  Put16Le(dm.data() + kPaperSize, 9);
+  PutWide(dm, kFormName, u"A4");
+  PutWide(dm, kPsHoldUser, u"Kim");
+  const Bytes block = Convert(ps_, kPsPrinter, dm);
+  const auto written = Items(block);
+  for (const auto& [id, item] : Items(Fixture("ps_settings_block.hex"))) {
+    const auto found = std::find_if(written.begin(), written.end(), [id = id](const auto& w) { return w.first == id; });
+    ASSERT_NE(found, written.end()) << "item " << id;
+    if (id == 448) {
+      EXPECT_EQ(Bytes(found->second.begin() + 8, found->second.begin() + 32), Bytes(item.begin() + 8, item.end()))
+          << "the first two switches";
+      EXPECT_EQ(found->second.size(), 80u) << "six switches";
+      continue;
+    }
+    EXPECT_EQ(found->second, item) << "item " << id;
+  }
 }
 
 }  // namespace
