@@ -94,6 +94,8 @@ class CrossDllTest : public PlatTest {
     ASSERT_FALSE(folder_.empty());
     for (const char* so : {"VJKEW1DA.so", "VJKEW1DL.so", "VJKEW2DA.so", "VJKEW2DU.so", "VJKEW2DL.so", "TVRLOG.so"})
       ASSERT_TRUE(CopyBuilt(folder_, so, BuiltIn::kDriverFolder)) << so;
+    // The PostScript printer's PPD (dcdcross.ppd) under the driver's PPD
+    // file name.
     const std::string ppd = SourceText("tests/data/ppd/dcdcross.ppd");
     ASSERT_FALSE(ppd.empty());
     std::ofstream(folder_ + "/VJKEW1P3.PPD", std::ios::binary) << ppd;
