@@ -490,4 +490,25 @@ TEST_F(CrossDllTest, PostScriptWriterMakesTheItemsOfTheHandMadeBlock) {
   }
 }
 
+// The hand-made block of the PCL writer's layout (read by the PostScript
+// tests) against what the PCL writer makes of the same settings, for the
+// items of document settings both drivers carry.
+TEST_F(CrossDllTest, PclWriterMakesTheItemsOfTheHandMadeBlock) {
+  Bytes dm = DriverDefault(pcl_, kPclPrinter, kPclDevmodeSize);
+  for (const Field& field : std::initializer_list<Field>{{"dmCopies", kCopies, 2, 5},
+                                                         {"dmColor", kColor, 2, 2},
+                                                         {"pagesPerSheetIndex", kPclPagesPerSheet, 1, 3},
+                                                         {"nupOrder", kPclNupOrder, 1, 1},
+                                                         {"nupBorders", kPclNupBorders, 1, 1},
+                                                         {"reverseOrder", kPclReverseOrder, 1, 1}})
+    Write(dm, field);
+  const auto written = Items(Convert(pcl_, kPclPrinter, dm));
+  for (const auto& [id, item] : Items(Fixture("pcl_doc_block.hex"))) {
+    if (id != 18 && id != 19 && id != 25 && id != 352) continue;
+    const auto found = std::find_if(written.begin(), written.end(), [id = id](const auto& w) { return w.first == id; });
+    ASSERT_NE(found, written.end()) << "item " << id;
+    EXPECT_EQ(found->second, item) << "item " << id;
+  }
+}
+
 }  // namespace
