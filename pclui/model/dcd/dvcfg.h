@@ -163,6 +163,12 @@ short WriteMappedField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, cons
 short ReadMappedField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* field);
 short WriteScaledField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, const void* scaled);
 short ReadScaledField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* scaled);
+// The installed-memory reader: as ReadScaledField, except that a value of 1
+// to 1023 is taken as megabytes as it stands. This driver writes kilobytes
+// (multiples of 1024, or 0); the PostScript driver writes the megabytes of
+// its memory options, which read as kilobytes would leave a printer of 64 MB
+// with none.
+short ReadInstalledMemoryField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* scaled);
 short WriteAccessorField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, const void* accessor);
 short ReadAccessorField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* accessor);
 // Writes chunk {id: `count` bytes of data}; 1, or -1 when the stream fails.

@@ -159,18 +159,40 @@ short WriteScaledField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, cons
   return WriteNumberItem(stream, id, static_cast<DWORD>(value), d->dcdSize);
 }
 
-short ReadScaledField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD, const void* argument) {
-  const auto* d = static_cast<const DVCFGSCALED*>(argument);
-  BYTE* field = FieldOf(context, d->offset);
-  DWORD raw = 0;
-  const DWORD count = ReadNumberPayload(stream, &raw);
-  if (field == nullptr || count == 0 || d->multiplier == 0) return 0;
+namespace {
+
+// Stores the `count`-byte number `raw` of a block, scaled back, in the field.
+void SetScaledValue(const DVCFGSCALED* d, BYTE* field, DWORD raw, DWORD count) {
   const LONG value = d->width < 0 ? SignExtendValue(raw, count) : static_cast<LONG>(raw);
   // The read width follows the number of bytes the block carried.
   const SHORT readWidth = count == 2 ? (d->width < 0 ? kDvS16 : kDvU16)
                           : count == 4 ? (d->width < 0 ? kDvS32 : kDvU32)
                                        : (d->width < 0 ? kDvS8 : kDvU8);
   SetFieldValue(field, d->width, ScaleValue(value, readWidth, d->divisor, d->multiplier));
+}
+
+}  // namespace
+
+short ReadScaledField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD, const void* argument) {
+  const auto* d = static_cast<const DVCFGSCALED*>(argument);
+  BYTE* field = FieldOf(context, d->offset);
+  DWORD raw = 0;
+  const DWORD count = ReadNumberPayload(stream, &raw);
+  if (field == nullptr || count == 0 || d->multiplier == 0) return 0;
+  SetScaledValue(d, field, raw, count);
+  return 1;
+}
+
+short ReadInstalledMemoryField(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD, const void* argument) {
+  const auto* d = static_cast<const DVCFGSCALED*>(argument);
+  BYTE* field = FieldOf(context, d->offset);
+  DWORD raw = 0;
+  const DWORD count = ReadNumberPayload(stream, &raw);
+  if (field == nullptr || count == 0 || d->multiplier == 0) return 0;
+  if (raw > 0 && raw < 1024)
+    SetFieldValue(field, d->width, static_cast<LONG>(raw));
+  else
+    SetScaledValue(d, field, raw, count);
   return 1;
 }
 

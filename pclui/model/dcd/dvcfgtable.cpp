@@ -105,7 +105,7 @@ constexpr DWORD kDoc = kDvScopeDocument, kPrn = kDvScopePrinter;
 // Installed options.
 DVCFG_DATA constexpr DVCFGSCALED kMemory = {PCL(installedMemory), kDvU16, 1024, 1, 4};
 DVCFG_DATA constexpr DVCFGENTRY kMemoryEntries[] = {
-    {1, 0xFFFFFFFF, kDvPassAll, kPrn, WriteScaledField, &kMemory, ReadScaledField, &kMemory}};
+    {1, 0xFFFFFFFF, kDvPassAll, kPrn, WriteScaledField, &kMemory, ReadInstalledMemoryField, &kMemory}};
 DVCFG_DATA constexpr DVCFGGROUP kMemoryGroup = {1, kMemoryEntries};
 DVCFG_DATA constexpr DVCFGFIELD kDuplexUnit = Field(PCL(duplexUnit), kDvU8, &kDuplexUnitMap);
 DVCFG_GROUP(kDuplexUnitGroup, Special(1, kPrn, WriteMappedField, ReadDuplexUnit, &kDuplexUnit));
