@@ -44,21 +44,7 @@ PBYTE GenerateBlock(HANDLE printer, const PSDEVMODE* dm, const PRINTERDATA* pd, 
 
 // Writes "DefDrvCfgData" in the printer's per-user key and logs it.
 BOOL WriteUserBlock(HANDLE printer, const BYTE* block, DWORD size) {
-  HKEY key = nullptr;
-  if (!GetPrtObjUserRegHandle(printer, HKEY_CURRENT_USER, &key, TRUE)) return FALSE;
-  BOOL ok = RegSetValueExW(key, u"DefDrvCfgData", 0, REG_BINARY, block, size) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  if (!ok) return FALSE;
-  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
-  LPWSTR fixed = info != nullptr ? FixPrtObjNameForReg(info->pPrinterName) : nullptr;
-  if (info != nullptr) GlobalFree(info);
-  if (fixed != nullptr) {
-    std::u16string path = std::u16string(u"Software\\Torvane\\Printers\\") + fixed;
-    LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", path.c_str(), nullptr, u"DefDrvCfgData",
-                        nullptr, kLogPrinterEntry);
-    GlobalFree(fixed);
-  }
-  return TRUE;
+  return WriteUserPrinterValue(printer, u"DefDrvCfgData", block, size);
 }
 
 // Whether the caller may write printer data: the probe value written through

@@ -176,13 +176,12 @@ BOOL SaveEnvironment(HANDLE printer, PRINTER_INFO_2W* info, const PSDEVMODE* dm,
   return 1;
 }
 
-namespace {
-
-// Writes the per-user copy, creating the key, and reports it to the log.
-BOOL SaveUserDevMode(HANDLE printer, const BYTE* bytes) {
+// Writes a value of the printer's per-user key, creating the key, and
+// reports it to the uninstall log.
+BOOL WriteUserPrinterValue(HANDLE printer, LPCWSTR name, const BYTE* bytes, DWORD size) {
   HKEY key = nullptr;
   if (!GetPrtObjUserRegHandle(printer, HKEY_CURRENT_USER, &key, TRUE)) return FALSE;
-  BOOL ok = RegSetValueExW(key, u"CurDefPSDEVMODE", 0, REG_BINARY, bytes, PSDEVMODE_SIZE) == ERROR_SUCCESS;
+  BOOL ok = RegSetValueExW(key, name, 0, REG_BINARY, bytes, size) == ERROR_SUCCESS;
   RegCloseKey(key);
   if (!ok) return FALSE;
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer, 2));
@@ -190,11 +189,18 @@ BOOL SaveUserDevMode(HANDLE printer, const BYTE* bytes) {
   if (info != nullptr) GlobalFree(info);
   if (fixed != nullptr) {
     std::u16string path = std::u16string(u"Software\\Torvane\\Printers\\") + fixed;
-    LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", path.c_str(), nullptr,
-                        u"CurDefPSDEVMODE", nullptr, kLogPrinterEntry);
+    LogDataForUninstall(nullptr, nullptr, printer, nullptr, nullptr, "hkcu", path.c_str(), nullptr, name, nullptr,
+                        kLogPrinterEntry);
     GlobalFree(fixed);
   }
   return TRUE;
+}
+
+namespace {
+
+// Writes the per-user copy of the settings.
+BOOL SaveUserDevMode(HANDLE printer, const BYTE* bytes) {
+  return WriteUserPrinterValue(printer, u"CurDefPSDEVMODE", bytes, PSDEVMODE_SIZE);
 }
 
 }  // namespace

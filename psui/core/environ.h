@@ -40,6 +40,10 @@ BOOL SaveEnvironment(HANDLE printer, PRINTER_INFO_2W* info, const PSDEVMODE* dm,
 // when that may be written or the process is the printers folder, in the
 // per-user key. TRUE when the per-user copy was written.
 BOOL SavePSDEVMODESettings(HANDLE printer, PPDOBJ* ppd, PRINTER_INFO_2W* info, const PSDEVMODE* dm);
+
+// Writes a value of the printer's per-user key (created when absent) and
+// reports it to the uninstall log.
+BOOL WriteUserPrinterValue(HANDLE printer, LPCWSTR name, const BYTE* bytes, DWORD size);
 // Builds a default record that keeps the paper of the older `oldDm` (a
 // whole 1804-byte buffer) through "UpdatePaperName" and "UpdatePaperSize".
 // 1 on success.

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "win/windef.h"
+#include "win/gdidefs.h"
 
 // Handles ---------------------------------------------------------------------
 TVR_DECLARE_HANDLE(HSURF);
@@ -278,22 +279,6 @@ static_assert(sizeof(LINEATTRS) == 32 && offsetof(LINEATTRS, cstyle) == 20);
 // Raster operations: a ROP4 holds the foreground ROP3 in its low byte and the
 // background ROP3 (used where a mask bit is 0) in the next byte. A MIX holds
 // the foreground R2 code in its low byte, the background one in the next.
-#define R2_BLACK 1
-#define R2_NOTMERGEPEN 2
-#define R2_MASKNOTPEN 3
-#define R2_NOTCOPYPEN 4
-#define R2_MASKPENNOT 5
-#define R2_NOT 6
-#define R2_XORPEN 7
-#define R2_NOTMASKPEN 8
-#define R2_MASKPEN 9
-#define R2_NOTXORPEN 10
-#define R2_NOP 11
-#define R2_MERGENOTPEN 12
-#define R2_COPYPEN 13
-#define R2_MERGEPENNOT 14
-#define R2_MERGEPEN 15
-#define R2_WHITE 16
 #define ROP4_FGROP3(rop4) ((BYTE)((rop4) & 0xFF))
 #define ROP4_BGROP3(rop4) ((BYTE)(((rop4) >> 8) & 0xFF))
 #define MAKEROP4(fore, back) ((ROP4)((((back) << 8) & 0xFF00) | ((fore) & 0xFF)))

@@ -148,30 +148,7 @@ static_assert(sizeof(DRVFN) == 8 && sizeof(DRVENABLEDATA) == 12);
 #define GCAPS_ICM 0x02000000
 #define GCAPS_CMYKCOLOR 0x04000000
 
-// The logical font record of DEVINFO (as GDI's LOGFONTW). Guarded because the
-// device-context headers declare the same record.
-#ifndef TVR_LOGFONTW_DEFINED
-#define TVR_LOGFONTW_DEFINED
-#define LF_FACESIZE 32
-typedef struct tagLOGFONTW {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[LF_FACESIZE];
-} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
-static_assert(sizeof(LOGFONTW) == 92);
-#endif
-
+// DEVINFO's logical fonts are GDI's LOGFONTW (win/gdidefs.h, through ddi.h).
 typedef struct _DEVINFO {
   FLONG flGraphicsCaps;
   LOGFONTW lfDefaultFont;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "win/windef.h"
+#include "win/gdidefs.h"
 #include "win/error.h"
 
 typedef struct tagBITMAP {
@@ -93,27 +94,6 @@ typedef struct tagLOGBRUSH {
 } LOGBRUSH, *PLOGBRUSH;
 static_assert(sizeof(LOGBRUSH) == 12);
 
-#ifndef TVR_LOGFONTW_DEFINED
-#define TVR_LOGFONTW_DEFINED
-#define LF_FACESIZE 32
-typedef struct tagLOGFONTW {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[LF_FACESIZE];
-} LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
-static_assert(sizeof(LOGFONTW) == 92);
-#endif
 
 typedef struct tagTEXTMETRICW {
   LONG tmHeight;
@@ -215,22 +195,6 @@ static_assert(sizeof(PAINTSTRUCT) == 64);
 #define DSTINVERT 0x00550009
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
-#define R2_BLACK 1
-#define R2_NOTMERGEPEN 2
-#define R2_MASKNOTPEN 3
-#define R2_NOTCOPYPEN 4
-#define R2_MASKPENNOT 5
-#define R2_NOT 6
-#define R2_XORPEN 7
-#define R2_NOTMASKPEN 8
-#define R2_MASKPEN 9
-#define R2_NOTXORPEN 10
-#define R2_NOP 11
-#define R2_MERGENOTPEN 12
-#define R2_COPYPEN 13
-#define R2_MERGEPENNOT 14
-#define R2_MERGEPEN 15
-#define R2_WHITE 16
 #define BLACKONWHITE 1
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
