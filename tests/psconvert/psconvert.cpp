@@ -113,6 +113,10 @@ std::string Call(const TvrCall& c) {
     case TvrOp::kEllipse: return Pen(c.pen) + " " + Ellipse(c.pts) + " stroke";
     case TvrOp::kFillEllipse: return Brush(c.brush) + " " + Ellipse(c.pts) + " fill";
     case TvrOp::kImage: return c.image != nullptr ? Image(c) : std::string();
+    // Text is drawn from the engine's TrueType faces, which Ghostscript's
+    // fonts do not match glyph for glyph: the converter leaves it out, and
+    // the comparisons use pages without text.
+    case TvrOp::kText: return std::string();
   }
   return std::string();
 }

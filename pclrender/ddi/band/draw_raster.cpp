@@ -160,7 +160,7 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
   }
   if (IsVectorPdl(pdev) && psoSrc != nullptr && psoSrc->iType == STYPE_BITMAP) {
     RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
-    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, &source, kRopSource);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, &source, kRopSource, TRUE);
   }
   if (!IsRasterPdl(pdev) && !IsVectorPdl(pdev)) return NotRaster(pdev);
   if (IsVectorPdl(pdev)) return EngEraseSurface(psoDest, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
