@@ -454,6 +454,67 @@ TEST_F(VectorBodies, HpglColourImageIsScaledByThePrinter) {
   EXPECT_EQ(Count(escapes, "ESC*r1A"), 0u) << "not halftoned by the host";
 }
 
+TEST_F(VectorBodies, HpglImagesOfAComplexClipShareOneCursorPush) {
+  // The target 100 .. 108 across, one row, cut by a clip of three rectangles
+  // two pixels wide with a pixel between them.
+  const RECTL parts[3] = {{100, 100, 102, 101}, {103, 100, 105, 101}, {106, 100, 108, 101}};
+  struct Row {
+    const char* name;
+    bool colour;
+    std::vector<std::pair<std::string, size_t>> counts;
+  } rows[] = {
+      {"monochrome blit: host halftoned",
+       false,
+       {{"ESC&f0S", 1}, {"ESC*l204O", 1}, {"ESC*r0F", 1}, {"ESC*r1A", 3}, {"ESC*rC", 3}, {"ESC*v0n0O", 1},
+        {"ESC&f1S", 1}, {"ESC*p100X", 1}, {"ESC*p103X", 1}, {"ESC*p106X", 1}}},
+      {"colour StretchBltROP: scaled by the host",
+       true,
+       {{"ESC&f0S", 1}, {"ESC*l204O", 1}, {"ESC*r0F", 1}, {"ESC*r1A", 3}, {"ESC*rC", 3}, {"ESC*v0n0O", 1},
+        {"ESC&f1S", 1}, {"ESC*p100x100Y", 1}, {"ESC*p103x100Y", 1}, {"ESC*p106x100Y", 1}, {"ESC*r2S", 3},
+        {"ESC*r1T", 3}, {"ESC*r3A", 0}}},
+  };
+  for (const Row& row : rows) {
+    dm_ = MakeTestDevmode(kTestModels[row.colour ? 2 : 0], kPdlHpgl);
+    if (row.colour) dm_.dmPublic.dmColor = DMCOLOR_COLOR;
+    Open(&dm_, 0);
+    ASSERT_EQ(pdev_->fColour != 0, row.colour) << row.name;
+    CLIPOBJ* clip = PlatClipCreate(parts, 3);
+    ASSERT_EQ(clip->iDComplexity, static_cast<BYTE>(DC_COMPLEX));
+    RECTL target{100, 100, 108, 101};
+    if (row.colour) {
+      pdev_->colorCaps |= 0x0020;  // the model takes colour raster for images
+      // Three pixels over eight target pixels: pixel x * 3 / 8 for target x.
+      TestBitmap source(3, 1, BMF_24BPP);
+      const BYTE pixels[9] = {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF};
+      std::memcpy(source.Row(0), pixels, sizeof pixels);
+      RECTL from{0, 0, 3, 1};
+      ASSERT_TRUE(PclStretchBltROP(surface_, source.so, nullptr, clip, nullptr, nullptr, nullptr, &target, &from,
+                                   nullptr, COLORONCOLOR, nullptr, 0xCCCC))
+          << row.name;
+    } else {
+      TestBitmap source(8, 1, BMF_1BPP);
+      ULONG palette[2] = {0x000000, 0xFFFFFF};
+      XLATEOBJ* xlo = PlatXlateCreateTable(palette, 2, PAL_INDEXED, 0);
+      POINTL at{0, 0};
+      ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, clip, xlo, &target, &at, nullptr, nullptr, nullptr, 0xCCCC))
+          << row.name;
+      PlatXlateDelete(xlo);
+    }
+    PlatClipDelete(clip);
+    const PclDecoded d = DecodePcl(Finish());
+    Close();
+    EXPECT_TRUE(d.faults.empty()) << row.name;
+    const std::vector<std::string> escapes = PclEscapes(d);
+    for (const auto& [text, count] : row.counts) EXPECT_EQ(Count(escapes, text), count) << row.name << ": " << text;
+    if (!row.colour) continue;
+    // Each rectangle's row holds one source pixel twice, three bytes a pixel.
+    ASSERT_EQ(d.rows.size(), 3u) << row.name;
+    EXPECT_EQ(d.rows[0], (Bytes{0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00}));
+    EXPECT_EQ(d.rows[1], (Bytes{0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00}));
+    EXPECT_EQ(d.rows[2], (Bytes{0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF}));
+  }
+}
+
 TEST_F(VectorBodies, PclXlStretchIsScaledByThePrinter) {
   OpenLanguage(kPdlPclXl);
   TestBitmap source(200, 100, BMF_24BPP);

@@ -203,7 +203,7 @@ BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
     if (psoMask != nullptr || prclDest == nullptr || prclSrc == nullptr || Mirrored(prclDest))
       return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
                               HALFTONE, pbo, rop4);
-    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, rop4 & 0xFF);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, rop4 & 0xFF, FALSE, nullptr, TRUE);
   }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   SURFOBJ* band = InkBand(pdev);

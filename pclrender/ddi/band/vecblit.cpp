@@ -334,6 +334,83 @@ BOOL SendMonoImageRaster(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, 
   return TRUE;
 }
 
+// The colour source scaled by the host into raster of the clipped target's
+// size: each target pixel takes the nearest source pixel, as an index of the
+// source's palette for 1 to 8 bits or as red, green and blue bytes. FALSE
+// (ERROR_NOT_ENOUGH_MEMORY), sending nothing, when no row memory can be had.
+BOOL SendColorImageHostScaled(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
+                              const RECTL& source, const RECTL& clip, ULONG rop3, bool inLoop) {
+  const LONG tw = target.right - target.left, th = target.bottom - target.top;
+  const LONG sw = source.right - source.left, sh = source.bottom - source.top;
+  if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0 || clip.right <= clip.left || clip.bottom <= clip.top) return TRUE;
+  const ULONG bits = BitsOfFormat(src->iBitmapFormat);
+  const bool direct = bits > 8;
+  const LONG width = clip.right - clip.left, height = clip.bottom - clip.top;
+  const size_t rowBytes = direct ? static_cast<size_t>(width) * 3 : (static_cast<size_t>(width) * bits + 7) / 8;
+  BYTE* rowMemory = static_cast<BYTE*>(GlobalAlloc(GPTR, rowBytes));
+  if (rowMemory == nullptr) {
+    EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  const std::span<BYTE> row(rowMemory, rowBytes);
+  const CellPlace cell = CellOf(pdev);
+  ExitHpgl(pdev, out, FALSE);
+  if (!inLoop) {
+    PclCmd(out, '&', 'f', 0, 'S');
+    PclCmd(out, '*', 'v', 1, 'O');
+    SelectPclRop(pdev, out, rop3);
+    PclCmd(out, '*', 'r', 0, 'F');
+  }
+  if (direct) {
+    SelectPalette(pdev, out, PALETTE_DirectRgb, nullptr, 0, FALSE, TRUE, rop3);
+  } else {
+    const int kind = bits == 1 ? PALETTE_Image1 : bits == 4 ? PALETTE_Image4 : PALETTE_Image8;
+    const ULONG count = 1u << bits;
+    std::vector<ULONG> colours(count, 0);
+    if (pxlo != nullptr && pxlo->pulXlate != nullptr)
+      for (ULONG i = 0; i < count && i < pxlo->cEntries; ++i) colours[i] = pxlo->pulXlate[i] & 0xFFFFFF;
+    SelectPalette(pdev, out, kind, colours.data(), count, FALSE, TRUE, rop3);
+  }
+  const PCLPARAM place[] = {{cell.X(clip.left), 'x', FALSE}, {cell.Y(clip.top), 'Y', FALSE}};
+  PclCmdGroup(out, '*', 'p', place);
+  PclCmd(out, '*', 'r', width, 'S');
+  PclCmd(out, '*', 'r', height, 'T');
+  PclCmd(out, '*', 'r', 1, 'A');
+  if (rowBytes > 2) PclCmd(out, '*', 'b', 2, 'M');
+  for (LONG y = clip.top; y < clip.bottom; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    const LONG sy = std::clamp<LONG>(source.top + (y - target.top) * sh / th, 0, src->sizlBitmap.cy - 1);
+    for (LONG x = clip.left; x < clip.right; ++x) {
+      const LONG sx = std::clamp<LONG>(source.left + (x - target.left) * sw / tw, 0, src->sizlBitmap.cx - 1);
+      const size_t at = static_cast<size_t>(x - clip.left);
+      if (direct) {
+        const ULONG c = PixelColour(src, pxlo, sx, sy);
+        row[at * 3] = static_cast<BYTE>(c);
+        row[at * 3 + 1] = static_cast<BYTE>(c >> 8);
+        row[at * 3 + 2] = static_cast<BYTE>(c >> 16);
+      } else {
+        const size_t bit = at * bits;
+        row[bit / 8] |= static_cast<BYTE>(RawPixel(src, sx, sy) << (8 - bits - bit % 8));
+      }
+    }
+    if (rowBytes > 2) {
+      SendRasterRow(out, row);
+    } else {
+      PclCmd(out, '*', 'b', static_cast<LONG>(rowBytes), 'W');
+      OutPutBytes(out, row.data(), rowBytes);
+    }
+  }
+  GlobalFree(rowMemory);
+  EndRaster(out);
+  if (inLoop) return TRUE;
+  const PCLPARAM opaque[] = {{0, 'n', FALSE}, {0, 'O', FALSE}};
+  PclCmdGroup(out, '*', 'v', opaque);
+  PclCmd(out, '*', 'l', 252, 'O');
+  PclCmd(out, '&', 'f', 1, 'S');
+  pdev->hpgl.wRop = 252;
+  return TRUE;
+}
+
 // Rows of a PCL XL image of the source rectangle: indices for 1 to 8 bits
 // (the first pixel's bit position applied), RGB or grey bytes otherwise.
 std::vector<BYTE> XlImageRow(const PDEV* pdev, const SURFOBJ* src, XLATEOBJ* pxlo, LONG y, LONG left, LONG width,
@@ -545,7 +622,7 @@ BOOL HpglRectangles(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& target, 
 }  // namespace
 
 BOOL VectorImage(PDEV* pdev, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* target,
-                 const RECTL* source, ULONG rop, BOOL blit, BRUSHOBJ* pbo) {
+                 const RECTL* source, ULONG rop, BOOL blit, BRUSHOBJ* pbo, BOOL hostScaledInClip) {
   if (!SourceUsable(psoSrc)) {
     EngSetLastError(kErrorPixelFormat);
     return FALSE;
@@ -590,10 +667,12 @@ BOOL VectorImage(PDEV* pdev, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, cons
   }
   // A colour model that takes colour raster gets the image in colour.
   const bool colourRaster = pdev->fColour != 0 && (pdev->colorCaps & kFlagColourImages) != 0;
+  const bool hostScaled = colourRaster && inLoop && hostScaledInClip;
   for (const RECTL& clip : rects) {
-    const BOOL sent = colourRaster
-                          ? SendColorImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop)
-                          : SendHalftonedImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop);
+    const BOOL sent =
+        hostScaled     ? SendColorImageHostScaled(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop)
+        : colourRaster ? SendColorImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop)
+                       : SendHalftonedImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop);
     if (!sent) return FALSE;
   }
   if (inLoop) {
