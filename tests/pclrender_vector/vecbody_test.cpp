@@ -55,6 +55,9 @@ void Triangle(PATHOBJ* ppo) {
   PATHOBJ_bCloseFigure(ppo);
 }
 
+// An 8-bit pattern brush of `cx` x `cy` pixels with a 256-entry palette.
+std::vector<BYTE> EightBitPatternBlock(DWORD cx, DWORD cy);
+
 class VectorBodies : public BandTest {
  protected:
   void OpenLanguage(BYTE pdl) {
@@ -184,6 +187,41 @@ TEST_F(VectorBodies, BlacknessInHpglIsARelativeRectangle) {
   EXPECT_EQ(Count(texts, "FT"), 0u) << "no brush is selected for BLACKNESS";
 }
 
+TEST_F(VectorBodies, HpglPatternRectangleOverATransparentBackground) {
+  struct Row {
+    const char* name;
+    bool colour;
+    ROP4 rop4;
+    bool pcl;
+  } rows[] = {
+      {"colour, transparent background: a PCL 5 rectangle", true, 0xAAF0, true},
+      {"colour, opaque background: HP-GL/2", true, 0xF0F0, false},
+      {"monochrome, transparent background: HP-GL/2", false, 0xAAF0, false},
+  };
+  for (const Row& row : rows) {
+    OpenLanguage(kPdlHpgl);
+    pdev_->fColour = row.colour ? 1 : 0;
+    std::vector<BYTE> pattern = EightBitPatternBlock(8, 8);
+    BRUSHOBJ brush{0xFFFFFFFF, pattern.data(), 0};
+    RECTL rect{100, 200, 140, 260};
+    ASSERT_TRUE(PclBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &brush, nullptr,
+                          row.rop4))
+        << row.name;
+    const std::vector<std::string> texts = PclTexts(DecodePcl(Finish()));
+    Close();
+    EXPECT_EQ(Count(texts, "ESC*p100x200Y"), row.pcl ? 1u : 0u) << row.name;
+    EXPECT_EQ(Count(texts, "ESC*c40a60b4P"), row.pcl ? 1u : 0u) << row.name;
+    EXPECT_EQ(Count(texts, "RR40,-60"), row.pcl ? 0u : 1u) << row.name;
+    if (!row.pcl) continue;
+    // The fill leaves HP-GL/2 for PCL 5 and comes back.
+    const auto at = std::find(texts.begin(), texts.end(), "ESC*c40a60b4P");
+    ASSERT_NE(at, texts.end());
+    ASSERT_GE(at - texts.begin(), 2);
+    EXPECT_EQ(*(at - 2), "ESC%0A") << row.name;
+    EXPECT_NE(std::find(at, texts.end(), "ESC%1B"), texts.end()) << row.name;
+  }
+}
+
 TEST_F(VectorBodies, PclXlRectangleIsTheChartsRectangleOperator) {
   OpenLanguage(kPdlPclXl);
   RECTL rect{100, 200, 140, 260};
@@ -216,16 +254,78 @@ TEST_F(VectorBodies, PclXlOneBitImageAppliesTheFirstPixelsBitPosition) {
   EXPECT_EQ(row, (std::vector<BYTE>{0xFF, 0, 0, 0})) << "pixel 3 of the source is the image's first pixel";
 }
 
+TEST_F(VectorBodies, PclXlOneBitBlitIsAnImageOfItsTwoColours) {
+  // 160 x 2 source pixels drawn from x = 19 into 128 x 2: row 0 black from
+  // pixel 19 to 146, row 1 white but for pixel 27.
+  struct Row {
+    const char* name;
+    bool colour;
+    ULONG c0, c1;
+    double space;
+    std::vector<double> palette;
+  } rows[] = {
+      {"monochrome: a grey palette", false, 0x000000, 0xFFFFFF, 1, {0, 255}},
+      {"colour, black and white: a grey palette", true, 0xFFFFFF, 0x000000, 1, {255, 0}},
+      {"colour, red and white: an RGB palette", true, 0x0000FF, 0xFFFFFF, 2, {255, 0, 0, 255, 255, 255}},
+  };
+  for (const Row& row : rows) {
+    OpenLanguage(kPdlPclXl);
+    pdev_->fColour = row.colour ? 1 : 0;
+    TestBitmap source(160, 2, BMF_1BPP);
+    source.Row(0)[2] = 0xE0;
+    for (int i = 3; i < 18; ++i) source.Row(0)[i] = 0x00;
+    source.Row(0)[18] = 0x1F;
+    source.Row(1)[3] = 0xEF;
+    ULONG palette[2] = {row.c0, row.c1};
+    XLATEOBJ* xlo = PlatXlateCreateTable(palette, 2, PAL_INDEXED, 0);
+    RECTL rect{100, 100, 228, 102};
+    POINTL at{19, 0};
+    ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, nullptr, xlo, &rect, &at, nullptr, nullptr, nullptr, 0xCCCC))
+        << row.name;
+    PlatXlateDelete(xlo);
+    const XlDecoded d = DecodeXl(Finish(), false);
+    Close();
+    EXPECT_TRUE(d.faults.empty()) << row.name;
+    const XlOp* space = nullptr;
+    const XlOp* begin = nullptr;
+    std::vector<const XlOp*> reads;
+    for (const XlOp& op : d.ops) {
+      if (op.op == 0x6A && XlFind(op, 0x06) != nullptr) space = &op;
+      if (op.op == 0xB0) begin = &op;
+      if (op.op == 0xB1) reads.push_back(&op);
+    }
+    ASSERT_NE(space, nullptr) << row.name;
+    EXPECT_EQ(XlFind(*space, 0x03)->values, std::vector<double>{row.space}) << row.name;
+    EXPECT_EQ(XlFind(*space, 0x02)->values, std::vector<double>{2}) << row.name << ": 8-bit palette entries";
+    EXPECT_EQ(XlFind(*space, 0x06)->values, row.palette) << row.name;
+    ASSERT_NE(begin, nullptr) << row.name;
+    EXPECT_EQ(XlOpText(*begin),
+              "BeginImage ColorMapping=ubyte(1) ColorDepth=ubyte(0) SourceWidth=uint16(128) SourceHeight=uint16(2) "
+              "DestinationSize=uint16_xy(128,2)")
+        << row.name;
+    ASSERT_EQ(reads.size(), 1u) << row.name;
+    EXPECT_EQ(XlFind(*reads[0], 0x65)->values, std::vector<double>{1}) << row.name << ": 16 bytes a row, PackBits";
+    Bytes want(16, 0x00);
+    Bytes second(16, 0xFF);
+    second[1] = 0x7F;
+    want.insert(want.end(), second.begin(), second.end());
+    EXPECT_EQ(UnpackBits(reads[0]->data), want) << row.name << ": the source bits as they are, from pixel 19";
+  }
+}
+
 TEST_F(VectorBodies, HpglImageWithoutItsStripFailsTheHook) {
   OpenLanguage(kPdlHpgl);
   TestBitmap source(16, 4, BMF_1BPP);
   source.Row(0)[0] = 0x0F;
   RECTL rect{100, 100, 116, 104};
   POINTL at{0, 0};
+  // A clip makes it no plain copy of the bits, so it is halftoned.
+  CLIPOBJ* clip = PlatClipCreate(&rect, 1);
   PlatFailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, 0);
-  const BOOL drawn = PclBitBlt(surface_, source.so, nullptr, nullptr, nullptr, &rect, &at, nullptr, nullptr, nullptr,
+  const BOOL drawn = PclBitBlt(surface_, source.so, nullptr, clip, nullptr, &rect, &at, nullptr, nullptr, nullptr,
                                0xCCCC);
   PlatClearFailures();
+  PlatClipDelete(clip);
   EXPECT_FALSE(drawn) << "an image that cannot be sent is no success";
   EXPECT_EQ(EngGetLastError(), static_cast<ULONG>(ERROR_NOT_ENOUGH_MEMORY));
   const std::vector<std::string> texts = PclTexts(DecodePcl(Finish()));
@@ -241,7 +341,10 @@ TEST_F(VectorBodies, HpglImageIsHostHalftonedRaster) {
   XLATEOBJ* xlo = PlatXlateCreateTable(palette, 2, PAL_INDEXED, 0);
   RECTL rect{100, 100, 116, 102};
   POINTL at{0, 0};
-  ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, nullptr, xlo, &rect, &at, nullptr, nullptr, nullptr, 0xCCCC));
+  // A clip makes it no plain copy of the bits.
+  CLIPOBJ* clip = PlatClipCreate(&rect, 1);
+  ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, clip, xlo, &rect, &at, nullptr, nullptr, nullptr, 0xCCCC));
+  PlatClipDelete(clip);
   PlatXlateDelete(xlo);
   const PclDecoded d = DecodePcl(Finish());
   const std::vector<std::string> texts = PclTexts(d);
@@ -250,6 +353,84 @@ TEST_F(VectorBodies, HpglImageIsHostHalftonedRaster) {
   EXPECT_EQ(Count(texts, "ESC*r16S"), 1u);
   ASSERT_EQ(d.rows.size(), 2u);
   EXPECT_EQ(d.rows[0], (Bytes{0xFF, 0x00})) << "black source pixels print black";
+}
+
+// The escapes from ESC*v1N on, the raster rows' counts shown as "ESC*b#W".
+std::vector<std::string> FromSourceTransparency(const std::vector<std::string>& escapes) {
+  const auto at = std::find(escapes.begin(), escapes.end(), "ESC*v1N");
+  std::vector<std::string> tail;
+  for (auto i = at; i != escapes.end(); ++i)
+    tail.push_back(i->rfind("ESC*b", 0) == 0 && i->back() == 'W' && *i != "ESC*b2M" ? "ESC*b#W" : *i);
+  return tail;
+}
+
+TEST_F(VectorBodies, HpglOneBitBlitIsRasterOfItsOwnBits) {
+  // 160 x 2 source pixels drawn from x = 19: two bytes skipped, shifted by 3.
+  // Row 0 is black from pixel 19 to 146; row 1 white but for pixel 27.
+  struct Row {
+    const char* name;
+    bool colour;
+    ULONG c0, c1;
+    // From ESC*v1N to the first raster row; a colour model's palette comes
+    // with the colour treatment of images (the test DEVMODE's zero gamma).
+    std::vector<std::string> setup;
+    Bytes row0, row1;                // the rows as sent, PackBits undone
+  } rows[] = {
+      {"monochrome, index 0 black: the bits inverted",
+       false, 0x000000, 0xFFFFFF,
+       {"ESC*v1N", "ESC&f0S", "ESC*v1O", "ESC*l204O", "ESC*p100x100Y", "ESC*r0f128s1A", "ESC*b2M"},
+       Bytes(16, 0xFF), [] { Bytes b(16, 0); b[1] = 0x80; return b; }()},
+      {"monochrome, index 0 white: the bits as they are",
+       false, 0xFFFFFF, 0x000000,
+       {"ESC*v1N", "ESC&f0S", "ESC*v1O", "ESC*l204O", "ESC*p100x100Y", "ESC*r0f128s1A", "ESC*b2M"},
+       Bytes(16, 0x00), [] { Bytes b(16, 0xFF); b[1] = 0x7F; return b; }()},
+      {"colour, index 0 black: printed inverted by the raster operation",
+       true, 0x000000, 0xFFFFFF,
+       {"ESC*v1N", "ESC&p17i6c17S", "ESC*r1U", "ESC*t0.0I", "ESC*o3W", "ESC*o3W", "ESC*t7J", "ESC&f0S", "ESC*v1O", "ESC*l51O", "ESC*p100x100Y",
+        "ESC*r0f128s2t1A", "ESC*b2M"},
+       Bytes(16, 0x00), [] { Bytes b(16, 0xFF); b[1] = 0x7F; return b; }()},
+      {"colour, a red and white pair: a palette of the two",
+       true, 0x0000FF, 0xFFFFFF,
+       {"ESC*v1N", "ESC&p13i6c13S", "ESC*v6W", "ESC*t0.0I", "ESC*o3W", "ESC*o3W", "ESC*t7J", "ESC*v255a0b0c0I", "ESC*v255a255b255c1I", "ESC&f0S", "ESC*v1O",
+        "ESC*l204O", "ESC*p100x100Y", "ESC*r0f128s2t1A", "ESC*b2M"},
+       Bytes(16, 0x00), [] { Bytes b(16, 0xFF); b[1] = 0x7F; return b; }()},
+  };
+  for (const Row& row : rows) {
+    dm_ = MakeTestDevmode(kTestModels[row.colour ? 2 : 0], kPdlHpgl);
+    if (row.colour) dm_.dmPublic.dmColor = DMCOLOR_COLOR;
+    Open(&dm_, 0);
+    ASSERT_EQ(pdev_->fColour != 0, row.colour) << row.name;
+    TestBitmap source(160, 2, BMF_1BPP);
+    source.Row(0)[2] = 0xE0;
+    for (int i = 3; i < 18; ++i) source.Row(0)[i] = 0x00;
+    source.Row(0)[18] = 0x1F;
+    source.Row(1)[3] = 0xEF;
+    ULONG palette[2] = {row.c0, row.c1};
+    XLATEOBJ* xlo = PlatXlateCreateTable(palette, 2, PAL_INDEXED, 0);
+    RECTL rect{100, 100, 228, 102};
+    POINTL at{19, 0};
+    ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, nullptr, xlo, &rect, &at, nullptr, nullptr, nullptr, 0xCCCC))
+        << row.name;
+    PlatXlateDelete(xlo);
+    const PclDecoded d = DecodePcl(Finish());
+    Close();
+    std::vector<std::string> want = row.setup;
+    for (const char* tail : {"ESC*b#W", "ESC*b#W", "ESC*rC", "ESC*v0n0O", "ESC*l252O", "ESC&f1S"}) want.push_back(tail);
+    std::vector<std::string> got = FromSourceTransparency(PclEscapes(d));
+    if (got.size() > want.size()) got.resize(want.size());
+    EXPECT_EQ(got, want) << row.name;
+    std::vector<const PclItem*> transfers;
+    for (const PclItem& item : d.items) {
+      if (item.text.rfind("ESC*b", 0) == 0 && item.text.back() == 'W') transfers.push_back(&item);
+    }
+    ASSERT_EQ(transfers.size(), 2u) << row.name;
+    for (const PclItem* t : transfers) {
+      EXPECT_EQ(t->text.size(), std::string("ESC*b00W").size())
+          << row.name << ": every count as wide as the largest PackBits row of 16 bytes (20): " << t->text;
+    }
+    EXPECT_EQ(UnpackBits(transfers[0]->data), row.row0) << row.name;
+    EXPECT_EQ(UnpackBits(transfers[1]->data), row.row1) << row.name;
+  }
 }
 
 TEST_F(VectorBodies, HpglColourImageIsScaledByThePrinter) {
@@ -271,6 +452,67 @@ TEST_F(VectorBodies, HpglColourImageIsScaledByThePrinter) {
     EXPECT_EQ(Count(escapes, want), 1u) << want;
   }
   EXPECT_EQ(Count(escapes, "ESC*r1A"), 0u) << "not halftoned by the host";
+}
+
+TEST_F(VectorBodies, HpglImagesOfAComplexClipShareOneCursorPush) {
+  // The target 100 .. 108 across, one row, cut by a clip of three rectangles
+  // two pixels wide with a pixel between them.
+  const RECTL parts[3] = {{100, 100, 102, 101}, {103, 100, 105, 101}, {106, 100, 108, 101}};
+  struct Row {
+    const char* name;
+    bool colour;
+    std::vector<std::pair<std::string, size_t>> counts;
+  } rows[] = {
+      {"monochrome blit: host halftoned",
+       false,
+       {{"ESC&f0S", 1}, {"ESC*l204O", 1}, {"ESC*r0F", 1}, {"ESC*r1A", 3}, {"ESC*rC", 3}, {"ESC*v0n0O", 1},
+        {"ESC&f1S", 1}, {"ESC*p100X", 1}, {"ESC*p103X", 1}, {"ESC*p106X", 1}}},
+      {"colour StretchBltROP: scaled by the host",
+       true,
+       {{"ESC&f0S", 1}, {"ESC*l204O", 1}, {"ESC*r0F", 1}, {"ESC*r1A", 3}, {"ESC*rC", 3}, {"ESC*v0n0O", 1},
+        {"ESC&f1S", 1}, {"ESC*p100x100Y", 1}, {"ESC*p103x100Y", 1}, {"ESC*p106x100Y", 1}, {"ESC*r2S", 3},
+        {"ESC*r1T", 3}, {"ESC*r3A", 0}}},
+  };
+  for (const Row& row : rows) {
+    dm_ = MakeTestDevmode(kTestModels[row.colour ? 2 : 0], kPdlHpgl);
+    if (row.colour) dm_.dmPublic.dmColor = DMCOLOR_COLOR;
+    Open(&dm_, 0);
+    ASSERT_EQ(pdev_->fColour != 0, row.colour) << row.name;
+    CLIPOBJ* clip = PlatClipCreate(parts, 3);
+    ASSERT_EQ(clip->iDComplexity, static_cast<BYTE>(DC_COMPLEX));
+    RECTL target{100, 100, 108, 101};
+    if (row.colour) {
+      pdev_->colorCaps |= 0x0020;  // the model takes colour raster for images
+      // Three pixels over eight target pixels: pixel x * 3 / 8 for target x.
+      TestBitmap source(3, 1, BMF_24BPP);
+      const BYTE pixels[9] = {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF};
+      std::memcpy(source.Row(0), pixels, sizeof pixels);
+      RECTL from{0, 0, 3, 1};
+      ASSERT_TRUE(PclStretchBltROP(surface_, source.so, nullptr, clip, nullptr, nullptr, nullptr, &target, &from,
+                                   nullptr, COLORONCOLOR, nullptr, 0xCCCC))
+          << row.name;
+    } else {
+      TestBitmap source(8, 1, BMF_1BPP);
+      ULONG palette[2] = {0x000000, 0xFFFFFF};
+      XLATEOBJ* xlo = PlatXlateCreateTable(palette, 2, PAL_INDEXED, 0);
+      POINTL at{0, 0};
+      ASSERT_TRUE(PclBitBlt(surface_, source.so, nullptr, clip, xlo, &target, &at, nullptr, nullptr, nullptr, 0xCCCC))
+          << row.name;
+      PlatXlateDelete(xlo);
+    }
+    PlatClipDelete(clip);
+    const PclDecoded d = DecodePcl(Finish());
+    Close();
+    EXPECT_TRUE(d.faults.empty()) << row.name;
+    const std::vector<std::string> escapes = PclEscapes(d);
+    for (const auto& [text, count] : row.counts) EXPECT_EQ(Count(escapes, text), count) << row.name << ": " << text;
+    if (!row.colour) continue;
+    // Each rectangle's row holds one source pixel twice, three bytes a pixel.
+    ASSERT_EQ(d.rows.size(), 3u) << row.name;
+    EXPECT_EQ(d.rows[0], (Bytes{0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00}));
+    EXPECT_EQ(d.rows[1], (Bytes{0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00}));
+    EXPECT_EQ(d.rows[2], (Bytes{0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF}));
+  }
 }
 
 TEST_F(VectorBodies, PclXlStretchIsScaledByThePrinter) {
@@ -346,6 +588,8 @@ std::vector<BYTE> EightBitPattern(DWORD cx, DWORD cy) {
   return block;
 }
 
+std::vector<BYTE> EightBitPatternBlock(DWORD cx, DWORD cy) { return EightBitPattern(cx, cy); }
+
 TEST(VectorState, LargePclXlPatternGoesOutInSeveralBlocks) {
   PdevRig rig(kPdlPclXl);
   rig.pdev->wResolution = 600;
@@ -375,6 +619,37 @@ TEST(VectorState, LargePclXlPatternGoesOutInSeveralBlocks) {
   EXPECT_EQ(next, 256);
   EXPECT_EQ(rows, 256u);
   EXPECT_EQ(XlOpText(d.ops.back()), "EndRastPattern");
+}
+
+TEST(VectorState, PclXlPatternBlocksAreCutByTheBuffersFreeRoom) {
+  PdevRig rig(kPdlPclXl);
+  rig.pdev->wResolution = 600;
+  rig.pdev->xl.dwBrushSource = 257;
+  // About 4000 bytes of room are left: PushGS operators fill the rest.
+  const std::vector<BYTE> filler(0xFFFF - 4000, 0x41);
+  OutPutBytes(&rig.out, filler.data(), filler.size());
+  std::vector<BYTE> block = EightBitPattern(256, 256);
+  DefineXlPattern(rig.pdev.get(), &rig.out, reinterpret_cast<const REALBRUSH*>(block.data()), 0xF0F0);
+  const XlDecoded d = DecodeXl(rig.Take(), false);
+  EXPECT_TRUE(d.faults.empty());
+  std::vector<const XlOp*> reads;
+  for (const XlOp& op : d.ops) {
+    if (op.op == 0xB4) reads.push_back(&op);
+  }
+  ASSERT_GE(reads.size(), 2u);
+  // The first block's rows: those appended while two rows (512 bytes) of
+  // room are left behind them; its data starts after the operator and the
+  // 5-byte data length.
+  const size_t room = 0xFFFF - (reads[0]->offset + 6);
+  const double first = static_cast<double>((room - 512) / 256 + 1);
+  EXPECT_EQ(XlFind(*reads[0], 0x63)->values, std::vector<double>{first});
+  // The next block begins in an empty buffer: 0xFFFF bytes less its 20 bytes
+  // of header leave room for (65515 - 512) / 256 + 1 = 254 rows.
+  EXPECT_EQ(XlFind(*reads[1], 0x6D)->values, std::vector<double>{first});
+  EXPECT_EQ(XlFind(*reads[1], 0x63)->values, std::vector<double>{std::min(254.0, 256 - first)});
+  double rows = 0;
+  for (const XlOp* op : reads) rows += XlFind(*op, 0x63)->values[0];
+  EXPECT_EQ(rows, 256);
 }
 
 TEST(VectorState, EightByEightPatternIsScaledToTheResolution) {

@@ -160,7 +160,7 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
   }
   if (IsVectorPdl(pdev) && psoSrc != nullptr && psoSrc->iType == STYPE_BITMAP) {
     RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
-    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, &source, kRopSource);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, &source, kRopSource, TRUE);
   }
   if (!IsRasterPdl(pdev) && !IsVectorPdl(pdev)) return NotRaster(pdev);
   if (IsVectorPdl(pdev)) return EngEraseSurface(psoDest, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
@@ -203,7 +203,7 @@ BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
     if (psoMask != nullptr || prclDest == nullptr || prclSrc == nullptr || Mirrored(prclDest))
       return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
                               HALFTONE, pbo, rop4);
-    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, rop4 & 0xFF);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, rop4 & 0xFF, FALSE, nullptr, TRUE);
   }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   SURFOBJ* band = InkBand(pdev);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr DWORD kErrorPixelFormat = 2000;
-constexpr size_t kXlBlockBytes = 0x7000;
 // Model flag word (colorCaps): colour images go out as colour raster.
 constexpr WORD kFlagColourImages = 0x0020;
 
@@ -101,7 +100,7 @@ void SendRasterRow(PCLOUT* out, std::span<const BYTE> row) {
 // memory. Answers FALSE (ERROR_NOT_ENOUGH_MEMORY), sending nothing, when the
 // strip cannot be had: the hook then fails rather than leave the image out.
 BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
-                        const RECTL& source, const RECTL& clip, ULONG rop3) {
+                        const RECTL& source, const RECTL& clip, ULONG rop3, bool inLoop) {
   const LONG tw = target.right - target.left, th = target.bottom - target.top;
   const LONG sw = source.right - source.left, sh = source.bottom - source.top;
   if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return TRUE;
@@ -120,9 +119,11 @@ BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, c
   const DITHERSETUP setup{pdev->toneCurve, pdev->screenSet, pdev->bDitherKind, pdev->wResolution};
   const BYTE* m = DitherMatrix(&setup);
   ExitHpgl(pdev, out, FALSE);
-  PclCmd(out, '&', 'f', 0, 'S');
-  PclCmd(out, '*', 'v', 1, 'O');
-  SelectPclRop(pdev, out, rop3);
+  if (!inLoop) {
+    PclCmd(out, '&', 'f', 0, 'S');
+    PclCmd(out, '*', 'v', 1, 'O');
+    SelectPclRop(pdev, out, rop3);
+  }
   PclCmd(out, '*', 'p', x0, 'X');
   PclCmd(out, '*', 'p', y0, 'Y');
   PclCmd(out, '*', 'r', width, 'S');
@@ -144,6 +145,7 @@ BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, c
   }
   GlobalFree(strip);
   EndRaster(out);
+  if (inLoop) return TRUE;
   PclCmd(out, '*', 'v', 0, 'N');
   PclCmd(out, '*', 'v', 0, 'O');
   PclCmd(out, '*', 'l', 252, 'O');
@@ -157,7 +159,7 @@ BOOL SendHalftonedImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, c
 // decipoints (ESC*t#v#H) and the rows of the part of the source that the
 // clip keeps. FALSE (ERROR_NOT_ENOUGH_MEMORY) when no row memory can be had.
 BOOL SendColorImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
-                    const RECTL& source, const RECTL& clip, ULONG rop3) {
+                    const RECTL& source, const RECTL& clip, ULONG rop3, bool inLoop) {
   const LONG tw = target.right - target.left, th = target.bottom - target.top;
   const LONG sw = source.right - source.left, sh = source.bottom - source.top;
   if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return TRUE;
@@ -179,9 +181,11 @@ BOOL SendColorImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const
   const std::span<BYTE> row(rowMemory, rowBytes);
   const CellPlace cell = CellOf(pdev);
   ExitHpgl(pdev, out, FALSE);
-  PclCmd(out, '&', 'f', 0, 'S');
-  PclCmd(out, '*', 'v', 1, 'O');
-  SelectPclRop(pdev, out, rop3);
+  if (!inLoop) {
+    PclCmd(out, '&', 'f', 0, 'S');
+    PclCmd(out, '*', 'v', 1, 'O');
+    SelectPclRop(pdev, out, rop3);
+  }
   if (direct) {
     SelectPalette(pdev, out, PALETTE_DirectRgb, nullptr, 0, FALSE, TRUE, rop3);
   } else {
@@ -228,6 +232,177 @@ BOOL SendColorImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const
   }
   GlobalFree(rowMemory);
   EndRaster(out);
+  if (inLoop) return TRUE;
+  const PCLPARAM opaque[] = {{0, 'n', FALSE}, {0, 'O', FALSE}};
+  PclCmdGroup(out, '*', 'v', opaque);
+  PclCmd(out, '*', 'l', 252, 'O');
+  PclCmd(out, '&', 'f', 1, 'S');
+  pdev->hpgl.wRop = 252;
+  return TRUE;
+}
+
+void XlNullPen(PDEV* pdev, PCLOUT* out) {
+  if (pdev->xl.dwPenSource == kBrushNothing) return;
+  XlUByteAttr(out, XLATTR_NullPen, 0);
+  XlOperator(out, XLOP_SetPenSource);
+  pdev->xl.dwPenSource = kBrushNothing;
+}
+
+// The digits of the largest count a PackBits row of `n` bytes can take, so
+// that every raster row command of an image has the same length.
+int RowCountDigits(size_t n) {
+  const size_t worst = ((5 * n + 3) / 4 + 1) & ~static_cast<size_t>(1);
+  int digits = 1;
+  for (size_t v = worst; v >= 10; v /= 10) ++digits;
+  return digits;
+}
+
+// Whether a 1-bit source at `target` can go out as it stands: one page a sheet
+// on a cell that is the printable area, and no clip to cut it.
+bool MonoFastPath(const PDEV* pdev, const SURFOBJ* src, CLIPOBJ* pco) {
+  if (src->iBitmapFormat != BMF_1BPP || PagesPerSheet(pdev) != 1) return false;
+  const CellPlace cell = CellOf(pdev);
+  if (cell.width != cell.pageWidth || cell.height != cell.pageHeight) return false;
+  return pco == nullptr || pco->iDComplexity == DC_TRIVIAL;
+}
+
+// The 1-bit source as PCL 5 raster of its own bits, one source pixel a device
+// pixel: monochrome output takes a black-and-white pair only (FALSE: the
+// caller halftones it instead), colour output prints the pair through a
+// palette. Rows start at the source point (shifted into place from the even
+// byte before it) and are PackBits-compressed above 2 bytes.
+BOOL SendMonoImageRaster(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
+                         const POINTL& at, ULONG rop3) {
+  const ULONG c0 = (pxlo != nullptr ? XLATEOBJ_iXlate(pxlo, 0) : 0) & 0xFFFFFF;
+  const ULONG c1 = (pxlo != nullptr ? XLATEOBJ_iXlate(pxlo, 1) : 0xFFFFFF) & 0xFFFFFF;
+  const bool blackWhite = c0 == 0 && c1 == 0xFFFFFF;
+  const bool whiteBlack = c0 == 0xFFFFFF && c1 == 0;
+  const LONG width = target.right - target.left, height = target.bottom - target.top;
+  const bool colour = pdev->fColour != 0;
+  if (!colour && !blackWhite && !whiteBlack) return FALSE;
+  if (width <= 0 || height <= 0) return TRUE;
+  ULONG rop = rop3;
+  if (colour) {
+    const ULONG colours[2] = {c0, c1};
+    const bool plain = rop3 == 204 && (blackWhite || whiteBlack);
+    if (plain && blackWhite) rop = 0x33;  // index 0 is black: the bits print inverted
+    SelectPalette(pdev, out, plain ? PALETTE_TwoColourImage : PALETTE_Image1, colours, 2, FALSE, TRUE, rop3);
+  }
+  PclCmd(out, '&', 'f', 0, 'S');
+  PclCmd(out, '*', 'v', 1, 'O');
+  PclCmd(out, '*', 'l', static_cast<LONG>(rop), 'O');
+  pdev->hpgl.wRop = static_cast<WORD>(rop);
+  const PCLPARAM place[] = {{target.left, 'x', FALSE}, {target.top, 'Y', FALSE}};
+  PclCmdGroup(out, '*', 'p', place);
+  if (colour) {
+    const PCLPARAM start[] = {{0, 'f', FALSE}, {width, 's', FALSE}, {height, 't', FALSE}, {1, 'A', FALSE}};
+    PclCmdGroup(out, '*', 'r', start);
+  } else {
+    const PCLPARAM start[] = {{0, 'f', FALSE}, {width, 's', FALSE}, {1, 'A', FALSE}};
+    PclCmdGroup(out, '*', 'r', start);
+  }
+  const size_t n = static_cast<size_t>(width + 7) / 8;
+  if (n > 2) PclCmd(out, '*', 'b', 2, 'M');
+  // A set bit prints black: GDI's index 1 is white when index 0 is black.
+  const BOOL invert = !colour && blackWhite;
+  const size_t from = static_cast<size_t>(at.x / 16) * 2;
+  const size_t srcBytes = static_cast<size_t>(std::abs(src->lDelta));
+  const int digits = RowCountDigits(n);
+  std::vector<BYTE> row(n), packed(PackBitsWorstCase(static_cast<DWORD>(n)));
+  for (LONG y = 0; y < height; ++y) {
+    const LONG sy = at.y + y;
+    std::fill(row.begin(), row.end(), 0);
+    if (sy >= 0 && sy < src->sizlBitmap.cy && from < srcBytes) {
+      const BYTE* line = static_cast<const BYTE*>(src->pvScan0) + static_cast<std::ptrdiff_t>(sy) * src->lDelta;
+      ShiftRowBits(row.data(), line + from, static_cast<UINT>(at.x % 16), n, srcBytes - from, invert);
+    }
+    const BYTE* data = row.data();
+    size_t count = n;
+    if (n > 2) {
+      count = PackBitsEncode(std::span<const BYTE>(row.data(), n), std::span<BYTE>(packed.data(), packed.size()));
+      data = packed.data();
+    }
+    OutPrintf(out, "\x1B*b%0*zuW", digits, count);
+    OutPutBytes(out, data, count);
+  }
+  EndRaster(out);
+  const PCLPARAM opaque[] = {{0, 'n', FALSE}, {0, 'O', FALSE}};
+  PclCmdGroup(out, '*', 'v', opaque);
+  PclCmd(out, '*', 'l', 252, 'O');
+  PclCmd(out, '&', 'f', 1, 'S');
+  pdev->hpgl.wRop = 252;
+  return TRUE;
+}
+
+// The colour source scaled by the host into raster of the clipped target's
+// size: each target pixel takes the nearest source pixel, as an index of the
+// source's palette for 1 to 8 bits or as red, green and blue bytes. FALSE
+// (ERROR_NOT_ENOUGH_MEMORY), sending nothing, when no row memory can be had.
+BOOL SendColorImageHostScaled(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target,
+                              const RECTL& source, const RECTL& clip, ULONG rop3, bool inLoop) {
+  const LONG tw = target.right - target.left, th = target.bottom - target.top;
+  const LONG sw = source.right - source.left, sh = source.bottom - source.top;
+  if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0 || clip.right <= clip.left || clip.bottom <= clip.top) return TRUE;
+  const ULONG bits = BitsOfFormat(src->iBitmapFormat);
+  const bool direct = bits > 8;
+  const LONG width = clip.right - clip.left, height = clip.bottom - clip.top;
+  const size_t rowBytes = direct ? static_cast<size_t>(width) * 3 : (static_cast<size_t>(width) * bits + 7) / 8;
+  BYTE* rowMemory = static_cast<BYTE*>(GlobalAlloc(GPTR, rowBytes));
+  if (rowMemory == nullptr) {
+    EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  const std::span<BYTE> row(rowMemory, rowBytes);
+  const CellPlace cell = CellOf(pdev);
+  ExitHpgl(pdev, out, FALSE);
+  if (!inLoop) {
+    PclCmd(out, '&', 'f', 0, 'S');
+    PclCmd(out, '*', 'v', 1, 'O');
+    SelectPclRop(pdev, out, rop3);
+    PclCmd(out, '*', 'r', 0, 'F');
+  }
+  if (direct) {
+    SelectPalette(pdev, out, PALETTE_DirectRgb, nullptr, 0, FALSE, TRUE, rop3);
+  } else {
+    const int kind = bits == 1 ? PALETTE_Image1 : bits == 4 ? PALETTE_Image4 : PALETTE_Image8;
+    const ULONG count = 1u << bits;
+    std::vector<ULONG> colours(count, 0);
+    if (pxlo != nullptr && pxlo->pulXlate != nullptr)
+      for (ULONG i = 0; i < count && i < pxlo->cEntries; ++i) colours[i] = pxlo->pulXlate[i] & 0xFFFFFF;
+    SelectPalette(pdev, out, kind, colours.data(), count, FALSE, TRUE, rop3);
+  }
+  const PCLPARAM place[] = {{cell.X(clip.left), 'x', FALSE}, {cell.Y(clip.top), 'Y', FALSE}};
+  PclCmdGroup(out, '*', 'p', place);
+  PclCmd(out, '*', 'r', width, 'S');
+  PclCmd(out, '*', 'r', height, 'T');
+  PclCmd(out, '*', 'r', 1, 'A');
+  if (rowBytes > 2) PclCmd(out, '*', 'b', 2, 'M');
+  for (LONG y = clip.top; y < clip.bottom; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    const LONG sy = std::clamp<LONG>(source.top + (y - target.top) * sh / th, 0, src->sizlBitmap.cy - 1);
+    for (LONG x = clip.left; x < clip.right; ++x) {
+      const LONG sx = std::clamp<LONG>(source.left + (x - target.left) * sw / tw, 0, src->sizlBitmap.cx - 1);
+      const size_t at = static_cast<size_t>(x - clip.left);
+      if (direct) {
+        const ULONG c = PixelColour(src, pxlo, sx, sy);
+        row[at * 3] = static_cast<BYTE>(c);
+        row[at * 3 + 1] = static_cast<BYTE>(c >> 8);
+        row[at * 3 + 2] = static_cast<BYTE>(c >> 16);
+      } else {
+        const size_t bit = at * bits;
+        row[bit / 8] |= static_cast<BYTE>(RawPixel(src, sx, sy) << (8 - bits - bit % 8));
+      }
+    }
+    if (rowBytes > 2) {
+      SendRasterRow(out, row);
+    } else {
+      PclCmd(out, '*', 'b', static_cast<LONG>(rowBytes), 'W');
+      OutPutBytes(out, row.data(), rowBytes);
+    }
+  }
+  GlobalFree(rowMemory);
+  EndRaster(out);
+  if (inLoop) return TRUE;
   const PCLPARAM opaque[] = {{0, 'n', FALSE}, {0, 'O', FALSE}};
   PclCmdGroup(out, '*', 'v', opaque);
   PclCmd(out, '*', 'l', 252, 'O');
@@ -267,6 +442,43 @@ std::vector<BYTE> XlImageRow(const PDEV* pdev, const SURFOBJ* src, XLATEOBJ* pxl
   return row;
 }
 
+// The rows of an image from source row `top` in ReadImage blocks, PackBits
+// above 2 bytes a row: the buffer is flushed first when it lacks room for two
+// rows and a header, and a block ends, flushed, where the room left behind it
+// would be less than two rows. Source rows outside the bitmap go out blank.
+void SendXlImageBlocks(const PDEV* pdev, PCLOUT* out, const SURFOBJ* src, XLATEOBJ* pxlo, LONG top, LONG left,
+                       LONG width, LONG height, ULONG stride, bool rgb) {
+  const bool packed = stride > 2;
+  if (XlFreeRoom(out) < 2 * stride + 100) FlushSpoolBuffer(out);
+  std::vector<BYTE> p(PackBitsWorstCase(stride));
+  for (LONG y = 0, rows = 0; y < height; y += rows) {
+    if (y != 0) FlushSpoolBuffer(out);
+    const DWORD free = XlFreeRoom(out);
+    const size_t room = free > kXlBlockHeaderBytes ? free - kXlBlockHeaderBytes : 0;
+    std::vector<BYTE> block;
+    rows = 0;
+    while (y + rows < height && (rows == 0 || block.size() + 2 * stride <= room)) {
+      const LONG sy = top + y + rows;
+      std::vector<BYTE> row = sy >= 0 && sy < src->sizlBitmap.cy
+                                  ? XlImageRow(pdev, src, pxlo, sy, left, width, stride, rgb)
+                                  : std::vector<BYTE>(stride, 0);
+      if (packed) {
+        const DWORD n = PackBitsEncode(std::span<const BYTE>(row.data(), row.size()), std::span<BYTE>(p.data(), p.size()));
+        AppendBytes(block, p.data(), n);
+      } else {
+        AppendBytes(block, row.data(), row.size());
+      }
+      ++rows;
+    }
+    XlUInt16Attr(out, XLATTR_StartLine, static_cast<WORD>(y));
+    XlUInt16Attr(out, XLATTR_BlockHeight, static_cast<WORD>(rows));
+    XlUByteAttr(out, XLATTR_CompressMode, packed ? 1 : 0);
+    XlOperator(out, XLOP_ReadImage);
+    XlDataLength(out, static_cast<DWORD>(block.size()));
+    OutPutBytes(out, block.data(), block.size());
+  }
+}
+
 // A PCL XL image: the source rectangle at the target, scaled by the printer.
 BOOL SendXlImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target, const RECTL& source) {
   const LONG left = std::max<LONG>(source.left, 0), top = std::max<LONG>(source.top, 0);
@@ -297,39 +509,52 @@ BOOL SendXlImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RE
   XlUInt16Attr(out, XLATTR_SourceHeight, static_cast<WORD>(height));
   XlUInt16XYAttr(out, XLATTR_DestinationSize, static_cast<WORD>(tw), static_cast<WORD>(th));
   XlOperator(out, XLOP_BeginImage);
-  const bool packed = stride > 2;
-  LONG y = 0;
-  while (y < height) {
-    std::vector<BYTE> block;
-    LONG rows = 0;
-    while (y + rows < height && block.size() + stride * 2 < kXlBlockBytes) {
-      std::vector<BYTE> row = XlImageRow(pdev, src, pxlo, top + y + rows, left, width, stride, rgb);
-      if (packed) {
-        std::vector<BYTE> p(PackBitsWorstCase(stride));
-        const DWORD n = PackBitsEncode(std::span<const BYTE>(row.data(), row.size()), std::span<BYTE>(p.data(), p.size()));
-        AppendBytes(block, p.data(), n);
-      } else {
-        AppendBytes(block, row.data(), row.size());
-      }
-      ++rows;
-    }
-    XlUInt16Attr(out, XLATTR_StartLine, static_cast<WORD>(y));
-    XlUInt16Attr(out, XLATTR_BlockHeight, static_cast<WORD>(rows));
-    XlUByteAttr(out, XLATTR_CompressMode, packed ? 1 : 0);
-    XlOperator(out, XLOP_ReadImage);
-    XlDataLength(out, static_cast<DWORD>(block.size()));
-    OutPutBytes(out, block.data(), block.size());
-    y += rows;
-  }
+  SendXlImageBlocks(pdev, out, src, pxlo, top, left, width, height, stride, rgb);
   XlOperator(out, XLOP_EndImage);
   return TRUE;
 }
 
-void XlNullPen(PDEV* pdev, PCLOUT* out) {
-  if (pdev->xl.dwPenSource == kBrushNothing) return;
-  XlUByteAttr(out, XLATTR_NullPen, 0);
-  XlOperator(out, XLOP_SetPenSource);
-  pdev->xl.dwPenSource = kBrushNothing;
+// The 1-bit source at the target, one source pixel a device pixel, with a
+// palette of its two colours: grey on monochrome output or for a black and
+// white pair, else RGB. For a raster operation that uses the pattern the
+// brush is the fill and the pen is null.
+BOOL SendXlMonoImage(PDEV* pdev, PCLOUT* out, SURFOBJ* src, XLATEOBJ* pxlo, const RECTL& target, const POINTL& at,
+                     BRUSHOBJ* pbo, ULONG rop4) {
+  const ULONG rop3 = rop4 & 0xFF;
+  const LONG width = target.right - target.left, height = target.bottom - target.top;
+  if (src->iBitmapFormat != BMF_1BPP || at.x < 0 || at.y < 0) {
+    SetXlPatternTx(pdev, out, 0);
+    SetXlSourceTx(pdev, out, 0);
+    SelectRop3(pdev, out, TRUE, rop3);
+    const RECTL source{at.x, at.y, at.x + width, at.y + height};
+    return SendXlImage(pdev, out, src, pxlo, target, source);
+  }
+  if (UsesPattern(rop3)) {
+    REALBRUSH temp;
+    SelectVectorBrush(pdev, out, PathBrush(pdev, pbo, &temp), FALSE, rop4);
+    XlNullPen(pdev, out);
+  }
+  const ULONG two[2] = {(pxlo != nullptr ? XLATEOBJ_iXlate(pxlo, 0) : 0) & 0xFFFFFF,
+                        (pxlo != nullptr ? XLATEOBJ_iXlate(pxlo, 1) : 0xFFFFFF) & 0xFFFFFF};
+  const bool blackWhite = (two[0] == 0 && two[1] == 0xFFFFFF) || (two[0] == 0xFFFFFF && two[1] == 0);
+  SetXlPaletteIn(pdev, out, pdev->fColour == 0 || blackWhite ? 1 : 2, two, 2, 2);
+  SetXlPatternTx(pdev, out, 0);
+  SetXlSourceTx(pdev, out, 0);
+  SelectRop3(pdev, out, TRUE, rop3);
+  if (width <= 0 || height <= 0) return TRUE;
+  XlSInt16XYAttr(out, XLATTR_Point, static_cast<SHORT>(std::clamp<LONG>(target.left, kVectorBoxMin, kVectorBoxMax)),
+                 static_cast<SHORT>(std::clamp<LONG>(target.top, kVectorBoxMin, kVectorBoxMax)));
+  XlOperator(out, XLOP_SetCursor);
+  XlUByteAttr(out, XLATTR_ColorMapping, 1);
+  XlUByteAttr(out, XLATTR_ColorDepth, 0);
+  XlUInt16Attr(out, XLATTR_SourceWidth, static_cast<WORD>(width));
+  XlUInt16Attr(out, XLATTR_SourceHeight, static_cast<WORD>(height));
+  XlUInt16XYAttr(out, XLATTR_DestinationSize, static_cast<WORD>(width), static_cast<WORD>(height));
+  XlOperator(out, XLOP_BeginImage);
+  const ULONG stride = (static_cast<ULONG>(width) + 31) / 32 * 4;
+  SendXlImageBlocks(pdev, out, src, pxlo, at.y, at.x, width, height, stride, false);
+  XlOperator(out, XLOP_EndImage);
+  return TRUE;
 }
 
 BOOL XlRectangles(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& target, BRUSHOBJ* pbo, ULONG rop4) {
@@ -351,6 +576,16 @@ BOOL XlRectangles(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& target, BR
   return TRUE;
 }
 
+// ESC*p#x#Y ESC*c#a#b4P: the rectangle filled in PCL 5 with the current user pattern.
+void HpglPclPatternRectangle(PDEV* pdev, PCLOUT* out, const RECTL& r) {
+  EnterHpgl(pdev, out, FALSE);
+  const PCLPARAM at[] = {{r.left, 'x', FALSE}, {r.top, 'Y', FALSE}};
+  PclCmdGroup(out, '*', 'p', at);
+  const PCLPARAM fill[] = {{r.right - r.left, 'a', FALSE}, {r.bottom - r.top, 'b', FALSE}, {4, 'P', FALSE}};
+  PclCmdGroup(out, '*', 'c', fill);
+  EnterHpgl(pdev, out, TRUE);
+}
+
 BOOL HpglRectangles(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& target, BRUSHOBJ* pbo, ULONG rop4) {
   const ULONG rop3 = rop4 & 0xFF;
   EnterHpgl(pdev, out, TRUE);
@@ -363,11 +598,22 @@ BOOL HpglRectangles(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& target, 
   std::vector<RECTL> rects;
   if (!ClipRectangles(pco, target, rects)) return FALSE;
   const bool complex = pco != nullptr && pco->iDComplexity == DC_COMPLEX;
+  // A pattern over a transparent background on colour output is filled as a
+  // PCL 5 rectangle with the user pattern the selection downloaded, on a sheet
+  // whose page fills the printable area.
+  const CellPlace cell = CellOf(pdev);
+  const bool pclFill = ((rop4 >> 8) & 0xFF) == 0xAA && UsesPattern(rop3) && value >= kBrushValuePattern &&
+                       value < kBrushNothing && pdev->fColour != 0 && PagesPerSheet(pdev) == 1 &&
+                       cell.width == cell.pageWidth && cell.height == cell.pageHeight;
   SetHpglInputWindow(pdev, out, pco != nullptr && pco->iDComplexity == DC_RECT ? &pco->rclBounds : nullptr);
   for (const RECTL& r0 : rects) {
     const RECTL& r = complex ? r0 : target;
     if (UsesPattern(rop3) && value == kBrushNothing) return TRUE;
     auto c = [](LONG v) { return std::clamp<LONG>(v, kVectorBoxMin, kVectorBoxMax); };
+    if (pclFill) {
+      HpglPclPatternRectangle(pdev, out, r);
+      continue;
+    }
     OutPrintf(out, "PUPA%d,%dRR%d,%d", c(r.left), c(r.bottom), c(r.right) - c(r.left), c(r.top) - c(r.bottom));
   }
   return TRUE;
@@ -376,15 +622,18 @@ BOOL HpglRectangles(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& target, 
 }  // namespace
 
 BOOL VectorImage(PDEV* pdev, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* target,
-                 const RECTL* source, ULONG rop3) {
+                 const RECTL* source, ULONG rop, BOOL blit, BRUSHOBJ* pbo, BOOL hostScaledInClip) {
   if (!SourceUsable(psoSrc)) {
     EngSetLastError(kErrorPixelFormat);
     return FALSE;
   }
+  const ULONG rop3 = rop & 0xFF;
+  const ULONG rop4 = (rop & 0xFF00) != 0 ? rop & 0xFFFF : rop3 | rop3 << 8;
   PCLOUT out;
   BindPdevOutput(pdev, &out);
   if (pdev->bPdl == kPdlPclXl) {
     XlUseClip(pdev, &out, pco);
+    if (blit) return SendXlMonoImage(pdev, &out, psoSrc, pxlo, *target, {source->left, source->top}, pbo, rop4);
     SetXlPatternTx(pdev, &out, 0);
     SetXlSourceTx(pdev, &out, 0);
     SelectRop3(pdev, &out, TRUE, rop3);
@@ -393,14 +642,45 @@ BOOL VectorImage(PDEV* pdev, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, cons
   EnterHpgl(pdev, &out, FALSE);
   PclCmd(&out, '*', 'v', 1, 'N');
   if (pdev->fColour != 0) ResetForegroundColor(pdev, &out);
+  if (blit && UsesPattern(rop3) && pbo != nullptr) {
+    REALBRUSH temp;
+    const REALBRUSH* brush = PathBrush(pdev, pbo, &temp);
+    if (pdev->fColour != 0) SelectPclColorBrush(pdev, &out, brush, FALSE, rop4);
+    else SelectPclBrush(pdev, &out, brush, FALSE);
+  }
+  const POINTL at{source->left, source->top};
+  if (blit && at.x >= 0 && at.y >= 0 && MonoFastPath(pdev, psoSrc, pco) &&
+      SendMonoImageRaster(pdev, &out, psoSrc, pxlo, *target, at, rop3))
+    return TRUE;
   std::vector<RECTL> rects;
   if (!ClipRectangles(pco, *target, rects)) return FALSE;
+  // The rectangles of a complex clip are raster graphics of their own inside
+  // one push of the cursor and one raster operation.
+  const bool inLoop = pco != nullptr && pco->iDComplexity == DC_COMPLEX;
+  if (inLoop) {
+    ExitHpgl(pdev, &out, FALSE);
+    PclCmd(&out, '&', 'f', 0, 'S');
+    PclCmd(&out, '*', 'v', 1, 'O');
+    PclCmd(&out, '*', 'l', static_cast<LONG>(rop3), 'O');
+    pdev->hpgl.wRop = static_cast<WORD>(rop3);
+    PclCmd(&out, '*', 'r', 0, 'F');
+  }
   // A colour model that takes colour raster gets the image in colour.
   const bool colourRaster = pdev->fColour != 0 && (pdev->colorCaps & kFlagColourImages) != 0;
+  const bool hostScaled = colourRaster && inLoop && hostScaledInClip;
   for (const RECTL& clip : rects) {
-    const BOOL sent = colourRaster ? SendColorImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3)
-                                   : SendHalftonedImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3);
+    const BOOL sent =
+        hostScaled     ? SendColorImageHostScaled(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop)
+        : colourRaster ? SendColorImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop)
+                       : SendHalftonedImage(pdev, &out, psoSrc, pxlo, *target, *source, clip, rop3, inLoop);
     if (!sent) return FALSE;
+  }
+  if (inLoop) {
+    const PCLPARAM opaque[] = {{0, 'n', FALSE}, {0, 'O', FALSE}};
+    PclCmdGroup(&out, '*', 'v', opaque);
+    PclCmd(&out, '*', 'l', 252, 'O');
+    PclCmd(&out, '&', 'f', 1, 'S');
+    pdev->hpgl.wRop = 252;
   }
   return TRUE;
 }
@@ -421,7 +701,7 @@ BOOL VectorBitBlt(PDEV* pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask
   if (UsesSource(rop3) && psoSrc != nullptr) {
     const POINTL at = pptlSrc != nullptr ? *pptlSrc : POINTL{0, 0};
     const RECTL source{at.x, at.y, at.x + prclTrg->right - prclTrg->left, at.y + prclTrg->bottom - prclTrg->top};
-    return VectorImage(pdev, psoSrc, pco, pxlo, prclTrg, &source, rop3);
+    return VectorImage(pdev, psoSrc, pco, pxlo, prclTrg, &source, rop4 & 0xFFFF, TRUE, pbo);
   }
   PCLOUT out;
   BindPdevOutput(pdev, &out);

@@ -54,8 +54,15 @@ BOOL ClipRectangles(CLIPOBJ* pco, const RECTL& target, std::vector<RECTL>& rects
 
 // The PDL 1 and 2 halves of the blit hook bodies: PclBitBlt's, and the
 // source image of PclCopyBits, PclStretchBlt and PclStretchBltROP (the
-// source rectangle drawn into the target with `rop3`).
+// source rectangle drawn into the target with the ROP3 in the low byte of
+// `rop`, a ROP4 when its high byte is set). `blit`: the source rectangle is
+// the target's size (PclBitBlt, PclCopyBits): a 1-bit source goes out as a
+// PCL XL image of its two colours, and in HP-GL/2 jobs, unclipped, as raster
+// of its own bits; `pbo` is then the brush of a raster operation that uses
+// the pattern. `hostScaledInClip`: colour raster images of a complex clip
+// are scaled by the host (PclStretchBltROP), not by the printer.
 BOOL VectorBitBlt(PDEV* pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
 BOOL VectorImage(PDEV* pdev, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* target,
-                 const RECTL* source, ULONG rop3);
+                 const RECTL* source, ULONG rop, BOOL blit = FALSE, BRUSHOBJ* pbo = nullptr,
+                 BOOL hostScaledInClip = FALSE);

@@ -45,6 +45,8 @@ void ResetForegroundColor(PDEV* pdev, PCLOUT* out);
 // RGB with colour output, else in tone-curved grey; nothing when it is the
 // palette set already.
 void SetXlPaletteColours(PDEV* pdev, PCLOUT* out, const ULONG* colours, ULONG available, ULONG count);
+// The same in the colour space `space` (1 grey, 2 RGB) whatever the output.
+void SetXlPaletteIn(PDEV* pdev, PCLOUT* out, BYTE space, const ULONG* colours, ULONG available, ULONG count);
 // The same from a colour translation's table.
 void SetXlPalette(PDEV* pdev, PCLOUT* out, XLATEOBJ* pxlo, ULONG count);
 BOOL IsXlPaletteCurrent(const PDEV* pdev, BYTE colourSpace, ULONG count, const ULONG* colours);
@@ -58,3 +60,12 @@ void DefineXlPattern(PDEV* pdev, PCLOUT* out, const REALBRUSH* brush, ULONG rop4
 // changes: 0 opaque, 1 transparent.
 void SetXlPatternTx(PDEV* pdev, PCLOUT* out, DWORD mode);
 void SetXlSourceTx(PDEV* pdev, PCLOUT* out, DWORD mode);
+
+// Bytes before the data of a ReadImage or ReadRastPattern block: StartLine,
+// BlockHeight, CompressMode, the operator and the data length.
+inline constexpr DWORD kXlBlockHeaderBytes = 20;
+// The room left in the main output buffer.
+DWORD XlFreeRoom(const PCLOUT* out);
+// The rows of `stride` bytes (at most `rowsLeft`, at least 1) that a block
+// begun now holds while twice a row of room is left behind its header.
+ULONG XlBlockRows(const PCLOUT* out, ULONG stride, ULONG rowsLeft);

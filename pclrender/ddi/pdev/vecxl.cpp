@@ -15,8 +15,6 @@ namespace {
 constexpr BYTE kSpaceGrey = 1;
 constexpr BYTE kSpaceRgb = 2;
 constexpr ULONG kWhite = 0xFFFFFF;
-// Data bytes one ReadRastPattern or ReadImage block holds at most.
-constexpr size_t kXlBlockBytes = 0x7000;
 
 BYTE SpaceOfJob(const PDEV* pdev) { return pdev->fColour != 0 ? kSpaceRgb : kSpaceGrey; }
 
@@ -103,11 +101,25 @@ void RememberXlPalette(PDEV* pdev, BYTE colourSpace, ULONG count, const ULONG* c
   std::memcpy(pdev->xl.pPalette, colours, count * 4);
 }
 
+DWORD XlFreeRoom(const PCLOUT* out) {
+  return *out->pcbMain < kPclOutBufferSize ? kPclOutBufferSize - *out->pcbMain : 0;
+}
+
+ULONG XlBlockRows(const PCLOUT* out, ULONG stride, ULONG rowsLeft) {
+  const DWORD free = XlFreeRoom(out);
+  const DWORD room = free > kXlBlockHeaderBytes ? free - kXlBlockHeaderBytes : 0;
+  const ULONG rows = stride != 0 && room >= 2 * stride ? (room - 2 * stride) / stride + 1 : 1;
+  return std::min(rows, rowsLeft);
+}
+
 void SetXlPaletteColours(PDEV* pdev, PCLOUT* out, const ULONG* colours, ULONG available, ULONG count) {
+  SetXlPaletteIn(pdev, out, SpaceOfJob(pdev), colours, available, count);
+}
+
+void SetXlPaletteIn(PDEV* pdev, PCLOUT* out, BYTE space, const ULONG* colours, ULONG available, ULONG count) {
   if (count == 0 || count > 256) return;
   std::vector<ULONG> padded(count, 0);
   if (colours != nullptr) std::copy(colours, colours + std::min(available, count), padded.begin());
-  const BYTE space = SpaceOfJob(pdev);
   if (IsXlPaletteCurrent(pdev, space, count, padded.data())) return;
   XlUByteAttr(out, XLATTR_ColorSpace, space);
   XlUByteAttr(out, XLATTR_PaletteDepth, 2);
@@ -175,9 +187,12 @@ void DefineXlPattern(PDEV* pdev, PCLOUT* out, const REALBRUSH* b, ULONG rop4) {
   XlOperator(out, XLOP_BeginRastPattern);
   ULONG stride = 0;
   const std::vector<BYTE> rows = PatternRows(pdev, b, &stride);
-  const ULONG perBlock = std::max<ULONG>(1, static_cast<ULONG>(kXlBlockBytes / std::max<ULONG>(stride, 1)));
-  for (ULONG y = 0; y < b->cy; y += perBlock) {
-    const ULONG n = std::min(perBlock, b->cy - y);
+  // Each block holds the rows that leave twice a row of room in the buffer;
+  // the next block starts in a flushed buffer.
+  if (XlFreeRoom(out) < 2 * stride + 100) FlushSpoolBuffer(out);
+  for (ULONG y = 0, n = 0; y < b->cy; y += n) {
+    if (y != 0) FlushSpoolBuffer(out);
+    n = XlBlockRows(out, stride, b->cy - y);
     XlUInt16Attr(out, XLATTR_StartLine, static_cast<WORD>(y));
     XlUInt16Attr(out, XLATTR_BlockHeight, static_cast<WORD>(n));
     XlUByteAttr(out, XLATTR_CompressMode, 0);
