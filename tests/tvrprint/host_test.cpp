@@ -106,6 +106,16 @@ TEST_F(HostTest, PclXlJobEntersPclXl) {
   EXPECT_EQ(result_.language, "PCL XL");
 }
 
+// The driver's default paper follows the user's country (Letter in the
+// platform's US locale); a model without Letter prints on A4 when no paper
+// is asked for, rather than failing its page formats.
+TEST_F(HostTest, ModelWithoutTheDefaultPaperPrintsOnA4) {
+  JobOptions o;
+  o.model = "Torvane TL 1800 J";
+  const std::vector<uint8_t> bytes = Print(o);
+  EXPECT_TRUE(Has(Texts(bytes), "ESC&l26A"));
+}
+
 TEST_F(HostTest, PjlSwitches) {
   JobOptions noSettings;
   noSettings.editDevmode = [](PCLDEVMODE& dm) { dm.jobHeaderSwitches |= 0x40; };

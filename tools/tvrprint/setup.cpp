@@ -26,6 +26,7 @@ using GetPaperFormatFn = int(WINAPI*)(LPCSTR, HANDLE, PAGEFORMAT*, DEVMODEW*, in
 // The UI DLL keeps its paper names in 64-character slots, as Windows does.
 constexpr size_t kPaperNameChars = 64;
 constexpr DWORD kCapsFailed = 0xFFFFFFFF;
+constexpr WORD kPaperA4 = 9;  // the DEVMODE paper number of A4
 // PCLDEVMODE values: the languages of graphicsMode and graphicsModeResolved and
 // the direct output of jobOrigin.
 constexpr BYTE kPdlPcl5Raster = 0;
@@ -138,9 +139,28 @@ int SetPagesPerSheet(HostPrinter& printer, int pages, PCLDEVMODE& dm, std::strin
   return kExitUsage;
 }
 
+// With no paper asked for, the driver's default paper (Letter or A4 by the
+// user's country) stays unless the model does not offer it, as the TL 1800 J
+// offers no Letter: then A4, or the model's first paper, as a person would
+// pick in the sheet.
+int KeepOfferedPaper(HostPrinter& printer, PCLDEVMODE& dm, std::string& error) {
+  std::vector<std::string> names;
+  std::vector<WORD> ids;
+  if (!PrinterPapers(printer, names, ids, error)) return kExitPrintFailed;
+  if (ids.empty()) return kExitOk;
+  for (WORD id : ids)
+    if (id == static_cast<WORD>(dm.dmPublic.dmPaperSize)) return kExitOk;
+  WORD pick = ids[0];
+  for (WORD id : ids)
+    if (id == kPaperA4) pick = id;
+  dm.dmPublic.dmPaperSize = static_cast<short>(pick);
+  dm.dmPublic.dmFields |= DM_PAPERSIZE;
+  return kExitOk;
+}
+
 int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::string& error) {
-  int rc = kExitOk;
-  if (!o.paper.empty() && (rc = SetPaper(printer, o.paper, dm, error)) != kExitOk) return rc;
+  int rc = o.paper.empty() ? KeepOfferedPaper(printer, dm, error) : SetPaper(printer, o.paper, dm, error);
+  if (rc != kExitOk) return rc;
   if (!o.orientation.empty()) {
     dm.dmPublic.dmOrientation = o.orientation == "landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     dm.dmPublic.dmFields |= DM_ORIENTATION;
