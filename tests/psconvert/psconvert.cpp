@@ -113,6 +113,7 @@ std::string Call(const TvrCall& c) {
     case TvrOp::kEllipse: return Pen(c.pen) + " " + Ellipse(c.pts) + " stroke";
     case TvrOp::kFillEllipse: return Brush(c.brush) + " " + Ellipse(c.pts) + " fill";
     case TvrOp::kImage: return c.image != nullptr ? Image(c) : std::string();
+    case TvrOp::kText: return std::string();  // text is not part of the PostScript comparison
   }
   return std::string();
 }
