@@ -101,7 +101,6 @@ class DevFontListBuilder {
   std::vector<size_t> stringStarts_;
   std::vector<BYTE> tables_;
   std::vector<BYTE> kerns_;
-  size_t kernMark_ = 0;
 };
 
 // The metric records of a cartridge metrics (.PCM) file: the 16-bit magic
