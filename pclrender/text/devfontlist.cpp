@@ -49,7 +49,10 @@ PVOID ReadFontSummaryEntry(const PCLDEVMODE* devmode, HANDLE printer) {
   }
   CloseHandle(file);
   FontSummaryHit hit;
-  if (!ok || !FontSummaryFind(bytes, reinterpret_cast<const BYTE*>(devmode), &hit)) return nullptr;
+  // The span is made by pointer and size, so no range helper of the standard
+  // library becomes an export.
+  const std::span<const BYTE> stored(bytes.data(), bytes.size());
+  if (!ok || !FontSummaryFind(stored, reinterpret_cast<const BYTE*>(devmode), &hit)) return nullptr;
   if (hit.listSize < kDevFontListHeadSize) return nullptr;
   // A stored list of more records than its bytes hold is no list.
   DWORD count = Get32Le(bytes.data() + hit.list + 4);

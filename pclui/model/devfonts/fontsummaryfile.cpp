@@ -13,6 +13,10 @@
 
 namespace {
 
+// The bytes as a span, made by pointer and size (a span made from the vector
+// itself would bind the standard library's range helpers into the exports).
+std::span<const BYTE> Span(const std::vector<BYTE>& v) { return std::span<const BYTE>(v.data(), v.size()); }
+
 constexpr char kSummaryValue[] = "FontSummaryFile";
 // A summary file stays near 100 KB; anything far larger is not one.
 constexpr DWORD kSummaryFileMax = 16u << 20;
@@ -68,10 +72,10 @@ std::vector<BYTE> FindFontSummaryEntry(const PCLDEVMODE* key, HANDLE printer) {
   std::vector<BYTE> file;
   if (!ReadAll(path, &file)) return {};
   FontSummaryHit hit;
-  if (!FontSummaryFind(file, reinterpret_cast<const BYTE*>(key), &hit)) return {};
+  if (!FontSummaryFind(Span(file), reinterpret_cast<const BYTE*>(key), &hit)) return {};
   std::vector<BYTE> list(file.begin() + static_cast<std::ptrdiff_t>(hit.list),
                          file.begin() + static_cast<std::ptrdiff_t>(hit.list + hit.listSize));
-  if (hit.entry != Get32Le(file.data() + 24)) WriteAll(path, FontSummaryMoveToFront(file, hit.entry));
+  if (hit.entry != Get32Le(file.data() + 24)) WriteAll(path, FontSummaryMoveToFront(Span(file), hit.entry));
   return list;
 }
 
@@ -80,8 +84,8 @@ BOOL WriteFontSummaryEntry(const std::vector<BYTE>& list, const PCLDEVMODE* key,
   GetFontSummaryFileName(path, printer);
   std::vector<BYTE> file;
   ReadAll(path, &file);
-  const bool anew = !FontSummaryHeadValid(file);
-  std::vector<BYTE> stored = FontSummaryStore(file, reinterpret_cast<const BYTE*>(key), list, {});
+  const bool anew = !FontSummaryHeadValid(Span(file));
+  std::vector<BYTE> stored = FontSummaryStore(Span(file), reinterpret_cast<const BYTE*>(key), Span(list), {});
   if (!WriteAll(path, stored)) return FALSE;
   if (anew) {
     LogDataForUninstall(nullptr, nullptr, printer, nullptr, path, nullptr, nullptr, nullptr, nullptr, nullptr,
