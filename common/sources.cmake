@@ -16,4 +16,5 @@ set(TVR_COMMON_PS_SOURCES ${TVR_COMMON_SOURCES}
 set(TVR_COMMON_PCL_SOURCES ${TVR_COMMON_SOURCES}
   ${PROJECT_SOURCE_DIR}/common/spool_pcl.cpp
   ${PROJECT_SOURCE_DIR}/common/uninstlog_pcl.cpp
-  ${PROJECT_SOURCE_DIR}/common/fontsummary.cpp)
+  ${PROJECT_SOURCE_DIR}/common/fontsummary.cpp
+  ${PROJECT_SOURCE_DIR}/common/fontmetrics.cpp)

@@ -48,7 +48,7 @@ PVOID WINAPI EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize) {
   HGLOBAL g = LoadResource(m, r);
   if (g == nullptr) return nullptr;
   if (pulSize != nullptr) *pulSize = SizeofResource(m, r);
-  return GlobalLock(g);
+  return LockResource(g);
 }
 
 void WINAPI EngFreeModule(HANDLE h) {

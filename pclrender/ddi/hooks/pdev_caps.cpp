@@ -21,7 +21,7 @@ constexpr COLORINFO kColourInfo = {
 // Layout of the device-font list that the face counts read.
 constexpr DWORD kFontListHead = 1280;
 constexpr DWORD kFontRecordSize = 192;
-constexpr DWORD kRecordSignatureTable = 36;
+constexpr DWORD kRecordSignatureTable = 40;  // the 24-byte font signature, code-page masks at 16 and 20
 constexpr DWORD kAbsentOffset = 0xFFFF;
 
 // TRUE for the raster languages in direct mode with a monochrome page.
@@ -114,14 +114,16 @@ void SetDeviceFontFaceCounts(PDEV* pdev, const PCLDEVMODE* devmode) {
   const SIZE_T size = GlobalSize(const_cast<BYTE*>(list));
   WORD count = 0;
   if (size >= kFontListHead) std::memcpy(&count, list + 4, sizeof count);
+  // Table offsets count from the table area, which follows the string area.
   const SIZE_T strings = kFontListHead + static_cast<SIZE_T>(count) * kFontRecordSize;
+  const SIZE_T tables = strings + ReadListDword(list, size, 8);
   for (int i = 0; i < count && i < kPdevFaceCounts; ++i) {
     const SIZE_T record = kFontListHead + static_cast<SIZE_T>(i) * kFontRecordSize;
     const DWORD table = ReadListDword(list, size, record + kRecordSignatureTable);
     int faces = 0;
     if (table != kAbsentOffset) {
-      const DWORD mask1 = ReadListDword(list, size, strings + table + 16);
-      const DWORD mask2 = ReadListDword(list, size, strings + table + 20);
+      const DWORD mask1 = ReadListDword(list, size, tables + table + 16);
+      const DWORD mask2 = ReadListDword(list, size, tables + table + 20);
       faces = std::popcount(mask1 & devmode->charSetMask1) + std::popcount(mask2 & devmode->charSetMask2);
     }
     pdev->abFaceCount[i] = static_cast<BYTE>(faces == 0 ? 1 : faces);

@@ -14,9 +14,6 @@ BOOL NotYet() {
   return FALSE;
 }
 
-// Head of an empty DEVFONTLIST: version, count, areas, -1, 1, the DEVMODE key.
-constexpr DWORD kFontListHead = 1280;
-
 }  // namespace
 
 BOOL PclTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
@@ -71,18 +68,6 @@ ULONG WINAPI DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotYet(); }
 BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotYet(); }
 void WINAPI DrvFree(PVOID, ULONG_PTR) {}
 
-PVOID LoadDeviceFontList(HDEV, LPWSTR, const PCLDEVMODE* devmode, HANDLE, HANDLE) {
-  BYTE* list = static_cast<BYTE*>(GlobalAlloc(GPTR, kFontListHead));
-  if (list == nullptr) return nullptr;
-  const WORD version = 1;
-  const SHORT minusOne = -1;
-  const DWORD one = 1;
-  std::memcpy(list + 0, &version, sizeof version);
-  std::memcpy(list + 16, &minusOne, sizeof minusOne);
-  std::memcpy(list + 20, &one, sizeof one);
-  std::memcpy(list + 24, devmode, sizeof(PCLDEVMODE));
-  return list;
-}
 void FreeDeviceFontList(PDEV* pdev) {
   if (pdev->pFontList != nullptr) GlobalFree(pdev->pFontList);
   pdev->pFontList = nullptr;
