@@ -135,9 +135,13 @@ void FillInfoHeader(UIDATA* ui, LPARAM lParam, WORD flags, LPWSTR title) {
 // printer's stored defaults.
 void SaveDocumentSheet(UIDATA* ui, const DOCUMENTPROPERTYHEADER* header) {
   if ((header->fMode & (DM_UPDATE | DM_COPY)) == 0) return;
-  if (header->pdmOut != nullptr) (void)ConvertDevmodeOut(&ui->devMode.dm, header->pdmIn, header->pdmOut);
+  // The user's list key is the open sheet's own: a record leaving the sheet
+  // carries no handle.
+  PSDEVMODE out = ui->devMode;
+  out.userListKey = nullptr;
+  if (header->pdmOut != nullptr) (void)ConvertDevmodeOut(&out.dm, header->pdmIn, header->pdmOut);
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(ui->printer, 2));
-  (void)SaveEnvironment(ui->printer, info, &ui->devMode, &ui->printerData, ui->ppd, SAVE_PSDEVMODE);
+  (void)SaveEnvironment(ui->printer, info, &out, &ui->printerData, ui->ppd, SAVE_PSDEVMODE);
   if (info != nullptr) GlobalFree(info);
 }
 

@@ -9,8 +9,9 @@
 #include "common/strcopy.h"
 #include "psui/core/ppd/ppdobj.h"
 #include "psui/pages/constraints.h"
-#include "psui/pages/wndadapt.h"
+#include "psui/pages/pages.h"
 #include "win/compstui.h"
+#include "win/prsht.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ DWORD WriteDsValue(HANDLE printer, LPCWSTR name, DWORD type, DWORD value) {
 
 void Changed(HWND page, UIDATA* uidata) {
   uidata->applied = 0;
-  SendToSheet(page, PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+  PropSheet_Changed(GetParent(page), page);
 }
 
 }  // namespace

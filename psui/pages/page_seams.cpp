@@ -29,3 +29,7 @@ INT_PTR CALLBACK fnOptionsDlg(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 // Whether the QDF step (the layout page's printing of n-up, booklet and
 // poster jobs) is installed: it comes with the layout page; FALSE until then.
 BOOL IsQDFInstalled() { return FALSE; }
+
+// The conflict dialog has no procedure yet (it comes with the constraint
+// handling of the pages), so nothing is shown and the answer is -1.
+INT_PTR RunPageDialog(HWND, WORD, LPARAM) { return -1; }

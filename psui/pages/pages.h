@@ -25,6 +25,11 @@ INT_PTR CALLBACK fnOptionsDlg(HWND page, UINT message, WPARAM wParam, LPARAM lPa
 // TRUE when the QDF step that prints n-up, booklet and poster jobs is
 // installed.
 BOOL IsQDFInstalled();
+
+// Runs the modal dialog of template `templateId` of the language DLL, owned
+// by `owner`, with `lParam` for its procedure; its end value, -1 when it
+// cannot be shown.
+INT_PTR RunPageDialog(HWND owner, WORD templateId, LPARAM lParam);
 // TRUE when a UI group of that OpenGroup category exists: among the
 // installable groups for category 1, among the document groups otherwise.
 BOOL IsOptFeatGroupPresent(WORD category, const PPDOBJ* ppd);

@@ -9,7 +9,6 @@
 #include "psui/core/stamp.h"
 #include "psui/pages/drawutil.h"
 #include "psui/pages/paper.h"
-#include "psui/pages/wndadapt.h"
 #include "res_ids.h"
 #include "win/prsht.h"
 
@@ -83,22 +82,22 @@ void ChangePaperDisplay(HWND page, UIDATA* uidata, PSDEVMODE* dm) {
   const int preview = IDC_PS_PREVIEW;
   SIMPLETEXTINFO stamp{};
   PreviewStampRecord(uidata, dm, false, &stamp);
-  SendToItem(page, preview, WM_USER + 4, 0, reinterpret_cast<LPARAM>(&stamp));
+  SendDlgItemMessageW(page, preview, WM_USER + 4, 0, reinterpret_cast<LPARAM>(&stamp));
   PreviewStampRecord(uidata, dm, true, &stamp);
-  SendToItem(page, preview, WM_USER + 5, 0, reinterpret_cast<LPARAM>(&stamp));
+  SendDlgItemMessageW(page, preview, WM_USER + 5, 0, reinterpret_cast<LPARAM>(&stamp));
   const bool printerNup = dm->printerNup != 0 && dm->printerNup2 != 0;
-  SendToItem(page, preview, WM_USER, printerNup ? 0 : dm->nupIndex, 0);
-  SendToItem(page, preview, WM_USER + 1, static_cast<WPARAM>(dm->dm.dmOrientation), 0);
+  SendDlgItemMessageW(page, preview, WM_USER, printerNup ? 0 : dm->nupIndex, 0);
+  SendDlgItemMessageW(page, preview, WM_USER + 1, static_cast<WPARAM>(dm->dm.dmOrientation), 0);
   const UIGROUP* duplex = uidata->ppd->predefined[UIGRP_DUPLEX];
   if (duplex != nullptr && duplex->classIndex < sizeof(dm->docOptions))
-    SendToItem(page, preview, WM_USER + 2, dm->docOptions[duplex->classIndex] + 1u, 0);
+    SendDlgItemMessageW(page, preview, WM_USER + 2, dm->docOptions[duplex->classIndex] + 1u, 0);
   PREVIEWLAYOUT layout{};
   BuildPreviewLayout(uidata, dm, &layout);
-  SendToItem(page, preview, WM_USER + 6, 0, reinterpret_cast<LPARAM>(&layout));
+  SendDlgItemMessageW(page, preview, WM_USER + 6, 0, reinterpret_cast<LPARAM>(&layout));
   WORD width = 0, height = 0;
   if (PreviewPaperSize(uidata, dm, &width, &height))
-    SendToItem(page, preview, WM_USER + 3, width, height);
+    SendDlgItemMessageW(page, preview, WM_USER + 3, width, height);
   char name[33] = {};
   CopyUnicode2Str(name, dm->dm.dmFormName, 33);
-  SendToItem(page, preview, WM_USER + 7, 0, reinterpret_cast<LPARAM>(name));
+  SendDlgItemMessageW(page, preview, WM_USER + 7, 0, reinterpret_cast<LPARAM>(name));
 }

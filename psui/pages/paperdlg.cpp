@@ -13,8 +13,8 @@
 #include "psui/pages/pages.h"
 #include "psui/pages/paper.h"
 #include "psui/pages/pserror.h"
-#include "psui/pages/wndadapt.h"
 #include "res_ids.h"
+#include "win/prsht.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ void SetActive(HWND page, UIDATA* ui) {
   dm.dm.dmFields |= DM_PAPERSIZE | DM_FORMNAME;
   dm.dm.dmFields &= ~static_cast<DWORD>(DM_PAPERLENGTH | DM_PAPERWIDTH);
   ChangePaperDisplay(page, ui, &dm);
-  SendToItem(page, IDC_PS_PRINTER_PICTURE, WM_USER, 0, reinterpret_cast<LPARAM>(ui));
+  SendDlgItemMessageW(page, IDC_PS_PRINTER_PICTURE, WM_USER, 0, reinterpret_cast<LPARAM>(ui));
   if (ui->ppd->colorDevice != 0)
     Check(page, IDC_PS_BLACK_WHITE, dm.printColor == 0);
   else
@@ -200,7 +200,7 @@ void Apply(HWND page, UIDATA* ui, LPARAM closing) {
     Answer(page, PSNRET_INVALID_NOCHANGEPAGE);
     return;
   }
-  SendToSheet(page, PSM_UNCHANGED, reinterpret_cast<WPARAM>(page), 0);
+  PropSheet_UnChanged(GetParent(page), page);
   Answer(page, PSNRET_NOERROR);
 }
 

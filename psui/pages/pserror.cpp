@@ -9,7 +9,6 @@
 
 #include "res_ids.h"
 #include "psui/core/dllinit.h"
-#include "psui/pages/wndadapt.h"
 
 namespace {
 
@@ -206,7 +205,7 @@ int PSError(int code, ...) {
     va_start(args, code);
     BuildFormatMessage(text, format, args);
     va_end(args);
-    answer = MessageBoxW(ActiveOwnerWindow(), text, caption, entry.style);
+    answer = MessageBoxW(GetActiveWindow(), text, caption, entry.style);
   }
   for (LPWSTR block : {caption, format, text})
     if (block != nullptr) GlobalFree(block);
@@ -219,7 +218,7 @@ void ErrorMessage(UINT captionId, UINT textId) {
   if (LoadStringW(ghResource, captionId, caption, kOutputUnits) == 0)
     LoadStringW(ghResource, IDS_PS_CAPTION_ERROR, caption, kOutputUnits);
   LoadStringW(ghResource, textId, text, kOutputUnits);
-  MessageBoxW(ActiveOwnerWindow(), text, caption, MB_ICONWARNING);
+  MessageBoxW(GetActiveWindow(), text, caption, MB_ICONWARNING);
 }
 
 int GeneralMessage(UINT captionId, UINT textId, UINT style) {
@@ -227,5 +226,5 @@ int GeneralMessage(UINT captionId, UINT textId, UINT style) {
   WCHAR text[kOutputUnits] = {};
   LoadStringW(ghResource, captionId, caption, kOutputUnits);
   LoadStringW(ghResource, textId, text, kOutputUnits);
-  return MessageBoxW(ActiveOwnerWindow(), text, caption, style);
+  return MessageBoxW(GetActiveWindow(), text, caption, style);
 }

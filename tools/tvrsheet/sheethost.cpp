@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "win/compstui.h"
+#include "win/gdi.h"
 #include "win/plat.h"
 #include "win/windows.h"
 
@@ -205,6 +206,97 @@ struct Playing {
   std::string failure;
 };
 
+// Saves the picture of a page's window (with its controls) as a PNG.
+void SavePicture(HWND page, const std::string& path, Playing& play) {
+  HBITMAP picture = PlatWindowPicture(page);
+  if (picture == nullptr || !PlatSaveBitmapPng(picture, path.c_str())) {
+    play.failure = "the page cannot be saved as " + path;
+  } else {
+    *play.out << "  picture saved\n";
+  }
+  if (picture != nullptr) DeleteObject(picture);
+}
+
+bool IsNumber(const std::string& text, long* value) {
+  char* end = nullptr;
+  *value = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == 0;
+}
+
+// The entry of a list that `value` names: its number from 0, else the entry
+// whose text is `value`; -1 for none.
+int ListEntry(HWND item, bool combo, const std::string& value) {
+  long number = 0;
+  const LRESULT count = SendMessageW(item, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  if (IsNumber(value, &number)) return number >= 0 && number < count ? int(number) : -1;
+  const std::u16string text = Wide(value);
+  const LRESULT found = SendMessageW(item, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
+                                     reinterpret_cast<LPARAM>(text.c_str()));
+  return found >= 0 ? int(found) : -1;
+}
+
+// Sets control `action.control` of the page shown as a person would: picks a
+// list entry, clicks a check box until it holds 0 or 1, clicks a radio
+// button or push button, or types a text into an edit field.
+void SetControl(HANDLE sheet, const SheetAction& action, Playing& play) {
+  const std::string id = std::to_string(action.control);
+  HWND page = PlatSheetPageWindow(sheet, PlatSheetCurrentPage(sheet));
+  HWND item = page != nullptr ? GetDlgItem(page, int(action.control)) : nullptr;
+  if (item == nullptr) {
+    play.failure = "the page shown has no control " + id;
+    return;
+  }
+  if (!IsWindowEnabled(item)) {
+    play.failure = "control " + id + " is disabled";
+    return;
+  }
+  WCHAR name[32] = {};
+  GetClassNameW(item, name, 32);
+  const std::string cls = Narrow(name);
+  bool done = false;
+  if (cls == "Button") {
+    const LONG type = GetWindowLongW(item, GWL_STYLE) & BS_TYPEMASK;
+    const bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+    const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    if (check) {
+      if (action.value != "0" && action.value != "1") {
+        play.failure = "control " + id + " is a check box: set it to 0 or 1";
+        return;
+      }
+      const LRESULT want = action.value == "1" ? BST_CHECKED : BST_UNCHECKED;
+      done = true;
+      for (int i = 0; i < 3 && done && SendMessageW(item, BM_GETCHECK, 0, 0) != want; ++i)
+        done = PlatClickWindow(item) != FALSE;
+      done = done && SendMessageW(item, BM_GETCHECK, 0, 0) == want;
+    } else if (radio && action.value != "1") {
+      play.failure = "control " + id + " is a radio button: set it to 1";
+      return;
+    } else {
+      done = PlatClickWindow(item) != FALSE;
+    }
+  } else if (cls == "ComboBox" || cls == "ListBox") {
+    const int entry = ListEntry(item, cls == "ComboBox", action.value);
+    if (entry < 0) {
+      play.failure = "control " + id + " has no entry " + action.value;
+      return;
+    }
+    done = PlatChooseItem(item, entry) != FALSE;
+  } else if (cls == "Edit" || GetDlgItem(item, 1) != nullptr) {
+    // An edit field, or a field made of one (the numeric field's edit is its
+    // child 1).
+    HWND edit = cls == "Edit" ? item : GetDlgItem(item, 1);
+    done = PlatTypeText(edit, Wide(action.value).c_str()) != FALSE;
+  } else {
+    play.failure = "control " + id + " (" + cls + ") cannot be set";
+    return;
+  }
+  if (!done) {
+    play.failure = "control " + id + " did not take " + action.value;
+    return;
+  }
+  *play.out << "  control " << id << " set to " << action.value << "\n";
+}
+
 void PlayAction(HANDLE sheet, const SheetAction& action, Playing& play) {
   std::ostringstream& out = *play.out;
   switch (action.kind) {
@@ -214,15 +306,14 @@ void PlayAction(HANDLE sheet, const SheetAction& action, Playing& play) {
       } else if (!PlatSheetActivate(sheet, DWORD(action.page - 1)) ||
                  PlatSheetPageWindow(sheet, DWORD(action.page - 1)) == nullptr) {
         play.failure = "page " + std::to_string(action.page) + " could not be created (error " +
-                       std::to_string(GetLastError()) + "; the window layer has no standard controls yet)";
-      } else if (!action.png.empty()) {
-        play.failure = "the page cannot be saved as a picture: the window layer cannot paint it yet";
+                       std::to_string(GetLastError()) + ")";
       } else {
         out << "  page " << action.page << " shown\n";
+        if (!action.png.empty()) SavePicture(PlatSheetPageWindow(sheet, DWORD(action.page - 1)), action.png, play);
       }
       break;
     case SheetAction::kSet:
-      play.failure = "control " + std::to_string(action.control) + " cannot be set: the page has no window";
+      SetControl(sheet, action, play);
       break;
     case SheetAction::kApply:
       out << (PlatSheetPress(sheet, PLATSHEET_APPLY) ? "  applied\n" : "  Apply is not enabled: nothing changed\n");
@@ -262,7 +353,7 @@ std::vector<BYTE> Defaults(DocumentPropertiesFn properties, HANDLE printer, cons
 
 }  // namespace
 
-int RunSheet(const SheetOptions& options, std::string& report, std::string& error) {
+int RunSheet(const SheetOptions& options, std::string& report, std::string& error, SheetStored* stored) {
   if (!PrepareFolder(options, error)) return kSheetExitSetup;
   HANDLE printer = Install(options, error);
   if (printer == nullptr) return kSheetExitSetup;
@@ -297,7 +388,15 @@ int RunSheet(const SheetOptions& options, std::string& report, std::string& erro
   }
   PlatSheetSetHost(nullptr, nullptr);
   ReportDevmode(before, after, out);
-  ReportData(dataBefore, ReadPrinterData(printer), out);
+  const DataMap dataAfter = ReadPrinterData(printer);
+  ReportData(dataBefore, dataAfter, out);
+  if (stored != nullptr) {
+    stored->before.assign(before.begin(), before.end());
+    stored->after.assign(after.begin(), after.end());
+    stored->printerData.clear();
+    for (const auto& [valueName, value] : dataAfter)
+      stored->printerData[Narrow(valueName.c_str())].assign(value.second.begin(), value.second.end());
+  }
   FreeLibrary(ui);
   ClosePrinter(printer);
   report = out.str();

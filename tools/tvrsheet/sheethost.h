@@ -4,6 +4,7 @@
 // frame, and reports the DEVMODE fields and printer data that changed.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ struct SheetOptions {
   std::vector<SheetAction> actions;
 };
 
+// What a run left: the PSDEVMODE the entry point gave before the sheet and
+// after it (the defaults again when the sheet was not closed with OK), and
+// the printer data after it by value name.
+struct SheetStored {
+  std::vector<unsigned char> before;
+  std::vector<unsigned char> after;
+  std::map<std::string, std::vector<unsigned char>> printerData;
+};
+
 // The command-line help.
 std::string SheetUsage();
 // Reads the arguments; -1 when the sheet is to run, otherwise an exit code
@@ -36,4 +46,5 @@ std::string SheetUsage();
 int ParseSheetArguments(int argc, char** argv, SheetOptions& options, std::string& text, std::string& error);
 // Runs the sheet; the report (what was done, the sheet's answer, what
 // changed) in `report`, an error in `error`. Answers an exit code.
-int RunSheet(const SheetOptions& options, std::string& report, std::string& error);
+// `stored` (may be null) receives what the run left.
+int RunSheet(const SheetOptions& options, std::string& report, std::string& error, SheetStored* stored = nullptr);
