@@ -3,8 +3,7 @@
 // custom forms, document settings) with the stream rewound between them.
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "pclui/model/dcd/dvcfg.h"
@@ -40,29 +39,43 @@ short WriteEntries(PTAGSTREAM* stream, DVCFGCONTEXT* context, const DVCFGGROUP* 
 // table order. A block has an item a chunk and a large group some seventy
 // entries, read in three passes: a walk of the whole group for every chunk
 // was most of the time an application of a stored block took.
-struct GroupIndex {
-  std::vector<std::pair<DWORD, WORD>> exact;  // (id, entry), by id, then table order
-  std::vector<WORD> ranged;                   // entries in table order
+struct ExactEntry {
+  DWORD id;
+  WORD entry;
 };
 
+struct GroupIndex {
+  const DVCFGGROUP* group = nullptr;
+  std::vector<ExactEntry> exact;  // by id, then table order
+  std::vector<WORD> ranged;       // entries in table order
+};
+
+bool ExactBefore(const ExactEntry& a, const ExactEntry& b) { return a.id != b.id ? a.id < b.id : a.entry < b.entry; }
+
+// The index of `group`, made on first use. The indexes live as long as the
+// DLL (a few dozen groups, destroyed when it unloads); a group's index does
+// not move once made.
 const GroupIndex& IndexOf(const DVCFGGROUP* group) {
-  // Never destroyed: the table is constant and lives as long as the DLL.
-  static std::mutex* lock = new std::mutex;
-  static auto* indexes = new std::unordered_map<const DVCFGGROUP*, GroupIndex>;
-  std::lock_guard guard(*lock);
-  auto [it, made] = indexes->try_emplace(group);
-  if (made) {
-    GroupIndex& index = it->second;
-    for (WORD i = 0; i < static_cast<WORD>(group->count); ++i) {
-      const DVCFGENTRY& entry = group->entries[i];
-      if (entry.idMask == 0xFFFFFFFFu)
-        index.exact.emplace_back(entry.id, i);
-      else
-        index.ranged.push_back(i);
-    }
-    std::sort(index.exact.begin(), index.exact.end());
+  static std::mutex lock;
+  static std::vector<std::unique_ptr<GroupIndex>> indexes;
+  std::lock_guard guard(lock);
+  for (const auto& index : indexes)
+    if (index->group == group) return *index;
+  auto index = std::make_unique<GroupIndex>();
+  index->group = group;
+  for (WORD i = 0; i < static_cast<WORD>(group->count); ++i) {
+    const DVCFGENTRY& entry = group->entries[i];
+    if (entry.idMask == 0xFFFFFFFFu)
+      index->exact.push_back(ExactEntry{entry.id, i});
+    else
+      index->ranged.push_back(i);
   }
-  return it->second;
+  // Over plain pointers: the vector's iterators compare through a library
+  // helper that the sanitizer build would export from the DLL.
+  ExactEntry* first = index->exact.data();
+  std::sort(first, first + index->exact.size(), ExactBefore);
+  indexes.push_back(std::move(index));
+  return *indexes.back();
 }
 
 bool TakesChunk(const DVCFGCONTEXT* context, const DVCFGENTRY* entry, DWORD tag) {
@@ -74,15 +87,17 @@ bool TakesChunk(const DVCFGCONTEXT* context, const DVCFGENTRY* entry, DWORD tag)
 // this pass.
 const DVCFGENTRY* MatchEntry(const DVCFGCONTEXT* context, const DVCFGGROUP* group, DWORD tag) {
   const GroupIndex& index = IndexOf(group);
-  auto exact = std::lower_bound(index.exact.begin(), index.exact.end(), std::pair<DWORD, WORD>(tag, 0));
-  auto ranged = index.ranged.begin();
+  const ExactEntry* exactEnd = index.exact.data() + index.exact.size();
+  const ExactEntry* exact = std::lower_bound(index.exact.data(), exactEnd, ExactEntry{tag, 0}, ExactBefore);
+  const WORD* ranged = index.ranged.data();
+  const WORD* rangedEnd = ranged + index.ranged.size();
   for (;;) {
-    const bool haveExact = exact != index.exact.end() && exact->first == tag;
-    const bool haveRanged = ranged != index.ranged.end();
+    const bool haveExact = exact != exactEnd && exact->id == tag;
+    const bool haveRanged = ranged != rangedEnd;
     if (!haveExact && !haveRanged) return nullptr;
     WORD i = 0;
-    if (haveExact && (!haveRanged || exact->second < *ranged))
-      i = (exact++)->second;
+    if (haveExact && (!haveRanged || exact->entry < *ranged))
+      i = (exact++)->entry;
     else
       i = *ranged++;
     const DVCFGENTRY* entry = &group->entries[i];
