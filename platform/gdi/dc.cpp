@@ -155,7 +155,7 @@ extern "C" HDC WINAPI CreateCompatibleDC(HDC) {
   auto dc = std::make_unique<tvr::GdiDc>();
   dc->memory = true;
   dc->s = Fresh();
-  dc->s.bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+  dc->s.bitmap = tvr::GdiDefaultBitmap();
   if (auto b = SelectedBitmap(dc->s)) ++b->bitmap->selectedIn;
   return NewDc(std::move(dc));
 }
@@ -293,7 +293,9 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     case OBJ_FONT: old = d->s.font; d->s.font = object; return old;
     case OBJ_REGION: return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(SelectClipRgn(dc, static_cast<HRGN>(object))));
     case OBJ_BITMAP: {
-      if (!d->memory || (o->bitmap->selectedIn > 0 && object != d->s.bitmap)) return nullptr;
+      // A bitmap lives in one memory context at a time; the stock default
+      // bitmap in as many as there are.
+      if (!d->memory || (o->bitmap->selectedIn > 0 && object != d->s.bitmap && !o->stock)) return nullptr;
       old = d->s.bitmap;
       Unselect(d->s);
       d->s.bitmap = object;

@@ -59,6 +59,7 @@ struct GdiDc {
 std::shared_ptr<GdiObject> GdiGet(HGDIOBJ handle);
 std::shared_ptr<GdiObject> GdiGet(HGDIOBJ handle, DWORD type);
 HGDIOBJ GdiAdd(std::shared_ptr<GdiObject> object);
+HGDIOBJ GdiDefaultBitmap();
 GdiDc* GdiDcOf(HDC dc);
 // The bitmap a context draws into (null for none).
 std::shared_ptr<GdiBitmap> GdiTarget(GdiDc* dc);

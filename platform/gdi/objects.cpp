@@ -20,6 +20,7 @@ struct Table {
   ULONG_PTR next = 0;
   HGDIOBJ stock[20] = {};
   HGDIOBJ sysBrushes[25] = {};
+  HGDIOBJ defaultBitmap = nullptr;  // the 1 x 1 bitmap every memory context starts with
 };
 
 Table& T() {
@@ -100,6 +101,18 @@ HGDIOBJ GdiAdd(std::shared_ptr<GdiObject> object) {
   return h;
 }
 
+// One monochrome 1 x 1 bitmap, a stock object: every memory context starts
+// with it selected, as in Windows, so that making and deleting contexts
+// leaves no bitmap behind.
+HGDIOBJ GdiDefaultBitmap() {
+  std::lock_guard guard(T().lock);
+  if (T().defaultBitmap == nullptr) {
+    T().defaultBitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+    if (auto o = GdiGet(T().defaultBitmap)) o->stock = true;
+  }
+  return T().defaultBitmap;
+}
+
 COLORREF GdiToMono(COLORREF c) {
   const int luminance = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
   return luminance >= 128 ? RGB(255, 255, 255) : 0;
@@ -112,6 +125,7 @@ extern "C" void TvrResetGdi() {
   T().live.clear();
   std::fill(std::begin(T().stock), std::end(T().stock), nullptr);
   std::fill(std::begin(T().sysBrushes), std::end(T().sysBrushes), nullptr);
+  T().defaultBitmap = nullptr;
   tvr::GdiResetContexts();
 }
 

@@ -29,6 +29,35 @@ TEST_F(GdiObjectsTest, SelectionAnswersWhatItReplaced) {
   DeleteDC(dc);
 }
 
+// Every memory context starts with the one stock 1 x 1 bitmap: contexts made
+// and deleted leave no bitmap behind, and the default goes back into any of
+// them.
+TEST_F(GdiObjectsTest, MemoryContextsShareTheStockDefaultBitmap) {
+  HDC a = CreateCompatibleDC(nullptr);
+  HDC b = CreateCompatibleDC(nullptr);
+  HBITMAP one = CreateBitmap(2, 2, 1, 32, nullptr);
+  HBITMAP two = CreateBitmap(2, 2, 1, 32, nullptr);
+  HGDIOBJ firstOfA = SelectObject(a, one);
+  HGDIOBJ firstOfB = SelectObject(b, two);
+  ASSERT_NE(firstOfA, nullptr);
+  EXPECT_EQ(firstOfA, firstOfB);
+  EXPECT_TRUE(DeleteObject(firstOfA));  // a stock object stays
+  EXPECT_EQ(GetObjectType(firstOfA), static_cast<DWORD>(OBJ_BITMAP));
+  EXPECT_EQ(SelectObject(a, firstOfA), one);
+  EXPECT_EQ(SelectObject(b, firstOfB), two);  // in two contexts at once
+  DeleteDC(a);
+  DeleteDC(b);
+  EXPECT_TRUE(DeleteObject(one));
+  EXPECT_TRUE(DeleteObject(two));
+  HDC c = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(c, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+  HBITMAP three = CreateBitmap(1, 1, 1, 1, nullptr);
+  EXPECT_EQ(SelectObject(c, three), firstOfA);
+  SelectObject(c, firstOfA);
+  DeleteObject(three);
+  DeleteDC(c);
+}
+
 TEST_F(GdiObjectsTest, RecordsOfObjects) {
   BITMAP bm{};
   HBITMAP mono = CreateBitmap(17, 3, 1, 1, nullptr);
