@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               : 0;
     const size_t rows = header.biHeight > -64 && header.biHeight < 64 ? static_cast<size_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight) : 0;
     const size_t colours = header.biBitCount <= 8 ? (header.biClrUsed != 0 && header.biClrUsed <= 256u ? header.biClrUsed : (1u << (header.biBitCount & 7))) * 4 : 0;
-    if (stride != 0 && header.biSize == 40 && 40 + colours + stride * rows <= size) {
+    if (stride != 0 && rows != 0 && header.biSize == 40 && 40 + colours + stride * rows <= size) {
       StretchDIBits(dc, 0, 0, 8, 8, 0, 0, header.biWidth, static_cast<int>(rows), bytes + 40 + colours,
                     reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS, SRCCOPY);
     }
