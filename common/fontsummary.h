@@ -31,7 +31,7 @@ WORD GetSymbolSetValue(std::string_view select);
 SHORT MulDivShort(SHORT value, int numerator, int denominator);
 
 // Whether two 1256-byte PCLDEVMODE images share one device-font list: the same
-// device name (without regard to case), specification and driver versions,
+// device name (without regard to case), DEVMODE layout and driver versions,
 // sizes, both with DM_PRINTQUALITY and the same print quality, the same
 // private marker, pages per sheet 1 in both or above 1 in both, the same model
 // name (without regard to case), resident-font list, resolution table and

@@ -118,7 +118,7 @@ TEST(FontSummaryKey, SettingsOutsideTheKeyShareAList) {
       {"model name case", 308, 1, 't', true},
       {"pages per sheet 2 and 4", 605, 1, 3, false},  // against 0 below
       {"resolution", 90, 2, 300, false},
-      {"spec version", 64, 2, 0x0400, false},
+      {"dmSpecVersion", 64, 2, 0x0400, false},
       {"driver extra", 70, 2, 1000, false},
       {"no print quality field", 72, 4, 0x2, false},
       {"private marker", 304, 2, 1, false},
