@@ -22,6 +22,24 @@ constexpr ULONG kNothing = kBrushNothing;
 constexpr BYTE kMixNop = 11;
 constexpr ULONG kEnumBatch = 50;
 
+// Calls `each` with every rectangle of a complex clip, enumerated in batches
+// of kEnumBatch through a buffer of the printer's memory; FALSE when the
+// buffer cannot be had.
+template <typename Each>
+BOOL EnumClipRects(CLIPOBJ* pco, Each each) {
+  void* buffer = GlobalAlloc(GPTR, 820);
+  if (buffer == nullptr) return FALSE;
+  auto* er = static_cast<ENUMRECTS*>(buffer);
+  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  BOOL more = TRUE;
+  while (more) {
+    more = CLIPOBJ_bEnum(pco, 4 + kEnumBatch * sizeof(RECTL), reinterpret_cast<ULONG*>(er));
+    for (ULONG i = 0; i < er->c && i < kEnumBatch; ++i) each(er->arcl[i]);
+  }
+  GlobalFree(buffer);
+  return TRUE;
+}
+
 // One figure of a path: its points, which of them (after the first) are
 // Bezier points, and whether it is closed.
 struct Figure {
@@ -296,21 +314,10 @@ BOOL ClipRectangles(CLIPOBJ* pco, const RECTL& target, std::vector<RECTL>& rects
     if (r.right > r.left && r.bottom > r.top) rects.push_back(r);
     return TRUE;
   }
-  void* buffer = GlobalAlloc(GPTR, 820);
-  if (buffer == nullptr) return FALSE;
-  auto* er = static_cast<ENUMRECTS*>(buffer);
-  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-  BOOL more = TRUE;
-  while (more) {
-    more = CLIPOBJ_bEnum(pco, 4 + kEnumBatch * sizeof(RECTL), reinterpret_cast<ULONG*>(er));
-    for (ULONG i = 0; i < er->c && i < kEnumBatch; ++i) {
-      RECTL r = er->arcl[i];
-      IntersectRectInPlace(&r, &target);
-      if (r.right > r.left && r.bottom > r.top) rects.push_back(r);
-    }
-  }
-  GlobalFree(buffer);
-  return TRUE;
+  return EnumClipRects(pco, [&](RECTL r) {
+    IntersectRectInPlace(&r, &target);
+    if (r.right > r.left && r.bottom > r.top) rects.push_back(r);
+  });
 }
 
 BOOL EmitHpglPerClipRect(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, FLONG fillMode, BOOL stroke, BOOL fill) {
@@ -319,20 +326,10 @@ BOOL EmitHpglPerClipRect(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, FLONG fillMode, 
     if (stroke) OutPutText(out, "EP");
   };
   if (pco != nullptr && pco->iDComplexity == DC_COMPLEX) {
-    void* buffer = GlobalAlloc(GPTR, 820);
-    if (buffer == nullptr) return FALSE;
-    auto* er = static_cast<ENUMRECTS*>(buffer);
-    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
-    BOOL more = TRUE;
-    while (more) {
-      more = CLIPOBJ_bEnum(pco, 4 + kEnumBatch * sizeof(RECTL), reinterpret_cast<ULONG*>(er));
-      for (ULONG i = 0; i < er->c && i < kEnumBatch; ++i) {
-        SetHpglInputWindow(pdev, out, &er->arcl[i]);
-        paint();
-      }
-    }
-    GlobalFree(buffer);
-    return TRUE;
+    return EnumClipRects(pco, [&](RECTL r) {
+      SetHpglInputWindow(pdev, out, &r);
+      paint();
+    });
   }
   SetHpglInputWindow(pdev, out, pco != nullptr && pco->iDComplexity == DC_RECT ? &pco->rclBounds : nullptr);
   paint();
