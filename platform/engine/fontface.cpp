@@ -214,10 +214,15 @@ PlatFace* OpenFace(std::shared_ptr<const std::vector<BYTE>> file, ULONG index) {
 }
 
 bool ReadFile(const std::string& path, std::vector<BYTE>* out) {
-  std::ifstream in(path, std::ios::binary);
+  // Read whole in one call: every installed font is read at the first use of
+  // fonts, and a byte-at-a-time copy of some forty files is felt there.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !out->empty();
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > std::streamoff{1} << 28) return false;
+  out->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(out->data()), size));
 }
 
 // The faces of the font folders, kept for the process and closed at its exit.

@@ -17,12 +17,40 @@ struct Contexts {
   std::recursive_mutex lock;
   std::map<HDC, std::unique_ptr<tvr::GdiDc>> live;
   std::map<HWND, std::shared_ptr<tvr::GdiBitmap>> pictures;
+  // Pixel storage of pictures that are gone, taken again by the next ones:
+  // a dialog makes a picture for itself and each control, and fresh storage
+  // for each would be zero pages the system must hand over one by one.
+  std::vector<std::vector<COLORREF>> spare;
   ULONG_PTR next = 0;
 };
 
 Contexts& C() {
   static Contexts contexts;
   return contexts;
+}
+
+// At most this many spare stores of at most this many pixels each are kept.
+constexpr size_t kSpareMost = 16;
+constexpr size_t kSparePixelsMost = size_t{1} << 22;
+
+// Keeps the storage of a picture nothing else holds for the next picture.
+void Recycle(std::shared_ptr<tvr::GdiBitmap>& picture) {
+  if (picture == nullptr || picture.use_count() != 1 || C().spare.size() >= kSpareMost ||
+      picture->pixels.capacity() > kSparePixelsMost)
+    return;
+  C().spare.push_back(std::move(picture->pixels));
+}
+
+// Storage for `count` pixels: a spare one large enough when there is one.
+std::vector<COLORREF> TakeStorage(size_t count) {
+  auto& spare = C().spare;
+  for (auto it = spare.begin(); it != spare.end(); ++it) {
+    if (it->capacity() < count) continue;
+    std::vector<COLORREF> taken = std::move(*it);
+    spare.erase(it);
+    return taken;
+  }
+  return {};
 }
 
 tvr::GdiState Fresh() {
@@ -63,23 +91,45 @@ GdiDc* GdiDcOf(HDC dc) {
   return it == C().live.end() ? nullptr : it->second.get();
 }
 
-std::shared_ptr<GdiBitmap> GdiWindowPicture(HWND window) {
+bool GdiPictureSize(HWND window, int* width, int* height) {
   RECT r{};
-  if (!GetClientRect(window, &r)) return nullptr;
+  if (!GetClientRect(window, &r)) return false;
+  *width = std::clamp<int>(r.right, 1, kPictureSideMost);
+  *height = std::clamp<int>(r.bottom, 1, kPictureSideMost);
+  // A child shows no more of itself than its parent's client area holds.
+  RECT parent{};
+  const HWND up = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0 ? GetParent(window) : nullptr;
+  if (up != nullptr && GetClientRect(up, &parent)) {
+    *width = std::min(*width, std::max<int>(parent.right, 1));
+    *height = std::min(*height, std::max<int>(parent.bottom, 1));
+  }
+  return true;
+}
+
+std::shared_ptr<GdiBitmap> GdiWindowPicture(HWND window) {
+  int w = 0, h = 0;
+  if (!GdiPictureSize(window, &w, &h)) return nullptr;
   std::lock_guard guard(C().lock);
   if (C().pictures.count(window) == 0) {
     // The pictures of windows that are gone go when a new one comes.
     for (auto it = C().pictures.begin(); it != C().pictures.end();) {
-      it = IsWindow(it->first) ? std::next(it) : C().pictures.erase(it);
+      if (IsWindow(it->first)) {
+        ++it;
+        continue;
+      }
+      Recycle(it->second);
+      it = C().pictures.erase(it);
     }
   }
   auto& picture = C().pictures[window];
-  const int w = std::max<int>(r.right, 1), h = std::max<int>(r.bottom, 1);
   if (!picture || picture->width != w || picture->height != h) {
+    Recycle(picture);
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     picture = std::make_shared<GdiBitmap>();
     picture->width = w;
     picture->height = h;
-    picture->pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), GetSysColor(COLOR_BTNFACE));
+    picture->pixels = TakeStorage(count);
+    picture->pixels.assign(count, GetSysColor(COLOR_BTNFACE));
   }
   return picture;
 }
@@ -146,6 +196,7 @@ void GdiResetContexts() {
   std::lock_guard guard(C().lock);
   C().live.clear();
   C().pictures.clear();
+  C().spare.clear();
 }
 
 }  // namespace tvr
@@ -453,9 +504,9 @@ void Compose(HWND window, tvr::GdiBitmap& out, POINT at) {
 }  // namespace
 
 extern "C" HBITMAP PlatWindowPicture(HWND window) {
-  RECT r{};
-  if (!GetClientRect(window, &r)) return nullptr;
-  HBITMAP bitmap = CreateBitmap(std::max<int>(r.right, 1), std::max<int>(r.bottom, 1), 1, 32, nullptr);
+  int w = 0, h = 0;
+  if (!tvr::GdiPictureSize(window, &w, &h)) return nullptr;
+  HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
   auto o = tvr::GdiGet(bitmap, OBJ_BITMAP);
   if (!o) return nullptr;
   Compose(window, *o->bitmap, POINT{0, 0});

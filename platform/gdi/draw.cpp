@@ -163,10 +163,17 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   const bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
   const int asw = std::abs(sw), ash = std::abs(sh);
   const int sx0 = src ? src->X(sw < 0 ? sx + sw + 1 : sx) : 0, sy0 = src ? src->Y(sh < 0 ? sy + sh + 1 : sy) : 0;
-  for (int j = 0; j < ah; ++j) {
-    for (int i = 0; i < aw; ++i) {
+  // Only the rows and columns inside the clip box are walked.
+  const auto inside = [](int from, int extent, LONG low, LONG high, int* first, int* last) {
+    *first = static_cast<int>(std::clamp<long long>(static_cast<long long>(low) - from, 0, extent));
+    *last = static_cast<int>(std::clamp<long long>(static_cast<long long>(high) - from, 0, extent));
+  };
+  int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  inside(dx0, aw, dst.clip.left, dst.clip.right, &i0, &i1);
+  inside(dy0, ah, dst.clip.top, dst.clip.bottom, &j0, &j1);
+  for (int j = j0; j < j1; ++j) {
+    for (int i = i0; i < i1; ++i) {
       const int tx = dx0 + i, ty = dy0 + j;
-      if (!dst.In(tx, ty)) continue;
       COLORREF S = 0;
       if (src) {
         int si = static_cast<int>(static_cast<long long>(i) * asw / std::max(aw, 1));

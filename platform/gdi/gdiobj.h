@@ -63,7 +63,14 @@ HGDIOBJ GdiDefaultBitmap();
 GdiDc* GdiDcOf(HDC dc);
 // The bitmap a context draws into (null for none).
 std::shared_ptr<GdiBitmap> GdiTarget(GdiDc* dc);
-// The picture of a window, sized to its client area.
+// A window's picture keeps at most this many pixels a side, its top left
+// part, as a screen shows no more of a window larger than itself: drawing
+// beyond is clipped away.
+constexpr int kPictureSideMost = 2048;
+// The size of the window's picture: its client area within those bounds and,
+// for a child, within its parent's client area. False for no window.
+bool GdiPictureSize(HWND window, int* width, int* height);
+// The picture of a window, of GdiPictureSize.
 std::shared_ptr<GdiBitmap> GdiWindowPicture(HWND window);
 // The rectangle drawing may touch, in bitmap coordinates.
 RECT GdiClipBox(GdiDc* dc, const GdiBitmap& target);

@@ -343,6 +343,22 @@ LONG SavePrinter(const Printer& p) {
   } else if (rc == ERROR_SUCCESS) {
     RegDeleteValueW(key.h, u"Default DevMode");
   }
+  // The record just written is kept as the copy a read would make, with the
+  // key's mark after the writes, so the next call on the printer need not
+  // read the key back: texts end at their first NUL and a DEVMODE whose
+  // header a read would refuse is dropped, as a read makes them.
+  CachedPrinter written;
+  if (rc == ERROR_SUCCESS && !p.name.empty() && RegMarkOf(key.h, &written.mark)) {
+    written.printer = p;
+    Printer& w = written.printer;
+    for (Str* text : {&w.name, &w.share, &w.port, &w.driver, &w.comment, &w.location, &w.sepFile,
+                      &w.printProcessor, &w.datatype, &w.parameters, &w.guid})
+      text->resize(std::char_traits<char16_t>::length(text->c_str()));
+    const DWORD bytes = written.printer.devMode.empty() ? 0 : DevModeBytes(written.printer.devMode.data(), true);
+    if (bytes == 0 || bytes > written.printer.devMode.size()) written.printer.devMode.clear();
+    if (St().printers.size() >= kKeptMost) St().printers.clear();
+    St().printers[p.name] = std::move(written);
+  }
   return rc;
 }
 

@@ -79,3 +79,28 @@ TEST_F(PictureTest, DialogAndControlsComposeIntoOnePng) {
 }
 
 }  // namespace
+
+// A window far larger than any screen (as a damaged template makes one) is
+// painted and composed in its top left part, and a child in the part of its
+// parent it can show; no picture of the whole window is made.
+TEST_F(PictureTest, WindowLargerThanAnyScreenKeepsItsTopLeftPart) {
+  HWND big = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | SS_BLACKRECT, 0, 0, 60000, 50000, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(big, nullptr);
+  HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, 10, 10, 40000, 40000, big,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  HBITMAP picture = PlatWindowPicture(big);
+  ASSERT_NE(picture, nullptr);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectW(picture, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 2048);
+  EXPECT_EQ(info.bmHeight, 2048);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, picture);
+  EXPECT_EQ(GetPixel(dc, 5, 5), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(GetPixel(dc, 2000, 2000), GetSysColor(COLOR_WINDOW));
+  DeleteDC(dc);
+  DeleteObject(picture);
+  DestroyWindow(big);
+}
