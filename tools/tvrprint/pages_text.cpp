@@ -109,7 +109,7 @@ bool PlayDeviceText(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, U
   BRUSHOBJ* fore = PlatBrushCreateColour(pso, kTvrBlack, FALSE);
   BOOL ok = so != nullptr && fore != nullptr &&
             PlatDrvTextOut(pso, so, fo, clip, nullptr, nullptr, fore, nullptr, nullptr, kMixCopyPen);
-  if (!ok) error = TextError(c, "DrvTextOut");
+  if (!ok) error = TextError(c, ("DrvTextOut in the device font " + TvrQuoted(t.font.face)).c_str());
   if (fore != nullptr) PlatBrushDelete(fore);
   if (so != nullptr) PlatStrDelete(so);
   PlatFontDelete(fo);

@@ -107,13 +107,5 @@ BOOL WINAPI DrvNextBand(SURFOBJ* pso, POINTL* pptl);
 // Answers FALSE for every call.
 BOOL WINAPI DrvQuerySpoolType(DHPDEV dhpdev, LPWSTR pwchType);
 
-// Font queries and dithering, reached from the table without a wrapper.
-IFIMETRICS* WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
-PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
-LONG WINAPI DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
-                             ULONG cjSize);
-ULONG WINAPI DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);
-BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
-                                  ULONG cGlyphs);
-void WINAPI DrvFree(PVOID pv, ULONG_PTR id);
+// Dithering, reached from the table without a wrapper.
 ULONG WINAPI DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);

@@ -52,22 +52,6 @@ BOOL TemfStartDoc(PDEV*, SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
 ULONG TemfEscape(PDEV*, SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
 BOOL TemfEndDoc(PDEV*, SURFOBJ*, FLONG) { return NotYet(); }
 
-IFIMETRICS* WINAPI DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) {
-  NotYet();
-  return nullptr;
-}
-PVOID WINAPI DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) {
-  NotYet();
-  return nullptr;
-}
-LONG WINAPI DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
-  NotYet();
-  return -1;  // FD_ERROR
-}
-ULONG WINAPI DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotYet(); }
-BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotYet(); }
-void WINAPI DrvFree(PVOID, ULONG_PTR) {}
-
 void FreeDeviceFontList(PDEV* pdev) {
   if (pdev->pFontList != nullptr) GlobalFree(pdev->pFontList);
   pdev->pFontList = nullptr;

@@ -75,6 +75,30 @@ BOOL TemfStartDoc(PDEV* pdev, SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 ULONG TemfEscape(PDEV* pdev, SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 BOOL TemfEndDoc(PDEV* pdev, SURFOBJ* pso, FLONG fl);
 
+// The font queries of the device fonts (pclrender/text), reached from the
+// hook table without a wrapper. Each checks the PDEV first (an invalid one:
+// ERROR_INVALID_PARAMETER and the failure value) and sets *pid to 0.
+// DrvQueryFont: iFace 0 answers the number of faces as the pointer's value;
+// 1 to that number a new IFIMETRICS in fixed global memory; else NULL with
+// ERROR_INVALID_PARAMETER. DrvQueryFontTree: QFT_GLYPHSET an FD_GLYPHSET
+// (new, or the shared ANSI set), QFT_KERNPAIRS a new zero-terminated
+// FD_KERNINGPAIR array or NULL when the font has none; another mode or a bad
+// face NULL with ERROR_INVALID_PARAMETER. DrvQueryFontData: QFD_GLYPHANDBITMAP
+// fills *pgd (no image) and answers 0, QFD_MAXEXTENTS fills an
+// FD_DEVICEMETRICS into pv when it holds one and answers 124; another mode
+// -1, a bad face -1 with ERROR_INVALID_PARAMETER, no font transform -1.
+// DrvQueryAdvanceWidths: QAW_GETWIDTHS or QAW_GETEASYWIDTHS, one 16-bit 28.4
+// width a glyph. DrvGetGlyphMode: 1. DrvFree frees what the queries handed
+// out, never the shared glyph set.
+IFIMETRICS* WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
+PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
+LONG WINAPI DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                             ULONG cjSize);
+ULONG WINAPI DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);
+BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
+                                  ULONG cGlyphs);
+void WINAPI DrvFree(PVOID pv, ULONG_PTR id);
+
 // The device-font list for the job's PCLDEVMODE: a fixed GlobalAlloc
 // DEVFONTLIST owned by the PDEV from then on, or NULL. FreeDeviceFontList frees
 // the list with the buffers its records hold and clears the PDEV field.
