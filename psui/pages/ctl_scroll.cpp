@@ -60,16 +60,17 @@ char* Separators(HWND field) { return reinterpret_cast<char*>(static_cast<LONG_P
 bool HasUnit(const char* unit) { return unit != nullptr && unit[0] != 0 && unit[0] != ' '; }
 
 // The decimal and thousands separators of the user's settings, one
-// character each.
+// character each; without settings the usual "." and "," (a fallback text
+// would give its first letter as a separator inside every number).
 void ReadSeparators(HWND field) {
   char* block = Separators(field);
   if (block == nullptr) return;
   char text[16] = {};
-  GetProfileStringA("intl", "sDecimal", "not found", text, sizeof text);
-  block[0] = text[0];
+  GetProfileStringA("intl", "sDecimal", ".", text, sizeof text);
+  block[0] = text[0] != 0 ? text[0] : '.';
   block[1] = 0;
-  GetProfileStringA("intl", "sThousand", "not found", text, sizeof text);
-  block[2] = text[0];
+  GetProfileStringA("intl", "sThousand", ",", text, sizeof text);
+  block[2] = text[0] != 0 ? text[0] : ',';
   block[3] = 0;
   block[4] = '-';
   block[5] = 0;
@@ -132,6 +133,16 @@ LONG GetDisplay(HWND field, std::string text, LONG fallback) {
   return static_cast<LONG>(negative ? -value : value);
 }
 
+// The decimal digits of a number.
+std::string Digits(unsigned long long n) {
+  std::string out;
+  do {
+    out.insert(out.begin(), static_cast<char>('0' + n % 10));
+    n /= 10;
+  } while (n != 0);
+  return out;
+}
+
 // A scaled value as the field shows it, without the unit.
 std::string SetDisplay(HWND field, LONG value) {
   const WORD d = Decimals(field);
@@ -140,7 +151,7 @@ std::string SetDisplay(HWND field, LONG value) {
   const char thousands = seps != nullptr ? seps[2] : ',';
   const LONG scale = Scale(d);
   const long long whole = static_cast<long long>(value) / scale;
-  const std::string digits = std::to_string(whole < 0 ? -whole : whole);
+  const std::string digits = Digits(static_cast<unsigned long long>(whole < 0 ? -whole : whole));
   std::string out;
   if (whole < 0 || (d == 1 && value < 0 && whole == 0)) out.push_back('-');
   for (size_t i = 0; i < digits.size(); ++i) {
@@ -150,7 +161,7 @@ std::string SetDisplay(HWND field, LONG value) {
   if (d > 0) {
     long long fraction = static_cast<long long>(value) % scale;
     if (fraction < 0) fraction = -fraction;
-    std::string f = std::to_string(fraction);
+    const std::string f = Digits(static_cast<unsigned long long>(fraction));
     out.push_back(decimal);
     out.append(d - f.size(), '0');
     out += f;
@@ -451,4 +462,16 @@ LRESULT CALLBACK TorvaneScrollControl(HWND window, UINT message, WPARAM wParam, 
     case WM_HELP: return Help(window, lParam);
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
+}
+
+void SetUpNumericField(HWND field, LONG minimum, LONG maximum, SHORT reset, WORD decimals, bool isSigned,
+                       const char* unit, WORD limit, WORD errorCode) {
+  const LONG range[2] = {minimum, maximum};
+  SendMessageW(field, TSM_SETRANGE, 0, reinterpret_cast<LPARAM>(range));
+  SendMessageW(field, TSM_SETRESET, static_cast<WORD>(reset), 0);
+  SendMessageW(field, TSM_SETDECIMALS, decimals, 0);
+  SendMessageW(field, TSM_SETSIGNED, isSigned ? 1 : 0, 0);
+  SendMessageW(field, TSM_SETUNIT, reinterpret_cast<WPARAM>(unit), 0);
+  SendMessageW(field, TSM_LIMITTEXT, limit, 0);
+  SendMessageW(field, TSM_SETERRORCODE, errorCode, 0);
 }

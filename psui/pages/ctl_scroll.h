@@ -20,3 +20,10 @@ inline constexpr UINT TSM_CHECKVALUE = WM_USER + 11;    // wParam 2: report erro
 
 // What the numeric field answers for text that is not a number.
 inline constexpr LONG kScrollInvalid = -9999;
+
+// Sets a numeric field up as a page does before it shows a value: the range
+// (scaled units), the value shown after an error, the decimal places, the
+// sign, the unit (ANSI; a leading blank: none), the most characters of its
+// edit and the message code of the range error.
+void SetUpNumericField(HWND field, LONG minimum, LONG maximum, SHORT reset, WORD decimals, bool isSigned,
+                       const char* unit, WORD limit, WORD errorCode);

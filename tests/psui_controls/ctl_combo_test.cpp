@@ -3,6 +3,8 @@
 // drawn in the selection field, and the dialog code of its class.
 #include "controltest.h"
 #include "win/controls.h"
+#include "win/module.h"
+#include "win/time.h"
 
 namespace {
 
@@ -100,6 +102,75 @@ TEST_F(MarkedComboTest, FocusGoesStraightToTheInnerBox) {
   EXPECT_EQ(GetFocus(), inner_);
   const std::vector<Notice> expected = {{kComboId, CBN_SETFOCUS, combo_}};
   EXPECT_EQ(notices, expected);
+}
+
+// A row of a list of combo boxes (a window of that class name, its
+// focus-label flag at 16) whose parent holds the feature names in list 1.
+class ComboRowTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    PlatClockUseVirtual(TRUE);
+    HMODULE own = PlatRegisterModule(u"C:\\WINNT\\System32\\ROWTEST.DLL", nullptr, 0);
+    WNDCLASSW list{};
+    list.lpfnWndProc = DefWindowProcW;
+    list.cbWndExtra = 18;
+    list.hInstance = own;
+    list.lpszClassName = u"listofcomboboxes";
+    ASSERT_NE(RegisterClassW(&list), 0);
+    grid_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND names = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS, 0, 0, 100, 100, grid_,
+                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    for (const char16_t* name : {u"Paper type", u"Output tray"})
+      SendMessageW(names, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    rows_ = CreateWindowExW(0, u"listofcomboboxes", u"", WS_CHILD | WS_VISIBLE, 100, 0, 150, 100, grid_,
+                            reinterpret_cast<HMENU>(2), own, nullptr);
+    ASSERT_NE(rows_, nullptr);
+  }
+  void TearDown() override {
+    if (grid_ != nullptr) DestroyWindow(grid_);
+    ControlTest::TearDown();
+  }
+  HWND Row(int row) {
+    return CreateWindowExW(0, u"tvr_combobox", u"", WS_CHILD | WS_VISIBLE, 0, 20 * row, 150, 20, rows_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(row)), language_, nullptr);
+  }
+  HWND grid_ = nullptr, rows_ = nullptr;
+};
+
+TEST_F(ComboRowTest, TheFocusVisitsTheLabelWithTheFeatureNameFirst) {
+  SetWindowWord(rows_, 16, 1);
+  HWND row = Row(1);
+  ASSERT_NE(row, nullptr);
+  HWND label = GetDlgItem(row, 6);
+  ASSERT_NE(label, nullptr);
+  RECT r{};
+  GetClientRect(label, &r);
+  EXPECT_EQ(r.right, 0);
+  EXPECT_EQ(r.bottom, 0);
+  SetFocus(row);
+  EXPECT_EQ(GetFocus(), label);
+  WCHAR text[32] = {};
+  GetWindowTextW(label, text, 32);
+  EXPECT_EQ(std::u16string(text), u"Output tray");
+  PlatClockAdvance(249);
+  PlatPumpMessages();
+  EXPECT_EQ(GetFocus(), label);
+  PlatClockAdvance(1);
+  PlatPumpMessages();
+  EXPECT_EQ(GetFocus(), GetDlgItem(row, 3));
+  // The label's dialog code is the static's own, the class marking itself.
+  HWND plain = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 0, 0, grid_, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessageW(label, WM_GETDLGCODE, 0, 0), SendMessageW(plain, WM_GETDLGCODE, 0, 0));
+}
+
+TEST_F(ComboRowTest, WithoutTheFlagThereIsNoLabel) {
+  SetWindowWord(rows_, 16, 0);
+  HWND row = Row(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(GetDlgItem(row, 6), nullptr);
+  SetFocus(row);
+  EXPECT_EQ(GetFocus(), GetDlgItem(row, 3));
 }
 
 TEST_F(MarkedComboTest, TheSelectedMarkedOptionShowsTheMark) {

@@ -109,6 +109,16 @@ TEST_F(ScrollTest, OtherSeparatorsAreReadAtEveryPaint) {
   EXPECT_EQ(Text(), "2.345,00 mm");
 }
 
+TEST_F(ScrollTest, WithoutTheUsersSettingsTheSeparatorsArePointAndComma) {
+  WriteProfileStringW(u"intl", nullptr, nullptr);
+  Configure(0, 32767, 0, false, " ", 0, 0);
+  SendMessageW(field_, TSM_SETVALUE, 9999, 0);
+  EXPECT_EQ(Text(), "9,999");
+  Configure(0, 32767, 2, false, "mm", 0, 0);
+  SendMessageW(field_, TSM_SETVALUE, 1250, 0);
+  EXPECT_EQ(Text(), "12.50 mm");
+}
+
 TEST_F(ScrollTest, TypedTextIsReadInScaledUnits) {
   struct Row {
     const char* name;
