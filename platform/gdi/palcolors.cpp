@@ -25,7 +25,8 @@ bool tvr::GdiPaletteColoursToRgb(HDC dc, const BITMAPINFO* info, std::vector<BYT
   const auto* h = reinterpret_cast<const BYTE*>(info);
   const DWORD headerSize = Get32Le(h);
   const WORD bitCount = Get16Le(h + 14);
-  if (headerSize < 40 || (bitCount != 1 && bitCount != 4 && bitCount != 8)) return false;
+  // The longest header Windows knows is 124 bytes; more is no header.
+  if (headerSize < 40 || headerSize > 124 || (bitCount != 1 && bitCount != 4 && bitCount != 8)) return false;
   DWORD colours = Get32Le(h + 32) != 0 ? Get32Le(h + 32) : (1u << bitCount);
   if (colours > (1u << bitCount)) colours = 1u << bitCount;
   auto pal = GdiGet(d->s.palette, OBJ_PAL);

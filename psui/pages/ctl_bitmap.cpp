@@ -45,11 +45,15 @@ void Release(BitmapState* s) {
   s->original = nullptr;
 }
 
-// The animatable palette of the DIB's colour table, whose table is then
-// replaced by the indexes 0, 1, 2 ... so that it paints through it.
-void BuildPalette(BitmapState* s, BYTE* dib) {
+// The animatable palette of the DIB's colour table (of `size` bytes with its
+// header), whose table is then replaced by the indexes 0, 1, 2 ... so that
+// it paints through it. A table that does not fit gives no palette.
+void BuildPalette(BitmapState* s, BYTE* dib, DWORD size) {
   const DWORD colours = GetDibNumColors(dib);
   if (colours == 0 || colours > 256) return;
+  const DWORD header = dib[0] | (DWORD{dib[1]} << 8) | (DWORD{dib[2]} << 16) | (DWORD{dib[3]} << 24);
+  const DWORD entrySize = header == 12 ? 3 : 4;
+  if (header > size || colours * entrySize > size - header) return;
   auto* palette = static_cast<LOGPALETTE*>(LocalAlloc(LPTR, LogPaletteSize(static_cast<WORD>(colours))));
   if (palette == nullptr) return;
   palette->palVersion = 0x300;
@@ -76,15 +80,18 @@ LRESULT Load(HWND window, LPCWSTR name) {
   HRSRC found = FindResourceW(module, name, RT_BITMAP);
   if (found == nullptr) return kFailed;
   const DWORD size = SizeofResource(module, found);
-  const void* bytes = LockResource(LoadResource(module, found));
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+  // A resource too short for its header is refused like a missing one.
+  if (bytes == nullptr || size < 12) return kFailed;
+  const DWORD header = bytes[0] | (DWORD{bytes[1]} << 8) | (DWORD{bytes[2]} << 16) | (DWORD{bytes[3]} << 24);
+  if (header != 12 && (header < 40 || size < header)) return kFailed;
   Release(s);
   s->module = module;
-  if (bytes == nullptr || size < 12) return kFailed;
   s->dib = GlobalAlloc(GMEM_MOVEABLE, size);
   if (s->dib == nullptr) return kFailed;
   auto* dib = static_cast<BYTE*>(GlobalLock(s->dib));
   CopyMemory(dib, bytes, size);
-  BuildPalette(s, dib);
+  BuildPalette(s, dib, size);
   GlobalUnlock(s->dib);
   InvalidateRect(window, nullptr, TRUE);
   return 0;

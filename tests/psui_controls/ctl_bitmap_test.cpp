@@ -15,7 +15,10 @@ alignas(4) const BYTE kPicture[] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1
                                     0,  0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
                                     0, 0, 255, 0, 255, 0, 0, 0,  // red, blue
                                     0x40, 0, 0, 0, 0x80, 0, 0, 0};
-const PLATRESOURCE kPictures[] = {{nullptr, 2, 0, u"PICTURE", 0, 0, kPicture, sizeof kPicture}};
+// An info header's size with nothing after it.
+alignas(4) const BYTE kCut[] = {40, 0, 0, 0, 2, 0, 0, 0};
+const PLATRESOURCE kPictures[] = {{nullptr, 2, 0, u"PICTURE", 0, 0, kPicture, sizeof kPicture},
+                                  {nullptr, 2, 0, u"CUT", 0, 0, kCut, sizeof kCut}};
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
 
@@ -26,7 +29,7 @@ class BitmapControlTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    pictures_ = PlatRegisterModule(u"C:\\WINNT\\System32\\CTLPICS.DLL", kPictures, 1);
+    pictures_ = PlatRegisterModule(u"C:\\WINNT\\System32\\CTLPICS.DLL", kPictures, 2);
     ASSERT_NE(pictures_, nullptr);
     dialog_ = MakeDialog({{u"TvrBmp", u"", kPictureId, 0, 8, 8, 8, 8},
                           {u"TvrBmp", u"ADMIN1", kAdminId, 0, 40, 8, 16, 16}});
@@ -73,6 +76,7 @@ TEST_F(BitmapControlTest, AMissingPictureIsRefusedAndTheOldOneStays) {
   LoadPicture();
   EXPECT_EQ(SendMessageW(picture_, WM_USER + 1, 0, reinterpret_cast<LPARAM>(u"NOSUCH")), -1);
   EXPECT_EQ(SendMessageW(picture_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"NOSUCH")), -1);
+  EXPECT_EQ(SendMessageW(picture_, WM_USER + 1, 0, reinterpret_cast<LPARAM>(u"CUT")), -1);
   EXPECT_EQ(Quarters(), (std::vector<COLORREF>{kBlue, kRed, kRed, kBlue}));
   EXPECT_EQ(SendMessageW(picture_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"PICTURE")), TRUE);
   WCHAR text[16] = {};
