@@ -4,11 +4,16 @@
 #include "psui/pages/wndclass.h"
 
 std::vector<Notice> ControlTest::notices;
+HANDLE ControlTest::helpItem = nullptr;
 
 namespace {
 
 INT_PTR CALLBACK Record(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_HELP) {
+    ControlTest::helpItem = reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle;
+    return TRUE;
+  }
   if (message != WM_COMMAND) return FALSE;
   ControlTest::notices.push_back(Notice{LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
   return TRUE;
@@ -58,6 +63,7 @@ std::vector<BYTE> DialogTemplate(const std::vector<TemplateItem>& items) {
 void ControlTest::SetUp() {
   SheetTest::SetUp();
   notices.clear();
+  helpItem = nullptr;
   RegisterBMWClass(language_);
   RegisterPaperClass(language_);
   RegisterSimpleTextClass(language_);

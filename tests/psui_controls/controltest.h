@@ -36,6 +36,8 @@ class ControlTest : public SheetTest {
  public:
   // The notifications the dialogs received, oldest first.
   static std::vector<Notice> notices;
+  // The item of the last WM_HELP a dialog received.
+  static HANDLE helpItem;
 
  protected:
   void SetUp() override;

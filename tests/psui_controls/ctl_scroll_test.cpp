@@ -323,6 +323,12 @@ TEST_F(ScrollTest, LimitEnableFontAndHelpReachTheChildrenAndParent) {
   EXPECT_EQ(SendMessageW(arrows_, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(edit_));
 }
 
+TEST_F(ScrollTest, HelpReachesThePageAsTheFields) {
+  HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, 1, edit_, 0, {0, 0}};
+  SendMessageW(field_, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+  EXPECT_EQ(helpItem, field_);
+}
+
 TEST_F(ScrollTest, NewArrowsRunFromMinusOneThousandToTenThousand) {
   EXPECT_EQ(SendMessageW(arrows_, UDM_GETRANGE, 0, 0), MAKELRESULT(10000, static_cast<WORD>(-1000)));
   const LONG range[2] = {1, 9999};
