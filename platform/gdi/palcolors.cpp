@@ -19,7 +19,9 @@ extern "C" BOOL WINAPI AnimatePalette(HPALETTE palette, UINT start, UINT count, 
   return TRUE;
 }
 
-bool tvr::GdiPaletteColoursToRgb(HDC dc, const BITMAPINFO* info, std::vector<BYTE>* rgbInfo) {
+namespace tvr {
+
+bool GdiPaletteColoursToRgb(HDC dc, const BITMAPINFO* info, std::vector<BYTE>* rgbInfo) {
   GdiDc* d = GdiDcOf(dc);
   if (d == nullptr) return false;
   const auto* h = reinterpret_cast<const BYTE*>(info);
@@ -44,3 +46,5 @@ bool tvr::GdiPaletteColoursToRgb(HDC dc, const BITMAPINFO* info, std::vector<BYT
   }
   return true;
 }
+
+}  // namespace tvr
