@@ -1,7 +1,8 @@
 // Fuzz target of the dialog-template and DIB readers: the input is a
 // module's RT_DIALOG resource made into a dialog (controls of the standard
 // classes, painted into a picture), and the same bytes as a packed DIB
-// loaded as a bitmap and stretched onto a context.
+// loaded as a bitmap and stretched onto a context, its colour table read
+// as colours and as palette indexes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stride != 0 && rows != 0 && header.biSize == 40 && 40 + colours + stride * rows <= size) {
       StretchDIBits(dc, 0, 0, 8, 8, 0, 0, header.biWidth, static_cast<int>(rows), bytes + 40 + colours,
                     reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS, SRCCOPY);
+      // The same table read as indexes into the context's palette.
+      StretchDIBits(dc, 0, 0, 8, 8, 0, 0, header.biWidth, static_cast<int>(rows), bytes + 40 + colours,
+                    reinterpret_cast<const BITMAPINFO*>(bytes), DIB_PAL_COLORS, SRCCOPY);
     }
   }
   SelectObject(dc, old);

@@ -155,6 +155,14 @@ inline constexpr unsigned IDC_PS_MANUAL_DUPLEX = 2404;
 inline constexpr unsigned IDC_PS_PRINTER_PICTURE_LABEL = 3001;
 inline constexpr unsigned IDC_PS_PRINTER_PICTURE = 3002;
 
+// The numeric field and the marked combo box: the unit names of the range
+// errors, the unit check boxes of the dialogs that show them, and the
+// conflict mark (mask NOTSIGN2, image NOTSIGN1).
+inline constexpr unsigned IDS_PS_UNIT_INCHES = 701;
+inline constexpr unsigned IDS_PS_UNIT_MILLIMETRES = 702;
+inline constexpr unsigned IDC_PS_STAMP_INCHES = 242;
+inline constexpr unsigned IDC_PS_POSTER_INCHES = 3147;
+
 namespace res_ids_psui_check {
 
 constexpr bool Distinct(const unsigned* ids, size_t n) {

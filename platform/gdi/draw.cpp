@@ -361,6 +361,12 @@ extern "C" BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, 
 
 extern "C" int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int sw, int sh,
                                     const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+  if (usage == DIB_PAL_COLORS && info != nullptr && bits != nullptr) {
+    std::vector<BYTE> rgb;
+    if (!tvr::GdiPaletteColoursToRgb(dc, info, &rgb)) return 0;
+    return StretchDIBits(dc, x, y, width, height, sx, sy, sw, sh, bits, reinterpret_cast<const BITMAPINFO*>(rgb.data()),
+                         DIB_RGB_COLORS, rop);
+  }
   if (usage != DIB_RGB_COLORS || info == nullptr || bits == nullptr) return 0;
   // The header says how many bytes follow it; the caller's buffers are
   // taken to be as large as the header says.

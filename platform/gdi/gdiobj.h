@@ -81,6 +81,11 @@ void GdiSyncDib(GdiBitmap& b);
 // Reads a DIB section's caller-visible bits before drawing.
 void GdiLoadDib(GdiBitmap& b);
 
+// A DIB header whose colour table holds indexes into the context's palette
+// (DIB_PAL_COLORS) turned into one with the palette's colours; false for a
+// header that is not an info header of 1, 4 or 8 bits.
+bool GdiPaletteColoursToRgb(HDC dc, const BITMAPINFO* info, std::vector<BYTE>* rgbInfo);
+
 // Whether an object is selected into a live context (it may not be deleted).
 bool GdiSelectedAnywhere(HGDIOBJ object);
 // Forgets every context (at reset).

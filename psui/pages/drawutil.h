@@ -3,6 +3,8 @@
 // of a packed DIB, the paper icon of a form name and the far-east test.
 #pragma once
 
+#include "win/gdi.h"
+#include "win/window.h"
 #include "win/windows.h"
 
 // sin(degrees) * 10000 for whole degrees; RSin(-a) == -RSin(a).
@@ -25,3 +27,26 @@ WORD GetFormIconID(LPCWSTR paperName);
 // 1 when the user's country (HKCU Control Panel\International "iCountry") is
 // Japan, Korea, China, Hong Kong or Taiwan; else 0.
 BOOL IsFarEast();
+
+// A transfer of colours: takes and answers 0x00RRGGBB.
+typedef DWORD (*PALETTETRANSFER)(DWORD rgb);
+// Runs each of the palette's palNumEntries entries, in order, through
+// `transfer` (red in bits 16-23, green 8-15, blue 0-7); the flags stay.
+void ApplyTransfer(LOGPALETTE* palette, PALETTETRANSFER transfer);
+// Draws `bitmap` in its full size at (left, top), leaving the target's
+// pixels alone wherever the bitmap has `transparentColour`. The right and
+// bottom of the control's rectangle are not used. A null bitmap, or a
+// context that cannot be had, draws nothing; the target's text and
+// background colours are as they were afterwards.
+void DisplayTransparentBitmap(HDC dc, HBITMAP bitmap, int left, int top, int right, int bottom,
+                              COLORREF transparentColour);
+// Draws the administrator mark (bitmaps "ADMIN2", the mask, and "ADMIN1" of
+// the module of the list's parent) in a square of the item's height - 1 at
+// its left edge, one pixel below its top. A missing bitmap is skipped; the
+// stretch mode and colours of the item's context are left as they were.
+void DisplayAdminIcon(const DRAWITEMSTRUCT* drawItem);
+// Stretches the bitmap resource `mask` of `module` over `square` with
+// BLACKONWHITE and SRCAND, then `image` with WHITEONBLACK and SRCPAINT (a
+// mark drawn over what is there); a missing resource is skipped. The
+// context's stretch mode and colours are left as they were.
+void DrawMaskedMark(HDC dc, HINSTANCE module, LPCWSTR mask, LPCWSTR image, const RECT& square);

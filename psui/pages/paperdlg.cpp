@@ -9,6 +9,7 @@
 #include "psui/core/forms.h"
 #include "psui/core/ppd/ppdkeys.h"
 #include "psui/core/ppd/ppdobj.h"
+#include "psui/pages/ctl_scroll.h"
 #include "psui/pages/dlgutil.h"
 #include "psui/pages/pages.h"
 #include "psui/pages/paper.h"
@@ -25,7 +26,6 @@ constexpr DWORD kRotateBit = 1u << 21;
 constexpr DWORD kManualDuplexBit = 0x8;
 constexpr int kCopiesRangeError = 809;
 constexpr UINT kNupCounts = 8;
-constexpr UINT kTouched = WM_USER + 10;
 
 UIDATA* Context(HWND page) { return reinterpret_cast<UIDATA*>(static_cast<LONG_PTR>(GetWindowLongW(page, DWL_USER))); }
 void Answer(HWND page, LONG value) { SetWindowLongW(page, DWL_MSGRESULT, value); }
@@ -132,7 +132,9 @@ void InitDialog(HWND page, const PROPSHEETPAGEW* record) {
     Enable(page, IDC_PS_MEDIA_LABEL, false);
     Enable(page, IDC_PS_MEDIA, false);
   }
-  SetDlgItemInt(page, IDC_PS_COPIES, static_cast<UINT>(ui->devMode.dm.dmCopies), FALSE);
+  // Whole copies from 1 to 9999, no unit, at most five characters.
+  SetUpNumericField(GetDlgItem(page, IDC_PS_COPIES), 1, 9999, 1, 0, false, " ", 5, kCopiesRangeError);
+  SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_SETVALUE, static_cast<WORD>(ui->devMode.dm.dmCopies), 0);
   for (UINT i = 0; i < kNupCounts; ++i) {
     WCHAR text[16] = {};
     LoadStringW(ghResource, IDS_PS_NUP_FIRST + i, text, 16);
@@ -154,7 +156,7 @@ void SetActive(HWND page, UIDATA* ui) {
   Check(page, IDC_PS_MIRROR, (dm.flags1 & kMirrorBit) != 0);
   Check(page, IDC_PS_ROTATE180, (dm.flags1 & kRotateBit) != 0);
   ShowNup(page, ui);
-  SetDlgItemInt(page, IDC_PS_COPIES, static_cast<UINT>(dm.dm.dmCopies), FALSE);
+  SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_SETVALUE, static_cast<WORD>(dm.dm.dmCopies), 0);
   if (UIGROUP* media = MediaGroup(ui))
     SendDlgItemMessageW(page, IDC_PS_MEDIA, CB_SETCURSEL, dm.docOptions[media->classIndex], 0);
   InitializeDuplex(page, ui);
@@ -175,14 +177,11 @@ void SetActive(HWND page, UIDATA* ui) {
   }
 }
 
-// Stores the copies; FALSE (the page stays) when the field is out of range.
+// Stores the copies; FALSE (the page stays) when the field is out of range,
+// which the field has then shown.
 bool KillActive(HWND page, UIDATA* ui) {
-  BOOL ok = FALSE;
-  const UINT copies = GetDlgItemInt(page, IDC_PS_COPIES, &ok, FALSE);
-  if (!ok || copies < 1 || copies > 9999) {
-    PSError(kCopiesRangeError);
-    return false;
-  }
+  if (SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_CHECKVALUE, 0, 0) == FALSE) return false;
+  const LRESULT copies = SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_GETVALUE, 0, 0);
   ui->devMode.dm.dmCopies = static_cast<short>(copies);
   ui->devMode.dm.dmColor = ui->devMode.printColor != 0 ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
   UpdateLayoutMode(ui);
@@ -267,10 +266,9 @@ bool Command(HWND page, UIDATA* ui, unsigned id, int code) {
   } else if (id >= IDC_PS_DUPLEX_NONE && id <= IDC_PS_DUPLEX_SHORT && clicked) {
     SetDuplexMode(ui, static_cast<SHORT>(DMDUP_SIMPLEX + (id - IDC_PS_DUPLEX_NONE)));
   } else if (id == IDC_PS_COPIES && code == EN_CHANGE) {
-    BOOL ok = FALSE;
-    const UINT copies = GetDlgItemInt(page, int(id), &ok, FALSE);
-    if (!ok || copies == static_cast<UINT>(dm.dm.dmCopies)) return false;
-    SendDlgItemMessageW(page, int(id), kTouched, 0, 0);
+    const LRESULT copies = SendDlgItemMessageW(page, int(id), TSM_GETVALUE, 0, 0);
+    if (copies == kScrollInvalid || copies == dm.dm.dmCopies) return false;
+    SendDlgItemMessageW(page, int(id), TSM_CLEARTOUCHED, 0, 0);
   } else if (id == IDC_PS_NUP && picked) {
     dm.nupIndex = static_cast<WORD>(ListSelection(page, id));
     ShowNup(page, ui);

@@ -81,22 +81,10 @@ void UnregisterControlClasses(HINSTANCE instance) {
   for (const ControlClass& entry : kControlClasses) (void)UnregisterClassW(entry.name, instance);
 }
 
-// The controls' own behaviour (preview, printer picture, lists, marked combo
-// box, numeric field, stamp preview, bitmap) comes with their pages; until
-// then each procedure leaves every message to the default procedure.
-LRESULT CALLBACK TorvaneBitmapControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
+// The controls' own behaviour (preview, printer picture, lists) comes with
+// their pages; until then each procedure here leaves every message to the
+// default procedure. The others live in the ctl_*.cpp files.
 LRESULT CALLBACK TorvanePaperControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TorvaneSimpleTextControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TorvaneScrollControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -105,10 +93,6 @@ LRESULT CALLBACK MCSBControl(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 LRESULT CALLBACK LCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TvrCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

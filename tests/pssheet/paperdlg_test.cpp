@@ -10,7 +10,9 @@
 
 #include "psui/core/commonui.h"
 #include "psui/core/sheets.h"
+#include "psui/pages/ctl_scroll.h"
 #include "psui/pages/pages.h"
+#include "psui/pages/wndclass.h"
 #include "res_ids.h"
 #include "sheettest.h"
 
@@ -56,13 +58,14 @@ LRESULT CALLBACK TestControl(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
-// A page template in memory with one test control for each id of the paper page.
+// A page template in memory with one test control for each id of the paper
+// page, and the real numeric field for the copies.
 std::vector<WORD> PaperTemplate() {
   std::vector<WORD> t = {0x0000, 0x4000, 0, 0, 0, 0, 0, 252, 218, 0, 0, 0};
   const size_t count = sizeof(res_ids_psui_check::kPaperControls) / sizeof(unsigned);
   t[4] = static_cast<WORD>(count);
-  const std::u16string cls = u"TestCtl";
   for (unsigned id : res_ids_psui_check::kPaperControls) {
+    const std::u16string cls = id == IDC_PS_COPIES ? u"TvrScroll" : u"TestCtl";
     if (t.size() % 2 != 0) t.push_back(0);  // items start on 4-byte boundaries
     const std::vector<WORD> item = {0x0000, 0x5001, 0, 0, 1, 1, 20, 10, static_cast<WORD>(id)};
     t.insert(t.end(), item.begin(), item.end());
@@ -115,6 +118,12 @@ class PaperPageTest : public SheetTest {
     wc.lpszClassName = u"TestCtl";
     wc.style = CS_GLOBALCLASS;
     ASSERT_NE(RegisterClassW(&wc), 0);
+    WNDCLASSW field{};
+    field.lpfnWndProc = TorvaneScrollControl;
+    field.cbWndExtra = 28;
+    field.lpszClassName = u"TvrScroll";
+    field.style = CS_GLOBALCLASS;
+    ASSERT_NE(RegisterClassW(&field), 0);
     host = [this](HANDLE sheet) {
       HWND page = PlatSheetPageWindow(sheet, 0);
       ASSERT_NE(page, nullptr);
@@ -165,7 +174,7 @@ TEST_F(PaperPageTest, TheShownPageReflectsTheRecord) {
         papers = SendDlgItemMessageW(page, IDC_PS_PAPER, CB_GETCOUNT, 0, 0);
         listed = static_cast<LRESULT>(gPaper->ui->paperCount);
         nups = SendDlgItemMessageW(page, IDC_PS_NUP, CB_GETCOUNT, 0, 0);
-        copies = GetDlgItemInt(page, IDC_PS_COPIES, nullptr, FALSE);
+        copies = static_cast<UINT>(SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_GETVALUE, 0, 0));
         portrait = IsDlgButtonChecked(page, IDC_PS_PORTRAIT) == BST_CHECKED;
       },
       &result);
@@ -183,7 +192,7 @@ TEST_F(PaperPageTest, DrivenThroughItsControlsAndConfirmed) {
         Click(page, IDC_PS_LANDSCAPE);
         Click(page, IDC_PS_DUPLEX_LONG);
         Pick(page, IDC_PS_NUP, 1);
-        SetDlgItemInt(page, IDC_PS_COPIES, 3, FALSE);
+        EXPECT_TRUE(PlatTypeText(GetDlgItem(GetDlgItem(page, IDC_PS_COPIES), 1), u"3"));
         EXPECT_TRUE(PlatSheetApplyEnabled(sheet));
         EXPECT_TRUE(PlatSheetPress(sheet, PLATSHEET_OK));
       },
@@ -207,7 +216,7 @@ TEST_F(PaperPageTest, CopiesOutOfRangeKeepThePage) {
   BOOL ok = TRUE;
   Open(
       [&](HANDLE sheet, HWND page) {
-        SetDlgItemInt(page, IDC_PS_COPIES, 12000, FALSE);
+        EXPECT_TRUE(PlatTypeText(GetDlgItem(GetDlgItem(page, IDC_PS_COPIES), 1), u"12000"));
         ok = PlatSheetPress(sheet, PLATSHEET_OK);
       },
       &result);

@@ -144,6 +144,9 @@ TEST_F(SheetRunTest, PaperPageDrivenThroughItsControls) {
        {{78, 9}, {79, 0}, {80, 0x9A}, {81, 0x0B}, {82, 0x33}, {83, 0x08}, {88, 15}, {89, 0}, {102, 'A'},
         {103, 0}, {104, '4'}, {105, 0}, {106, 0}, {107, 0}, {1220, 1}, {1221, 0}}},
       {"two controls", {"2361=1", "2360=1"}, {{227, 0x41}, {76, 2}, {77, 0}}},
+      // Typed into the numeric field's edit: dmCopies at 86.
+      {"copies typed", {"2376=3"}, {{86, 3}, {87, 0}}},
+      {"copies of four digits", {"2376=9999"}, {{86, 0x0F}, {87, 0x27}}},
   };
   SheetStored plain;
   std::string report, error;

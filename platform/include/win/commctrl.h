@@ -276,5 +276,11 @@ extern "C" {
 // answer TRUE (FALSE for a record of the wrong size).
 PLATAPI void WINAPI InitCommonControls();
 PLATAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+// Makes an up-down control (a child of `parent` with control id `id`) at
+// the given place, then gives it `buddy` (UDM_SETBUDDY, which moves both
+// for UDS_ALIGNRIGHT and UDS_ALIGNLEFT), the range `lower` to `upper` and
+// the position `pos`. NULL with the error of CreateWindowExW.
+PLATAPI HWND WINAPI CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id,
+                                        HINSTANCE instance, HWND buddy, int upper, int lower, int pos);
 
 }  // extern "C"

@@ -358,6 +358,11 @@ PLATAPI UINT WINAPI RealizePalette(HDC dc);
 PLATAPI UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries);
 PLATAPI UINT WINAPI SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 PLATAPI UINT WINAPI GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
+// Changes the colours of entries `start` to `start + count - 1` of a logical
+// palette, passing over the entries not made with PC_RESERVED (their flags
+// stay as they were); what is drawn through the palette afterwards takes the
+// new colours. FALSE for a bad palette or no entries.
+PLATAPI BOOL WINAPI AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 
 // Attributes ----------------------------------------------------------------------------
 
@@ -410,6 +415,8 @@ PLATAPI BOOL WINAPI StretchBlt(HDC dst, int x, int y, int width, int height, HDC
                                DWORD rop);
 // A packed DIB's pixels (1, 4, 8, 24 or 32 bits, BI_RGB, bottom-up or
 // top-down) stretched onto the context; answers the rows drawn, 0 on error.
+// With DIB_PAL_COLORS the colour table holds 16-bit indexes into the
+// context's selected palette (an index past its end is black).
 PLATAPI int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int sw, int sh,
                                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 PLATAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
