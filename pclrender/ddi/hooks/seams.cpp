@@ -68,11 +68,6 @@ ULONG WINAPI DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotYet(); }
 BOOL WINAPI DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotYet(); }
 void WINAPI DrvFree(PVOID, ULONG_PTR) {}
 
-void FreeDeviceFontList(PDEV* pdev) {
-  if (pdev->pFontList != nullptr) GlobalFree(pdev->pFontList);
-  pdev->pFontList = nullptr;
-}
-
 void FreeDownloadFontTable(PDEV* pdev) {
   if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
   pdev->pSlotTable = nullptr;
