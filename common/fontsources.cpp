@@ -185,10 +185,11 @@ void AddAdditionalFonts(DevFontSources* build, const PCLDEVMODE* devmode, HANDLE
 }
 
 void AddSoftFonts(DevFontSources* build, HRECLIST soft) {
-  if (soft == nullptr || !RECLIST_First(soft)) return;
+  if (soft != nullptr) RECLIST_First(soft);
+  // Without a list the one attempt finds nothing, and counts all the same.
   while (build->Attempt()) {
     DevFontWork font;
-    if (!ReadNextSoftFont(build, soft, &font)) break;
+    if (soft == nullptr || !ReadNextSoftFont(build, soft, &font)) break;
     build->Insert(font);
   }
 }

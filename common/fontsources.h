@@ -80,7 +80,8 @@ void AddAdditionalFonts(DevFontSources* build, const PCLDEVMODE* devmode, HANDLE
 // attempt walks on to the next record with items 1, 2 and 5 whose metrics
 // parse (packed or aligned by their version word, location type item 4 or
 // 1); the metrics path (item 2) and the download path (item 3, when not
-// empty) are stored as directory and file name. NULL: no soft fonts.
+// empty) are stored as directory and file name. NULL or an empty list: no
+// soft fonts (the one empty attempt still counts).
 void AddSoftFonts(DevFontSources* build, HRECLIST soft);
 
 // The fonts of an open cartridge list: while the counter is at most 450,

@@ -333,6 +333,12 @@ TEST(FontSources, SoftFontRecords) {
   EXPECT_EQ(recs[1].file, "LEDGERS.PFM");
   EXPECT_EQ(recs[1].secondDir + recs[1].secondFile, "--");
 
+  // No list: one empty attempt.
+  DevFontSources none;
+  AddSoftFonts(&none, nullptr);
+  EXPECT_EQ(none.attempts, 1);
+  EXPECT_EQ(none.list.Count(), 0u);
+
   // Pages per sheet: the bitmap soft font is left out.
   soft = ListOf({ListRecord({{1, Word(4)}, {2, Text("C:\\fonts\\ARDENCND.PFM")}, {5, pfm}})}, kSoftFontList);
   DevFontSources nup;
