@@ -427,5 +427,52 @@ TEST_F(RendererFontList, FreeDeviceFontListFreesEachRecordsBuffers) {
   EXPECT_EQ(PlatLiveGlobalBlocks(), before);
 }
 
+TEST_F(RendererFontList, SummaryEntryOrItsOwnBuild) {
+  HANDLE printer = InstallTestPrinter(u"Tvr Fonts", u"Torvane TL 1200");
+  ASSERT_NE(printer, nullptr);
+  const std::string path = std::string(kDriverDir) + "tvrTvr Fonts.PCL";
+  ASSERT_EQ(SetPrinterDataA(printer, const_cast<LPSTR>("FontSummaryFile"), REG_BINARY,
+                            reinterpret_cast<LPBYTE>(const_cast<char*>(path.c_str())),
+                            static_cast<DWORD>(path.size() + 1)),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  const PCLDEVMODE stored = Devmode(0);
+  // A file of one entry for `stored` whose list has no record, so that a
+  // list taken from it is told from the seven resident fonts of a build.
+  auto summary = [&](const char* version) {
+    Bytes file(28 + 1260 + 1280, 0);
+    std::memcpy(file.data(), version, std::strlen(version) < 18 ? std::strlen(version) : 18);
+    Put16(file, 18, 1256), Put16(file, 20, 1), Put32(file, 24, 28);
+    std::memcpy(&file[28], &stored, 1256);
+    Put32(file, 28 + 1256, 1280);
+    Put16(file, 1288, 1), Put16(file, 1288 + 16, 0xFFFF), Put32(file, 1288 + 20, 1);
+    return file;
+  };
+  struct Row {
+    const char* name;
+    const char* version;
+    void (*edit)(PCLDEVMODE*);
+    bool fromFile;
+  } rows[] = {
+      {"the same settings", "Version 1.0.0.0 f", [](PCLDEVMODE*) {}, true},
+      {"another paper: outside the key", "Version 1.0.0.0 f", [](PCLDEVMODE* dm) { dm->dmPublic.dmPaperSize = 9; },
+       true},
+      {"another print quality", "Version 1.0.0.0 f", [](PCLDEVMODE* dm) { dm->dmPublic.dmPrintQuality = 300; },
+       false},
+      {"another font option word", "Version 1.0.0.0 f", [](PCLDEVMODE* dm) { dm->modelRecord.fontCaps ^= 0x1; },
+       false},
+      {"the version text whole", "Version 1.0.0.0 for Windows 2000", [](PCLDEVMODE*) {}, false},
+  };
+  for (const Row& row : rows) {
+    PutDriverFile("tvrTvr Fonts.PCL", summary(row.version));
+    PCLDEVMODE dm = stored;
+    row.edit(&dm);
+    PVOID list = LoadDeviceFontList(nullptr, nullptr, &dm, module_, printer);
+    ASSERT_NE(list, nullptr) << row.name;
+    EXPECT_EQ(Records(static_cast<const BYTE*>(list)).size(), row.fromFile ? 0u : 7u) << row.name;
+    GlobalFree(list);
+  }
+  ClosePrinter(printer);
+}
+
 }  // namespace
 
