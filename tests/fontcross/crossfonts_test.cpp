@@ -99,7 +99,13 @@ class FontCross : public PlatTest {
     ASSERT_TRUE(enable(kEngineVersion, sizeof hooks_, &hooks_));
   }
   void TearDown() override {
-    if (renderer_ != nullptr) FreeLibrary(renderer_);
+    if (renderer_ != nullptr) {
+      // DrvDisableDriver frees what DrvEnableDriver made (its glyph set).
+      auto disable = reinterpret_cast<void(WINAPI*)()>(
+          reinterpret_cast<void (*)()>(GetProcAddress(renderer_, "DrvDisableDriver")));
+      if (disable != nullptr && hooks_.c != 0) disable();
+      FreeLibrary(renderer_);
+    }
     gPclUiModule = nullptr;
     PlatUnregisterModule(module_);
     PlatTest::TearDown();
