@@ -17,4 +17,7 @@ set(TVR_COMMON_PCL_SOURCES ${TVR_COMMON_SOURCES}
   ${PROJECT_SOURCE_DIR}/common/spool_pcl.cpp
   ${PROJECT_SOURCE_DIR}/common/uninstlog_pcl.cpp
   ${PROJECT_SOURCE_DIR}/common/fontsummary.cpp
-  ${PROJECT_SOURCE_DIR}/common/fontmetrics.cpp)
+  ${PROJECT_SOURCE_DIR}/common/fontmetrics.cpp
+  ${PROJECT_SOURCE_DIR}/common/reclist.cpp
+  ${PROJECT_SOURCE_DIR}/common/fontlistfile.cpp
+  ${PROJECT_SOURCE_DIR}/common/fontsources.cpp)

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "byteorder.h"
-#include "common/fontmetrics.h"
+#include "common/fontlistfile.h"
+#include "common/fontsources.h"
 #include "common/fontsummary.h"
 #include "common/spoolaccess.h"
 #include "pclrender/ddi/pdev/bodies.h"
@@ -12,10 +13,8 @@
 
 namespace {
 
-constexpr UINT kResTypeFontMetrics = 258;
-constexpr UINT kResTypeResidentFonts = 265;
-constexpr size_t kResidentListWord = 352;
 constexpr DWORD kSummaryFileMax = 16u << 20;
+constexpr WORD kNotUsed = 0xFFFF;
 
 // The job's resolution as the PCL UI DLL's GetDevmodeResolution of 0 gives
 // it: a positive print quality itself, else the resolution-table entry of
@@ -27,6 +26,18 @@ int Resolution(const PCLDEVMODE* devmode) {
   while (entry > 0 && devmode->resolutions[entry] == 0) --entry;
   return devmode->resolutions[entry];
 }
+
+// A resource of this DLL's module, through the engine's resource service.
+const BYTE* EngineResource(HANDLE module, UINT type, UINT id, DWORD* size) {
+  ULONG found = 0;
+  const BYTE* bytes = static_cast<const BYTE*>(EngFindResource(module, static_cast<int>(id), static_cast<int>(type),
+                                                               &found));
+  *size = bytes != nullptr ? found : 0;
+  return bytes;
+}
+
+DWORD RecordCount(const BYTE* list) { return Get32Le(list + 4); }
+BYTE* Record(BYTE* list, size_t index) { return list + kDevFontListHeadSize + index * kDevFontRecSize; }
 
 }  // namespace
 
@@ -58,56 +69,85 @@ PVOID ReadFontSummaryEntry(const PCLDEVMODE* devmode, HANDLE printer) {
   DWORD count = Get32Le(bytes.data() + hit.list + 4);
   if (count > kDevFontMaxRecords || count * kDevFontRecSize > hit.listSize - kDevFontListHeadSize) return nullptr;
   BYTE* list = static_cast<BYTE*>(GlobalAlloc(GPTR, hit.listSize));
-  if (list != nullptr) std::memcpy(list, bytes.data() + hit.list, hit.listSize);
+  if (list == nullptr) return nullptr;
+  std::memcpy(list, bytes.data() + hit.list, hit.listSize);
+  // The side buffers are this process's own: FreeDeviceFontList frees what
+  // they hold.
+  for (DWORD i = 0; i < count; ++i) {
+    Put32Le(Record(list, i) + offsetof(DEVFONTREC, jobBuffer), 0);
+    Put32Le(Record(list, i) + offsetof(DEVFONTREC, pageBuffer), 0);
+  }
   return list;
 }
 
-int BuildResidentFontList(const PCLDEVMODE* devmode, HANDLE module, std::vector<BYTE>* out) {
+HRECLIST ReadSoftFontListFile(LPCSTR, HANDLE printer) { return ReadFontListFile(&kSoftFontList, printer); }
+HRECLIST ReadCartridgeListFile(LPCSTR, HANDLE printer) { return ReadFontListFile(&kCartridgeList, printer); }
+void FreeFontListFile(HRECLIST list) { RECLIST_Free(list); }
+
+int BuildDeviceFontList(const PCLDEVMODE* devmode, HANDLE module, HANDLE printer, std::vector<BYTE>* out) {
   out->clear();
-  DevFontListBuilder list;
-  const bool scalableOnly = devmode->pagesPerSheetIndex != 0;
-  ULONG listSize = 0;
-  const BYTE* dm = reinterpret_cast<const BYTE*>(devmode);
-  const BYTE* resident = static_cast<const BYTE*>(
-      EngFindResource(module, Get16Le(dm + kResidentListWord) + 1, kResTypeResidentFonts, &listSize));
-  int attempts = 0;
-  for (size_t at = 0; resident != nullptr && attempts++ <= kDevFontMaxAttempts;) {
-    bool stored = false;
-    while (!stored && at + 2 <= listSize) {
-      SHORT index = static_cast<SHORT>(Get16Le(resident + at));
-      at += 2;
-      if (index < 0) {
-        at = listSize;
-        break;
-      }
-      ULONG size = 0;
-      const BYTE* bytes = static_cast<const BYTE*>(EngFindResource(module, index + 1, kResTypeFontMetrics, &size));
-      if (bytes == nullptr) return -2;
-      DevFontWork font;
-      FontParse parsed = ParseFontMetricRecord(bytes, size, kFontLocationResident, scalableOnly, &font);
-      if (parsed == FontParse::kDamaged) return -3;
-      if (parsed == FontParse::kSkipped) {
-        if (!scalableOnly) return -3;
-        continue;
-      }
-      font.rec.residentId = static_cast<WORD>(index + 1);
-      ScaleFontWork(&font, Resolution(devmode));
-      if (!list.Full() && !list.Add(font)) return -3;
-      stored = true;
-    }
-    if (!stored) break;
-  }
-  *out = list.Finish(dm);
-  return 0;
+  DevFontSources build;
+  build.resolution = Resolution(devmode);
+  build.scalableOnly = devmode->pagesPerSheetIndex != 0;
+  int result = AddResidentFonts(&build, EngineResource, module, devmode->modelRecord.residentFontList);
+  if (result != kFontBuildOk) return result;
+  AddAdditionalFonts(&build, devmode, printer);
+  HRECLIST soft = ReadSoftFontListFile(nullptr, printer);
+  AddSoftFonts(&build, soft);
+  FreeFontListFile(soft);
+  HRECLIST cartridges = ReadCartridgeListFile(nullptr, printer);
+  AddCartridgeFonts(&build, cartridges);
+  FreeFontListFile(cartridges);
+  if (DoubleByteFontsWanted(devmode, printer)) AddDoubleByteFontFile(&build, printer);
+  *out = build.list.Finish(reinterpret_cast<const BYTE*>(devmode));
+  return build.list.error;
+}
+
+PVOID CreateDeviceFontList(const PCLDEVMODE* devmode, HANDLE module, HANDLE printer) {
+  std::vector<BYTE> built;
+  if (BuildDeviceFontList(devmode, module, printer, &built) != kFontBuildOk) return nullptr;
+  BYTE* list = static_cast<BYTE*>(GlobalAlloc(GPTR, built.size()));
+  if (list != nullptr) std::memcpy(list, built.data(), built.size());
+  return list;
 }
 
 PVOID LoadDeviceFontList(HDEV, LPWSTR, const PCLDEVMODE* devmode, HANDLE module, HANDLE printer) {
   PCLDEVMODE key;
   std::memcpy(&key, devmode, sizeof key);
   if (PVOID stored = ReadFontSummaryEntry(&key, printer)) return stored;
-  std::vector<BYTE> built;
-  if (BuildResidentFontList(&key, module, &built) != 0) return nullptr;
-  BYTE* list = static_cast<BYTE*>(GlobalAlloc(GPTR, built.size()));
-  if (list != nullptr) std::memcpy(list, built.data(), built.size());
-  return list;
+  return CreateDeviceFontList(&key, module, printer);
+}
+
+void FreeDeviceFontList(PDEV* pdev) {
+  BYTE* list = static_cast<BYTE*>(pdev->pFontList);
+  if (list == nullptr) return;
+  const DWORD count = RecordCount(list);
+  for (DWORD i = 0; i < count; ++i) {
+    DEVFONTREC* rec = reinterpret_cast<DEVFONTREC*>(Record(list, i));
+    for (DWORD* buffer : {&rec->jobBuffer, &rec->pageBuffer}) {
+      if (*buffer != 0) GlobalFree(reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(*buffer)));
+      *buffer = 0;
+    }
+  }
+  GlobalFree(list);
+  pdev->pFontList = nullptr;
+}
+
+void MarkFontUsed(PDEV* pdev, PVOID fontList, WORD index) {
+  BYTE* list = static_cast<BYTE*>(fontList);
+  if (list == nullptr || index >= RecordCount(list)) return;
+  const DWORD count = RecordCount(list);
+  for (DWORD i = 0; i < count; ++i) {
+    DEVFONTREC* rec = reinterpret_cast<DEVFONTREC*>(Record(list, i));
+    const bool downloads = rec->secondFileName != kDevFontAbsent;
+    if (i == index) {
+      if (downloads) rec->usageAge = 0;
+      if (rec->usedOnPage == 0) {
+        rec->usedOnPage = 1;
+        ++pdev->wPageFontCount;
+      }
+    } else if (downloads && rec->usageAge != kNotUsed) {
+      ++rec->usageAge;
+    }
+  }
 }

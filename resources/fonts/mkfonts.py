@@ -6,6 +6,8 @@ TrueType fonts (Debian's fonts-liberation2 and fonts-dejavu-core):
                metric records (type 258) in the aligned layout
   ARDENCND.PFM a soft font in the packed layout (bitmap, proportional)
   LEDGER.PCM   a cartridge of two scalable fonts in the aligned layout
+  VJKEW2F0.DFM the double-byte metrics file of the TL 1800 J: three
+               double-byte fonts in the aligned layout
 
 Usage: mkfonts.py OUTDIR [FONTDIR]. The output is the same for the same input
 fonts; the committed files are this script's output.
@@ -37,6 +39,8 @@ Driver information: W total size, W version 1, items {W type, W size, data}:
 Kerning pairs: 4 bytes each, W codes (first low byte, second high), W amount.
 Cartridge file: D 3244, D file size, D number of fonts, D offset of the first
 metric record; records follow each other, each of the size at its byte 2.
+Double-byte metrics file: D number of fonts N, N x D offset of a metric
+record from the file's start; the records follow the offsets in file order.
 """
 import os
 import struct
@@ -402,6 +406,16 @@ def cartridge(fonts):
     return struct.pack("<IIII", 3244, total, len(records), 16) + b"".join(records)
 
 
+def double_byte_file(fonts):
+    records = [aligned_record(f) for f in fonts]
+    out = struct.pack("<I", len(records))
+    at = 4 + 4 * len(records)
+    for r in records:
+        out += struct.pack("<I", at)
+        at += len(r)
+    return out + b"".join(records)
+
+
 def scalable_select(symset, spacing, style, weight, typeface):
     return "%s(%s%s(s%dp%ss%db%dT" % (ESC, symset, ESC, spacing, style, weight, typeface)
 
@@ -482,6 +496,15 @@ def main():
             Font("Ledger Serif", dvSerif, scalable_select(latin, 1, "0", 0, 24601))]
     with open(os.path.join(out, "LEDGER.PCM"), "wb") as fh:
         fh.write(cartridge(cart))
+    # Not in name order, so that a list shows them in file order.
+    dbcs = [Font("Torvane PMincho", dvMono, "%s(19K%s(s1p0s0b28827T" % (ESC, ESC), second="%s(0K" % ESC,
+                 charset=128, dbcs=True, signature=jis),
+            Font("Torvane PGothic", dvMono, "%s(19K%s(s1p0s3b28828T" % (ESC, ESC), second="%s(0K" % ESC,
+                 charset=128, dbcs=True, weight=700, signature=jis),
+            Font("Torvane Kaisho", dvMono, "%s(19K%s(s0p0s0b28829T" % (ESC, ESC), second="%s(0K" % ESC,
+                 charset=128, dbcs=True, fixed=True, signature=jis)]
+    with open(os.path.join(out, "VJKEW2F0.DFM"), "wb") as fh:
+        fh.write(double_byte_file(dbcs))
 
 
 if __name__ == "__main__":

@@ -173,4 +173,25 @@ TEST_F(DevFontListTest, AdditionalFontsFromPrinterData) {
   EXPECT_EQ(fonts[0].file, "-");
 }
 
+TEST_F(DevFontListTest, DoubleByteFontsAppendedInFileOrder) {
+  PutFile(DriverFile("VJKEW2F0.DFM"), Fixture("VJKEW2F0.DFM"));
+  PCLDEVMODE dm = DefaultsOf(module_, "Torvane TL 1800 J");
+  ASSERT_NE(dm.modelRecord.fontCaps & MODEL_FONT_DBCS, 0);
+  const std::vector<std::string> resident = {"Arden Mono", "Arden Sans", "Arden Sans", "Arden Serif",
+                                             "Torvane Gothic", "Torvane Mincho"};
+  // Without "DBCSpfm" the file is not read.
+  EXPECT_EQ(Faces(Build(dm)), resident);
+  PutValue("DBCSpfm", Text("VJKEW2F0.DFM"));
+  std::vector<Font> fonts = Fonts(Build(dm));
+  ASSERT_EQ(fonts.size(), 9u);
+  const char* faces[] = {"Torvane PMincho", "Torvane PGothic", "Torvane Kaisho"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(fonts[6 + i].face, faces[i]) << i;
+    EXPECT_EQ(fonts[6 + i].residentId, 0xFFFFu) << i;
+    EXPECT_EQ(fonts[6 + i].listId, 0xFFFFu) << i;
+    EXPECT_EQ(fonts[6 + i].location, 2u) << i;
+    EXPECT_EQ(fonts[6 + i].charSet, 128u) << i;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "pclui/model/devfonts/devfontlist.h"
@@ -133,6 +134,37 @@ TEST_F(FontSummaryFileTest, DeleteRemovesTheFile) {
   Summary(&exists);
   EXPECT_FALSE(exists);
   EXPECT_TRUE(DeleteFontSummaryFile(u"Tvr Stores"));
+}
+
+TEST_F(FontSummaryFileTest, NewFileCarriesTheDialogTexts) {
+  // The dialog DLL and its language DLL beside VJKEW2DA.
+  for (const char* so : {"VJKEW2DU.so", "VJKEW2DL.so"}) {
+    std::error_code ec;
+    std::filesystem::copy_file(TestDriverDir() + "/" + so, std::filesystem::path(driverDir_) / so,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << so;
+  }
+  PCLDEVMODE dm = DefaultsOf(module_, "Torvane TL 1200");
+  ASSERT_TRUE(PrepareFontSummary(&dm, kStorePrinter, printer_));
+  Bytes file = Summary();
+  // Strings 13 to 21 of the dialog DLL, nine at most, without terminators.
+  const std::string texts = std::string("Resident fonts") + "Soft fonts" + "Cartridge fonts" + "Double-byte fonts" +
+                            "Scalable fonts" + "Bitmap fonts" + "Substituted fonts" + "Downloaded fonts" +
+                            "The job could not be prepared for this printer. Print anyway?";
+  ASSERT_EQ(texts.size(), 176u);
+  ASSERT_GE(file.size(), 28u + texts.size() + 1260u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[28]), texts.size()), texts);
+  EXPECT_EQ(Get32(file, 24), 28u + texts.size());
+  EXPECT_EQ(std::memcmp(&file[28 + texts.size()], &dm, 1256), 0);
+  EXPECT_FALSE(FindFontSummaryEntry(&dm, printer_).empty());
+  // A second entry keeps the head and its texts.
+  PCLDEVMODE other = dm;
+  other.dmPublic.dmPrintQuality = static_cast<short>(dm.dmPublic.dmPrintQuality == 300 ? 600 : 300);
+  ASSERT_TRUE(PrepareFontSummary(&other, kStorePrinter, printer_));
+  Bytes two = Summary();
+  EXPECT_EQ(Get16(two, 20), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&two[28]), texts.size()), texts);
+  EXPECT_EQ(std::memcmp(&two[28 + texts.size()], &other, 1256), 0);
 }
 
 }  // namespace

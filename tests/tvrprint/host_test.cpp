@@ -116,6 +116,26 @@ TEST_F(HostTest, ModelWithoutTheDefaultPaperPrintsOnA4) {
   EXPECT_TRUE(Has(Texts(bytes), "ESC&l26A"));
 }
 
+TEST_F(HostTest, DoubleByteModelGetsItsMetricsFile) {
+  // The double-byte metrics file lies beside the driver; the host records it
+  // in printer data "DBCSpfm" for the model whose fonts use it only.
+  ASSERT_NE(GetFileAttributesA("C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2F0.DFM"),
+            INVALID_FILE_ATTRIBUTES);
+  for (const char* model : {"Torvane TL 1800 J", "Torvane TL 1200"}) {
+    JobOptions o;
+    o.model = model;
+    Print(o);
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterA(const_cast<LPSTR>(model), &printer, nullptr)) << model;
+    DWORD type = 0, needed = 0;
+    BYTE value[32] = {};
+    const DWORD rc = GetPrinterDataA(printer, "DBCSpfm", &type, value, sizeof value, &needed);
+    ClosePrinter(printer);
+    const bool doubleByte = std::strcmp(model, "Torvane TL 1800 J") == 0;
+    EXPECT_EQ(rc == ERROR_SUCCESS && needed > 0, doubleByte) << model;
+  }
+}
+
 TEST_F(HostTest, PjlSwitches) {
   JobOptions noSettings;
   noSettings.editDevmode = [](PCLDEVMODE& dm) { dm.jobHeaderSwitches |= 0x40; };

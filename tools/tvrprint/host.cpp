@@ -297,6 +297,7 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   result.printer = model;
   PCLDEVMODE dm{};
   if ((rc = BuildJobDevmode(printer, o, dm, error)) != kExitOk) return rc;
+  InstallDoubleByteFonts(printer, dm);
   result.language = LanguageName(dm, o.colour);
   HostModule driver;
   driver.handle = LoadLibraryW(DriverFilePath(u"VJKEW2DD.DLL").c_str());

@@ -317,6 +317,14 @@ bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string&
   return LoadUiDll(printer.ui, error);
 }
 
+void InstallDoubleByteFonts(HostPrinter& printer, const PCLDEVMODE& dm) {
+  if ((dm.modelRecord.fontCaps & MODEL_FONT_DBCS) == 0) return;
+  const std::u16string path = DriverFilePath(u"VJKEW2F0.DFM");
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  static const char kFile[] = "VJKEW2F0.DFM";
+  SetPrinterDataW(printer.handle, u"DBCSpfm", REG_BINARY, reinterpret_cast<const BYTE*>(kFile), sizeof kFile);
+}
+
 bool PrinterPapers(HostPrinter& printer, std::vector<std::string>& names, std::vector<WORD>& ids, std::string& error) {
   const DWORD count = Caps(printer, DC_PAPERS, nullptr);
   if (count == kCapsFailed || count == 0) {

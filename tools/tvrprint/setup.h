@@ -50,5 +50,9 @@ bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string&
 // them, the caller's edit, the job fields and the page formats. Answers an
 // exit code.
 int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE& dm, std::string& error);
+// For a model whose fonts use the double-byte metrics file (MODEL_FONT_DBCS)
+// and a driver folder that holds VJKEW2F0.DFM, records the file in printer
+// data "DBCSpfm" as a double-byte installation does.
+void InstallDoubleByteFonts(HostPrinter& printer, const PCLDEVMODE& dm);
 // The paper names and ids of the printer's model.
 bool PrinterPapers(HostPrinter& printer, std::vector<std::string>& names, std::vector<WORD>& ids, std::string& error);

@@ -1,25 +1,16 @@
 // The device-font list of a PCLDEVMODE as VJKEW2DA builds it: the model's
 // resident fonts (resource types 265 and 258 of this DLL), the metric files
 // of "AdditionalFonts", the soft fonts and the cartridges of the per-printer
-// list files, in this order, parsed and stored by the shared builder of
-// common/fontmetrics.h so that the renderer's copy orders them alike.
+// list files and the double-byte metrics file, in this order, read by the
+// sources both PCL DLLs share (common/fontsources.h) so that the renderer's
+// own build orders them alike.
 #pragma once
 
 #include <vector>
 
-#include "common/fontmetrics.h"
+#include "common/fontsources.h"
 #include "pcldevmode.h"
 #include "win/windows.h"
-
-// Result codes of BuildDeviceFontList.
-constexpr int kFontBuildOk = 0;
-constexpr int kFontBuildNoResource = -2;
-constexpr int kFontBuildDamaged = -3;
-constexpr int kFontBuildNoMemory = -4;
-
-// The resource types of the resident fonts.
-constexpr UINT kResTypeFontMetrics = 258;
-constexpr UINT kResTypeResidentFonts = 265;
 
 // The model's resident-font list (type 265, id = devmode word 352 + 1) in
 // `module`: its bytes and size, or NULL when the model has none.
@@ -32,11 +23,6 @@ FontParse ReadResidentFontResource(HMODULE module, int index, bool scalableOnly,
 
 // Moves the font to the PCLDEVMODE's resolution (GetDevmodeResolution of 0).
 void ScaleFontMetrics(const PCLDEVMODE* devmode, DevFontWork* font);
-
-// Reads the metric file at `path` whole (at most 1 MB) and parses it with
-// location type `locationType`; TRUE when it yields a font, its four path
-// strings absent.
-BOOL LoadSoftFontMetrics(const PCLDEVMODE* devmode, LPCSTR path, WORD locationType, DevFontWork* out);
 
 // Builds the list for `devmode` of printer `printer` (named `printerName`,
 // narrow) from the resources of `module` into `list` (the DEVFONTLIST block).

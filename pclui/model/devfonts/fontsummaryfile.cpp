@@ -2,6 +2,8 @@
 #include "pclui/model/devfonts/fontsummaryfile.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "byteorder.h"
 #include "common/fontsummary.h"
@@ -9,6 +11,7 @@
 #include "common/uninstlog.h"
 #include "pclui/model/devfonts/devfontlist.h"
 #include "pclui/model/fonts/fontfiles.h"
+#include "pclui/model/tables/modeldb.h"
 #include "pclui/model/tables/pclutil.h"
 
 namespace {
@@ -48,6 +51,23 @@ bool WriteAll(LPCSTR path, const std::vector<BYTE>& bytes) {
   return ok;
 }
 
+// The texts a new file carries behind its head: the dialog DLL's translated
+// strings 13, 14, ... (kind 0, 64 characters each at most) of the key's
+// model, up to the first that is missing and at most nine.
+std::vector<std::string> SummaryTexts(const PCLDEVMODE* key) {
+  constexpr UINT kFirstText = 13, kMostTexts = 9, kTextChars = 64;
+  std::vector<std::string> texts;
+  HMODULE dialog = LoadDialogDll(key->modelRecord.modelClass);
+  if (dialog == nullptr) return texts;
+  for (UINT id = kFirstText; id < kFirstText + kMostTexts; ++id) {
+    CHAR text[kTextChars + 1] = {};
+    if (CallLoadXlatedString(dialog, 0, id, text, sizeof text) <= 0) break;
+    texts.emplace_back(text);
+  }
+  FreeLibrary(dialog);
+  return texts;
+}
+
 }  // namespace
 
 void GetFontSummaryFileName(LPSTR path, HANDLE printer) {
@@ -85,7 +105,11 @@ BOOL WriteFontSummaryEntry(const std::vector<BYTE>& list, const PCLDEVMODE* key,
   std::vector<BYTE> file;
   ReadAll(path, &file);
   const bool anew = !FontSummaryHeadValid(Span(file));
-  std::vector<BYTE> stored = FontSummaryStore(Span(file), reinterpret_cast<const BYTE*>(key), Span(list), {});
+  std::vector<std::string> texts;
+  if (anew) texts = SummaryTexts(key);
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::vector<BYTE> stored = FontSummaryStore(Span(file), reinterpret_cast<const BYTE*>(key), Span(list),
+                                              std::span<const std::string_view>(views.data(), views.size()));
   if (!WriteAll(path, stored)) return FALSE;
   if (anew) {
     LogDataForUninstall(nullptr, nullptr, printer, nullptr, path, nullptr, nullptr, nullptr, nullptr, nullptr,

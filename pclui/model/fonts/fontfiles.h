@@ -4,22 +4,18 @@
 // the move of the older printer-data list "SoftFont" into the soft-font file.
 #pragma once
 
+#include "common/fontlistfile.h"
 #include "pclui/model/store/reclist.h"
 
-// Value name of the older soft-font list, and room for a list file's path.
+// Value name of the older soft-font list.
 inline constexpr char kSoftFontValue[] = "SoftFont";
-inline constexpr int kFontListPathSize = MAX_PATH;
 // Kinds of EnumFontFiles and FontFileRequest.
 inline constexpr WORD kFontFileSoft = 1;
 inline constexpr WORD kFontFileCartridge = 2;
 
-// The list file's path into `path` (260 bytes): the driver file's directory,
-// "tvr", the printer name after its last backslash (at most 63 characters)
-// and ".PFM" or ".PCM"; "TFS_NONE.PFM" / "TFS_NONE.PCM" as the name when the
-// printer name cannot be read; the name alone when the driver directory
-// cannot be read or the path would reach 260 characters.
-void GetSoftFontListFileName(LPSTR path, HANDLE printer);
-void GetCartridgeListFileName(LPSTR path, HANDLE printer);
+// The list files' paths (GetSoftFontListFileName, GetCartridgeListFileName)
+// and the item reads (GetSoftFontItems, GetFontFileItems) are shared with
+// the renderer: common/fontlistfile.h.
 
 // Opens the list file for reading and writing, sharing everything. A file
 // whose first 4 bytes cannot be read (missing or shorter) is created anew,
@@ -45,16 +41,6 @@ HRECLIST OpenCartridgeList(LPCSTR printerName, HANDLE printer);
 // TRUE when written, FALSE with the error as the last error.
 BOOL CloseSoftFontList(HRECLIST list, HANDLE printer);
 BOOL CloseCartridgeList(HRECLIST list, HANDLE printer);
-
-// The current record's items into the non-NULL out pointers: soft fonts 1
-// id, 2 path, 3 description, 4 value, 5 the metrics file; cartridges 1 id,
-// 2 path, 3 value, 4 the metrics file; `metricsSize` receives the metrics
-// file's length. Nonzero when every asked-for item exists (missing ones
-// NULL, size 0).
-BOOL GetSoftFontItems(HRECLIST list, const BYTE** id, LPCSTR* path, LPCSTR* description, const BYTE** value,
-                      const BYTE** metrics, WORD* metricsSize);
-BOOL GetFontFileItems(HRECLIST list, const BYTE** id, LPCSTR* path, const BYTE** value, const BYTE** metrics,
-                      WORD* metricsSize);
 
 // Adds the font file at `path` (not empty) to the printer's list: the entry
 // of the same path (without regard to case) goes first, then the lowest

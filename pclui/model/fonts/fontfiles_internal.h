@@ -1,23 +1,10 @@
 // What the soft-font and cartridge list files share in their code: the
-// descriptor of each list, and the steps that the edits build on.
+// steps that the edits build on (the descriptor of each list, FONTLISTKIND,
+// is in common/fontlistfile.h).
 #pragma once
 
 #include "pclui/model/fonts/fontfiles.h"
 
-// One of the two lists: its file extension, item keys and rules.
-typedef struct _FONTLISTKIND {
-  const char* extension;  // ".PFM" or ".PCM"
-  const char* noneName;   // "TFS_NONE.PFM" or "TFS_NONE.PCM"
-  WORD descriptionKey;    // 0 when the list has no description item
-  WORD valueKey;
-  WORD contentKey;
-  const RECLISTRULES* rules;
-} FONTLISTKIND;
-extern const FONTLISTKIND kSoftFontList;
-extern const FONTLISTKIND kCartridgeList;
-
-// The list file's path (kFontListPathSize bytes).
-void FontListFileName(const FONTLISTKIND* kind, LPSTR path, HANDLE printer);
 // Opens the list file (see OpenSoftFontListFile).
 HANDLE FontListOpenFile(const FONTLISTKIND* kind, HANDLE printer);
 // Reads the list file into a handle; no migration (see OpenSoftFontList).

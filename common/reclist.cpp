@@ -1,7 +1,7 @@
 // Record lists: the checks of stored bytes, loading a list from printer data
 // or from bytes, writing it back, and the cursor, find, delete and append
 // operations on the list's movable block.
-#include "pclui/model/store/reclist.h"
+#include "common/reclist.h"
 
 #include <cstring>
 
