@@ -184,3 +184,60 @@ TEST_F(SpanTest, RowOfValuesIsSetAsPixelByPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of pattern values, at every origin and start (left of the origin
+// too) and length (past several periods), is what EngPatternPixel gives
+// pixel by pixel.
+TEST_F(SpanTest, PatternRowIsThePatternsPixelsOneByOne) {
+  TestBitmap target(4, 1, BMF_24BPP);
+  Brushes brushes(target.so);
+  const POINTL origins[] = {{0, 0}, {3, 5}, {-7, -2}, {1000, -999}};
+  struct Run {
+    LONG x, count;
+  };
+  const Run runs[] = {{0, 1}, {0, 8}, {5, 3}, {-13, 40}, {77, 300}, {-1, 2}};
+  for (POINTL org : origins) {
+    for (const EngPattern& pat : brushes.Patterns(org)) {
+      for (LONG y : {-9, 0, 1, 7, 8, 123}) {
+        for (const Run& run : runs) {
+          std::vector<ULONG> values(static_cast<size_t>(run.count));
+          EngPatternRow(pat, y, run.x, run.count, values.data());
+          for (LONG i = 0; i < run.count; ++i) {
+            ASSERT_EQ(values[static_cast<size_t>(i)], EngPatternPixel(pat, run.x + i, y))
+                << "pattern kind " << pat.kind << ", origin " << org.x << "," << org.y << ", row " << y
+                << ", pixel " << run.x + i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The ceilings of (start + k * step) / den stepped without division against
+// the ceilings worked out one by one, for numerators and steps of either
+// sign.
+TEST_F(SpanTest, CeilStepsAreTheCeilingOfEachStep) {
+  struct Row {
+    const char* name;
+    int64_t start, step, den;
+  };
+  const Row rows[] = {
+      {"whole steps", 0, 16, 16},           {"negative start", -37, 5, 16},  {"negative step", 100, -7, 12},
+      {"step beyond the denominator", 3, 50, 7}, {"zero step", -5, 0, 3},   {"large", -5000000000LL, 123456789, 4096},
+      {"one", 0, 1, 1},
+  };
+  auto ceilOf = [](int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && a > 0) ? q + 1 : q;
+  };
+  for (const Row& row : rows) {
+    EngCeilSteps s(row.start, row.step, row.den);
+    for (int64_t k = 0; k < 200; ++k, s.Next()) {
+      ASSERT_EQ(s.Value(), static_cast<LONG>(ceilOf(row.start + k * row.step, row.den))) << row.name << ", step " << k;
+    }
+  }
+}
+
+}  // namespace
