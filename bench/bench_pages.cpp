@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +65,15 @@ struct PageRun {
   double limitBytes = 0;
 };
 
+// The processor time the process has taken so far.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
 double PeakMegabytes(const rusage& use) { return static_cast<double>(use.ru_maxrss) / 1024.0; }
 
 // Runs `work` in a child process, which writes its answer to a pipe; the
@@ -106,10 +115,10 @@ PageRun HostPage(const Mode& m, int page) {
     if (m.bandLimit != 0) dm.availableMemory = m.bandLimit;
     r.limitBytes = static_cast<double>(dm.availableMemory);
   };
-  auto last = std::chrono::steady_clock::now();
+  double last = ProcessSeconds();
   o.progress = [&](int done, int) {
-    const auto now = std::chrono::steady_clock::now();
-    if (done == kinds + page) r.seconds = std::chrono::duration<double>(now - last).count();
+    const double now = ProcessSeconds();
+    if (done == kinds + page) r.seconds = now - last;
     last = now;
   };
   JobResult result;
@@ -154,7 +163,6 @@ void GhostscriptPage(benchmark::State& state, const Mode& m, const char* device)
     rusage use{};
     const bool ok = RunChild(
         [&] {
-          const auto start = std::chrono::steady_clock::now();
           const pid_t gs = fork();
           if (gs == 0) {
             const int null = open("/dev/null", O_WRONLY);
@@ -166,8 +174,9 @@ void GhostscriptPage(benchmark::State& state, const Mode& m, const char* device)
           }
           int status = 0;
           PageRun g;
-          if (gs > 0 && waitpid(gs, &status, 0) == gs && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            g.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          rusage gsUse{};
+          if (gs > 0 && wait4(gs, &status, 0, &gsUse) == gs && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            g.seconds = Seconds(gsUse.ru_utime) + Seconds(gsUse.ru_stime);
           return g;
         },
         &r, &use);

@@ -198,6 +198,12 @@ EngPainter EngMakePainter(SURFOBJ* pso, BRUSHOBJ* pbo, const POINTL* pptlBrush, 
 // Marks a surface as changed (new iUniq).
 void EngTouch(SURFOBJ* pso);
 
+// EngBitBlt on a bitmap target with every pixel read, combined and written
+// on its own, the paths by rows left out: what the rows must equal.
+BOOL EngBitBltByPixel(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                      ROP4 rop4);
+
 // Device surfaces: runs draw on a temporary bitmap of the area of prcl (in the
 // device's format, its pixels first read with the driver's DrvCopyBits when
 // needDest) and copies the result to the device with DrvCopyBits. The callback

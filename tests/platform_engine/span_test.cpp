@@ -241,3 +241,78 @@ TEST_F(SpanTest, CeilStepsAreTheCeilingOfEachStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blits with a source through the row paths against the pixel loop: every
+// ROP3, with and without a mask (whose background ROP3 is another), each
+// target format, sources of the same format, of 1 bit through a table and
+// of 8 bits through a table, solid, hatch and pattern brushes, a clip of
+// several rectangles, and a source that is the target, shifted over itself.
+TEST_F(SpanTest, SourceBlitsAreTheSameAsPixelByPixel) {
+  constexpr LONG kWidth = 45, kHeight = 6;
+  const RECTL parts[] = {{0, 0, 7, kHeight}, {9, 1, 30, 4}, {33, 0, 44, kHeight}};
+  ULONG twoColours[2] = {0x00123456u, 0x00FEDCBAu};
+  std::vector<ULONG> greys(256);
+  for (ULONG i = 0; i < 256; ++i) greys[i] = i * 0x010203u + 7;
+  for (const Format& f : kFormats) {
+    TestBitmap fast(kWidth, kHeight, f.format), slow(kWidth, kHeight, f.format);
+    TestBitmap same(kWidth + 3, kHeight + 2, f.format), bit(kWidth + 3, kHeight + 2, BMF_1BPP),
+        byte(kWidth + 3, kHeight + 2, BMF_8BPP), mask(kWidth + 5, kHeight + 1, BMF_1BPP);
+    FillMixed(same.so, 31);
+    FillMixed(bit.so, 32);
+    FillMixed(byte.so, 33);
+    FillMixed(mask.so, 34);
+    XLATEOBJ* trivial = PlatXlateCreateTrivial();
+    XLATEOBJ* fromBit = PlatXlateCreateTable(twoColours, 2, PAL_INDEXED, 0);
+    XLATEOBJ* fromByte = PlatXlateCreateTable(greys.data(), 256, PAL_INDEXED, 0);
+    struct Source {
+      const char* name;
+      SURFOBJ* so;
+      XLATEOBJ* xlo;
+    };
+    const Source sources[] = {{"same format", same.so, trivial}, {"1 bit", bit.so, fromBit}, {"8 bits", byte.so, fromByte}};
+    Brushes brushes(fast.so);
+    BRUSHOBJ* brushList[] = {brushes.made[0], brushes.made[5], brushes.made[HS_DDI_MAX + 1]};
+    CLIPOBJ* clip = PlatClipCreate(parts, 3);
+    for (const Source& src : sources) {
+      for (bool masked : {false, true}) {
+        for (BRUSHOBJ* brush : brushList) {
+          for (int rop = 0; rop < 256; ++rop) {
+            const ROP4 rop4 = masked ? static_cast<ROP4>(rop | ((rop ^ 0x3C) << 8)) : static_cast<ROP4>(rop | (rop << 8));
+            FillMixed(fast.so, static_cast<uint32_t>(rop + 2));
+            FillMixed(slow.so, static_cast<uint32_t>(rop + 2));
+            RECTL target{1, 0, kWidth - 1, kHeight};
+            POINTL at{2, 1}, maskAt{3, 0}, org{5, 2};
+            SURFOBJ* m = masked ? mask.so : nullptr;
+            ASSERT_TRUE(EngBitBlt(fast.so, src.so, m, clip, src.xlo, &target, &at, &maskAt, brush, &org, rop4));
+            ASSERT_TRUE(EngBitBltByPixel(slow.so, src.so, m, clip, src.xlo, &target, &at, &maskAt, brush, &org, rop4));
+            ASSERT_EQ(FirstDifference(fast, slow), "")
+                << f.name << ", source " << src.name << (masked ? ", masked" : "") << ", ROP4 0x" << std::hex << rop4;
+          }
+        }
+      }
+    }
+    // The target as its own source, moved by a pixel each way.
+    for (int rop : {0xCC, 0x66, 0x88, 0xB8, 0x1D}) {
+      for (POINTL at : {POINTL{0, 0}, POINTL{2, 1}, POINTL{0, 3}}) {
+        FillMixed(fast.so, 41);
+        FillMixed(slow.so, 41);
+        RECTL target{1, 1, kWidth - 2, kHeight - 1};
+        POINTL org{0, 0};
+        const ROP4 rop4 = static_cast<ROP4>(rop | (rop << 8));
+        ASSERT_TRUE(EngBitBlt(fast.so, fast.so, nullptr, nullptr, trivial, &target, &at, nullptr, brushList[0], &org, rop4));
+        ASSERT_TRUE(
+            EngBitBltByPixel(slow.so, slow.so, nullptr, nullptr, trivial, &target, &at, nullptr, brushList[0], &org, rop4));
+        ASSERT_EQ(FirstDifference(fast, slow), "") << f.name << ", over itself from " << at.x << "," << at.y << ", ROP3 0x"
+                                                   << std::hex << rop;
+      }
+    }
+    PlatClipDelete(clip);
+    PlatXlateDelete(fromByte);
+    PlatXlateDelete(fromBit);
+    PlatXlateDelete(trivial);
+  }
+}
+
+}  // namespace
