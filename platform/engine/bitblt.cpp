@@ -3,6 +3,7 @@
 // mask that picks the foreground (1) or background (0) ROP3, clipped by the
 // CLIPOBJ, the surfaces and the source's extent.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,56 @@ bool CopyRows(const Blt& b, const std::vector<RECTL>& clips) {
                          static_cast<ptrdiff_t>(b.src0.y + y - b.rcl.top) * b.src->lDelta +
                          (b.src0.x + c.left - b.rcl.left) * bytes;
       std::memcpy(to, from, static_cast<size_t>((c.right - c.left) * bytes));
+    }
+  }
+  return true;
+}
+
+// Bits [sx, sx + n) of the source row onto bits [dx, dx + n) of the target
+// row (the leftmost pixel in the high bit), 32 target bits at a time: each
+// target word is the source's bits shifted into place, the end words keeping
+// the target's bits outside the run.
+void CopyBitRun(const BYTE* from, LONG sx, BYTE* to, LONG dx, LONG n) {
+  const LONG firstSrc = sx >> 3, lastSrc = (sx + n - 1) >> 3;
+  // Source byte k, 0 outside the run's bytes (those bits are masked off).
+  auto srcByte = [&](LONG k) -> uint32_t { return k >= firstSrc && k <= lastSrc ? from[k] : 0u; };
+  const LONG firstTrg = dx >> 3, lastTrg = (dx + n - 1) >> 3;
+  for (LONG k = firstTrg; k <= lastTrg; k += 4) {
+    const LONG bytes = std::min<LONG>(4, lastTrg - k + 1);
+    // Target bit k * 8 takes source bit k * 8 - dx + sx.
+    const LONG at = k * 8 - dx + sx;
+    const LONG b = at >> 3, shift = at & 7;
+    const uint64_t window = static_cast<uint64_t>(srcByte(b)) << 32 | srcByte(b + 1) << 24 | srcByte(b + 2) << 16 |
+                            srcByte(b + 3) << 8 | srcByte(b + 4);
+    const uint32_t bits = static_cast<uint32_t>(window >> (8 - shift));
+    // The target bits of this word inside the run.
+    const LONG lo = std::max<LONG>(dx, k * 8), hi = std::min<LONG>(dx + n, (k + bytes) * 8);
+    const uint32_t inRun = hi - lo == 32 ? ~0u : ((1u << (hi - lo)) - 1) << (32 - (hi - k * 8));
+    uint32_t old = 0;
+    for (LONG i = 0; i < bytes; ++i) old |= static_cast<uint32_t>(to[k + i]) << (24 - 8 * i);
+    const uint32_t out = (old & ~inRun) | (bits & inRun);
+    for (LONG i = 0; i < bytes; ++i) to[k + i] = static_cast<BYTE>(out >> (24 - 8 * i));
+  }
+}
+
+// A plain copy (SRCCOPY, no mask) from one 1-bit surface to another whose
+// bits do not overlap, through a translation whose values keep each pixel's
+// bit (none, trivial, or a table of 0 and an odd value) copies the bits a
+// word at a time; false for any other blit.
+bool CopyBitRows(const Blt& b, const std::vector<RECTL>& clips) {
+  if (b.mask != nullptr || b.fg != 0xCC || b.trg->iBitmapFormat != BMF_1BPP || b.src->iBitmapFormat != BMF_1BPP)
+    return false;
+  if ((XLATEOBJ_iXlate(b.xlo, 0) & 1) != 0 || (XLATEOBJ_iXlate(b.xlo, 1) & 1) != 1) return false;
+  const BYTE *srcLo, *srcHi, *trgLo, *trgHi;
+  BitsRange(b.src, &srcLo, &srcHi);
+  BitsRange(b.trg, &trgLo, &trgHi);
+  if (srcLo < trgHi && trgLo < srcHi) return false;
+  for (const RECTL& c : clips) {
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      BYTE* to = static_cast<BYTE*>(b.trg->pvScan0) + static_cast<ptrdiff_t>(y) * b.trg->lDelta;
+      const BYTE* from = static_cast<const BYTE*>(b.src->pvScan0) +
+                         static_cast<ptrdiff_t>(b.src0.y + y - b.rcl.top) * b.src->lDelta;
+      CopyBitRun(from, b.src0.x + c.left - b.rcl.left, to, c.left, c.right - c.left);
     }
   }
   return true;
@@ -268,7 +319,7 @@ bool RowsAreSafe(const Blt& b) {
 
 void RunBlt(const Blt& b, const std::vector<RECTL>& allClips, bool byPixel) {
   if (byPixel) return RunBltByPixel(b, allClips);
-  if (CopyRows(b, allClips) || CopyTranslatedRows(b, allClips)) return;
+  if (CopyRows(b, allClips) || CopyBitRows(b, allClips) || CopyTranslatedRows(b, allClips)) return;
   const bool rows = b.mask == nullptr && !ROP3_USES_SOURCE(b.fg);
   const std::vector<RECTL> rest = rows ? PaintPatternRows(b, allClips) : std::vector<RECTL>{};
   const std::vector<RECTL>& clips = rows ? rest : allClips;

@@ -316,3 +316,37 @@ TEST_F(SpanTest, SourceBlitsAreTheSameAsPixelByPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// One-bit copies, a word at a time, against the pixel loop at every
+// alignment of source and target within a byte, for runs inside one byte,
+// of whole words and longer, through no translation and a table whose white
+// is an odd value.
+TEST_F(SpanTest, OneBitCopiesAreTheSourceBitsAtEveryAlignment) {
+  TestBitmap src(120, 3, BMF_1BPP);
+  FillMixed(src.so, 51);
+  ULONG blackWhite[2] = {0, 0x00FFFFFFu};
+  XLATEOBJ* table = PlatXlateCreateTable(blackWhite, 2, PAL_INDEXED, 0);
+  for (XLATEOBJ* xlo : {static_cast<XLATEOBJ*>(nullptr), table}) {
+    for (LONG sx = 0; sx < 16; ++sx) {
+      for (LONG dx = 0; dx < 16; ++dx) {
+        for (LONG width : {1, 3, 8, 9, 31, 32, 33, 64, 70, 100}) {
+          TestBitmap fast(120, 3, BMF_1BPP), slow(120, 3, BMF_1BPP);
+          FillMixed(fast.so, static_cast<uint32_t>(sx * 16 + dx));
+          FillMixed(slow.so, static_cast<uint32_t>(sx * 16 + dx));
+          RECTL target{dx, 1, dx + width, 3};
+          POINTL at{sx, 0};
+          ASSERT_TRUE(EngCopyBits(fast.so, src.so, nullptr, xlo, &target, &at));
+          ASSERT_TRUE(EngBitBltByPixel(slow.so, src.so, nullptr, nullptr, xlo, &target, &at, nullptr, nullptr, nullptr,
+                                       0xCCCC));
+          ASSERT_EQ(FirstDifference(fast, slow), "")
+              << "from " << sx << " to " << dx << ", " << width << " pixels" << (xlo != nullptr ? ", table" : "");
+        }
+      }
+    }
+  }
+  PlatXlateDelete(table);
+}
+
+}  // namespace
