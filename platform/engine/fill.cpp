@@ -95,15 +95,18 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
     LONG col;
     int dir;
     const Edge* edge;
-    EngCeilSteps columns;  // on the row of the next crossing
   };
+  // Each edge's columns from the row it became active on, kept beside the
+  // crossings so that sorting them moves little.
+  std::vector<EngCeilSteps> columns(edges.size(), EngCeilSteps(0, 0, 1));
   std::vector<Crossing> active;
   FIX firstEnd = INT32_MAX;  // the lowest bottom among the active edges
   for (LONG y = top; y < bottom; ++y) {
     int64_t yc = static_cast<int64_t>(y) * 16;
     const size_t row = static_cast<size_t>(y - top);
     for (size_t k = firstOfRow[row]; k < firstOfRow[row + 1]; ++k) {
-      active.push_back(Crossing{0, byRow[k]->dir, byRow[k], CrossingColumns(*byRow[k], yc)});
+      active.push_back(Crossing{0, byRow[k]->dir, byRow[k]});
+      columns[static_cast<size_t>(byRow[k] - edges.data())] = CrossingColumns(*byRow[k], yc);
       firstEnd = std::min(firstEnd, byRow[k]->y1);
     }
     // Edges leave the list only on rows at or past the first bottom.
@@ -114,8 +117,9 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
       for (const Crossing& c : active) firstEnd = std::min(firstEnd, c.edge->y1);
     }
     for (Crossing& c : active) {
-      c.col = c.columns.Value();
-      c.columns.Next();
+      EngCeilSteps& steps = columns[static_cast<size_t>(c.edge - edges.data())];
+      c.col = steps.Value();
+      steps.Next();
     }
     // By column, then direction: the same sequence of crossings as any sort.
     for (size_t i = 1; i < active.size(); ++i) {

@@ -120,6 +120,7 @@ struct Outline {
   double half;  // half the width, in 28.4 units
   const LINEATTRS* la;
   std::vector<Vec> disc;  // the round pen's points around (0, 0), made at its first use
+  LONG rows;              // the surface's height: polygons wholly above or below it are left out
 };
 
 // Adds a polygon, turned so that every polygon winds the same way (then the
@@ -129,7 +130,16 @@ void AddPoly(Outline* o, const std::vector<Vec>& v) {
   double area = 0;
   for (size_t i = 0; i < v.size(); ++i) area += Cross(v[i], v[(i + 1) % v.size()]);
   EngFigure f{{}, true, false};
-  for (const Vec& p : v) f.pts.push_back(POINTFIX{static_cast<FIX>(std::lround(p.x)), static_cast<FIX>(std::lround(p.y))});
+  FIX top = INT32_MAX, bottom = INT32_MIN;
+  for (const Vec& p : v) {
+    f.pts.push_back(POINTFIX{static_cast<FIX>(std::lround(p.x)), static_cast<FIX>(std::lround(p.y))});
+    top = std::min(top, f.pts.back().y);
+    bottom = std::max(bottom, f.pts.back().y);
+  }
+  // No pixel row's sample (16 y, 0 <= y < rows) lies within a polygon that
+  // ends at or above row 0's or starts below the last row's: the fill would
+  // take none of its edges.
+  if (bottom <= 0 || top > 16 * static_cast<int64_t>(o->rows - 1)) return;
   if (area < 0) std::reverse(f.pts.begin(), f.pts.end());
   o->polys.push_back(std::move(f));
 }
@@ -239,7 +249,7 @@ double XformScale(XFORMOBJ* pxo) {
 
 void StrokeGeometric(const EngPainter& pt, const std::vector<EngFigure>& figs, const LINEATTRS* la, XFORMOBJ* pxo) {
   double scale = XformScale(pxo);
-  Outline o{{}, std::max(la->elWidth.e * scale, 1.0) * 8.0, la, {}};  // half width in 28.4
+  Outline o{{}, std::max(la->elWidth.e * scale, 1.0) * 8.0, la, {}, pt.pso->sizlBitmap.cy};  // half width in 28.4
   Style st = MakeStyle(la, scale);
   for (const EngFigure& f : figs) {
     if (f.resetStyle) st = MakeStyle(la, scale);
