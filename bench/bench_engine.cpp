@@ -2,7 +2,8 @@
 // of 1 and 24 bits a pixel: brush blits (pattern copy of a solid and of a
 // hatch brush, pattern xor destination), a polygon fill and a plain copy,
 // each through the engine's row painter, beside the pixel-by-pixel span
-// painter over the same rectangle; pixels a second as the counter.
+// painter over the same rectangle, and blits with a source through the rows
+// beside the pixel loop; pixels a second as the counter.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -108,6 +109,31 @@ void BM_FillPath(benchmark::State& state) {
   Count(state);
 }
 BENCHMARK(BM_FillPath)->ArgName("bpp")->Arg(1)->Arg(24);
+
+// EngBitBlt of a whole band onto another of the same format with ROP4
+// range(1), through the rows (range(2) 0) or the pixel loop (1).
+void BM_SourceBlit(benchmark::State& state) {
+  Band from(FormatOf(state)), to(FormatOf(state));
+  BRUSHOBJ* brush = PlatBrushCreateSolid(to.so, 0x55AA33, 0x55AA33);
+  RECTL all{0, 0, kWidth, kRows};
+  POINTL zero{0, 0};
+  const ROP4 rop4 = static_cast<ROP4>(state.range(1));
+  for (auto _ : state) {
+    if (state.range(2) == 0) EngBitBlt(to.so, from.so, nullptr, nullptr, nullptr, &all, &zero, nullptr, brush, &zero, rop4);
+    else EngBitBltByPixel(to.so, from.so, nullptr, nullptr, nullptr, &all, &zero, nullptr, brush, &zero, rop4);
+    benchmark::ClobberMemory();
+  }
+  PlatBrushDelete(brush);
+  Count(state);
+}
+BENCHMARK(BM_SourceBlit)
+    ->ArgNames({"bpp", "rop4", "bypixel"})
+    ->Args({1, 0x8888, 0})
+    ->Args({1, 0x8888, 1})
+    ->Args({24, 0x8888, 0})
+    ->Args({24, 0x8888, 1})
+    ->Args({24, 0xB8B8, 0})
+    ->Args({24, 0xB8B8, 1});
 
 // EngCopyBits of a whole band onto another of the same format.
 void BM_CopyBits(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // colour translation), brush pattern (from the brush origin) and a one-bit
 // mask that picks the foreground (1) or background (0) ROP3, clipped by the
 // CLIPOBJ, the surfaces and the source's extent.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +92,56 @@ bool CopyRows(const Blt& b, const std::vector<RECTL>& clips) {
   return true;
 }
 
+// Bits [sx, sx + n) of the source row onto bits [dx, dx + n) of the target
+// row (the leftmost pixel in the high bit), 32 target bits at a time: each
+// target word is the source's bits shifted into place, the end words keeping
+// the target's bits outside the run.
+void CopyBitRun(const BYTE* from, LONG sx, BYTE* to, LONG dx, LONG n) {
+  const LONG firstSrc = sx >> 3, lastSrc = (sx + n - 1) >> 3;
+  // Source byte k, 0 outside the run's bytes (those bits are masked off).
+  auto srcByte = [&](LONG k) -> uint32_t { return k >= firstSrc && k <= lastSrc ? from[k] : 0u; };
+  const LONG firstTrg = dx >> 3, lastTrg = (dx + n - 1) >> 3;
+  for (LONG k = firstTrg; k <= lastTrg; k += 4) {
+    const LONG bytes = std::min<LONG>(4, lastTrg - k + 1);
+    // Target bit k * 8 takes source bit k * 8 - dx + sx.
+    const LONG at = k * 8 - dx + sx;
+    const LONG b = at >> 3, shift = at & 7;
+    const uint64_t window = static_cast<uint64_t>(srcByte(b)) << 32 | srcByte(b + 1) << 24 | srcByte(b + 2) << 16 |
+                            srcByte(b + 3) << 8 | srcByte(b + 4);
+    const uint32_t bits = static_cast<uint32_t>(window >> (8 - shift));
+    // The target bits of this word inside the run.
+    const LONG lo = std::max<LONG>(dx, k * 8), hi = std::min<LONG>(dx + n, (k + bytes) * 8);
+    const uint32_t inRun = hi - lo == 32 ? ~0u : ((1u << (hi - lo)) - 1) << (32 - (hi - k * 8));
+    uint32_t old = 0;
+    for (LONG i = 0; i < bytes; ++i) old |= static_cast<uint32_t>(to[k + i]) << (24 - 8 * i);
+    const uint32_t out = (old & ~inRun) | (bits & inRun);
+    for (LONG i = 0; i < bytes; ++i) to[k + i] = static_cast<BYTE>(out >> (24 - 8 * i));
+  }
+}
+
+// A plain copy (SRCCOPY, no mask) from one 1-bit surface to another whose
+// bits do not overlap, through a translation whose values keep each pixel's
+// bit (none, trivial, or a table of 0 and an odd value) copies the bits a
+// word at a time; false for any other blit.
+bool CopyBitRows(const Blt& b, const std::vector<RECTL>& clips) {
+  if (b.mask != nullptr || b.fg != 0xCC || b.trg->iBitmapFormat != BMF_1BPP || b.src->iBitmapFormat != BMF_1BPP)
+    return false;
+  if ((XLATEOBJ_iXlate(b.xlo, 0) & 1) != 0 || (XLATEOBJ_iXlate(b.xlo, 1) & 1) != 1) return false;
+  const BYTE *srcLo, *srcHi, *trgLo, *trgHi;
+  BitsRange(b.src, &srcLo, &srcHi);
+  BitsRange(b.trg, &trgLo, &trgHi);
+  if (srcLo < trgHi && trgLo < srcHi) return false;
+  for (const RECTL& c : clips) {
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      BYTE* to = static_cast<BYTE*>(b.trg->pvScan0) + static_cast<ptrdiff_t>(y) * b.trg->lDelta;
+      const BYTE* from = static_cast<const BYTE*>(b.src->pvScan0) +
+                         static_cast<ptrdiff_t>(b.src0.y + y - b.rcl.top) * b.src->lDelta;
+      CopyBitRun(from, b.src0.x + c.left - b.rcl.left, to, c.left, c.right - c.left);
+    }
+  }
+  return true;
+}
+
 // Any other SRCCOPY without mask between surfaces whose bits do not overlap:
 // each row of translated source pixels is read, then written at once.
 bool CopyTranslatedRows(const Blt& b, const std::vector<RECTL>& clips) {
@@ -111,11 +163,8 @@ bool CopyTranslatedRows(const Blt& b, const std::vector<RECTL>& clips) {
   return true;
 }
 
-void RunBlt(const Blt& b, const std::vector<RECTL>& allClips) {
-  if (CopyRows(b, allClips) || CopyTranslatedRows(b, allClips)) return;
-  const bool rows = b.mask == nullptr && !ROP3_USES_SOURCE(b.fg);
-  const std::vector<RECTL> rest = rows ? PaintPatternRows(b, allClips) : std::vector<RECTL>{};
-  const std::vector<RECTL>& clips = rows ? rest : allClips;
+// The pixel loop: every pixel read, combined and written on its own.
+void RunBltByPixel(const Blt& b, const std::vector<RECTL>& clips) {
   ULONG bpp = EngFormatBits(b.trg->iBitmapFormat);
   ULONG keep = bpp == 32 ? ~0u : ((1u << bpp) - 1);
   bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);
@@ -142,6 +191,142 @@ void RunBlt(const Blt& b, const std::vector<RECTL>& allClips) {
   }
 }
 
+// Row functions of a ROP3: out[i] = rop(P[i], S[i], D[i]) for i < n. The
+// common ROP3s have their own loop; any other goes through EngRop3.
+typedef void (*RopRowFn)(BYTE rop, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n);
+
+template <class Op>
+void RopRow(const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n, Op op) {
+  for (LONG i = 0; i < n; ++i) out[i] = op(P[i], S[i], D[i]);
+}
+void RowSrcCopy(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG, ULONG s, ULONG) { return s; });
+}
+void RowSrcAnd(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG, ULONG s, ULONG d) { return s & d; });
+}
+void RowSrcPaint(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG, ULONG s, ULONG d) { return s | d; });
+}
+void RowSrcInvert(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG, ULONG s, ULONG d) { return s ^ d; });
+}
+void RowNotSrcCopy(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG, ULONG s, ULONG) { return ~s; });
+}
+void RowMergeCopy(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG p, ULONG s, ULONG) { return p & s; });
+}
+void RowPatCopy(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG p, ULONG, ULONG) { return p; });
+}
+void RowPatInvert(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  RopRow(P, S, D, out, n, [](ULONG p, ULONG, ULONG d) { return p ^ d; });
+}
+void RowDestWhereSource(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  // 0xB8: the destination where the source is set, the pattern elsewhere.
+  RopRow(P, S, D, out, n, [](ULONG p, ULONG s, ULONG d) { return (s & d) | (~s & p); });
+}
+void RowPatternWhereSource(BYTE, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  // 0xE2: the pattern where the source is set, the destination elsewhere.
+  RopRow(P, S, D, out, n, [](ULONG p, ULONG s, ULONG d) { return (s & p) | (~s & d); });
+}
+void RowAnyRop(BYTE rop, const ULONG* P, const ULONG* S, const ULONG* D, ULONG* out, LONG n) {
+  for (LONG i = 0; i < n; ++i) out[i] = EngRop3(rop, P[i], S[i], D[i]);
+}
+
+struct RopRowEntry {
+  BYTE rop;
+  RopRowFn fn;
+};
+constexpr RopRowEntry kRopRows[] = {
+    {0xCC, RowSrcCopy},   {0x88, RowSrcAnd},    {0xEE, RowSrcPaint},       {0x66, RowSrcInvert},
+    {0x33, RowNotSrcCopy}, {0xC0, RowMergeCopy}, {0xF0, RowPatCopy},       {0x5A, RowPatInvert},
+    {0xB8, RowDestWhereSource}, {0xE2, RowPatternWhereSource},
+};
+
+// The row function of a ROP3, chosen once a blit.
+RopRowFn RopRowOf(BYTE rop) {
+  for (const RopRowEntry& e : kRopRows) {
+    if (e.rop == rop) return e.fn;
+  }
+  return RowAnyRop;
+}
+
+// The rows of a blit: each row's source (translated), pattern, destination
+// and mask values read at once, combined by the ROP3s' row functions and
+// written at once; the same pixels as the pixel loop.
+void RunBltRows(const Blt& b, const std::vector<RECTL>& clips) {
+  const ULONG bpp = EngFormatBits(b.trg->iBitmapFormat);
+  const ULONG keep = bpp == 32 ? ~0u : ((1u << bpp) - 1);
+  const bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);
+  const bool usesP = ROP3_USES_PATTERN(b.fg) || ROP3_USES_PATTERN(b.bg);
+  const bool usesD = ROP3_USES_DEST(b.fg) || (b.mask != nullptr && ROP3_USES_DEST(b.bg));
+  const bool same = usesS && b.src->pvScan0 == b.trg->pvScan0;
+  const std::vector<ULONG> snap = same ? SnapSource(b) : std::vector<ULONG>{};
+  const RopRowFn fg = RopRowOf(b.fg), bg = RopRowOf(b.bg);
+  const LONG w = b.rcl.right - b.rcl.left;
+  std::vector<ULONG> S, P, D, M, out, outBg;
+  for (const RECTL& c : clips) {
+    const LONG n = c.right - c.left;
+    if (n <= 0) continue;
+    for (std::vector<ULONG>* v : {&S, &P, &D, &M, &out, &outBg}) v->assign(static_cast<size_t>(n), 0);
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      const LONG ox = c.left - b.rcl.left, oy = y - b.rcl.top;
+      if (usesS) {
+        if (same) std::copy_n(snap.begin() + static_cast<ptrdiff_t>(oy) * w + ox, n, S.begin());
+        else EngGetRowPixels(b.src, b.src0.y + oy, b.src0.x + ox, S.data(), n);
+        EngXlateRow(b.xlo, S.data(), n);
+      }
+      if (usesP) EngPatternRow(b.pat, y, c.left, n, P.data());
+      if (usesD) EngGetRowPixels(b.trg, y, c.left, D.data(), n);
+      fg(b.fg, P.data(), S.data(), D.data(), out.data(), n);
+      if (b.mask != nullptr) {
+        EngGetRowPixels(b.mask, b.mask0.y + oy, b.mask0.x + ox, M.data(), n);
+        // The background ROP3 reads the destination even when the
+        // foreground one does not.
+        if (!usesD && ROP3_USES_DEST(b.bg)) EngGetRowPixels(b.trg, y, c.left, D.data(), n);
+        bg(b.bg, P.data(), S.data(), D.data(), outBg.data(), n);
+        for (LONG i = 0; i < n; ++i) {
+          if (M[static_cast<size_t>(i)] == 0) out[static_cast<size_t>(i)] = outBg[static_cast<size_t>(i)];
+        }
+      }
+      for (ULONG& v : out) v &= keep;
+      EngSetRowPixels(b.trg, y, c.left, out.data(), n);
+    }
+  }
+}
+
+// Whether the bits of two surfaces overlap.
+bool BitsOverlap(const SURFOBJ* a, const SURFOBJ* c) {
+  const BYTE *aLo, *aHi, *cLo, *cHi;
+  BitsRange(a, &aLo, &aHi);
+  BitsRange(c, &cLo, &cHi);
+  return aLo < cHi && cLo < aHi;
+}
+
+// Whether the rows give what the pixel loop gives: the rows read what they
+// combine before they write, so no surface read may share the target's bits
+// (but a source that is the target itself, which both take from a copy).
+bool RowsAreSafe(const Blt& b) {
+  const bool usesS = ROP3_USES_SOURCE(b.fg) || ROP3_USES_SOURCE(b.bg);
+  const bool usesP = ROP3_USES_PATTERN(b.fg) || ROP3_USES_PATTERN(b.bg);
+  if (usesS && b.src->pvScan0 != b.trg->pvScan0 && BitsOverlap(b.src, b.trg)) return false;
+  if (b.mask != nullptr && BitsOverlap(b.mask, b.trg)) return false;
+  if (usesP && b.pat.kind == 3 && b.pat.pattern != nullptr && BitsOverlap(b.pat.pattern, b.trg)) return false;
+  return true;
+}
+
+void RunBlt(const Blt& b, const std::vector<RECTL>& allClips, bool byPixel) {
+  if (byPixel) return RunBltByPixel(b, allClips);
+  if (CopyRows(b, allClips) || CopyBitRows(b, allClips) || CopyTranslatedRows(b, allClips)) return;
+  const bool rows = b.mask == nullptr && !ROP3_USES_SOURCE(b.fg);
+  const std::vector<RECTL> rest = rows ? PaintPatternRows(b, allClips) : std::vector<RECTL>{};
+  const std::vector<RECTL>& clips = rows ? rest : allClips;
+  if (RowsAreSafe(b)) RunBltRows(b, clips);
+  else RunBltByPixel(b, clips);
+}
+
 struct DeviceBlt {
   SURFOBJ* src;
   SURFOBJ* mask;
@@ -166,11 +351,11 @@ BOOL BltOnTemp(SURFOBJ* tmp, POINTL off, void* ctx) {
   return ok;
 }
 
-}  // namespace
 
-BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                      RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
-                      ROP4 rop4) {
+
+// EngBitBlt, through the row paths or (byPixel) the pixel loop alone.
+BOOL BitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+            POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4, bool byPixel) {
   Blt b{};
   b.fg = ROP4_FGROP3(rop4);
   b.bg = ROP4_BGROP3(rop4);
@@ -218,9 +403,23 @@ BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOB
     b.src0.x += b.rcl.left - before.left;
     b.src0.y += b.rcl.top - before.top;
   }
-  RunBlt(b, EngClipRects(pco, b.rcl));
+  RunBlt(b, EngClipRects(pco, b.rcl), byPixel);
   EngTouch(psoTrg);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                      ROP4 rop4) {
+  return BitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4, false);
+}
+
+BOOL EngBitBltByPixel(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                      ROP4 rop4) {
+  return BitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4, true);
 }
 
 BOOL WINAPI EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,

@@ -321,3 +321,35 @@ ULONG EngPatternPixel(const EngPattern& pat, LONG x, LONG y) {
     default: return 0;
   }
 }
+
+void EngPatternRow(const EngPattern& pat, LONG y, LONG x, LONG count, ULONG* values) {
+  switch (pat.kind) {
+    case 2: {
+      const BYTE bits = pat.mono[Wrap(y - pat.org.y, 8)];
+      for (LONG i = 0, px = Wrap(x - pat.org.x, 8); i < count; ++i, px = (px + 1) & 7) {
+        values[i] = ((bits >> (7 - px)) & 1) ? pat.fore : pat.back;
+      }
+      return;
+    }
+    case 3: {
+      const LONG cx = pat.pattern->sizlBitmap.cx;
+      const LONG py = Wrap(y - pat.org.y, pat.pattern->sizlBitmap.cy);
+      for (LONG i = 0, px = Wrap(x - pat.org.x, cx); i < count; ++i, px = px + 1 == cx ? 0 : px + 1) {
+        values[i] = XLATEOBJ_iXlate(pat.xlate, EngGetPixel(pat.pattern, px, py));
+      }
+      return;
+    }
+    case 4: {
+      const ULONG* cells = pat.cell + Wrap(y - pat.org.y, pat.cy) * pat.cx;
+      for (LONG i = 0, px = Wrap(x - pat.org.x, pat.cx); i < count; ++i, px = px + 1 == pat.cx ? 0 : px + 1) {
+        values[i] = cells[px];
+      }
+      return;
+    }
+    default: {
+      const ULONG v = pat.kind == 1 ? pat.solid : 0;
+      for (LONG i = 0; i < count; ++i) values[i] = v;
+      return;
+    }
+  }
+}

@@ -4,6 +4,7 @@
 // call ends in.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "win/ddi.h"
@@ -103,6 +104,30 @@ ULONG EngRop3(BYTE rop, ULONG P, ULONG S, ULONG D);
 // The ROP3 of a binary raster operation (R2_ code 1 .. 16) on pen and destination.
 BYTE EngMixToRop3(ULONG r2);
 
+// The ceilings of (start + k * step) / den for k = 0, 1, 2 ... (den > 0), one
+// after the other without a division: the numerator is kept as a floored
+// quotient and a remainder 0 <= r < den.
+struct EngCeilSteps {
+  int64_t q, r, den, stepQ, stepR;
+  EngCeilSteps(int64_t start, int64_t step, int64_t denominator) : den(denominator) {
+    Split(start, &q, &r);
+    Split(step, &stepQ, &stepR);
+  }
+  LONG Value() const { return static_cast<LONG>(r != 0 ? q + 1 : q); }
+  void Next() {
+    q += stepQ;
+    r += stepR;
+    if (r >= den) r -= den, ++q;
+  }
+
+ private:
+  void Split(int64_t x, int64_t* quot, int64_t* rem) const {
+    *quot = x / den;
+    *rem = x % den;
+    if (*rem < 0) *rem += den, --*quot;
+  }
+};
+
 // Rectangles ---------------------------------------------------------------------
 // Intersection of two rectangles into *out; false when empty.
 bool EngIntersect(const RECTL& a, const RECTL& b, RECTL* out);
@@ -139,6 +164,10 @@ struct EngPattern {
 EngPattern EngPatternOf(BRUSHOBJ* pbo, const POINTL* pptlBrush);
 // The pattern's pixel value at device pixel (x, y).
 ULONG EngPatternPixel(const EngPattern& pat, LONG x, LONG y);
+// The pattern's pixel values at device pixels x .. x + count - 1 of row y
+// into values, as EngPatternPixel gives them one by one (the row's cell
+// found once, the column stepped without division).
+void EngPatternRow(const EngPattern& pat, LONG y, LONG x, LONG count, ULONG* values);
 // Whether (x, y) is a background pixel of a hatch pattern.
 bool EngPatternIsBack(const EngPattern& pat, LONG x, LONG y);
 
@@ -168,6 +197,12 @@ EngPainter EngMakePainter(SURFOBJ* pso, BRUSHOBJ* pbo, const POINTL* pptlBrush, 
                           const std::vector<RECTL>* clips);
 // Marks a surface as changed (new iUniq).
 void EngTouch(SURFOBJ* pso);
+
+// EngBitBlt on a bitmap target with every pixel read, combined and written
+// on its own, the paths by rows left out: what the rows must equal.
+BOOL EngBitBltByPixel(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                      ROP4 rop4);
 
 // Device surfaces: runs draw on a temporary bitmap of the area of prcl (in the
 // device's format, its pixels first read with the driver's DrvCopyBits when

@@ -33,11 +33,12 @@ std::vector<Edge> EdgesOf(const std::vector<EngFigure>& figs) {
   return edges;
 }
 
-// The first pixel column whose sample lies at or right of the edge on row yc.
-LONG CrossingColumn(const Edge& e, int64_t yc) {
-  int64_t dy = e.y1 - e.y0;
-  int64_t num = static_cast<int64_t>(e.x0) * dy + (yc - e.y0) * (e.x1 - e.x0);
-  return static_cast<LONG>(CeilDiv(num, 16 * dy));
+// The first pixel column whose sample lies at or right of an edge on the
+// rows from yc on: the ceilings of (x0 * dy + (yc - y0) * dx) / (16 * dy),
+// the numerator growing by 16 * dx a row.
+EngCeilSteps CrossingColumns(const Edge& e, int64_t yc) {
+  const int64_t dy = e.y1 - e.y0, dx = e.x1 - e.x0;
+  return EngCeilSteps(static_cast<int64_t>(e.x0) * dy + (yc - e.y0) * dx, 16 * dx, 16 * dy);
 }
 
 struct FillDevice {
@@ -95,6 +96,9 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
     int dir;
     const Edge* edge;
   };
+  // Each edge's columns from the row it became active on, kept beside the
+  // crossings so that sorting them moves little.
+  std::vector<EngCeilSteps> columns(edges.size(), EngCeilSteps(0, 0, 1));
   std::vector<Crossing> active;
   FIX firstEnd = INT32_MAX;  // the lowest bottom among the active edges
   for (LONG y = top; y < bottom; ++y) {
@@ -102,6 +106,7 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
     const size_t row = static_cast<size_t>(y - top);
     for (size_t k = firstOfRow[row]; k < firstOfRow[row + 1]; ++k) {
       active.push_back(Crossing{0, byRow[k]->dir, byRow[k]});
+      columns[static_cast<size_t>(byRow[k] - edges.data())] = CrossingColumns(*byRow[k], yc);
       firstEnd = std::min(firstEnd, byRow[k]->y1);
     }
     // Edges leave the list only on rows at or past the first bottom.
@@ -111,7 +116,11 @@ void EngFillPolygons(const EngPainter& painter, const std::vector<EngFigure>& fi
       firstEnd = INT32_MAX;
       for (const Crossing& c : active) firstEnd = std::min(firstEnd, c.edge->y1);
     }
-    for (Crossing& c : active) c.col = CrossingColumn(*c.edge, yc);
+    for (Crossing& c : active) {
+      EngCeilSteps& steps = columns[static_cast<size_t>(c.edge - edges.data())];
+      c.col = steps.Value();
+      steps.Next();
+    }
     // By column, then direction: the same sequence of crossings as any sort.
     for (size_t i = 1; i < active.size(); ++i) {
       const Crossing c = active[i];

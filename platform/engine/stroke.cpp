@@ -53,30 +53,44 @@ bool StyleOn(const Style& s) {
   return true;
 }
 
-// floor(p / q + 1/2) with ties to the smaller value, q > 0.
-int64_t RoundHalfDown(int64_t p, int64_t q) {
-  int64_t a = 2 * p - q, b = 2 * q;
-  int64_t r = a / b;
-  return (a % b != 0 && a > 0) ? r + 1 : r;
-}
-
-// One cosmetic line from a to b (pixels), b left out.
+// One cosmetic line from a to b (pixels), b left out. The pen-down pixels
+// that follow each other on one row go to the painter as one span: each pixel
+// is still painted once.
 void CosmeticLine(const EngPainter& pt, POINTL a, POINTL b, Style* st) {
   LONG dx = b.x - a.x, dy = b.y - a.y;
   LONG n = std::max(std::abs(dx), std::abs(dy));
   bool xMajor = std::abs(dx) >= std::abs(dy);
-  for (LONG i = 0; i < n; ++i) {
+  LONG runY = 0, runLo = 0, runHi = 0;  // the open span [runLo, runHi) of row runY
+  bool open = false;
+  if (n == 0) return;
+  // The minor axis' offsets, i * d / n rounded with halves down: the
+  // ceilings of (2 * i * d - n) / (2 * n).
+  EngCeilSteps minor(-static_cast<int64_t>(n), 2 * static_cast<int64_t>(xMajor ? dy : dx), 2 * static_cast<int64_t>(n));
+  for (LONG i = 0; i < n; ++i, minor.Next()) {
     LONG x, y;
     if (xMajor) {
       x = a.x + (dx > 0 ? i : -i);
-      y = a.y + static_cast<LONG>(RoundHalfDown(static_cast<int64_t>(i) * dy, n));
+      y = a.y + minor.Value();
     } else {
       y = a.y + (dy > 0 ? i : -i);
-      x = a.x + static_cast<LONG>(RoundHalfDown(static_cast<int64_t>(i) * dx, n));
+      x = a.x + minor.Value();
     }
-    if (StyleOn(*st)) EngPaintSpan(pt, y, x, x + 1);
+    if (StyleOn(*st)) {
+      if (open && y == runY && x == runHi) {
+        ++runHi;
+      } else if (open && y == runY && x + 1 == runLo) {
+        --runLo;
+      } else {
+        if (open) EngPaintSpan(pt, runY, runLo, runHi);
+        open = true, runY = y, runLo = x, runHi = x + 1;
+      }
+    } else if (open) {
+      EngPaintSpan(pt, runY, runLo, runHi);
+      open = false;
+    }
     st->pos += 1.0;
   }
+  if (open) EngPaintSpan(pt, runY, runLo, runHi);
 }
 
 void StrokeCosmetic(const EngPainter& pt, const std::vector<EngFigure>& figs, const LINEATTRS* la) {
@@ -105,6 +119,8 @@ struct Outline {
   std::vector<EngFigure> polys;
   double half;  // half the width, in 28.4 units
   const LINEATTRS* la;
+  std::vector<Vec> disc;  // the round pen's points around (0, 0), made at its first use
+  LONG rows;              // the surface's height: polygons wholly above or below it are left out
 };
 
 // Adds a polygon, turned so that every polygon winds the same way (then the
@@ -114,16 +130,28 @@ void AddPoly(Outline* o, const std::vector<Vec>& v) {
   double area = 0;
   for (size_t i = 0; i < v.size(); ++i) area += Cross(v[i], v[(i + 1) % v.size()]);
   EngFigure f{{}, true, false};
-  for (const Vec& p : v) f.pts.push_back(POINTFIX{static_cast<FIX>(std::lround(p.x)), static_cast<FIX>(std::lround(p.y))});
+  FIX top = INT32_MAX, bottom = INT32_MIN;
+  for (const Vec& p : v) {
+    f.pts.push_back(POINTFIX{static_cast<FIX>(std::lround(p.x)), static_cast<FIX>(std::lround(p.y))});
+    top = std::min(top, f.pts.back().y);
+    bottom = std::max(bottom, f.pts.back().y);
+  }
+  // No pixel row's sample (16 y, 0 <= y < rows) lies within a polygon that
+  // ends at or above row 0's or starts below the last row's: the fill would
+  // take none of its edges.
+  if (bottom <= 0 || top > 16 * static_cast<int64_t>(o->rows - 1)) return;
   if (area < 0) std::reverse(f.pts.begin(), f.pts.end());
   o->polys.push_back(std::move(f));
 }
 
 void AddDisc(Outline* o, Vec c) {
-  int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * o->half / 16.0)), 8, 256);
+  if (o->disc.empty()) {
+    int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * o->half / 16.0)), 8, 256);
+    for (int i = 0; i < n; ++i) o->disc.push_back(Vec{std::cos(2 * kPi * i / n), std::sin(2 * kPi * i / n)} * o->half);
+  }
   std::vector<Vec> v;
-  for (int i = 0; i < n; ++i)
-    v.push_back(c + Vec{std::cos(2 * kPi * i / n), std::sin(2 * kPi * i / n)} * o->half);
+  v.reserve(o->disc.size());
+  for (const Vec& d : o->disc) v.push_back(c + d);
   AddPoly(o, v);
 }
 
@@ -221,7 +249,7 @@ double XformScale(XFORMOBJ* pxo) {
 
 void StrokeGeometric(const EngPainter& pt, const std::vector<EngFigure>& figs, const LINEATTRS* la, XFORMOBJ* pxo) {
   double scale = XformScale(pxo);
-  Outline o{{}, std::max(la->elWidth.e * scale, 1.0) * 8.0, la};  // half width in 28.4
+  Outline o{{}, std::max(la->elWidth.e * scale, 1.0) * 8.0, la, {}, pt.pso->sizlBitmap.cy};  // half width in 28.4
   Style st = MakeStyle(la, scale);
   for (const EngFigure& f : figs) {
     if (f.resetStyle) st = MakeStyle(la, scale);

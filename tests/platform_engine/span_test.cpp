@@ -184,3 +184,169 @@ TEST_F(SpanTest, RowOfValuesIsSetAsPixelByPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of pattern values, at every origin and start (left of the origin
+// too) and length (past several periods), is what EngPatternPixel gives
+// pixel by pixel.
+TEST_F(SpanTest, PatternRowIsThePatternsPixelsOneByOne) {
+  TestBitmap target(4, 1, BMF_24BPP);
+  Brushes brushes(target.so);
+  const POINTL origins[] = {{0, 0}, {3, 5}, {-7, -2}, {1000, -999}};
+  struct Run {
+    LONG x, count;
+  };
+  const Run runs[] = {{0, 1}, {0, 8}, {5, 3}, {-13, 40}, {77, 300}, {-1, 2}};
+  for (POINTL org : origins) {
+    for (const EngPattern& pat : brushes.Patterns(org)) {
+      for (LONG y : {-9, 0, 1, 7, 8, 123}) {
+        for (const Run& run : runs) {
+          std::vector<ULONG> values(static_cast<size_t>(run.count));
+          EngPatternRow(pat, y, run.x, run.count, values.data());
+          for (LONG i = 0; i < run.count; ++i) {
+            ASSERT_EQ(values[static_cast<size_t>(i)], EngPatternPixel(pat, run.x + i, y))
+                << "pattern kind " << pat.kind << ", origin " << org.x << "," << org.y << ", row " << y
+                << ", pixel " << run.x + i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The ceilings of (start + k * step) / den stepped without division against
+// the ceilings worked out one by one, for numerators and steps of either
+// sign.
+TEST_F(SpanTest, CeilStepsAreTheCeilingOfEachStep) {
+  struct Row {
+    const char* name;
+    int64_t start, step, den;
+  };
+  const Row rows[] = {
+      {"whole steps", 0, 16, 16},           {"negative start", -37, 5, 16},  {"negative step", 100, -7, 12},
+      {"step beyond the denominator", 3, 50, 7}, {"zero step", -5, 0, 3},   {"large", -5000000000LL, 123456789, 4096},
+      {"one", 0, 1, 1},
+  };
+  auto ceilOf = [](int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && a > 0) ? q + 1 : q;
+  };
+  for (const Row& row : rows) {
+    EngCeilSteps s(row.start, row.step, row.den);
+    for (int64_t k = 0; k < 200; ++k, s.Next()) {
+      ASSERT_EQ(s.Value(), static_cast<LONG>(ceilOf(row.start + k * row.step, row.den))) << row.name << ", step " << k;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Blits with a source through the row paths against the pixel loop: every
+// ROP3, with and without a mask (whose background ROP3 is another), each
+// target format, sources of the same format, of 1 bit through a table and
+// of 8 bits through a table, solid, hatch and pattern brushes, a clip of
+// several rectangles, and a source that is the target, shifted over itself.
+TEST_F(SpanTest, SourceBlitsAreTheSameAsPixelByPixel) {
+  constexpr LONG kWidth = 45, kHeight = 6;
+  const RECTL parts[] = {{0, 0, 7, kHeight}, {9, 1, 30, 4}, {33, 0, 44, kHeight}};
+  ULONG twoColours[2] = {0x00123456u, 0x00FEDCBAu};
+  std::vector<ULONG> greys(256);
+  for (ULONG i = 0; i < 256; ++i) greys[i] = i * 0x010203u + 7;
+  for (const Format& f : kFormats) {
+    TestBitmap fast(kWidth, kHeight, f.format), slow(kWidth, kHeight, f.format);
+    TestBitmap same(kWidth + 3, kHeight + 2, f.format), bit(kWidth + 3, kHeight + 2, BMF_1BPP),
+        byte(kWidth + 3, kHeight + 2, BMF_8BPP), mask(kWidth + 5, kHeight + 1, BMF_1BPP);
+    FillMixed(same.so, 31);
+    FillMixed(bit.so, 32);
+    FillMixed(byte.so, 33);
+    FillMixed(mask.so, 34);
+    XLATEOBJ* trivial = PlatXlateCreateTrivial();
+    XLATEOBJ* fromBit = PlatXlateCreateTable(twoColours, 2, PAL_INDEXED, 0);
+    XLATEOBJ* fromByte = PlatXlateCreateTable(greys.data(), 256, PAL_INDEXED, 0);
+    struct Source {
+      const char* name;
+      SURFOBJ* so;
+      XLATEOBJ* xlo;
+    };
+    const Source sources[] = {{"same format", same.so, trivial}, {"1 bit", bit.so, fromBit}, {"8 bits", byte.so, fromByte}};
+    Brushes brushes(fast.so);
+    BRUSHOBJ* brushList[] = {brushes.made[0], brushes.made[5], brushes.made[HS_DDI_MAX + 1]};
+    CLIPOBJ* clip = PlatClipCreate(parts, 3);
+    for (const Source& src : sources) {
+      for (bool masked : {false, true}) {
+        for (BRUSHOBJ* brush : brushList) {
+          for (int rop = 0; rop < 256; ++rop) {
+            const ROP4 rop4 = masked ? static_cast<ROP4>(rop | ((rop ^ 0x3C) << 8)) : static_cast<ROP4>(rop | (rop << 8));
+            FillMixed(fast.so, static_cast<uint32_t>(rop + 2));
+            FillMixed(slow.so, static_cast<uint32_t>(rop + 2));
+            RECTL target{1, 0, kWidth - 1, kHeight};
+            POINTL at{2, 1}, maskAt{3, 0}, org{5, 2};
+            SURFOBJ* m = masked ? mask.so : nullptr;
+            ASSERT_TRUE(EngBitBlt(fast.so, src.so, m, clip, src.xlo, &target, &at, &maskAt, brush, &org, rop4));
+            ASSERT_TRUE(EngBitBltByPixel(slow.so, src.so, m, clip, src.xlo, &target, &at, &maskAt, brush, &org, rop4));
+            ASSERT_EQ(FirstDifference(fast, slow), "")
+                << f.name << ", source " << src.name << (masked ? ", masked" : "") << ", ROP4 0x" << std::hex << rop4;
+          }
+        }
+      }
+    }
+    // The target as its own source, moved by a pixel each way.
+    for (int rop : {0xCC, 0x66, 0x88, 0xB8, 0x1D}) {
+      for (POINTL at : {POINTL{0, 0}, POINTL{2, 1}, POINTL{0, 3}}) {
+        FillMixed(fast.so, 41);
+        FillMixed(slow.so, 41);
+        RECTL target{1, 1, kWidth - 2, kHeight - 1};
+        POINTL org{0, 0};
+        const ROP4 rop4 = static_cast<ROP4>(rop | (rop << 8));
+        ASSERT_TRUE(EngBitBlt(fast.so, fast.so, nullptr, nullptr, trivial, &target, &at, nullptr, brushList[0], &org, rop4));
+        ASSERT_TRUE(
+            EngBitBltByPixel(slow.so, slow.so, nullptr, nullptr, trivial, &target, &at, nullptr, brushList[0], &org, rop4));
+        ASSERT_EQ(FirstDifference(fast, slow), "") << f.name << ", over itself from " << at.x << "," << at.y << ", ROP3 0x"
+                                                   << std::hex << rop;
+      }
+    }
+    PlatClipDelete(clip);
+    PlatXlateDelete(fromByte);
+    PlatXlateDelete(fromBit);
+    PlatXlateDelete(trivial);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One-bit copies, a word at a time, against the pixel loop at every
+// alignment of source and target within a byte, for runs inside one byte,
+// of whole words and longer, through no translation and a table whose white
+// is an odd value.
+TEST_F(SpanTest, OneBitCopiesAreTheSourceBitsAtEveryAlignment) {
+  TestBitmap src(120, 3, BMF_1BPP);
+  FillMixed(src.so, 51);
+  ULONG blackWhite[2] = {0, 0x00FFFFFFu};
+  XLATEOBJ* table = PlatXlateCreateTable(blackWhite, 2, PAL_INDEXED, 0);
+  for (XLATEOBJ* xlo : {static_cast<XLATEOBJ*>(nullptr), table}) {
+    for (LONG sx = 0; sx < 16; ++sx) {
+      for (LONG dx = 0; dx < 16; ++dx) {
+        for (LONG width : {1, 3, 8, 9, 31, 32, 33, 64, 70, 100}) {
+          TestBitmap fast(120, 3, BMF_1BPP), slow(120, 3, BMF_1BPP);
+          FillMixed(fast.so, static_cast<uint32_t>(sx * 16 + dx));
+          FillMixed(slow.so, static_cast<uint32_t>(sx * 16 + dx));
+          RECTL target{dx, 1, dx + width, 3};
+          POINTL at{sx, 0};
+          ASSERT_TRUE(EngCopyBits(fast.so, src.so, nullptr, xlo, &target, &at));
+          ASSERT_TRUE(EngBitBltByPixel(slow.so, src.so, nullptr, nullptr, xlo, &target, &at, nullptr, nullptr, nullptr,
+                                       0xCCCC));
+          ASSERT_EQ(FirstDifference(fast, slow), "")
+              << "from " << sx << " to " << dx << ", " << width << " pixels" << (xlo != nullptr ? ", table" : "");
+        }
+      }
+    }
+  }
+  PlatXlateDelete(table);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Lines: cosmetic lines (pixels per step along the major axis, ties to the
 // smaller coordinate, the last pixel left out), styles, mixes and clips, and
 // geometric lines with caps, joins, dashes and the transform's scale.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine_test.h"
@@ -194,6 +196,57 @@ TEST_F(EngTest, XformAppliesAndInverts) {
   EXPECT_FALSE(XFORMOBJ_bApplyXform(s, XF_INV_LTOL, 1, &in, &out));
   EXPECT_EQ(XFORMOBJ_iGetXform(s, nullptr), static_cast<ULONG>(GX_SCALE));
   PlatXformDelete(s);
+}
+
+}  // namespace
+
+namespace {
+
+// Cosmetic lines in every direction, with and without a style, drawn with
+// XOR: each pixel the step rule names is inverted exactly once, however
+// the pixels of a row are grouped into spans.
+TEST_F(EngTest, CosmeticLinesInvertEachPixelOnce) {
+  struct Row {
+    const char* name;
+    LONG x0, y0, x1, y1;
+    bool dotted;
+  };
+  const Row rows[] = {
+      {"right, shallow", 2, 3, 40, 9, false},     {"left, shallow", 40, 9, 2, 3, false},
+      {"right, up", 3, 20, 37, 11, false},        {"steep down", 5, 1, 9, 22, false},
+      {"steep up, left", 30, 23, 21, 2, false},   {"horizontal", 1, 12, 39, 12, false},
+      {"horizontal, left", 39, 13, 1, 13, false}, {"dotted shallow", 2, 4, 38, 8, true},
+      {"dotted horizontal", 0, 15, 40, 15, true},
+  };
+  for (const Row& row : rows) {
+    TestBitmap drawn(41, 24, BMF_1BPP), expected(41, 24, BMF_1BPP);
+    FillMixed(drawn.so, 11);
+    FillMixed(expected.so, 11);
+    // The step rule: along the major axis one pixel a step, the minor
+    // coordinate i * d / n rounded with halves to the smaller value, the
+    // last pixel left out; dotted lines draw every other pixel from the first.
+    const LONG dx = row.x1 - row.x0, dy = row.y1 - row.y0;
+    const LONG n = std::max(std::abs(dx), std::abs(dy));
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    for (LONG i = 0; i < n; ++i) {
+      if (row.dotted && i % 2 == 1) continue;
+      const LONG d = xMajor ? dy : dx;
+      // The smallest m with 2 * (i * d - m * n) <= n, that is m >= (2 i d - n) / 2n.
+      LONG m = -1000;
+      while (2 * (static_cast<long long>(i) * d - static_cast<long long>(m) * n) > n) ++m;
+      const LONG x = xMajor ? row.x0 + (dx > 0 ? i : -i) : row.x0 + m;
+      const LONG y = xMajor ? row.y0 + m : row.y0 + (dy > 0 ? i : -i);
+      expected.Set(x, y, expected.At(x, y) ^ 1);
+    }
+    BRUSHOBJ* pbo = PlatBrushCreateSolid(drawn.so, 1, 0);
+    PATHOBJ* ppo = Polyline({Fx(row.x0, row.y0), Fx(row.x1, row.y1)}, false);
+    LINEATTRS la{};
+    la.fl = row.dotted ? LA_ALTERNATE : 0;
+    ASSERT_TRUE(EngStrokePath(drawn.so, ppo, nullptr, nullptr, pbo, nullptr, &la, 0x0707)) << row.name;  // R2_XORPEN
+    EXPECT_EQ(FirstDifference(drawn, expected), "") << row.name;
+    EngDeletePath(ppo);
+    PlatBrushDelete(pbo);
+  }
 }
 
 }  // namespace
