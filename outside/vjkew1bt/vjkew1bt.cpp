@@ -14,7 +14,11 @@ namespace {
 
 constexpr char kCallFile[] = "VJKEW1BT.txt";
 
-std::string Number(long value) { return std::to_string(value); }
+std::string Number(long value) {
+  char text[16];
+  snprintf(text, sizeof(text), "%ld", value);
+  return text;
+}
 
 std::string Hex(DWORD value) {
   char text[16];
