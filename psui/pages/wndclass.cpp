@@ -81,9 +81,10 @@ void UnregisterControlClasses(HINSTANCE instance) {
   for (const ControlClass& entry : kControlClasses) (void)UnregisterClassW(entry.name, instance);
 }
 
-// The controls' own behaviour (preview, printer picture, lists, marked combo
-// box, numeric field, stamp preview, bitmap) comes with their pages; until
-// then each procedure leaves every message to the default procedure.
+// The behaviour of these controls (marked combo box, numeric field, stamp
+// preview, bitmap) comes with their pages; until then each procedure leaves
+// every message to the default procedure. The page preview, the printer
+// picture and the two lists have theirs in ctl_*.cpp.
 LRESULT CALLBACK TorvaneBitmapControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }

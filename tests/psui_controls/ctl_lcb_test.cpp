@@ -234,4 +234,14 @@ TEST_F(ComboListTest, FocusGoesToTheFirstRowOrOn) {
   EXPECT_EQ(GetFocus(), RowAt(0));
 }
 
+TEST_F(ComboListTest, ARowThatCannotBeMadeChangesNothing) {
+  AddRows(2);
+  g_failRows = true;
+  EXPECT_EQ(SendMessageW(list_, WM_USER, 0, 0), -1);
+  g_failRows = false;
+  EXPECT_EQ(GetWindowWord(list_, kLcbRowCount), 2);
+  EXPECT_FALSE(IsWindowEnabled(bar_));
+  EXPECT_EQ(SendMessageW(list_, WM_USER, 0, 0), 2);
+}
+
 }  // namespace

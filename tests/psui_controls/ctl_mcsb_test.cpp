@@ -279,4 +279,24 @@ TEST_F(CategoryBoxTest, TabFromTheOptionsLeavesTheBox) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, 10));
 }
 
+TEST_F(CategoryBoxTest, AFeatureWithoutARowLeavesNoName) {
+  AddFeatures(1);
+  g_failRows = true;
+  EXPECT_EQ(SendMessageW(box_, WM_USER, 0, reinterpret_cast<LPARAM>(u"Lost")), -1);
+  g_failRows = false;
+  EXPECT_EQ(SendMessageW(box_, WM_USER + 5, 0, 0), 1);
+  EXPECT_EQ(GetWindowWord(column_, kLcbRowCount), 1);
+}
+
+TEST_F(CategoryBoxTest, CreationFailsWhenAChildCannotBeMade) {
+  // The right column's measuring box is a marked combo box too.
+  const DWORD before = PlatWindowCount();
+  g_failRows = true;
+  HWND made = CreateWindowExW(0, u"multiplecatbox", u"A\tB", WS_CHILD, 0, 0, 150, 97, dialog_,
+                              reinterpret_cast<HMENU>(9), module_, nullptr);
+  g_failRows = false;
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(PlatWindowCount(), before);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "psui/core/stamp.h"
 #include "psui/pages/ctl_preview.h"
 #include "psui/pages/paper.h"
+#include "psui/core/uidata.h"
 
 namespace {
 
@@ -339,6 +340,35 @@ TEST_F(PaperPreviewTest, CaptionWithoutWorkBuffersChangesNothing) {
   char text[16] = {};
   GetWindowTextA(GetDlgItem(preview_, 3), text, sizeof(text));
   EXPECT_STREQ(text, "Letter");
+}
+
+TEST_F(PaperPreviewTest, FedByThePaperPage) {
+  InstallWith("");
+  UIDATA* ui = FillUiData(printer_, nullptr);
+  ASSERT_NE(ui, nullptr);
+  PSDEVMODE& dm = ui->devMode;
+  memset(dm.dm.dmFormName, 0, sizeof(dm.dm.dmFormName));
+  memcpy(dm.dm.dmFormName, u"Letter", 12);
+  dm.dm.dmPaperSize = 1;
+  dm.dm.dmOrientation = DMORIENT_PORTRAIT;
+  dm.nupIndex = 3;
+  dm.printerNup = 0;
+  dm.qdfLayout = 0;
+  dm.nupBorders = 1;
+  ChangePaperDisplay(dialog_, ui, &dm);
+  InvalidateRect(preview_, nullptr, TRUE);
+  const BYTE* g = GeometryBytes(preview_);
+  EXPECT_EQ(Le32(g, 4), 118u);
+  EXPECT_EQ(Le32(g, 8), 4u);
+  EXPECT_EQ(Le32(g, 12), 80u);
+  EXPECT_EQ(GetWindowWord(preview_, 0), 2);
+  EXPECT_EQ(GetWindowWord(preview_, 2), 2);
+  char text[40] = {};
+  GetWindowTextA(GetDlgItem(preview_, 3), text, sizeof(text));
+  EXPECT_STREQ(text, "Letter");
+  EXPECT_EQ(PixelOf(preview_, 12, 50), kBlack);   // the sheet's left edge
+  EXPECT_EQ(PixelOf(preview_, 46, 100), kBlack);  // the border between the columns
+  DestroyUiData(ui);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ extern "C" const DWORD _tvr_resource_count;
 
 std::vector<Seen> g_commands;
 std::vector<Seen> g_marks;
+bool g_failRows = false;
 
 namespace {
 
@@ -24,6 +25,7 @@ INT_PTR CALLBACK RecordingDialog(HWND dialog, UINT message, WPARAM wParam, LPARA
 // The rows' stand-in: the system combo box, with the two mark messages of
 // the marked combo box recorded.
 LRESULT CALLBACK StandInRow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE && g_failRows) return -1;
   if (message == WM_USER + 100 || message == WM_USER + 101) {
     g_marks.push_back({message, wParam, lParam, window});
     return 0;
@@ -37,6 +39,7 @@ void ControlsTest::SetUp() {
   SheetTest::SetUp();
   g_commands.clear();
   g_marks.clear();
+  g_failRows = false;
   module_ = PlatRegisterModule(DriverFileW("VJKEW1DA.DLL").c_str(), _tvr_resources, _tvr_resource_count);
   ASSERT_NE(module_, nullptr);
   ghInstance = module_;

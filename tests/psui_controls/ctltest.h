@@ -40,3 +40,5 @@ class ControlsTest : public SheetTest {
 // each test's set-up.
 extern std::vector<Seen> g_commands;
 extern std::vector<Seen> g_marks;
+// While set, the stand-in rows refuse to be made (WM_CREATE answers -1).
+extern bool g_failRows;
