@@ -121,6 +121,11 @@ inline constexpr unsigned IDS_PS_FAX_NUMBER = 1571;
 inline constexpr unsigned IDS_PS_FAX_DATA = 1572;
 inline constexpr unsigned IDS_PS_POSTER_OVERLAP = 1617;
 
+// The page preview control: the face of its caption line (at most 31
+// characters).
+inline constexpr unsigned IDS_PS_PREVIEW_FONT = 806;
+static_assert(IDS_PS_CAPTION_SETTING < IDS_PS_PREVIEW_FONT && IDS_PS_PREVIEW_FONT < IDS_PS_COPIES_RANGE);
+
 // Controls of the paper page (template 301).
 inline constexpr unsigned IDC_PS_BLACK_WHITE = 2050;
 inline constexpr unsigned IDC_PS_PAPER_LABEL = 2350;

@@ -236,6 +236,11 @@ extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES sa, BOOL manualReset
   return CreateEventW(sa, manualReset, initialState, wide.c_str());
 }
 
+extern "C" HANDLE WINAPI OpenEventW(DWORD, BOOL, LPCWSTR name) {
+  if (tvr::InjectedFailure("OpenEventW")) return nullptr;
+  return tvr::OpenObject(tvr::SyncKind::Event, name);
+}
+
 extern "C" BOOL WINAPI SetEvent(HANDLE event) { return tvr::SetEventState(event, true); }
 
 extern "C" BOOL WINAPI ResetEvent(HANDLE event) { return tvr::SetEventState(event, false); }

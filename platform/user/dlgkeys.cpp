@@ -117,7 +117,13 @@ extern "C" HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previou
   std::vector<HWND> list;
   Controls(dialog, &list);
   if (previous) std::reverse(list.begin(), list.end());
-  const auto at = std::find(list.begin(), list.end(), control);
+  auto at = std::find(list.begin(), list.end(), control);
+  // A window inside a control (the child of a custom control) stands at the
+  // place of the control that holds it.
+  for (HWND up = control; at == list.end() && up != nullptr && up != dialog;) {
+    up = GetParent(up);
+    at = std::find(list.begin(), list.end(), up);
+  }
   const size_t start = at == list.end() ? 0 : static_cast<size_t>(at - list.begin()) + 1;
   for (size_t k = 0; k < list.size(); ++k) {
     const HWND h = list[(start + k) % list.size()];

@@ -81,21 +81,3 @@ void UnregisterControlClasses(HINSTANCE instance) {
   for (const ControlClass& entry : kControlClasses) (void)UnregisterClassW(entry.name, instance);
 }
 
-// The controls' own behaviour (preview, printer picture, lists) comes with
-// their pages; until then each procedure here leaves every message to the
-// default procedure. The others live in the ctl_*.cpp files.
-LRESULT CALLBACK TorvanePaperControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK MCSBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK LCBControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TorvanePrinterBmpControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}

@@ -313,4 +313,25 @@ TEST_F(MutexTest, ThreadIdsDifferBetweenThreads) {
   EXPECT_EQ(GetCurrentThreadId(), mine);
 }
 
+TEST_F(MutexTest, OpenEventFindsOnlyALiveEventOfThatName) {
+  EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Global\\Ev"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, u"Global\\Ev");
+  ASSERT_NE(event, nullptr);
+  HANDLE opened = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Global\\Ev");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened, event);
+  EXPECT_TRUE(SetEvent(opened));
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\Mx");
+  EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Global\\Mx"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  CloseHandle(mutex);
+  CloseHandle(opened);
+  CloseHandle(event);
+  EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Global\\Ev"), nullptr);
+}
+
 }  // namespace

@@ -152,6 +152,11 @@ static_assert(sizeof(HDITEMW) == 44);
 #define HDN_ITEMCHANGINGW (HDN_FIRST - 20)
 #define HDN_ITEMCHANGEDW (HDN_FIRST - 21)
 #define HDN_ITEMCLICKW (HDN_FIRST - 22)
+// Dragging a divider: the parent answers TRUE to HDN_BEGINTRACKW or
+// HDN_TRACKW to refuse the drag or the width; HDN_ENDTRACKW ends it.
+#define HDN_BEGINTRACKW (HDN_FIRST - 26)
+#define HDN_ENDTRACKW (HDN_FIRST - 27)
+#define HDN_TRACKW (HDN_FIRST - 28)
 typedef struct tagNMHEADERW {
   NMHDR hdr;
   int iItem;

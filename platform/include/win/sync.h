@@ -81,6 +81,10 @@ PLATAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual
 // CreateEventW with an ANSI name.
 PLATAPI HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState,
                                    LPCSTR name);
+// A new handle to the existing event of that name; NULL with
+// ERROR_FILE_NOT_FOUND when there is none, ERROR_INVALID_HANDLE when the name
+// belongs to a mutex, ERROR_INVALID_PARAMETER for a null name.
+PLATAPI HANDLE WINAPI OpenEventW(DWORD access, BOOL inheritHandle, LPCWSTR name);
 // Sets the event: a manual-reset event stays set and frees every waiter, an
 // automatic one frees one waiter and is cleared by it. FALSE with
 // ERROR_INVALID_HANDLE for a handle that is not an event.
