@@ -159,6 +159,22 @@ inline constexpr unsigned IDC_PS_REVERSE = 2403;
 inline constexpr unsigned IDC_PS_MANUAL_DUPLEX = 2404;
 inline constexpr unsigned IDC_PS_PRINTER_PICTURE_LABEL = 3001;
 inline constexpr unsigned IDC_PS_PRINTER_PICTURE = 3002;
+// The paper page's output destination with its file, user-name and PIN
+// fields, and the frame between its lists.
+inline constexpr unsigned IDC_PS_OUTPUT_LABEL = 2354;
+inline constexpr unsigned IDC_PS_OUTPUT = 2355;
+inline constexpr unsigned IDC_PS_FILE_LABEL = 2356;
+inline constexpr unsigned IDC_PS_FILE = 2357;
+inline constexpr unsigned IDC_PS_PAPER_FRAME = 2364;
+inline constexpr unsigned IDC_PS_USER_LABEL = 2399;
+inline constexpr unsigned IDC_PS_USER = 2400;
+inline constexpr unsigned IDC_PS_PIN_LABEL = 2401;
+inline constexpr unsigned IDC_PS_PIN = 2402;
+// The advanced paper dialog the paper page opens, and the conflicts dialogs
+// shown after a change and on apply.
+inline constexpr unsigned IDD_PS_ADVANCED_PAPER = 2580;
+inline constexpr unsigned IDD_PS_CONFLICTS = 305;
+inline constexpr unsigned IDD_PS_APPLY_CONFLICTS = 315;
 
 // The numeric field and the marked combo box: the unit names of the range
 // errors, the unit check boxes of the dialogs that show them, and the

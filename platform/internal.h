@@ -26,7 +26,16 @@ __attribute__((weak)) void TvrResetGdi();
 __attribute__((weak)) void TvrResetCompstui();
 }
 
+struct _PSP;
+
 namespace tvr {
+
+// Whether `window` is a dialog that EndDialog ended, with the result it was
+// ended with; false for any other window.
+bool UserDialogEnded(HWND window, INT_PTR* result);
+// Frees a page made by CreatePropertySheetPageW that no sheet ever took,
+// without a word to its callback; nothing for null or a page in a sheet.
+void UserDropPropertySheetPage(_PSP* page);
 
 // Failure injection at the top of a service: counts the call of `api` and
 // answers the error armed for it (PlatFailNext and its kin), or nothing when

@@ -1,10 +1,12 @@
 // The common property-sheet library: one sheet function's sheet from
 // PROPSHEETUI_REASON_INIT to DESTROY, the callback through which it adds
 // pages and sets its result, and the frame with OK, Cancel and Apply that a
-// host drives. Pages get their callbacks and notifications in the order the
-// library sends them: ADDREF when added, CREATE and WM_INITDIALOG at the
-// first showing, SETACTIVE and KILLACTIVE around each showing, APPLY to each
-// created page in order, RESET on Cancel, RELEASE when the sheet ends.
+// host drives. The frame is the window layer's modeless property sheet over
+// the added pages, so pages get their callbacks and notifications in the
+// order that one protocol sends them: ADDREF when added, CREATE and
+// WM_INITDIALOG at the first showing, SETACTIVE and KILLACTIVE around each
+// showing, APPLY to each created page in order, RESET on Cancel, RELEASE
+// when the sheet ends.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -12,10 +14,10 @@
 #include <new>
 #include <vector>
 
-#include "compstui/pagewnd.h"
 #include "internal.h"
 #include "win/compstui.h"
 #include "win/error.h"
+#include "win/prsht.h"
 
 namespace {
 
@@ -26,10 +28,8 @@ constexpr DWORD kMaxPageRecord = 4096;
 constexpr DWORD kMinPageRecord = 40;
 
 struct Page {
-  std::vector<BYTE> record;  // the driver's record as added, dwSize bytes
-  HWND window = nullptr;
-  bool createTried = false;
-  bool changed = false;  // the page sent PSM_CHANGED since the last apply
+  std::vector<BYTE> record;        // the driver's record as added, for the host to read
+  HPROPSHEETPAGE handle = nullptr;  // the window layer's page; null once the frame took it down
   PROPSHEETPAGEW* psp() { return reinterpret_cast<PROPSHEETPAGEW*>(record.data()); }
 };
 
@@ -46,7 +46,6 @@ struct Sheet {
   bool closed = false;
   bool closedWithOk = false;
   bool destroying = false;  // DESTROY is under way: results are no longer sent back
-  bool applyEnabled = false;
 };
 
 struct Hosting {
@@ -74,13 +73,6 @@ LONG CallSheet(Sheet* sheet, WORD reason, LPARAM lParam) {
   return sheet->function(&sheet->info, lParam);
 }
 
-// The page callback of a page that asked for one.
-void PageCallback(Page& page, UINT message) {
-  PROPSHEETPAGEW* psp = page.psp();
-  if ((psp->dwFlags & PSP_USECALLBACK) != 0 && psp->pfnCallback != nullptr)
-    psp->pfnCallback(message == PSPCB_CREATE ? nullptr : page.window, message, psp);
-}
-
 LONG_PTR AddPage(Sheet* sheet, const PROPSHEETPAGEW* psp) {
   if (psp == nullptr || psp->dwSize < kMinPageRecord || psp->dwSize > kMaxPageRecord) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -90,10 +82,13 @@ LONG_PTR AddPage(Sheet* sheet, const PROPSHEETPAGEW* psp) {
     if (sheet->up || sheet->destroying) SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  // The window layer keeps its own copy and tells the callback PSPCB_ADDREF.
+  HPROPSHEETPAGE handle = CreatePropertySheetPageW(psp);
+  if (handle == nullptr) return 0;
   Page& page = sheet->pages.emplace_back();
+  page.handle = handle;
   page.record.assign(reinterpret_cast<const BYTE*>(psp), reinterpret_cast<const BYTE*>(psp) + psp->dwSize);
   if (psp->dwSize < sizeof(PROPSHEETPAGEW)) page.record.resize(sizeof(PROPSHEETPAGEW), 0);
-  PageCallback(page, PSPCB_ADDREF);
   // The page's handle: its position plus one, tagged so it is never null.
   return static_cast<LONG_PTR>(0x10000 | sheet->pages.size());
 }
@@ -127,75 +122,65 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
   }
 }
 
-LRESULT Notify(Sheet* sheet, Page& page, UINT code, LPARAM lParam) {
-  if (page.window == nullptr) return 0;
-  return tvr::CpsuiNotifyPage(sheet->frame, page.window, code, lParam);
+bool ApplyEnabled(const Sheet* sheet) {
+  if (sheet->frame == nullptr || (sheet->header.Flags & PSUIHDRF_NOAPPLYNOW) != 0) return false;
+  return IsWindowEnabled(GetDlgItem(sheet->frame, IDC_PS_APPLYNOW)) != FALSE;
 }
 
-// Creates the page's dialog at its first showing; false when it cannot be made.
-bool CreatePage(Sheet* sheet, Page& page) {
-  if (page.window != nullptr) return true;
-  if (page.createTried) return false;
-  page.createTried = true;
-  PROPSHEETPAGEW* psp = page.psp();
-  if ((psp->dwFlags & PSP_USECALLBACK) != 0 && psp->pfnCallback != nullptr &&
-      psp->pfnCallback(nullptr, PSPCB_CREATE, psp) == 0)
-    return false;
-  page.window = tvr::CpsuiCreatePageWindow(sheet->frame, psp);
-  return page.window != nullptr;
-}
-
+// Shows page `index`: the shown page may refuse to go (PSN_KILLACTIVE); the
+// page is made at its first showing and hears PSN_SETACTIVE.
 bool Activate(Sheet* sheet, DWORD index) {
-  if (index >= sheet->pages.size()) return false;
-  if (sheet->up && index != sheet->current && Notify(sheet, sheet->pages[sheet->current], PSN_KILLACTIVE, 0) != 0)
-    return false;
+  if (sheet->frame == nullptr || index >= sheet->pages.size()) return false;
+  if (SendMessageW(sheet->frame, PSM_SETCURSEL, index, 0) == 0) return false;
   sheet->current = index;
-  Page& page = sheet->pages[index];
-  if (!CreatePage(sheet, page)) return false;
-  Notify(sheet, page, PSN_SETACTIVE, 0);
   return true;
 }
 
-// PSN_APPLY to every created page in order; false when one refuses.
-bool ApplyPages(Sheet* sheet, LPARAM closing) {
-  if (Notify(sheet, sheet->pages[sheet->current], PSN_KILLACTIVE, 0) != 0) return false;
-  for (DWORD i = 0; i < sheet->pages.size(); ++i) {
-    const LRESULT answer = Notify(sheet, sheet->pages[i], PSN_APPLY, closing);
-    if (answer == PSNRET_INVALID) (void)Activate(sheet, i);
-    if (answer == PSNRET_INVALID || answer == PSNRET_INVALID_NOCHANGEPAGE) return false;
-  }
-  for (Page& page : sheet->pages) page.changed = false;
-  sheet->applyEnabled = false;
-  return true;
+// OK or Cancel through the frame's buttons; true when the sheet closed.
+bool Close(Sheet* sheet, bool ok) {
+  if (sheet->frame == nullptr) return !ok;  // a sheet without its frame can only be cancelled
+  SendMessageW(sheet->frame, PSM_PRESSBUTTON, ok ? PSBTN_OK : PSBTN_CANCEL, 0);
+  INT_PTR result = 0;
+  return tvr::UserDialogEnded(sheet->frame, &result);
 }
 
 BOOL Press(Sheet* sheet, DWORD button) {
   if (!sheet->up || sheet->closed) return FALSE;
   switch (button) {
     case PLATSHEET_APPLY:
-      if (!sheet->applyEnabled || (sheet->header.Flags & PSUIHDRF_NOAPPLYNOW) != 0) return FALSE;
-      return ApplyPages(sheet, 0) ? TRUE : FALSE;
+      if (!ApplyEnabled(sheet)) return FALSE;
+      return SendMessageW(sheet->frame, PSM_APPLY, 0, 0) != 0 ? TRUE : FALSE;
     case PLATSHEET_OK:
-      if (!ApplyPages(sheet, 1)) return FALSE;
-      sheet->closed = true;
-      sheet->closedWithOk = true;
-      return TRUE;
     case PLATSHEET_CANCEL:
-      if (Notify(sheet, sheet->pages[sheet->current], PSN_QUERYCANCEL, 0) != 0) return FALSE;
-      for (Page& page : sheet->pages) Notify(sheet, page, PSN_RESET, 0);
+      if (!Close(sheet, button == PLATSHEET_OK)) return FALSE;
       sheet->closed = true;
+      sheet->closedWithOk = button == PLATSHEET_OK;
       return TRUE;
     default:
       return FALSE;
   }
 }
 
-// The frame: shown with its first page, driven by the host, then taken down
-// with its pages.
+// The frame: the window layer's modeless sheet over the pages, shown with
+// its first page, driven by the host, then taken down with its pages (each
+// page's callback hears PSPCB_RELEASE).
 void RunFrame(Sheet* sheet) {
-  sheet->frame = tvr::CpsuiCreateFrameWindow(sheet->owner);
+  std::vector<HPROPSHEETPAGE> handles;
+  for (Page& page : sheet->pages) handles.push_back(page.handle);
+  PROPSHEETHEADERW frame{};
+  frame.dwSize = sizeof(frame);
+  frame.dwFlags = PSH_MODELESS | ((sheet->header.Flags & PSUIHDRF_NOAPPLYNOW) != 0 ? PSH_NOAPPLYNOW : 0);
+  frame.hwndParent = sheet->owner;
+  frame.pszCaption = sheet->header.pTitle;
+  frame.nPages = static_cast<UINT>(handles.size());
+  frame.phpage = handles.data();
+  const INT_PTR made = PropertySheetW(&frame);
+  // The sheet owns the pages from here on, and destroys them when it cannot
+  // be made.
+  for (Page& page : sheet->pages) page.handle = nullptr;
+  sheet->frame = made > 0 ? reinterpret_cast<HWND>(made) : nullptr;
+  sheet->current = 0;
   sheet->up = true;
-  (void)Activate(sheet, 0);
   PLATSHEETHOST host = nullptr;
   void* context = nullptr;
   {
@@ -207,13 +192,17 @@ void RunFrame(Sheet* sheet) {
   if (host != nullptr) host(sheet, context);
   if (!sheet->closed) (void)Press(sheet, PLATSHEET_CANCEL);
   sheet->up = false;
-  for (Page& page : sheet->pages) {
-    tvr::CpsuiDestroyPageWindow(page.window);
-    PageCallback(page, PSPCB_RELEASE);
-    page.window = nullptr;
-  }
-  tvr::CpsuiDestroyFrameWindow(sheet->frame);
+  if (sheet->frame != nullptr) DestroyWindow(sheet->frame);
   sheet->frame = nullptr;
+}
+
+// Drops the pages no frame took (the sheet function failed): they were never
+// part of a sheet, so their callbacks hear nothing more.
+void DropPages(Sheet* sheet) {
+  for (Page& page : sheet->pages) {
+    if (page.handle != nullptr) tvr::UserDropPropertySheetPage(page.handle);
+    page.handle = nullptr;
+  }
 }
 
 void Forget(Sheet* sheet) {
@@ -238,26 +227,6 @@ LONG RunSheet(Sheet* sheet) {
 
 }  // namespace
 
-namespace tvr {
-
-BOOL CpsuiFrameMessage(HWND frame, UINT message, WPARAM wParam) {
-  if (frame == nullptr || (message != PSM_CHANGED && message != PSM_UNCHANGED)) return FALSE;
-  Sheet* sheet = nullptr;
-  {
-    Hosting& all = Sheets();
-    std::lock_guard guard(all.lock);
-    for (Sheet* s : all.open)
-      if (s->frame == frame) sheet = s;
-  }
-  if (sheet == nullptr) return FALSE;
-  for (Page& page : sheet->pages)
-    if (page.window == reinterpret_cast<HWND>(wParam)) page.changed = message == PSM_CHANGED;
-  sheet->applyEnabled = std::any_of(sheet->pages.begin(), sheet->pages.end(), [](const Page& p) { return p.changed; });
-  return TRUE;
-}
-
-}  // namespace tvr
-
 extern "C" {
 
 LONG PlatCommonPropertySheetUI(HWND owner, PFNPROPSHEETUI sheetFunction, LPARAM lParam, LPDWORD result) {
@@ -279,6 +248,7 @@ LONG PlatCommonPropertySheetUI(HWND owner, PFNPROPSHEETUI sheetFunction, LPARAM 
   LONG answer = ERR_CPSUI_GETLASTERROR;
   if (CallSheet(sheet, PROPSHEETUI_REASON_INIT, lParam) > 0) answer = RunSheet(sheet);
   if (result != nullptr) *result = static_cast<DWORD>(sheet->info.Result);
+  DropPages(sheet);
   Forget(sheet);
   delete sheet;
   return answer;
@@ -305,8 +275,8 @@ BOOL PlatSheetPage(HANDLE handle, DWORD index, PROPSHEETPAGEW* page) {
 
 HWND PlatSheetPageWindow(HANDLE handle, DWORD index) {
   Sheet* sheet = SheetOf(handle);
-  if (sheet == nullptr || index >= sheet->pages.size()) return nullptr;
-  return sheet->pages[index].window;
+  if (sheet == nullptr || sheet->frame == nullptr || index >= sheet->pages.size()) return nullptr;
+  return reinterpret_cast<HWND>(SendMessageW(sheet->frame, PSM_INDEXTOHWND, index, 0));
 }
 
 DWORD PlatSheetCurrentPage(HANDLE handle) {
@@ -327,8 +297,7 @@ BOOL PlatSheetPress(HANDLE handle, DWORD button) {
 
 BOOL PlatSheetApplyEnabled(HANDLE handle) {
   Sheet* sheet = SheetOf(handle);
-  if (sheet == nullptr || (sheet->header.Flags & PSUIHDRF_NOAPPLYNOW) != 0) return FALSE;
-  return sheet->applyEnabled ? TRUE : FALSE;
+  return sheet != nullptr && ApplyEnabled(sheet) ? TRUE : FALSE;
 }
 
 BOOL PlatSheetInfoHeader(HANDLE handle, PROPSHEETUI_INFO_HEADER* header) {

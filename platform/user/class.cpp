@@ -141,6 +141,7 @@ extern "C" void TvrResetUser() {
     All().atoms.clear();
   }
   tvr::UserResetMessageBoxes();
+  tvr::UserResetHelp();
   tvr::UserResetDialogs();
   tvr::UserResetMessages();
   tvr::UserResetWindows();

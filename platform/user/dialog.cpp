@@ -278,6 +278,13 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
   return TRUE;
 }
 
+bool tvr::UserDialogEnded(HWND window, INT_PTR* result) {
+  auto w = tvr::WndGet(window);
+  if (!w || !w->dialog || !w->dialog->ended) return false;
+  if (result != nullptr) *result = w->dialog->result;
+  return true;
+}
+
 extern "C" void PlatSetModalDriver(PLATMODALDRIVER driver, void* context) {
   M().driver = driver;
   M().context = context;

@@ -2,6 +2,7 @@
 // frame (a dialog with OK, Cancel, Apply and Help), pages made from their
 // templates when first selected, and the apply protocol of PSN_KILLACTIVE,
 // PSN_APPLY, PSN_QUERYCANCEL and PSN_RESET with answers in DWL_MSGRESULT.
+// compstui's frames are modeless sheets of this one protocol.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,7 @@ struct Sheet {
   HWND frame = nullptr;
   INT_PTR restart = 0;   // ID_PSRESTARTWINDOWS / ID_PSREBOOTSYSTEM asked by a page
   bool applied = false;  // OK or Apply went through
+  bool modeless = false; // the record lives as long as the frame
 };
 
 Sheet* SheetOf(HWND frame) {
@@ -79,7 +81,9 @@ HWND MakePage(Sheet* s, size_t index) {
   if (bytes == nullptr) return nullptr;
   page->window = tvr::UserCreateDialog(p->hInstance, bytes, size, s->frame, p->pfnDlgProc, reinterpret_cast<LPARAM>(p),
                                        false, true);
-  if (page->window != nullptr) MoveWindow(page->window, kMargin, kMargin + kTabHeight, 0, 0, FALSE);
+  // The page goes below the tabs and keeps the size of its template.
+  if (page->window != nullptr)
+    SetWindowPos(page->window, nullptr, kMargin, kMargin + kTabHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   return page->window;
 }
 
@@ -255,9 +259,18 @@ LRESULT SheetMessage(Sheet* s, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void FreeSheet(Sheet* s);
+
 INT_PTR CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
   Sheet* s = SheetOf(frame);
   if (s == nullptr) return FALSE;
+  if (message == WM_NCDESTROY && s->modeless) {
+    // The pages' windows went with the frame; the pages and the record follow.
+    SetWindowLongW(frame, DWL_USER, 0);
+    FreeSheet(s);
+    delete s;
+    return TRUE;
+  }
   if (message == WM_COMMAND) return Button(s, LOWORD(wParam));
   if (message >= PSM_SETCURSEL && message <= PSM_GETRESULT) {
     SetWindowLongW(frame, DWL_MSGRESULT, static_cast<LONG>(SheetMessage(s, message, wParam, lParam)));
@@ -327,6 +340,12 @@ void FreeSheet(Sheet* s) {
 
 }  // namespace
 
+void tvr::UserDropPropertySheetPage(HPROPSHEETPAGE page) {
+  if (page == nullptr || page->inSheet) return;
+  if (page->window != nullptr && IsWindow(page->window)) DestroyWindow(page->window);
+  delete page;
+}
+
 extern "C" HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
   if (tvr::InjectedFailure("CreatePropertySheetPageW")) return nullptr;
   if (page == nullptr || page->dwSize < PROPSHEETPAGEW_V1_SIZE) {
@@ -352,7 +371,6 @@ extern "C" BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE page) {
 }
 
 extern "C" INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
-  if (tvr::InjectedFailure("PropertySheetW")) return -1;
   if (header == nullptr || header->dwSize < PROPSHEETHEADERW_V1_SIZE) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
@@ -370,6 +388,11 @@ extern "C" INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     s->pages.push_back(page);
     s->changed.push_back(false);
   }
+  s->modeless = (header->dwFlags & PSH_MODELESS) != 0;
+  if (tvr::InjectedFailure("PropertySheetW")) {
+    FreeSheet(s.get());
+    return -1;
+  }
   if ((header->dwFlags & PSH_USECALLBACK) != 0 && header->pfnCallback != nullptr) {
     header->pfnCallback(nullptr, PSCB_PRECREATE, 0);
   }
@@ -382,15 +405,21 @@ extern "C" INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     header->pfnCallback(frame, PSCB_INITIALIZED, 0);
   }
   const UINT start = (header->dwFlags & PSH_USEPSTARTPAGE) != 0 ? 0 : header->nStartPage;
-  if (!s->pages.empty() && !Select(s.get(), static_cast<int>(std::min<size_t>(start, s->pages.size() - 1)))) {
+  const bool started =
+      s->pages.empty() || Select(s.get(), static_cast<int>(std::min<size_t>(start, s->pages.size() - 1)));
+  if (s->modeless) {
+    // A modeless sheet whose start page cannot be made stays up without a
+    // page shown: its owner may still show another or close it. The record
+    // lives as long as the frame; the owner destroys the frame.
+    ShowWindow(frame, SW_SHOW);
+    s.release();
+    return reinterpret_cast<INT_PTR>(frame);
+  }
+  if (!started) {
+    s->modeless = false;
     DestroyWindow(frame);
     FreeSheet(s.get());
     return -1;
-  }
-  if ((header->dwFlags & PSH_MODELESS) != 0) {
-    ShowWindow(frame, SW_SHOW);
-    s.release();  // lives as long as the frame; a modeless sheet's owner destroys it
-    return reinterpret_cast<INT_PTR>(frame);
   }
   const INT_PTR result = tvr::UserRunModal(frame, header->hwndParent);
   FreeSheet(s.get());

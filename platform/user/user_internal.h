@@ -6,5 +6,7 @@ namespace tvr {
 
 // Forgets every recorded message box and scripted answer.
 void UserResetMessageBoxes();
+// Forgets every recorded help call.
+void UserResetHelp();
 
 }  // namespace tvr

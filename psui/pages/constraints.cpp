@@ -74,7 +74,54 @@ bool ReportForbidden(const CONSTRAINTENTRY* e, UIGROUP* forbidding, UIGROUP* gro
   return true;
 }
 
+// Resolves a tray placeholder in the entry's first option, once: an entry
+// whose placeholder names no tray is disabled for the life of the PPD object.
+void ResolvePlaceholder(UIDATA* uidata, CONSTRAINTENTRY* e) {
+  if (e->option1 < kFirstPlaceholder || e->option1 == 0xFFFF) return;
+  e->option1 = TvrGetTrayIndexForConstraint(uidata, e);
+  if (e->option1 == 0xFFFF) e->group1 = 0xFFFF;
+}
+
+// Whether one side of an entry holds: the group's selection is the option,
+// or for option 255 names no option called None or False.
+bool SideHolds(const UIDATA* uidata, const PSDEVMODE* dm, WORD group, WORD option) {
+  const WORD selection = SelectionOf(uidata, dm, group);
+  return option == selection || (option == 255 && !FeatureSelectionNone(uidata->ppd, group, selection));
+}
+
 }  // namespace
+
+BOOL CheckConstraint(const CONSTRAINTENTRY* entry, UIDATA* uidata, const PSDEVMODE* dm) {
+  if (entry == nullptr || !IsValidUiData(uidata) || dm == nullptr) return FALSE;
+  if (entry->group1 == 0xFFFF || entry->group2 == 0xFFFF) return FALSE;
+  return SideHolds(uidata, dm, entry->group1, entry->option1) && SideHolds(uidata, dm, entry->group2, entry->option2)
+             ? TRUE
+             : FALSE;
+}
+
+DWORD EnumConstraintConflicts(UIDATA* uidata, const PSDEVMODE* dm, CONSTRAINTCALLBACK callback, PVOID context) {
+  if (!IsValidUiData(uidata) || dm == nullptr || uidata->ppd->constraints == nullptr) return 0;
+  PPDOBJ* ppd = uidata->ppd;
+  DWORD count = 0;
+  CONSTRAINTENTRY* e = ConstraintEntries(ppd->constraints);
+  for (WORD i = 0; i < ppd->constraints->count; i++, e++) {
+    ResolvePlaceholder(uidata, e);
+    if (!CheckConstraint(e, uidata, dm)) continue;
+    if (e->group2 < ppd->docGroups && uidata->sheetKind == UIDATA_DEVICE_SHEET) continue;
+    UIGROUP* first = GroupAt(ppd, e->group1);
+    UIGROUP* second = GroupAt(ppd, e->group2);
+    if (first == nullptr || second == nullptr) continue;
+    UIOPTION* firstOption = e->option1 == 255 ? UIGROUP_GetOptions(first) : OptionAt(first, e->option1);
+    UIOPTION* secondOption = OptionAt(second, SelectionOf(uidata, dm, e->group2));
+    count++;
+    if (callback != nullptr && !callback(first, firstOption, second, secondOption, context)) break;
+  }
+  return count & 0xFFFF;
+}
+
+WORD ConstraintGroupIndex(const PPDOBJ* ppd, const UIGROUP* group) {
+  return ppd == nullptr || group == nullptr ? 0xFFFF : PackedIndex(ppd, group);
+}
 
 WORD TvrGetTrayIndexForConstraint(UIDATA* uidata, const CONSTRAINTENTRY* entry) {
   if (!IsValidUiData(uidata) || entry == nullptr || entry->option1 < kFirstPlaceholder) return 0xFFFF;
@@ -118,10 +165,7 @@ DWORD EnumConstraintConflictsForOptFeat(UIGROUP* group, UIDATA* uidata, const PS
   CONSTRAINTENTRY* e = ConstraintEntries(ppd->constraints);
   for (WORD i = 0; i < ppd->constraints->count; i++, e++) {
     if (e->group2 != g) continue;
-    if (e->option1 >= kFirstPlaceholder && e->option1 != 0xFFFF) {
-      e->option1 = TvrGetTrayIndexForConstraint(uidata, e);
-      if (e->option1 == 0xFFFF) e->group1 = 0xFFFF;
-    }
+    ResolvePlaceholder(uidata, e);
     if (e->group1 == 0xFFFF) continue;
     WORD selection = SelectionOf(uidata, dm, e->group1);
     bool applies = e->option1 == selection || (e->option1 == 255 && !FeatureSelectionNone(ppd, e->group1, selection));

@@ -3,6 +3,8 @@
 // derived from pages per sheet, and the selections the lists show.
 #include "psui/pages/paper.h"
 
+#include <cstring>
+
 #include "common/spoolaccess.h"
 #include "common/strcopy.h"
 #include "psui/core/forms.h"
@@ -146,4 +148,23 @@ DWORD WriteCurrentFormReference(UIDATA* uidata) {
   const BYTE* selected = Selection(uidata, UIGRP_INPUTSLOT);
   const DWORD source = selected != nullptr && *selected != kNone ? *selected : 0;
   return TvrSetPrinterData(uidata->printer, name, REG_DWORD, reinterpret_cast<const BYTE*>(&source), sizeof(source));
+}
+
+void TakeResolvedSelections(UIDATA* uidata) {
+  PSDEVMODE& dm = uidata->devMode;
+  const BYTE* paper = Selection(uidata, UIGRP_PAGESIZE);
+  if (paper != nullptr && *paper < uidata->paperCount && OptionAt(Group(uidata, UIGRP_PAGESIZE), *paper) != nullptr) {
+    dm.dm.dmPaperSize = static_cast<short>(static_cast<const WORD*>(uidata->paperNumbers)[*paper]);
+    CopyStringW(dm.dm.dmFormName, static_cast<const PAPERNAME*>(uidata->paperNames)[*paper], 32);
+    PaperFieldsSet(&dm);
+  }
+  const BYTE* duplex = Selection(uidata, UIGRP_DUPLEX);
+  if (duplex != nullptr && *duplex <= DMDUP_HORIZONTAL - 1) dm.dm.dmDuplex = static_cast<short>(*duplex + 1);
+}
+
+BOOL TakeAdvancedPaperResult(UIDATA* uidata, const UIDATA* copy, INT_PTR result) {
+  if (result != 1 || copy == nullptr || std::memcmp(&copy->devMode, &uidata->devMode, sizeof(PSDEVMODE)) == 0)
+    return FALSE;
+  uidata->devMode = copy->devMode;
+  return TRUE;
 }

@@ -36,6 +36,15 @@ void SetDuplexMode(UIDATA* uidata, SHORT duplex);
 // on with a PPD that declares manual duplex, else 1; with one page a mode
 // of 1 or 2 becomes 0.
 void UpdateLayoutMode(UIDATA* uidata);
+// After the conflicts dialog changed the selections: dmPaperSize and
+// dmFormName from the PageSize selection (when it names a paper of the
+// list) and dmDuplex from the Duplex selection, so that the record says what
+// the selections say.
+void TakeResolvedSelections(UIDATA* uidata);
+// The end of the advanced paper dialog that ran on `copy`, a copy of the
+// whole context: when it ended with 1 and the copy's PSDEVMODE differs from
+// the working one, the copy's replaces it and the answer is TRUE.
+BOOL TakeAdvancedPaperResult(UIDATA* uidata, const UIDATA* copy, INT_PTR result);
 // The form reference of the current paper: a REG_DWORD printer-data value
 // named after the paper's display name holding the InputSlot selection.
 // The spooler's status.

@@ -10,7 +10,11 @@
 #include "psui/core/ppd/ppdkeys.h"
 #include "psui/core/ppd/ppdobj.h"
 #include "psui/pages/ctl_scroll.h"
+#include "psui/pages/constraints.h"
 #include "psui/pages/dlgutil.h"
+#include "psui/pages/drawutil.h"
+#include "psui/pages/outputto.h"
+#include "psui/pages/pagehelp.h"
 #include "psui/pages/pages.h"
 #include "psui/pages/paper.h"
 #include "psui/pages/pserror.h"
@@ -26,6 +30,20 @@ constexpr DWORD kRotateBit = 1u << 21;
 constexpr DWORD kManualDuplexBit = 0x8;
 constexpr int kCopiesRangeError = 809;
 constexpr UINT kNupCounts = 8;
+constexpr UINT kPictureTray = WM_USER + 1;
+// A caption of reverse order at most this long fits half the box's height.
+constexpr int kShortReverseCaption = 28;
+
+// The page's help contexts by control; 5099: no help of its own.
+// clang-format off
+constexpr DWORD kPaperHelp[] = {
+    2350, 5100, 2351, 5100, 2352, 5101, 2353, 5101, 2354, 5102, 2355, 5102, 2356, 5103, 2357, 5103,
+    2399, 5122, 2400, 5122, 2358, 5099, 2359, 5111, 2360, 5112, 2361, 5113, 2362, 5114, 2392, 5120,
+    2393, 5120, 2370, 5099, 2371, 5104, 2372, 5105, 2373, 5106, 2375, 5107, 2376, 5107, 2385, 5107,
+    2050, 6000, 2382, 5110, 3002, 5096, 3001, 5096, 2396, 5094, 2397, 5094, 2401, 5097, 2402, 5097,
+    2403, 5125, 2404, 7102, 2364, 5099, 2387, 5115, 2388, 5116, 2389, 5117, 2390, 5118, 2391, 5119,
+    2395, 5121, 2398, 5123, 0, 0};
+// clang-format on
 
 UIDATA* Context(HWND page) { return reinterpret_cast<UIDATA*>(static_cast<LONG_PTR>(GetWindowLongW(page, DWL_USER))); }
 void Answer(HWND page, LONG value) { SetWindowLongW(page, DWL_MSGRESULT, value); }
@@ -42,6 +60,8 @@ UIGROUP* MediaGroup(UIDATA* ui) {
   UIGROUP* group = FindUiGroup(ui->ppd, "MediaType");
   return group != nullptr ? group : FindUiGroup(ui->ppd, "QKMediaType");
 }
+
+UIGROUP* Predefined(UIDATA* ui, WORD which) { return ui->ppd->predefined[which]; }
 
 // Whether the QDF step is installed, as the sheet noted it at the first
 // WM_INITDIALOG.
@@ -76,6 +96,15 @@ void ShowPaperAndSource(HWND page, UIDATA* ui) {
   SendDlgItemMessageW(page, IDC_PS_SOURCE, CB_SETCURSEL, shown.source, 0);
 }
 
+// Checks the duplex radio of the record's duplex mode.
+void SetDuplex(HWND page, UIDATA* ui) {
+  const short duplex = ui->devMode.dm.dmDuplex;
+  const int checked = duplex == DMDUP_HORIZONTAL ? IDC_PS_DUPLEX_SHORT
+                      : duplex == DMDUP_VERTICAL ? IDC_PS_DUPLEX_LONG
+                                                 : IDC_PS_DUPLEX_NONE;
+  CheckRadioButton(page, IDC_PS_DUPLEX_NONE, IDC_PS_DUPLEX_SHORT, checked);
+}
+
 // The duplex radios: those the PPD has a code for, the current one checked.
 void InitializeDuplex(HWND page, UIDATA* ui) {
   PSDEVMODE& dm = ui->devMode;
@@ -86,10 +115,7 @@ void InitializeDuplex(HWND page, UIDATA* ui) {
   Enable(page, IDC_PS_DUPLEX_SHORT, duplex && PpdFindDuplexCode(ui->ppd, MapDevModeDuplexOption(DMDUP_HORIZONTAL)));
   Show(page, IDC_PS_MANUAL_DUPLEX, duplex && ui->ppd->manualDuplex != 0);
   if (duplex) SetDuplexMode(ui, dm.dm.dmDuplex);
-  const int checked = dm.dm.dmDuplex == DMDUP_HORIZONTAL ? IDC_PS_DUPLEX_SHORT
-                      : dm.dm.dmDuplex == DMDUP_VERTICAL ? IDC_PS_DUPLEX_LONG
-                                                          : IDC_PS_DUPLEX_NONE;
-  CheckRadioButton(page, IDC_PS_DUPLEX_NONE, IDC_PS_DUPLEX_SHORT, checked);
+  SetDuplex(page, ui);
   if (BookletOrPoster(dm))
     for (unsigned id = IDC_PS_DUPLEX_FRAME; id <= IDC_PS_DUPLEX_SHORT; ++id) Enable(page, id, false);
 }
@@ -116,6 +142,78 @@ void ShowNup(HWND page, UIDATA* ui) {
   Enable(page, IDC_PS_REVERSE, gQdfInstalled && dm.printerNup == 0);
 }
 
+// Marks the forbidden entries of the destination, paper, source and media
+// lists.
+void UpdateAllConstraints(HWND page, UIDATA* ui) {
+  PSDEVMODE* dm = &ui->devMode;
+  if (UIGROUP* to = FindUiGroup(ui->ppd, "OutputTo")) UpdateTVR_CBConstraints(page, IDC_PS_OUTPUT, to, ui, dm);
+  UpdateTVR_CBConstraints(page, IDC_PS_PAPER, Predefined(ui, UIGRP_PAGESIZE), ui, dm);
+  UpdateTVR_CBConstraints(page, IDC_PS_SOURCE, Predefined(ui, UIGRP_INPUTSLOT), ui, dm);
+  if (UIGROUP* media = MediaGroup(ui)) UpdateTVR_CBConstraints(page, IDC_PS_MEDIA, media, ui, dm);
+}
+
+// Tells the printer picture the current tray: the InputSlot selection when
+// sources are Windows bin numbers, else the source's position (0 for the
+// form's own source).
+void ShowPictureTray(HWND page, UIDATA* ui) {
+  const PSDEVMODE& dm = ui->devMode;
+  WPARAM tray = 0;
+  if ((dm.flags2 & PSDM2_WIN_BIN_INDEX) != 0) {
+    if (UIGROUP* slot = Predefined(ui, UIGRP_INPUTSLOT)) tray = dm.docOptions[slot->classIndex];
+  } else if (dm.dm.dmDefaultSource > 255) {
+    tray = static_cast<WPARAM>(dm.dm.dmDefaultSource - 255);
+  }
+  SendDlgItemMessageW(page, IDC_PS_PRINTER_PICTURE, kPictureTray, tray, 0);
+}
+
+// A change of `group` on the page: when the person accepted the conflicts
+// dialog's resolutions, the record follows the selections and paper, source
+// and duplex are shown again; then the marks and the picture's tray.
+void ConstraintsAfterChange(HWND page, UIDATA* ui, UIGROUP* group) {
+  if (HandleConstraintConflicts(group, page, ui)) {
+    TakeResolvedSelections(ui);
+    ShowPaperAndSource(page, ui);
+    InitializeDuplex(page, ui);
+  }
+  UpdateAllConstraints(page, ui);
+  ShowPictureTray(page, ui);
+}
+
+// Off the far-east systems a short caption of reverse order needs one line:
+// the box keeps its left edge and width, moves down by half its height and
+// takes half its height.
+void FitReverseOrderBox(HWND page) {
+  HWND box = GetDlgItem(page, IDC_PS_REVERSE);
+  if (box == nullptr || IsFarEast() || GetWindowTextLengthW(box) > kShortReverseCaption) return;
+  RECT r{};
+  GetWindowRect(box, &r);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  const int height = r.bottom - r.top;
+  MoveWindow(box, r.left, r.top + height / 2, r.right - r.left, height / 2, FALSE);
+}
+
+// The advanced paper dialog on a copy of the whole context in a movable
+// block; TRUE when its record replaced the working one. Nothing happens when
+// the block cannot be had.
+bool AdvancedPaper(HWND page, UIDATA* ui) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(UIDATA));
+  if (block == nullptr) return false;
+  auto* copy = static_cast<UIDATA*>(GlobalLock(block));
+  bool changed = false;
+  if (copy != nullptr) {
+    std::memcpy(copy, ui, sizeof(UIDATA));
+    const INT_PTR result = RunPageDialog(page, IDD_PS_ADVANCED_PAPER, reinterpret_cast<LPARAM>(copy));
+    changed = TakeAdvancedPaperResult(ui, copy, result) != FALSE;
+    GlobalUnlock(block);
+  }
+  GlobalFree(block);
+  if (changed) {
+    ShowPaperAndSource(page, ui);
+    UpdateAllConstraints(page, ui);
+  }
+  return changed;
+}
+
 void InitDialog(HWND page, const PROPSHEETPAGEW* record) {
   auto* ui = reinterpret_cast<UIDATA*>(record->lParam);
   SetWindowLongW(page, DWL_USER, static_cast<LONG>(record->lParam));
@@ -135,12 +233,15 @@ void InitDialog(HWND page, const PROPSHEETPAGEW* record) {
   // Whole copies from 1 to 9999, no unit, at most five characters.
   SetUpNumericField(GetDlgItem(page, IDC_PS_COPIES), 1, 9999, 1, 0, false, " ", 5, kCopiesRangeError);
   SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_SETVALUE, static_cast<WORD>(ui->devMode.dm.dmCopies), 0);
+  InitializeOutputTo(page, ui->ppd);
+  UpdateFileName(page, FALSE, ui);
   for (UINT i = 0; i < kNupCounts; ++i) {
     WCHAR text[16] = {};
     LoadStringW(ghResource, IDS_PS_NUP_FIRST + i, text, 16);
     SendDlgItemMessageW(page, IDC_PS_NUP, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
   if (PpdSupportDuplex(ui->ppd) == FALSE && ui->devMode.qdfLayout == kLayoutBooklet) ui->devMode.qdfLayout = 0;
+  FitReverseOrderBox(page);
 }
 
 void SetActive(HWND page, UIDATA* ui) {
@@ -159,13 +260,16 @@ void SetActive(HWND page, UIDATA* ui) {
   SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_SETVALUE, static_cast<WORD>(dm.dm.dmCopies), 0);
   if (UIGROUP* media = MediaGroup(ui))
     SendDlgItemMessageW(page, IDC_PS_MEDIA, CB_SETCURSEL, dm.docOptions[media->classIndex], 0);
+  UpdateFileName(page, FALSE, ui);
   InitializeDuplex(page, ui);
   Check(page, IDC_PS_MANUAL_DUPLEX, (dm.flags2 & kManualDuplexBit) != 0);
   ShowPaperAndSource(page, ui);
   dm.dm.dmFields |= DM_PAPERSIZE | DM_FORMNAME;
   dm.dm.dmFields &= ~static_cast<DWORD>(DM_PAPERLENGTH | DM_PAPERWIDTH);
+  UpdateAllConstraints(page, ui);
   ChangePaperDisplay(page, ui, &dm);
   SendDlgItemMessageW(page, IDC_PS_PRINTER_PICTURE, WM_USER, 0, reinterpret_cast<LPARAM>(ui));
+  EnableWindowByFax(page, ui, IsFaxOutput(&dm) ? FALSE : TRUE);
   if (ui->ppd->colorDevice != 0)
     Check(page, IDC_PS_BLACK_WHITE, dm.printColor == 0);
   else
@@ -180,9 +284,11 @@ void SetActive(HWND page, UIDATA* ui) {
 // Stores the copies; FALSE (the page stays) when the field is out of range,
 // which the field has then shown.
 bool KillActive(HWND page, UIDATA* ui) {
+  UpdateOutputTo(page, ui);
   if (SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_CHECKVALUE, 0, 0) == FALSE) return false;
   const LRESULT copies = SendDlgItemMessageW(page, IDC_PS_COPIES, TSM_GETVALUE, 0, 0);
   ui->devMode.dm.dmCopies = static_cast<short>(copies);
+  if (ui->mayChange != 0 && IsHoldPrintJob(&ui->devMode) && HoldPrintJobKeepsPage(page, ui)) return false;
   ui->devMode.dm.dmColor = ui->devMode.printColor != 0 ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
   UpdateLayoutMode(ui);
   return true;
@@ -206,6 +312,7 @@ void Apply(HWND page, UIDATA* ui, LPARAM closing) {
 INT_PTR Notify(HWND page, const PSHNOTIFY* notify) {
   UIDATA* ui = Context(page);
   if (!IsValidUiData(ui)) return FALSE;
+  if (HandlePageHelp(page, ui, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(notify), kPaperHelp)) return TRUE;
   switch (notify->hdr.code) {
     case PSN_SETACTIVE:
       SetActive(page, ui);
@@ -254,17 +361,29 @@ bool Command(HWND page, UIDATA* ui, unsigned id, int code) {
     const auto index = static_cast<WORD>(SendDlgItemMessageW(page, IDC_PS_PAPER, CB_GETITEMDATA, entry, 0));
     const WORD source = HandlePaperChange(ui, index);
     if (source != 0xFFFF) SendDlgItemMessageW(page, IDC_PS_SOURCE, CB_SETCURSEL, source, 0);
+    ConstraintsAfterChange(page, ui, Predefined(ui, UIGRP_PAGESIZE));
   } else if (id == IDC_PS_SOURCE && picked) {
     HandleSourceChange(ui, static_cast<WORD>(ListSelection(page, IDC_PS_SOURCE)));
+    ConstraintsAfterChange(page, ui, Predefined(ui, UIGRP_INPUTSLOT));
   } else if (id == IDC_PS_MEDIA && picked) {
-    if (UIGROUP* media = MediaGroup(ui)) dm.docOptions[media->classIndex] = static_cast<BYTE>(ListSelection(page, id));
+    UIGROUP* media = MediaGroup(ui);
+    if (media == nullptr) return false;
+    dm.docOptions[media->classIndex] = static_cast<BYTE>(ListSelection(page, id));
+    ConstraintsAfterChange(page, ui, media);
   } else if ((id == IDC_PS_PORTRAIT || id == IDC_PS_LANDSCAPE) && clicked) {
     dm.dm.dmOrientation = id == IDC_PS_PORTRAIT ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    SetDuplex(page, ui);
   } else if ((id == IDC_PS_MIRROR || id == IDC_PS_ROTATE180) && clicked) {
     const DWORD bit = id == IDC_PS_MIRROR ? kMirrorBit : kRotateBit;
     dm.flags1 = Checked(page, id) ? (dm.flags1 | bit) : (dm.flags1 & ~bit);
   } else if (id >= IDC_PS_DUPLEX_NONE && id <= IDC_PS_DUPLEX_SHORT && clicked) {
     SetDuplexMode(ui, static_cast<SHORT>(DMDUP_SIMPLEX + (id - IDC_PS_DUPLEX_NONE)));
+    SetDuplex(page, ui);
+    ConstraintsAfterChange(page, ui, Predefined(ui, UIGRP_DUPLEX));
+  } else if (id == IDC_PS_ADVANCED_PAPER && clicked) {
+    return AdvancedPaper(page, ui);
+  } else if (id == IDC_PS_OUTPUT || id == IDC_PS_FILE || id == IDC_PS_USER || id == IDC_PS_PIN) {
+    return HandleOutputToCommand(page, ui, id, code) != FALSE;
   } else if (id == IDC_PS_COPIES && code == EN_CHANGE) {
     const LRESULT copies = SendDlgItemMessageW(page, int(id), TSM_GETVALUE, 0, 0);
     if (copies == kScrollInvalid || copies == dm.dm.dmCopies) return false;
@@ -303,6 +422,14 @@ INT_PTR CALLBACK fnPaperDlg(HWND page, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_NOTIFY:
       return Notify(page, reinterpret_cast<const PSHNOTIFY*>(lParam));
+    case WM_HELP:
+    case WM_CONTEXTMENU: {
+      UIDATA* ui = Context(page);
+      return IsValidUiData(ui) && HandlePageHelp(page, ui, message, wParam, lParam, kPaperHelp) ? TRUE : FALSE;
+    }
+    case WM_WININICHANGE:
+      SendDlgItemMessageW(page, IDC_PS_COPIES, WM_WININICHANGE, wParam, lParam);
+      return FALSE;
     case WM_COMMAND: {
       UIDATA* ui = Context(page);
       if (!IsValidUiData(ui) || !Command(page, ui, LOWORD(wParam), HIWORD(wParam))) return FALSE;

@@ -78,7 +78,7 @@ class PropSheetTest : public PlatTest {
     module_ = PlatRegisterModule(u"C:\\WINNT\\System32\\TESTUI.DLL", _tvr_resources, _tvr_resource_count);
     PlatSetModalDriver(Person, nullptr);
   }
-  INT_PTR Show(std::vector<std::function<void(HWND)>> steps) {
+  INT_PTR Show(std::vector<std::function<void(HWND)>> steps, DWORD flags = 0, UINT firstTemplate = 210) {
     g_steps = std::move(steps);
     HPROPSHEETPAGE pages[3];
     for (int i = 0; i < 3; ++i) {
@@ -86,7 +86,7 @@ class PropSheetTest : public PlatTest {
       rec.psp.dwSize = sizeof rec;
       rec.psp.dwFlags = PSP_USECALLBACK;
       rec.psp.hInstance = module_;
-      rec.psp.pszTemplate = MAKEINTRESOURCEW(210 + i);
+      rec.psp.pszTemplate = MAKEINTRESOURCEW(i == 0 ? firstTemplate : 210 + i);
       rec.psp.pfnDlgProc = PageProc;
       rec.psp.lParam = i;
       rec.psp.pfnCallback = PageCallback;
@@ -97,6 +97,7 @@ class PropSheetTest : public PlatTest {
     h.dwSize = sizeof h;
     h.hInstance = module_;
     h.pszCaption = u"Printer";
+    h.dwFlags = flags;
     h.nPages = 3;
     h.phpage = pages;
     return PropertySheetW(&h);
@@ -208,6 +209,52 @@ TEST_F(PropSheetTest, ChangedPagesEnableApply) {
   EXPECT_TRUE(after);
   EXPECT_FALSE(applied);
   EXPECT_EQ(Of(PSN_APPLY), (std::vector<Event>{{0, PSN_APPLY, FALSE}}));
+}
+
+// A modeless sheet answers its frame at once; OK applies and ends it as
+// EndDialog ends a modeless dialog, and destroying the frame destroys the
+// pages (their callbacks hear PSPCB_RELEASE) and the sheet's record with it.
+// A start page that cannot be made leaves the sheet up without a page, and
+// the pages still go with the frame.
+TEST_F(PropSheetTest, ModelessSheetEndsWithItsButtonsAndGoesWithItsFrame) {
+  struct Row {
+    const char* name;
+    UINT firstTemplate;
+    std::vector<Event> events;
+  };
+  const Row rows[] = {
+      {"start page made",
+       210,
+       {{0, WM_INITDIALOG, 0}, {0, PSN_SETACTIVE, 0}, {0, PSN_KILLACTIVE, 0}, {0, PSN_APPLY, TRUE}}},
+      {"start page without its template", 999, {}},
+  };
+  for (const Row& row : rows) {
+    g_events.clear();
+    g_callbacks.clear();
+    const INT_PTR made = Show({}, PSH_MODELESS, row.firstTemplate);
+    ASSERT_GT(made, 0) << row.name;
+    const HWND frame = reinterpret_cast<HWND>(made);
+    const HWND page = PropSheet_GetCurrentPageHwnd(frame);
+    EXPECT_EQ(page != nullptr, row.firstTemplate == 210) << row.name;
+    if (page != nullptr) {
+      // The page keeps the size of its template, 120 x 60 dialog units.
+      RECT r{};
+      GetWindowRect(page, &r);
+      EXPECT_EQ(r.right - r.left, 180) << row.name;
+      EXPECT_EQ(r.bottom - r.top, 97) << row.name;
+    }
+    EXPECT_EQ(PlatModalDepth(), 0u) << row.name;
+    Press(frame, IDOK);
+    EXPECT_EQ(g_events, row.events) << row.name;
+    EXPECT_TRUE(IsWindow(frame)) << row.name;
+    EXPECT_FALSE(IsWindowVisible(frame)) << row.name;
+    DestroyWindow(frame);
+    const std::vector<std::pair<int, UINT>> released = {{0, PSPCB_RELEASE}, {1, PSPCB_RELEASE}, {2, PSPCB_RELEASE}};
+    ASSERT_GE(g_callbacks.size(), released.size()) << row.name;
+    const std::vector<std::pair<int, UINT>> last(g_callbacks.end() - 3, g_callbacks.end());
+    EXPECT_EQ(last, released) << row.name;
+    EXPECT_EQ(PlatWindowCount(), 0u) << row.name;
+  }
 }
 
 }  // namespace

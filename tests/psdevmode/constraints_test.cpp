@@ -174,4 +174,67 @@ TEST_F(ConstraintTest, StapleCapabilityThroughAContext) {
   }
 }
 
+// The constraints the current selections violate, each as
+// "first/option>second/option", over the fixture's own constraints: the
+// duplex unit not installed forbids every duplex mode but None, and the
+// manual feed forbids short-edge duplex.
+TEST_F(ConstraintTest, ViolatedConstraintsOfTheCurrentSelections) {
+  struct Row {
+    const char* name;
+    BYTE duplex;
+    BYTE slot;
+    DWORD sheetKind;
+    int stopAfter;
+    std::vector<std::string> lines;
+    DWORD total;  // the count without a callback
+  };
+  const Row rows[] = {
+      {"duplex off violates nothing", 0, 1, UIDATA_DOCUMENT_SHEET, 100, {}, 0},
+      {"long edge without the unit", 1, 1, UIDATA_DOCUMENT_SHEET, 100, {"Option1/False>Duplex/DuplexNoTumble"}, 1},
+      {"short edge from the manual feed",
+       2,
+       2,
+       UIDATA_DOCUMENT_SHEET,
+       100,
+       {"Option1/False>Duplex/DuplexTumble", "InputSlot/Manual>Duplex/DuplexTumble"},
+       2},
+      {"the callback stops the walk", 2, 2, UIDATA_DOCUMENT_SHEET, 1, {"Option1/False>Duplex/DuplexTumble"}, 2},
+      {"the device sheet skips document features", 2, 2, UIDATA_DEVICE_SHEET, 100, {}, 0},
+  };
+  Install("", "");
+  for (const Row& row : rows) {
+    Select("Duplex", row.duplex);
+    Select("InputSlot", row.slot);
+    ui_->sheetKind = row.sheetKind;
+    struct Seen {
+      std::vector<std::string> lines;
+      int left;
+    } seen{{}, row.stopAfter};
+    auto record = [](UIGROUP* g1, UIOPTION* o1, UIGROUP* g2, UIOPTION* o2, PVOID context) -> BOOL {
+      auto* s = static_cast<Seen*>(context);
+      s->lines.push_back(std::string(g1->head.keyword) + "/" + o1->head.keyword + ">" + g2->head.keyword + "/" +
+                         o2->head.keyword);
+      return --s->left > 0;
+    };
+    EXPECT_EQ(EnumConstraintConflicts(ui_, &ui_->devMode, record, &seen), row.lines.size()) << row.name;
+    EXPECT_EQ(seen.lines, row.lines) << row.name;
+    EXPECT_EQ(EnumConstraintConflicts(ui_, &ui_->devMode, nullptr, nullptr), row.total) << row.name;
+  }
+  ui_->sheetKind = UIDATA_DOCUMENT_SHEET;
+  // Both sides of an entry must hold, and an unusable entry never does.
+  CONSTRAINTENTRY entry{ConstraintGroupIndex(ui_->ppd, Group("InputSlot")), 2,
+                        ConstraintGroupIndex(ui_->ppd, Group("Duplex")), 2};
+  EXPECT_TRUE(CheckConstraint(&entry, ui_, &ui_->devMode));
+  Select("Duplex", 1);
+  EXPECT_FALSE(CheckConstraint(&entry, ui_, &ui_->devMode));
+  entry.option2 = 255;
+  EXPECT_TRUE(CheckConstraint(&entry, ui_, &ui_->devMode));
+  Select("Duplex", 0);
+  EXPECT_FALSE(CheckConstraint(&entry, ui_, &ui_->devMode));
+  entry.group1 = 0xFFFF;
+  Select("Duplex", 2);
+  EXPECT_FALSE(CheckConstraint(&entry, ui_, &ui_->devMode));
+  EXPECT_EQ(ConstraintGroupIndex(ui_->ppd, nullptr), 0xFFFF);
+}
+
 }  // namespace

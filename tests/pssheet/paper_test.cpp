@@ -2,6 +2,7 @@
 // source its form reference names, sources become dmDefaultSource, the
 // layout mode follows pages per sheet, and the form reference is written as
 // a REG_DWORD named after the paper.
+#include <memory>
 #include <string>
 
 #include "psui/core/commonui.h"
@@ -147,6 +148,59 @@ TEST_F(PaperTest, TheFormReferenceIsNamedAfterThePaper) {
   ASSERT_TRUE(present);
   EXPECT_EQ(value, (std::vector<BYTE>{2, 0, 0, 0}));
   EXPECT_EQ(ReadFormReference(ui_, PaperName(0)), 2);
+}
+
+// After the conflicts dialog changed the selections, the record follows
+// them: the paper of the PageSize selection (its number at 78, its name at
+// 102) and dmDuplex (94) one above the Duplex selection; a PageSize
+// selection of no paper leaves the paper alone.
+TEST_F(PaperTest, TheRecordFollowsResolvedSelections) {
+  struct Row {
+    const char* name;
+    BYTE paper;
+    BYTE duplex;
+    WORD paperSize;  // expected at 78
+    const char* formName;
+    WORD dmDuplex;  // expected at 94
+  };
+  // The fixture's PageSize options: US Letter (1), A4 (9), then the banner.
+  const Row rows[] = {
+      {"A4 and short edge", 1, 2, 9, "A4", 3},
+      {"US Letter and no duplex", 0, 0, 1, "US Letter", 1},
+      {"no paper selected keeps US Letter, long edge", 255, 1, 1, "US Letter", 2},
+  };
+  for (const Row& row : rows) {
+    ui_->devMode.docOptions[ui_->ppd->predefined[UIGRP_PAGESIZE]->classIndex] = row.paper;
+    ui_->devMode.docOptions[ui_->ppd->predefined[UIGRP_DUPLEX]->classIndex] = row.duplex;
+    TakeResolvedSelections(ui_);
+    EXPECT_EQ(Le16(Record(), kDmPaperSize), row.paperSize) << row.name;
+    EXPECT_EQ(WideAt(Record(), kDmFormName, 32), row.formName) << row.name;
+    EXPECT_EQ(Le16(Record(), kDmDuplex), row.dmDuplex) << row.name;
+  }
+}
+
+// The advanced paper dialog's copy replaces the working record only when the
+// dialog ended with 1 and the copy differs.
+TEST_F(PaperTest, TheAdvancedPaperCopyReplacesTheRecordOnlyWhenAcceptedAndChanged) {
+  struct Row {
+    const char* name;
+    INT_PTR result;
+    bool change;
+    BOOL taken;
+  };
+  const Row rows[] = {
+      {"accepted with a change", 1, true, TRUE},
+      {"accepted without a change", 1, false, FALSE},
+      {"cancelled with a change", 2, true, FALSE},
+      {"not shown", -1, true, FALSE},
+  };
+  for (const Row& row : rows) {
+    ui_->devMode.dm.dmCopies = 1;
+    auto copy = std::make_unique<UIDATA>(*ui_);
+    if (row.change) copy->devMode.dm.dmCopies = 7;
+    EXPECT_EQ(TakeAdvancedPaperResult(ui_, copy.get(), row.result), row.taken) << row.name;
+    EXPECT_EQ(Le16(Record(), 86), row.taken ? 7u : 1u) << row.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "psui/core/commonui.h"
+#include "psui/core/ourdir.h"
 #include "psui/core/sheets.h"
 #include "psui/pages/ctl_scroll.h"
 #include "psui/pages/pages.h"
@@ -31,6 +32,7 @@ struct ControlState {
   WPARAM check = 0;
   std::vector<std::pair<std::u16string, LPARAM>> items;
   LRESULT selection = CB_ERR;
+  std::vector<WPARAM> marks;  // entries marked as forbidden (WM_USER+100)
 };
 std::map<HWND, ControlState> gControls;
 
@@ -53,14 +55,23 @@ LRESULT CALLBACK TestControl(HWND window, UINT message, WPARAM wParam, LPARAM lP
       c.items[wParam].second = lParam;
       return 0;
     case CB_GETITEMDATA: return wParam < c.items.size() ? c.items[wParam].second : CB_ERR;
+    case CB_FINDSTRING: {
+      const std::u16string prefix = reinterpret_cast<LPCWSTR>(lParam);
+      for (size_t i = 0; i < c.items.size(); ++i)
+        if (c.items[i].first.compare(0, prefix.size(), prefix) == 0) return static_cast<LRESULT>(i);
+      return CB_ERR;
+    }
+    case WM_USER + 100: c.marks.push_back(wParam); return 0;
+    case WM_USER + 101: c.marks.clear(); return 0;
     case WM_DESTROY: gControls.erase(window); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
 // A page template in memory with one test control for each id of the paper
-// page, and the real numeric field for the copies.
-std::vector<WORD> PaperTemplate() {
+// page, each 20 x 10 dialog units at (1, 1), and the real numeric field for
+// the copies; the reverse-order box 2403 with `reverseCaption`.
+std::vector<WORD> PaperTemplate(const std::u16string& reverseCaption = u"") {
   std::vector<WORD> t = {0x0000, 0x4000, 0, 0, 0, 0, 0, 252, 218, 0, 0, 0};
   const size_t count = sizeof(res_ids_psui_check::kPaperControls) / sizeof(unsigned);
   t[4] = static_cast<WORD>(count);
@@ -71,7 +82,8 @@ std::vector<WORD> PaperTemplate() {
     t.insert(t.end(), item.begin(), item.end());
     t.insert(t.end(), cls.begin(), cls.end());
     t.push_back(0);
-    t.push_back(0);  // no text
+    if (id == IDC_PS_REVERSE) t.insert(t.end(), reverseCaption.begin(), reverseCaption.end());
+    t.push_back(0);  // the end of the text
     t.push_back(0);  // no creation data
   }
   return t;
@@ -112,7 +124,7 @@ class PaperPageTest : public SheetTest {
  protected:
   void SetUp() override {
     SheetTest::SetUp();
-    InstallWith("");
+    InstallWith(PpdText());
     WNDCLASSW wc{};
     wc.lpfnWndProc = TestControl;
     wc.lpszClassName = u"TestCtl";
@@ -134,6 +146,8 @@ class PaperPageTest : public SheetTest {
     gControls.clear();
     SheetTest::TearDown();
   }
+  // The printer's PPD: the fixture's.
+  virtual std::string PpdText() { return ""; }
   // Opens the sheet with `play` as the person; answers the caller's record.
   std::vector<BYTE> Open(std::function<void(HANDLE, HWND)> play, DWORD* result) {
     run_.play = std::move(play);
@@ -258,6 +272,196 @@ TEST_F(PaperPageTest, APaperChoiceTakesItsSource) {
       },
       &result);
   EXPECT_EQ(source, 3);
+}
+
+// The page's help: the help notification opens the driver's help file on
+// the whole, WM_HELP and WM_CONTEXTMENU on the control that asked, each with
+// the context the page's table gives that control.
+TEST_F(PaperPageTest, HelpOnThePageAndOnItsControls) {
+  struct Row {
+    const char* name;
+    UINT message;  // WM_HELP, WM_CONTEXTMENU or WM_NOTIFY (the help notification)
+    int control;   // 0: the page
+    UINT command;
+    DWORD context;
+  };
+  const Row rows[] = {
+      {"help on the paper list", WM_HELP, IDC_PS_PAPER, HELP_WM_HELP, 5100},
+      {"context menu on reverse order", WM_CONTEXTMENU, IDC_PS_REVERSE, HELP_CONTEXTMENU, 5125},
+      {"help on manual duplex", WM_HELP, IDC_PS_MANUAL_DUPLEX, HELP_WM_HELP, 7102},
+      {"help on a frame without help of its own", WM_HELP, IDC_PS_DUPLEX_FRAME, HELP_WM_HELP, 5099},
+      {"context menu on the preview", WM_CONTEXTMENU, IDC_PS_PREVIEW, HELP_CONTEXTMENU, 5120},
+      {"help on black and white", WM_HELP, IDC_PS_BLACK_WHITE, HELP_WM_HELP, 6000},
+      {"the sheet's help button", WM_NOTIFY, 0, HELP_FINDER, 0},
+  };
+  std::vector<HWND> windows;
+  DWORD result = 0;
+  Open(
+      [&](HANDLE, HWND page) {
+        PlatClearHelpCalls();
+        for (const Row& row : rows) {
+          HWND window = row.control == 0 ? page : GetDlgItem(page, row.control);
+          windows.push_back(window);
+          if (row.message == WM_HELP) {
+            HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, row.control, window, 0, {0, 0}};
+            SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+          } else if (row.message == WM_CONTEXTMENU) {
+            SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(5, 5));
+          } else {
+            PSHNOTIFY notify{{GetParent(page), 0, static_cast<UINT>(PSN_HELP)}, 0};
+            SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+          }
+        }
+      },
+      &result);
+  LPWSTR file = GetHelpFileName(printer_, GetProcessHeap());
+  ASSERT_NE(file, nullptr);
+  const std::string expected = Narrow(file);
+  HeapFree(GetProcessHeap(), 0, file);
+  EXPECT_NE(expected.find(".hlp"), std::string::npos) << expected;
+  const std::vector<PlatHelpCall> calls = PlatHelpCalls();
+  ASSERT_EQ(calls.size(), sizeof rows / sizeof rows[0]);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const Row& row = rows[i];
+    ASSERT_NE(windows[i], nullptr) << row.name;
+    EXPECT_EQ(calls[i].window, windows[i]) << row.name;
+    EXPECT_EQ(calls[i].file, expected) << row.name;
+    EXPECT_EQ(calls[i].command, row.command) << row.name;
+    EXPECT_EQ(calls[i].context, row.context) << row.name;
+    if (row.control != 0) {
+      EXPECT_EQ(calls[i].controlId, row.control) << row.name;
+    } else {
+      EXPECT_EQ(calls[i].data, 0u) << row.name;
+    }
+  }
+}
+
+// Off the far-east systems a reverse-order caption of at most 28 characters
+// takes one line: the box keeps its left edge and width, moves down by half
+// its height and takes half its height. Every test control stands at the
+// same place of the template, so the black-and-white box shows where 2403
+// stood.
+TEST_F(PaperPageTest, ReverseOrderBoxTakesOneLineOffTheFarEast) {
+  struct Row {
+    const char* name;
+    std::u16string caption;
+    const char16_t* country;
+    bool moved;
+  };
+  const Row rows[] = {
+      {"short caption", u"Last page first", u"1", true},
+      {"caption of 28 characters", std::u16string(28, u'x'), u"49", true},
+      {"caption of 29 characters", std::u16string(29, u'x'), u"1", false},
+      {"far-east system", u"Last page first", u"81", false},
+  };
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  for (const Row& row : rows) {
+    const std::u16string country(row.country);
+    RegSetValueExW(key, u"iCountry", 0, REG_SZ, reinterpret_cast<const BYTE*>(country.c_str()),
+                   static_cast<DWORD>((country.size() + 1) * 2));
+    run_.dialog = PaperTemplate(row.caption);
+    RECT box{}, place{};
+    DWORD result = 0;
+    Open(
+        [&](HANDLE, HWND page) {
+          GetWindowRect(GetDlgItem(page, IDC_PS_REVERSE), &box);
+          GetWindowRect(GetDlgItem(page, IDC_PS_BLACK_WHITE), &place);
+        },
+        &result);
+    const LONG height = place.bottom - place.top;
+    ASSERT_EQ(height, 16) << row.name;  // 10 dialog units
+    EXPECT_EQ(box.left, place.left) << row.name;
+    EXPECT_EQ(box.right, place.right) << row.name;
+    EXPECT_EQ(box.top, row.moved ? place.top + height / 2 : place.top) << row.name;
+    EXPECT_EQ(box.bottom - box.top, row.moved ? height / 2 : height) << row.name;
+  }
+  RegCloseKey(key);
+}
+
+// The fax takes no copies, source, advanced paper settings, duplex or media
+// type: showing the page with the fax as destination disables them, with the
+// printer enables them again.
+TEST_F(PaperPageTest, FaxDestinationDisablesWhatAFaxCannotUse) {
+  const int ids[] = {IDC_PS_COPIES,      IDC_PS_SOURCE,      IDC_PS_ADVANCED_PAPER, IDC_PS_DUPLEX_FRAME,
+                     IDC_PS_DUPLEX_NONE, IDC_PS_DUPLEX_LONG, IDC_PS_DUPLEX_SHORT,   IDC_PS_MEDIA};
+  std::vector<BOOL> fax, printer;
+  DWORD result = 0;
+  Open(
+      [&](HANDLE sheet, HWND page) {
+        DWORD& flags = gPaper->ui->devMode.flags1;
+        flags = (flags & ~0x3FFu) | 16;
+        EXPECT_TRUE(PlatSheetActivate(sheet, 0));
+        for (int id : ids) fax.push_back(IsWindowEnabled(GetDlgItem(page, id)));
+        flags &= ~0x3FFu;
+        EXPECT_TRUE(PlatSheetActivate(sheet, 0));
+        for (int id : ids) printer.push_back(IsWindowEnabled(GetDlgItem(page, id)));
+      },
+      &result);
+  EXPECT_EQ(fax, std::vector<BOOL>(sizeof ids / sizeof ids[0], FALSE));
+  EXPECT_EQ(printer, std::vector<BOOL>(sizeof ids / sizeof ids[0], TRUE));
+}
+
+// The advanced paper dialog runs on a copy of the context; while it cannot
+// be shown (and when the copy's block cannot be had) the button changes
+// nothing and the sheet has nothing to apply.
+TEST_F(PaperPageTest, AdvancedPaperButtonWithoutItsDialogChangesNothing) {
+  DWORD result = 0;
+  bool same = false, sameWithoutMemory = false;
+  BOOL apply = TRUE;
+  Open(
+      [&](HANDLE sheet, HWND page) {
+        const PSDEVMODE before = gPaper->ui->devMode;
+        Click(page, IDC_PS_ADVANCED_PAPER);
+        same = memcmp(&before, &gPaper->ui->devMode, sizeof before) == 0;
+        PlatFailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, -1, 0);
+        Click(page, IDC_PS_ADVANCED_PAPER);
+        PlatClearFailures();
+        sameWithoutMemory = memcmp(&before, &gPaper->ui->devMode, sizeof before) == 0;
+        apply = PlatSheetApplyEnabled(sheet);
+      },
+      &result);
+  EXPECT_TRUE(same);
+  EXPECT_TRUE(sameWithoutMemory);
+  EXPECT_FALSE(apply);
+}
+
+// The fixture PPD with a media type that forbids the manual feed.
+class PaperConstraintTest : public PaperPageTest {
+ protected:
+  std::string PpdText() override { return FixturePpdText() + "*UIConstraints: *MediaType Labels *InputSlot Manual\n"; }
+};
+
+// Choosing a media type marks the sources it forbids in the source list, by
+// their labels; choosing another clears the marks. A change that leaves a
+// conflict while the conflicts dialog cannot be shown keeps what the person
+// chose.
+TEST_F(PaperConstraintTest, ForbiddenSourcesAreMarkedAfterAMediaChange) {
+  DWORD result = 0;
+  std::vector<WPARAM> shown, labels, plain;
+  std::u16string marked;
+  BYTE slot = 0;
+  Open(
+      [&](HANDLE, HWND page) {
+        HWND source = GetDlgItem(page, IDC_PS_SOURCE);
+        shown = gControls[source].marks;
+        Pick(page, IDC_PS_MEDIA, 1);
+        labels = gControls[source].marks;
+        if (!labels.empty() && labels[0] < gControls[source].items.size())
+          marked = gControls[source].items[labels[0]].first;
+        Pick(page, IDC_PS_SOURCE, 2);
+        slot = gPaper->ui->devMode.docOptions[gPaper->ui->ppd->predefined[UIGRP_INPUTSLOT]->classIndex];
+        Pick(page, IDC_PS_MEDIA, 0);
+        plain = gControls[source].marks;
+      },
+      &result);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(labels, std::vector<WPARAM>{2});
+  EXPECT_EQ(marked, u"Manual Feed");
+  EXPECT_EQ(slot, 2);
+  EXPECT_TRUE(plain.empty());
 }
 
 }  // namespace

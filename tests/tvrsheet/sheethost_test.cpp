@@ -147,6 +147,18 @@ TEST_F(SheetRunTest, PaperPageDrivenThroughItsControls) {
       // Typed into the numeric field's edit: dmCopies at 86.
       {"copies typed", {"2376=3"}, {{86, 3}, {87, 0}}},
       {"copies of four digits", {"2376=9999"}, {{86, 0x0F}, {87, 0x27}}},
+      // dmDuplex at 94; the Duplex choice (the fourth document feature) at
+      // 1223 is dmDuplex minus 1.
+      {"long edge clicked", {"2372=1"}, {{94, 2}, {95, 0}, {1223, 1}}},
+      // The third source (the PPD's Manual option) by its name: dmDefaultSource
+      // 255 + 2 = 257 (0x0101) at 88, the InputSlot choice 2 at 1221.
+      {"source chosen by name", {"2353=Manual Feed"}, {{88, 0x01}, {89, 0x01}, {1221, 2}}},
+      // Short edge from the manual feed breaks two of the PPD's constraints
+      // (no duplex unit installed; no short edge from the manual feed); the
+      // conflicts dialog cannot be shown, so what the person chose stays.
+      {"short edge from the manual feed",
+       {"2353=Manual Feed", "2373=1"},
+       {{88, 0x01}, {89, 0x01}, {1221, 2}, {94, 3}, {95, 0}, {1223, 2}}},
   };
   SheetStored plain;
   std::string report, error;

@@ -202,8 +202,12 @@ PLATAPI BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE page);
 // PSN_QUERYCANCEL of the current page, then sends PSN_RESET to every page
 // made. The modal loop runs as DialogBoxParamW's does; the answer is 1
 // after OK, 0 after Cancel (ID_PSRESTARTWINDOWS or ID_PSREBOOTSYSTEM when a
-// page asked for it), -1 when the sheet cannot be made. With PSH_MODELESS
-// the frame's window is answered at once.
+// page asked for it), -1 when the sheet cannot be made (the pages given are
+// destroyed then, their callbacks hearing PSPCB_RELEASE). With PSH_MODELESS
+// the frame's window is answered at once, even when its start page cannot be
+// made (no page is shown then); OK and Cancel end it as EndDialog ends a
+// modeless dialog, and the owner destroys the frame, which destroys the
+// pages.
 PLATAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header);
 
 }  // extern "C"

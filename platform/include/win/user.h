@@ -187,6 +187,24 @@ PLATAPI int WINAPI MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
 // MessageBoxExW with ANSI strings.
 PLATAPI int WINAPI MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD language);
 
+// Help -----------------------------------------------------------------------
+
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_CONTEXTMENU 0x000A
+#define HELP_FINDER 0x000B
+#define HELP_WM_HELP 0x000C
+
+// Opens no help viewer: records the window, the help file, the command and
+// its data and answers TRUE. For HELP_WM_HELP and HELP_CONTEXTMENU the data
+// is a table of (control id, context id) pairs ended by two zeros: the
+// record then also holds the id of `window` and the context the table gives
+// it (0 when it has none). FALSE with ERROR_INVALID_PARAMETER for a null
+// file with any command but HELP_QUIT, or such a table without its window;
+// an injected failure of "WinHelpW" answers FALSE with its error and records
+// nothing.
+PLATAPI BOOL WINAPI WinHelpW(HWND window, LPCWSTR helpFile, UINT command, ULONG_PTR data);
+
 // Platform controls (no Windows counterparts) ------------------------------
 
 // Appends `count` answers to the queue that message boxes answer from.
@@ -200,6 +218,16 @@ PLATAPI BOOL PlatMessageBoxRecord(DWORD index, HWND* owner, const char** text, c
                                   WORD* language, int* answer);
 // Forgets the recorded boxes and the remaining scripted answers.
 PLATAPI void PlatClearMessageBoxes();
+// How many help calls were recorded since the last reset or clear.
+PLATAPI DWORD PlatHelpCallCount();
+// Help call `index` (oldest first): its window, help file in UTF-8 (living
+// until the next clear or reset), command, data, and for the two table
+// commands the control id and the context the table gave it. FALSE past the
+// end; each pointer may be null.
+PLATAPI BOOL PlatHelpCallRecord(DWORD index, HWND* window, const char** file, UINT* command, ULONG_PTR* data,
+                                int* controlId, DWORD* context);
+// Forgets the recorded help calls.
+PLATAPI void PlatClearHelpCalls();
 // How many classes are registered.
 PLATAPI DWORD PlatRegisteredClassCount();
 // Class `index` in the order of registration: its name in UTF-8 (living until
@@ -238,6 +266,29 @@ inline std::vector<PlatMessageBoxShown> PlatMessageBoxes() {
     box.text = text;
     box.caption = caption;
     out.push_back(box);
+  }
+  return out;
+}
+
+// One recorded help call.
+struct PlatHelpCall {
+  HWND window;
+  std::string file;
+  UINT command;
+  ULONG_PTR data;
+  int controlId;
+  DWORD context;
+};
+
+// Every help call recorded since the last reset or clear, oldest first.
+inline std::vector<PlatHelpCall> PlatHelpCalls() {
+  std::vector<PlatHelpCall> out;
+  for (DWORD i = 0, n = PlatHelpCallCount(); i < n; ++i) {
+    PlatHelpCall call{};
+    const char* file = nullptr;
+    if (!PlatHelpCallRecord(i, &call.window, &file, &call.command, &call.data, &call.controlId, &call.context)) break;
+    call.file = file;
+    out.push_back(call);
   }
   return out;
 }
