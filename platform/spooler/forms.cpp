@@ -163,10 +163,15 @@ BOOL GetFormT(HANDLE h, StrView name, DWORD level, bool ansi, LPBYTE buf, DWORD 
                                [&](Packer<char16_t>& p, BYTE* at, DWORD) { FillForm(p, at, *f); });
 }
 
+// The forms database belongs to the machine: changing it takes the right to
+// administer the print server, whatever handle the call comes through.
+bool MayChangeForms() { return (DeniedAccess(StrView()) & SERVER_ACCESS_ADMINISTER) == 0; }
+
 template <class Ch>
 BOOL AddFormT(HANDLE h, DWORD level, LPBYTE arg) {
   std::lock_guard guard(Lock());
   if (FindHandle(h) == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (!MayChangeForms()) return Fail(ERROR_ACCESS_DENIED);
   Form f;
   DWORD error = 0;
   if (!ReadFormArg<Ch>(level, arg, f, &error)) return Fail(error);
@@ -184,6 +189,7 @@ BOOL SetFormT(HANDLE h, StrView name, DWORD level, LPBYTE arg) {
   std::lock_guard guard(Lock());
   const Form* old = nullptr;
   if (DWORD e = FindUserForm(h, name, &old); e != ERROR_SUCCESS) return Fail(e);
+  if (!MayChangeForms()) return Fail(ERROR_ACCESS_DENIED);
   // The name and order are taken before anything else runs, since the kept
   // list may be read again.
   Str oldName = old->name;
@@ -202,6 +208,7 @@ BOOL DeleteFormT(HANDLE h, StrView name) {
   std::lock_guard guard(Lock());
   const Form* f = nullptr;
   if (DWORD e = FindUserForm(h, name, &f); e != ERROR_SUCCESS) return Fail(e);
+  if (!MayChangeForms()) return Fail(ERROR_ACCESS_DENIED);
   const Str stored = f->name;
   Key key;
   LONG rc = OpenKey(FormsPath(), false, key);

@@ -30,9 +30,22 @@ TEST_F(DvCfgWalkTest, PrinterScopeBlockOfHandWorkedBytes) {
   dm.installedOptionDcd74 = 0;
   dm.installedOptionDcd26 = 1;
   dm.installedOptionDcd76 = 0;
+  dm.installedSources = 0x01;  // the upper tray, not the manual feed
+  dm.installedBins = 0x1;
+  for (int slot = 0; slot < kPclTraySlots; ++slot) dm.trayIds[slot] = 0;  // no tray media to carry
   ASSERT_EQ(dm.modelRecord.jobCaps & MODEL_JOB_ACCOUNTING, 0);
   const Bytes expected = Hex(
-      "01 00 00 00 D0 00 00 00"                                     // root, 8 + 10 x 20 bytes
+      "01 00 00 00 58 01 00 00"                                     // root, 8 + 72 + 64 + 10 x 20 bytes
+      "00 01 00 00 48 00 00 00"                                     // 256 installed sources, two records
+      "  00 00 01 00 20 00 00 00  01 00 00 00 0C 00 00 00 02 01 00 00"  //   upper tray (258)
+      "  02 00 00 00 0C 00 00 00 0F 00 00 00"                         //     installed
+      "  00 00 01 00 20 00 00 00  01 00 00 00 0C 00 00 00 20 01 00 00"  //   manual feed (288)
+      "  02 00 00 00 0C 00 00 00 10 00 00 00"                         //     not installed
+      "01 01 00 00 40 00 00 00"                                     // 257 installed bins, one record
+      "  00 00 01 00 38 00 00 00  01 00 00 00 0C 00 00 00 00 00 00 00"  //   standard bin (0)
+      "  02 00 00 00 0C 00 00 00 0F 00 00 00"                         //     installed
+      "  04 00 00 00 0C 00 00 00 05 00 00 00"                         //     class 5
+      "  03 00 00 00 0C 00 00 00 00 00 00 00"                         //     capacity 0
       "03 01 00 00 14 00 00 00  01 00 00 00 0C 00 00 00 00 10 00 00"  // 259 memory: 4 MB as 4096 KB
       "02 01 00 00 14 00 00 00  01 00 00 00 0C 00 00 00 10 00 00 00"  // 258 duplex unit: none is 16
       "04 01 00 00 14 00 00 00  01 00 00 00 0C 00 00 00 02 00 00 00"  // 260 flash 2

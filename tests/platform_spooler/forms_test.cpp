@@ -117,4 +117,37 @@ TEST_F(FormsTest, UserFormsAddSetDelete) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_NAME));
 }
 
+// The forms belong to the machine: a user who may not administer the print
+// server can read them but neither add, change nor remove one.
+TEST_F(FormsTest, ChangingFormsTakesServerAdministration) {
+  FORM_INFO_1W form{FORM_USER, const_cast<LPWSTR>(u"Card"), {100000, 150000}, {5000, 5000, 95000, 145000}};
+  ASSERT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&form)));
+  PlatSpoolerDenyAccess(nullptr, SERVER_ACCESS_ADMINISTER);
+  FORM_INFO_1W other{FORM_USER, const_cast<LPWSTR>(u"Other"), {100000, 150000}, {0, 0, 100000, 150000}};
+  FORM_INFO_1A narrow{FORM_USER, const_cast<LPSTR>("Narrow"), {100000, 150000}, {0, 0, 100000, 150000}};
+  struct Row {
+    const char* name;
+    BOOL (*call)(HANDLE, FORM_INFO_1W*, FORM_INFO_1A*);
+  } rows[] = {
+      {"AddFormW", [](HANDLE p, FORM_INFO_1W* f, FORM_INFO_1A*) { return AddFormW(p, 1, reinterpret_cast<LPBYTE>(f)); }},
+      {"AddFormA", [](HANDLE p, FORM_INFO_1W*, FORM_INFO_1A* f) { return AddFormA(p, 1, reinterpret_cast<LPBYTE>(f)); }},
+      {"SetFormW", [](HANDLE p, FORM_INFO_1W* f, FORM_INFO_1A*) {
+         return SetFormW(p, const_cast<LPWSTR>(u"Card"), 1, reinterpret_cast<LPBYTE>(f));
+       }},
+      {"DeleteFormW", [](HANDLE p, FORM_INFO_1W*, FORM_INFO_1A*) { return DeleteFormW(p, const_cast<LPWSTR>(u"Card")); }},
+  };
+  for (const Row& row : rows) {
+    SetLastError(0);
+    EXPECT_FALSE(row.call(printer_, &other, &narrow)) << row.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << row.name;
+  }
+  DWORD needed = 0;
+  BYTE one[256];
+  ASSERT_TRUE(GetFormW(printer_, const_cast<LPWSTR>(u"Card"), 1, one, sizeof one, &needed));
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(one)->Size.cx, 100000);
+  EXPECT_FALSE(GetFormW(printer_, const_cast<LPWSTR>(u"Other"), 1, one, sizeof one, &needed));
+  PlatSpoolerDenyAccess(nullptr, 0);
+  EXPECT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&other)));
+}
+
 }  // namespace

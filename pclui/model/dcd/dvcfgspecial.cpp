@@ -7,6 +7,7 @@
 #include "byteorder.h"
 #include "common/spoolaccess.h"
 #include "pclui/model/dcd/dvcfg.h"
+#include "pclui/model/dcd/dvcfgbins.h"
 #include "pclui/model/dcd/dvcfgpairs.h"
 #include "pclui/model/devmode/devmode.h"
 #include "pclui/model/lists/lists.h"
@@ -184,10 +185,9 @@ short ReadMediaType(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD, const void
 short ReadDuplexUnit(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD, const void* argument) {
   const auto* field = static_cast<const DVCFGFIELD*>(argument);
   BYTE record[kPrinterConfigSize] = {};
-  if (context->updatePrinterConfig && ReadPrinterConfig(context->printer, record) != 0) {
-    TvrSetPrinterDataA(context->printer, kPrinterConfig, REG_BINARY, nullptr, 0);
-    std::memset(record, 0, sizeof record);
-  }
+  if (context->updatePrinterConfig &&
+      LoadPrinterConfigForUpdate(context->printer, record) == DvConfigState::kUnreadable)
+    return 0;
   DWORD raw = 0;
   short applied = 0;
   if (ReadNumberPayload(stream, &raw) != 0) {

@@ -5,6 +5,8 @@
 
 #include "dcd_ids.h"
 #include "pclui/model/dcd/dvcfg.h"
+#include "pclui/model/dcd/dvcfgbins.h"
+#include "pclui/model/dcd/dvcfgpapers.h"
 
 #define DVCFG_DATA [[gnu::section("DVCFGTBL")]]
 
@@ -262,19 +264,25 @@ DVCFG_GROUP(kOption76Group, Mapped(1, kPrn, &kOption76));
 
 constexpr DWORD kPass1 = 1, kPass2 = 2, kPass4 = 4;
 
+// The paper lists of item 9: user papers and the printable forms of the
+// forms database.
+DVCFG_GROUP(kUserPaperGroup,
+            Special(kDcdRepeatId, kDvScopeUserPapers, WriteUserPapers, ReadUserPapers),
+            Special(0x20000, kDvScopeUserPapers, WriteDatabaseForms, ReadDatabaseForms));
+
 // The rows of the tree in writing order: printer settings and lists, custom
 // forms, then the document settings.
 DVCFG_DATA constexpr DVCFGENTRY kItems[] = {
-    ListSeam(kDcdINSTPaperSource, kPrn, kPass1),
-    ListSeam(kDcdINSTOutputBins, kPrn, kPass1),
+    Special(kDcdINSTPaperSource, kPrn, WriteInstalledSources, ReadInstalledSources, &kSourceMap, kPass1),
+    Special(kDcdINSTOutputBins, kPrn, WriteInstalledBins, ReadInstalledBins, &kOutputBinMap, kPass1),
     Group(kDcdInstalledMem, kPrn, kPass1, &kMemoryGroup),
     Group(kDcdINSTDuplexer, kPrn, kPass1, &kDuplexUnitGroup),
     Group(kDcdINSTFlashMemory, kPrn, kPass1, &kFlashGroup),
     Group(kDcdINSTHardDisk, kPrn, kPass1, &kDiskGroup),
     ListSeam(kDcdSimpleText, kDvScopeTextStamps, kPass1),
     ListSeam(kDcdPclOverlay, kDvScopeOverlays, kPass1),
-    ListSeam(kDcdUserPaper, kDvScopeUserPapers, kPass1),
-    ListSeam(kDcdPclCustomForms, kDvScopeCustomForms, kPass2),
+    Group(kDcdUserPaper, kDvScopeUserPapers, kPass1, &kUserPaperGroup),
+    Special(kDcdPclCustomForms, kDvScopeCustomForms, WriteCustomForms, ReadCustomForms, nullptr, kPass2),
     ListSeam(kDcdPclDownloadedFont, kDvScopeFonts, kPass1),
     Group(kDcdOrientation, kDoc, kPass4, &kOrientGroup),
     Group(kDcdPaperSize, kDoc, kPass4, &kPaperGroup),

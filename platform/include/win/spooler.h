@@ -534,7 +534,9 @@ PLATAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPB
 // ERROR_INVALID_FORM_NAME for an empty name or one of 32 characters or more
 // (it must fit dmFormName), ERROR_INVALID_FORM_SIZE for a size not above zero
 // or an imageable area empty or outside the form. Flags FORM_PRINTER is
-// kept, anything else makes a FORM_USER form.
+// kept, anything else makes a FORM_USER form. Adding, changing and removing
+// forms changes the machine's database: ERROR_ACCESS_DENIED for a user
+// without SERVER_ACCESS_ADMINISTER (PlatSpoolerDenyAccess on the server).
 PLATAPI BOOL WINAPI AddFormA(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
 PLATAPI BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
 // Changes the size, area and flags of a user form (its name stays):
