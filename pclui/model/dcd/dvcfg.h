@@ -225,8 +225,9 @@ short WriteSignedByte(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, const
 short ReadSignedByte(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* offset);
 
 // The list converters of the installed sources and bins, the user papers and
-// forms, the custom forms, the text stamps, overlays, font files and the two
-// selections are not built yet: each writer and reader fails clearly with
+// forms and the custom forms are not built yet (those of the text stamps,
+// overlays, font files and the two selections are in dvcfglistitems.h):
+// each writer and reader fails clearly with
 // ERROR_CALL_NOT_IMPLEMENTED and answers 0 (nothing written, nothing
 // applied), so the rest of a block is still converted.
 short WriteDrvCfgListSeam(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, const void* unused);
