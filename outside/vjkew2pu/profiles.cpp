@@ -3,9 +3,10 @@
 // <number>.bin with the block), so they outlive the DLL between calls; every
 // call is one line of vjkew2pu.txt, and vjkew2pu-fail.txt makes an export
 // answer a chosen result (see README.md).
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,7 +18,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 constexpr char kLogFile[] = "vjkew2pu.txt";
 constexpr char kFailFile[] = "vjkew2pu-fail.txt";
 constexpr DWORD kNotFound = 2;
@@ -52,12 +52,14 @@ std::string FileName(DWORD number, const char* extension) {
   return name;
 }
 
-fs::path Folder() { return fs::path(PlatStateDir()) / "vjkew2pu-profiles"; }
+std::string Folder() { return std::string(PlatStateDir()) + "/vjkew2pu-profiles"; }
+// The host path of profile `number`'s file of `extension`.
+std::string PathOf(DWORD number, const char* extension) { return Folder() + "/" + FileName(number, extension); }
 
 // The result vjkew2pu-fail.txt sets for `name` ("<export> <result>" lines);
 // false when the export is to work.
 bool ScriptedFailure(const char* name, DWORD* result) {
-  std::ifstream file(fs::path(PlatStateDir()) / kFailFile);
+  std::ifstream file(std::string(PlatStateDir()) + "/" + kFailFile);
   std::string exportName;
   unsigned long value = 0;
   while (file >> exportName >> value)
@@ -83,26 +85,31 @@ struct Profile {
   DWORD number = 0;
   DWORD kind = 0;
   std::string name;
-  std::vector<BYTE> block;
+  std::string block;  // the bytes of the DCD block
 };
 
 bool LoadProfile(DWORD number, Profile* profile) {
-  std::ifstream info(Folder() / FileName(number, ".txt"));
+  std::ifstream info(PathOf(number, ".txt"));
   if (!info) return false;
   profile->number = number;
   info >> profile->kind;
   info.ignore(1);
   std::getline(info, profile->name);
-  std::ifstream data(Folder() / FileName(number, ".bin"), std::ios::binary);
-  profile->block.assign(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>());
+  profile->block.clear();
+  FILE* data = std::fopen(PathOf(number, ".bin").c_str(), "rb");
+  if (data == nullptr) return true;
+  BYTE chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, data)) > 0;)
+    profile->block.append(reinterpret_cast<const char*>(chunk), got);
+  std::fclose(data);
   return true;
 }
 
 void StoreProfile(const Profile& profile) {
-  fs::create_directories(Folder());
-  std::ofstream(Folder() / FileName(profile.number, ".txt")) << profile.kind << "\n" << profile.name << "\n";
-  std::ofstream data(Folder() / FileName(profile.number, ".bin"), std::ios::binary | std::ios::trunc);
-  data.write(reinterpret_cast<const char*>(profile.block.data()), static_cast<std::streamsize>(profile.block.size()));
+  mkdir(Folder().c_str(), 0777);
+  std::ofstream(PathOf(profile.number, ".txt")) << profile.kind << "\n" << profile.name << "\n";
+  std::ofstream data(PathOf(profile.number, ".bin"), std::ios::binary | std::ios::trunc);
+  data.write(profile.block.data(), static_cast<std::streamsize>(profile.block.size()));
 }
 
 std::vector<Profile> AllProfiles() {
@@ -145,7 +152,7 @@ DWORD WriteProfile(BYTE* record) {
   for (const Profile& other : AllProfiles()) p.number = other.number + 1;
   p.kind = Word(record, 8);
   p.name = Pointer<const char>(record, 84) != nullptr ? Pointer<const char>(record, 84) : "";
-  p.block.assign(block, block + size);
+  p.block.assign(reinterpret_cast<const char*>(block), size);
   StoreProfile(p);
   std::memset(record + 12, 0, 16);
   SetWord(record, 12, p.number);
@@ -161,7 +168,7 @@ DWORD ChangeProfile(const BYTE* record) {
     const BYTE* block = Pointer<const BYTE>(record, 104);
     const DWORD size = Word(record, 108);
     if (block == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
-    p.block.assign(block, block + size);
+    p.block.assign(reinterpret_cast<const char*>(block), size);
   } else if (mask == 0x3C7C) {
     const char* name = Pointer<const char>(record, 124);
     p.name = name != nullptr ? name : "";
@@ -189,9 +196,8 @@ DWORD DeleteProfile(const BYTE* record) {
   if (Word(record, 0) != 40 || Word(record, 4) != 1) return ERROR_INVALID_PARAMETER;
   Profile p;
   if (!ProfileOfId(record + 20, &p)) return kNotFound;
-  std::error_code ec;
-  fs::remove(Folder() / FileName(p.number, ".txt"), ec);
-  fs::remove(Folder() / FileName(p.number, ".bin"), ec);
+  std::remove(PathOf(p.number, ".txt").c_str());
+  std::remove(PathOf(p.number, ".bin").c_str());
   return 0;
 }
 
