@@ -59,7 +59,7 @@ typedef struct _PCLUIDATA {
   WORD modelIndex;                 // 208 kNoModelIndex: no model
   BYTE unusedAfterModelIndex[6];
   WORD metric;                     // 216 1 when the locale is not the US one; the size dialogs' unit
-  WORD unusedAfterMetric;
+  WORD statusWindowChanged;        // 218 1 when a profile operation changed statusWindow
   LPVOID engine;                   // 220 common UI engine record, or NULL
   DWORD deviceSheet;               // 224
   DWORD sourceCount;               // 228
@@ -121,7 +121,8 @@ static_assert(offsetof(PCLUIDATA, appliedConfig) == 116 && offsetof(PCLUIDATA, d
 static_assert(offsetof(PCLUIDATA, pageFlags) == 172 && offsetof(PCLUIDATA, charSetMask1) == 192);
 static_assert(offsetof(PCLUIDATA, charSetMask2) == 196 && offsetof(PCLUIDATA, sheetResult) == 200);
 static_assert(offsetof(PCLUIDATA, unsavedChanges) == 204 && offsetof(PCLUIDATA, modelIndex) == 208);
-static_assert(offsetof(PCLUIDATA, metric) == 216 && offsetof(PCLUIDATA, engine) == 220);
+static_assert(offsetof(PCLUIDATA, metric) == 216 && offsetof(PCLUIDATA, statusWindowChanged) == 218);
+static_assert(offsetof(PCLUIDATA, engine) == 220);
 static_assert(offsetof(PCLUIDATA, deviceSheet) == 224 && offsetof(PCLUIDATA, sourceCount) == 228);
 static_assert(offsetof(PCLUIDATA, sourceBits) == 232 && offsetof(PCLUIDATA, sourcePositions) == 236);
 static_assert(offsetof(PCLUIDATA, trayCount) == 240 && offsetof(PCLUIDATA, trayIds) == 244);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "files_internal.h"
 #include "handles.h"
@@ -315,4 +316,47 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE file) {
   if (f == nullptr) return FALSE;
   fsync(f->fd);
   return TRUE;
+}
+
+namespace tvr {
+namespace {
+
+// The Windows form "\\?\C:\..." of the file the handle has open, read from
+// the host's view of the descriptor so that links are followed; false with
+// the last error set.
+bool FinalPathOf(HANDLE file, DWORD flags, std::u16string* out) {
+  if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  auto f = FileOf(file);
+  if (f == nullptr) return false;
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
+  char real[PATH_MAX];
+  const ssize_t length = readlink(link, real, sizeof real - 1);
+  std::string host = f->host;
+  if (length > 0) host.assign(real, static_cast<size_t>(length));
+  std::u16string win;
+  if (!HostToWinPath(host, &win)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  *out = u"\\\\?\\" + win;
+  return true;
+}
+
+}  // namespace
+}  // namespace tvr
+
+extern "C" DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags) {
+  std::u16string path;
+  if (!tvr::FinalPathOf(file, flags, &path)) return 0;
+  return tvr::CopyPathOut(path, buffer, size);
+}
+
+extern "C" DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size, DWORD flags) {
+  std::u16string path;
+  if (!tvr::FinalPathOf(file, flags, &path)) return 0;
+  return tvr::CopyPathOutA(path, buffer, size);
 }

@@ -2,6 +2,7 @@
 // "..", the current directory, mounts, and the directory functions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -197,6 +198,33 @@ TEST_F(PathsTest, TempFileNamesAreUniqueAndCreated) {
   char narrow[MAX_PATH];
   EXPECT_NE(GetTempFileNameA("C:\\WINNT\\Temp", "nar", 0, narrow), 0u);
   EXPECT_EQ(GetTempFileNameW(u"C:\\NoSuchFolder", u"x", 0, named), 0u);
+}
+
+TEST_F(PathsTest, FinalPathFollowsLinksAndRefusesWhatLiesOutside) {
+  Touch(Drive() + "/Fonts/Real.pfm");
+  const std::string outside = std::string(PlatStateDir()) + "/outside.txt";
+  Touch(outside);
+  std::filesystem::create_symlink(Drive() + "/Fonts/Real.pfm", Drive() + "/Fonts/Alias.pfm");
+  std::filesystem::create_symlink(outside, Drive() + "/Fonts/Away.pfm");
+  auto finalPath = [](const char* name, DWORD size, DWORD flags, DWORD* result) {
+    std::string text(size, '\0');
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << name;
+    *result = GetFinalPathNameByHandleA(h, text.data(), size, flags);
+    CloseHandle(h);
+    return std::string(text.c_str());
+  };
+  DWORD result = 0;
+  EXPECT_EQ(finalPath("C:\\Fonts\\..\\Fonts\\Alias.pfm", MAX_PATH, 0, &result), "\\\\?\\C:\\Fonts\\Real.pfm");
+  EXPECT_EQ(result, std::strlen("\\\\?\\C:\\Fonts\\Real.pfm"));
+  EXPECT_EQ(finalPath("C:\\Fonts\\Alias.pfm", 8, 0, &result), "");
+  EXPECT_EQ(result, std::strlen("\\\\?\\C:\\Fonts\\Real.pfm") + 1) << "too small: the size needed";
+  EXPECT_EQ(finalPath("C:\\Fonts\\Away.pfm", MAX_PATH, 0, &result), "");
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(finalPath("C:\\Fonts\\Real.pfm", MAX_PATH, 0x4, &result), "");
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 }  // namespace

@@ -224,13 +224,6 @@ short ReadScreening(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const 
 short WriteSignedByte(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, const void* offset);
 short ReadSignedByte(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* offset);
 
-// The list converters of the text stamps, overlays, font files and the two
-// selections are not built yet: each writer and reader fails clearly with
-// ERROR_CALL_NOT_IMPLEMENTED and answers 0 (nothing written, nothing
-// applied), so the rest of a block is still converted.
-short WriteDrvCfgListSeam(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD id, const void* unused);
-short ReadDrvCfgListSeam(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD tag, const void* unused);
-
 // A 20-byte measurement leaf {size, value, scale, units per inch, unit code}
 // as a length in 1/1200 inch: unit code 37 only (the value itself at scale 1
 // and 1200 units, else value x scale x 1200 / units), 0 for any other code

@@ -1,7 +1,7 @@
 // Special item converters of the colour and font settings: the character-set
 // switches, the double-byte font option (under a chunk named for the ANSI
 // code page), the colour-plane adjustments, the screening choice and single
-// signed bytes; the list seams and the measurement leaves of user papers.
+// signed bytes; the measurement leaves of user papers.
 #include <cstring>
 
 #include "byteorder.h"
@@ -239,16 +239,6 @@ short ReadSignedByte(PTAGSTREAM* stream, DVCFGCONTEXT* context, DWORD, const voi
   if (TAGSTREAM_Read(stream, bytes, 4) < 4) return 0;
   reinterpret_cast<BYTE*>(context->devmode)[*static_cast<const WORD*>(argument)] = bytes[0];
   return 1;
-}
-
-short WriteDrvCfgListSeam(PTAGSTREAM*, DVCFGCONTEXT*, DWORD, const void*) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return 0;
-}
-
-short ReadDrvCfgListSeam(PTAGSTREAM*, DVCFGCONTEXT*, DWORD, const void*) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return 0;
 }
 
 WORD DimensionTo1200(const BYTE* leaf, DWORD size) {

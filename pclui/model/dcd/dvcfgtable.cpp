@@ -7,6 +7,7 @@
 #include "pclui/model/dcd/dvcfg.h"
 #include "pclui/model/dcd/dvcfgbins.h"
 #include "pclui/model/dcd/dvcfgpapers.h"
+#include "pclui/model/dcd/dvcfglistitems.h"
 
 #define DVCFG_DATA [[gnu::section("DVCFGTBL")]]
 
@@ -93,9 +94,6 @@ constexpr DVCFGENTRY Special(DWORD id, DWORD scope, DVCFGWRITER writer, DVCFGREA
                              const void* argument = nullptr, DWORD pass = kDvPassAll, DWORD mask = 0xFFFFFFFF) {
   return {id, mask, pass, scope, writer, argument, reader, argument};
 }
-constexpr DVCFGENTRY ListSeam(DWORD id, DWORD scope, DWORD pass, DWORD mask = 0xFFFFFFFF) {
-  return {id, mask, pass, scope, WriteDrvCfgListSeam, nullptr, ReadDrvCfgListSeam, nullptr};
-}
 
 // A group from its entries.
 #define DVCFG_GROUP(name, ...)                                       \
@@ -170,8 +168,18 @@ DVCFG_DATA constexpr DVCFGFIELD kPrinterCollation = Field(PCL(printerCollation),
 DVCFG_GROUP(kPrinterCollationGroup, Mapped(31, kPrn, &kPrinterCollation));
 DVCFG_DATA constexpr DVCFGFIELD kBidi = Field(PCL(bidiUpdate), kDvU8, &kBoolMap);
 DVCFG_GROUP(kBidiGroup, Mapped(2, kPrn, &kBidi));
-DVCFG_GROUP(kOverlaySelGroup, ListSeam(kDcdRepeatId, kDoc, kDvPassAll, 0xFFFF0000));
-DVCFG_GROUP(kStampSelGroup, ListSeam(kDcdRepeatId, kDoc, kDvPassAll, 0xFFFF0000));
+// The two selections: each entry writes one element, the first reads them all.
+DVCFG_DATA constexpr WORD kFirstSelection = 1, kSecondSelection = 2;
+DVCFG_GROUP(kOverlaySelGroup,
+            Special(kDcdRepeatId, kDoc, WriteOverlaySelection, ReadOverlaySelection, &kFirstSelection, kDvPassAll,
+                    0xFFFF0000),
+            Special(kDcdRepeatId, kDoc, WriteOverlaySelection, ReadOverlaySelection, &kSecondSelection, kDvPassAll,
+                    0xFFFF0000));
+DVCFG_GROUP(kStampSelGroup,
+            Special(kDcdRepeatId, kDoc, WriteTextStampSelection, ReadTextStampSelection, &kFirstSelection,
+                    kDvPassAll, 0xFFFF0000),
+            Special(kDcdRepeatId, kDoc, WriteTextStampSelection, ReadTextStampSelection, &kSecondSelection,
+                    kDvPassAll, 0xFFFF0000));
 DVCFG_DATA constexpr DVCFGFIELD kSmoothing = Field(PCL(smoothing), kDvU8, &kSmoothingMap);
 DVCFG_GROUP(kEconomyGroup, Special(1, kDoc, WriteEconomy, ReadEconomy));
 DVCFG_DATA constexpr DVCFGFIELD kHoldType = Field(PCL(holdType), kDvU8, &kHoldMap);
@@ -279,11 +287,11 @@ DVCFG_DATA constexpr DVCFGENTRY kItems[] = {
     Group(kDcdINSTDuplexer, kPrn, kPass1, &kDuplexUnitGroup),
     Group(kDcdINSTFlashMemory, kPrn, kPass1, &kFlashGroup),
     Group(kDcdINSTHardDisk, kPrn, kPass1, &kDiskGroup),
-    ListSeam(kDcdSimpleText, kDvScopeTextStamps, kPass1),
-    ListSeam(kDcdPclOverlay, kDvScopeOverlays, kPass1),
+    Special(kDcdSimpleText, kDvScopeTextStamps, WriteTextStamps, ReadTextStamps, nullptr, kPass1),
+    Special(kDcdPclOverlay, kDvScopeOverlays, WriteOverlayList, ReadOverlayList, nullptr, kPass1),
     Group(kDcdUserPaper, kDvScopeUserPapers, kPass1, &kUserPaperGroup),
     Special(kDcdPclCustomForms, kDvScopeCustomForms, WriteCustomForms, ReadCustomForms, nullptr, kPass2),
-    ListSeam(kDcdPclDownloadedFont, kDvScopeFonts, kPass1),
+    Special(kDcdPclDownloadedFont, kDvScopeFonts, WriteFontFiles, ReadFontFiles, nullptr, kPass1),
     Group(kDcdOrientation, kDoc, kPass4, &kOrientGroup),
     Group(kDcdPaperSize, kDoc, kPass4, &kPaperGroup),
     Group(kDcdPclPaperSize2, kDoc, kPass4, &kPaper2Group),

@@ -157,6 +157,16 @@ PLATAPI BOOL WINAPI SetEndOfFile(HANDLE file);
 // The size's low part, the high part into *high; INVALID_FILE_SIZE with the
 // last error on failure (else the last error is 0).
 PLATAPI DWORD WINAPI GetFileSize(HANDLE file, LPDWORD high);
+// The path of the file the handle has open, with links and "." and ".."
+// resolved on the host, as "\\?\C:\..." (flags 0: FILE_NAME_NORMALIZED and
+// VOLUME_NAME_DOS, the only form answered; others ERROR_INVALID_PARAMETER).
+// The length without the NUL when it fits, else the size needed with the
+// NUL; 0 with ERROR_PATH_NOT_FOUND when the file lies outside the sandbox
+// drive and every mount.
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
+PLATAPI DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags);
+PLATAPI DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size, DWORD flags);
 // Times as FILETIME (100 ns since 1601) from the host: creation and access
 // are answered as the host keeps them (status change and access times).
 PLATAPI BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME access, LPFILETIME write);
