@@ -116,16 +116,21 @@ HRECLIST ReadFontListFile(const FONTLISTKIND* kind, HANDLE printer) {
   FontListFileName(kind, path, printer);
   HANDLE file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return ReadFontListFrom(file, kind, nullptr);
+}
+
+HRECLIST ReadFontListFrom(HANDLE file, const FONTLISTKIND* kind, bool* read) {
   HGLOBAL block = nullptr;
   DWORD size = 0;
-  bool read = ReadFontListBytes(file, &block, &size);
+  const bool whole = ReadFontListBytes(file, &block, &size);
   CloseHandle(file);
   const BYTE* bytes = block != nullptr ? static_cast<const BYTE*>(GlobalLock(block)) : nullptr;
-  HRECLIST list = RECLIST_FromBytes(bytes, read ? size : 0, kind->rules);
+  HRECLIST list = RECLIST_FromBytes(bytes, whole ? size : 0, kind->rules);
   if (block != nullptr) {
     GlobalUnlock(block);
     GlobalFree(block);
   }
+  if (read != nullptr) *read = whole;
   return list;
 }
 

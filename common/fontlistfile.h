@@ -60,6 +60,10 @@ bool ReadFontListBytes(HANDLE file, HGLOBAL* block, DWORD* size);
 // keeps its sound records). Nothing is ever written back; RECLIST_Free frees
 // it.
 HRECLIST ReadFontListFile(const FONTLISTKIND* kind, HANDLE printer);
+// The list of an open list file, which it closes: its records checked
+// against the list's rules, an empty list when the file cannot be read whole
+// (*read, when given, then false), NULL when memory runs out.
+HRECLIST ReadFontListFrom(HANDLE file, const FONTLISTKIND* kind, bool* read);
 
 // The current record's items into the non-NULL out pointers: soft fonts 1
 // id, 2 path, 3 description, 4 value, 5 the metrics file; cartridges 1 id,

@@ -39,6 +39,20 @@ void PutConstants(LPBYTE record, size_t offset) {
   PutPointer(record, offset + 28, kProfileVersion);
 }
 
+// The head of a 140-byte change record: its size, version 1, the printer,
+// operation 2 on the profile of `kind` and `id`, the mask of what changes and
+// the constants at 68.
+void ChangeRecordHead(LPBYTE record, LPCSTR printer, DWORD kind, const BYTE* id, DWORD mask) {
+  Put32Le(record, 140);
+  Put32Le(record + 4, 1);
+  PutPointer(record, 8, printer);
+  Put32Le(record + 12, 2);
+  Put32Le(record + 16, kind);
+  std::memcpy(record + 20, id, 16);
+  Put32Le(record + 40, mask);
+  PutConstants(record, 68);
+}
+
 // The export `name` of the utility, loaded for one call.
 struct Utility {
   HMODULE module = nullptr;
@@ -110,15 +124,8 @@ DWORD SaveOrChange(bool change, LPCSTR printer, const PCLDEVMODE* devmode, DWORD
     return result;
   }
   BYTE record[140] = {};
-  Put32Le(record, sizeof record);
-  Put32Le(record + 4, 1);
-  PutPointer(record, 8, printer);
-  Put32Le(record + 12, 2);
-  Put32Le(record + 16, kind);
-  std::memcpy(record + 20, id, 16);
+  ChangeRecordHead(record, printer, kind, id, kChangeSettingsMask);
   Put32Le(record + 36, value1);
-  Put32Le(record + 40, kChangeSettingsMask);
-  PutConstants(record, 68);
   Put32Le(record + 100, kBlockFormat);
   PutPointer(record, 104, block.bytes);
   Put32Le(record + 108, block.size);
@@ -199,14 +206,7 @@ DWORD RenamePclProfile(LPCSTR printer, const PCLDEVMODE* devmode, DWORD kind, co
   Utility utility("ChangePerProf");
   if (utility.proc == nullptr) return kProfileFailed;
   BYTE record[140] = {};
-  Put32Le(record, sizeof record);
-  Put32Le(record + 4, 1);
-  PutPointer(record, 8, printer);
-  Put32Le(record + 12, 2);
-  Put32Le(record + 16, kind);
-  std::memcpy(record + 20, id, 16);
-  Put32Le(record + 40, kRenameMask);
-  PutConstants(record, 68);
+  ChangeRecordHead(record, printer, kind, id, kRenameMask);
   PutPointer(record, 112, printer);
   PutPointer(record, 116, devmode->driverNameA);
   PutPointer(record, 120, devmode->modelName);

@@ -60,16 +60,8 @@ HANDLE FontListOpenFile(const FONTLISTKIND* kind, HANDLE printer) {
 HRECLIST FontListLoad(const FONTLISTKIND* kind, HANDLE printer) {
   HANDLE file = FontListOpenFile(kind, printer);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  HGLOBAL block = nullptr;
-  DWORD size = 0;
-  bool read = ReadFontListBytes(file, &block, &size);
-  CloseHandle(file);
-  const BYTE* bytes = block != nullptr ? static_cast<const BYTE*>(GlobalLock(block)) : nullptr;
-  HRECLIST list = RECLIST_FromBytes(bytes, read ? size : 0, kind->rules);
-  if (block != nullptr) {
-    GlobalUnlock(block);
-    GlobalFree(block);
-  }
+  bool read = false;
+  HRECLIST list = ReadFontListFrom(file, kind, &read);
   if (list != nullptr && !read) {
     // A file that cannot be read is dropped; the list starts empty and is
     // written anew at its close. A damaged file keeps its sound records,
