@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/benchfolder.h"
 #include "tests/psconvert/psconvert.h"
 #include "tools/tvrprint/host.h"
 
@@ -40,22 +41,8 @@ constexpr Mode kRgb600{"Torvane TC 3500", 600, true, 0};
 constexpr Mode kMono1200Small{"Torvane TC 3500", 1200, false, 4u << 20};
 constexpr Mode kRgb600Small{"Torvane TC 3500", 600, true, 4u << 20};
 
-// A private state folder for the jobs, removed at the end.
-struct BenchFolder {
-  std::string root;
-  BenchFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tvr-bench-pages-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) root = tmpl;
-    setenv("TVR_STATE", (root + "/state").c_str(), 1);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
 BenchFolder& Folder() {
-  static BenchFolder folder;
+  static BenchFolder folder("tvr-bench-pages");
   return folder;
 }
 

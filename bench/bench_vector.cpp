@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/benchfolder.h"
 #include "tests/psconvert/psconvert.h"
 #include "tools/tvrprint/host.h"
 
@@ -21,22 +22,8 @@ namespace {
 constexpr long kDpi = 600;
 constexpr long kPageWidth = 3256, kPageHeight = 4720;  // A5's printable area at 600 dpi
 
-// A private state folder for the jobs, removed at the end.
-struct BenchFolder {
-  std::string root;
-  BenchFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tvr-bench-vector-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) root = tmpl;
-    setenv("TVR_STATE", (root + "/state").c_str(), 1);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
 BenchFolder& Folder() {
-  static BenchFolder folder;
+  static BenchFolder folder("tvr-bench-vector");
   return folder;
 }
 

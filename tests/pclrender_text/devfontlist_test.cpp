@@ -20,6 +20,7 @@
 #include "pclrender/ddi/pdev/bodies.h"
 #include "tests/support/driverfolder.h"
 #include "tests/support/spooltest.h"
+#include "reclistbytes.h"
 #include "tvrtest.h"
 #include "win/module.h"
 #include "win/windows.h"
@@ -184,23 +185,6 @@ void PutDriverFile(const std::string& name, const Bytes& bytes) {
   CloseHandle(out);
 }
 
-// One record of a record list: its length word, the items {key, data length
-// + 5, data, one byte} and the end item {0, 5, one byte}.
-Bytes ListRecord(const std::vector<std::pair<WORD, Bytes>>& items) {
-  Bytes out(2, 0);
-  for (const auto& [key, data] : items) {
-    size_t at = out.size();
-    out.resize(at + 4 + data.size() + 1, 0);
-    Put16(out, at, key);
-    Put16(out, at + 2, static_cast<unsigned>(data.size() + 5));
-    std::memcpy(&out[at + 4], data.data(), data.size());
-  }
-  size_t end = out.size();
-  out.resize(end + 5, 0);
-  Put16(out, end + 2, 5);
-  Put16(out, 0, static_cast<unsigned>(out.size()));
-  return out;
-}
 Bytes Word(unsigned v) { return {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)}; }
 Bytes Text(const std::string& s) { return Bytes(s.c_str(), s.c_str() + s.size() + 1); }
 
