@@ -1,6 +1,9 @@
 // The bitmap control ("TvrBmp"): a picture loaded from a bitmap resource and
 // painted through a palette of its own, whose colours a transfer function
 // can change (the first-built palette is kept, so transfers do not add up).
+#include <cstdlib>
+
+#include "byteorder.h"
 #include "psui/pages/drawutil.h"
 #include "psui/pages/wndclass.h"
 #include "win/gdi.h"
@@ -58,11 +61,9 @@ void BuildPalette(BitmapState* s, BYTE* dib, DWORD size) {
   if (palette == nullptr) return;
   palette->palVersion = 0x300;
   palette->palNumEntries = static_cast<WORD>(colours);
-  const bool core = dib[0] == 12 && dib[1] == 0 && dib[2] == 0 && dib[3] == 0;
   BYTE* table = const_cast<BYTE*>(GetDibColorTable(dib));
-  const size_t entry = core ? 3 : 4;
   for (DWORD i = 0; i < colours; ++i) {
-    const BYTE* quad = table + i * entry;
+    const BYTE* quad = table + i * entrySize;
     palette->palPalEntry[i] = PALETTEENTRY{quad[2], quad[1], quad[0], PC_RESERVED};
   }
   for (DWORD i = 0; i < colours; ++i) {
@@ -71,6 +72,21 @@ void BuildPalette(BitmapState* s, BYTE* dib, DWORD size) {
   }
   s->original = palette;
   s->palette = CreatePalette(palette);
+}
+
+// Whether the uncompressed rows the header claims (and its colour table)
+// lie inside the resource's `size` bytes, as painting reads them all.
+bool BitsFit(const BYTE* dib, DWORD size) {
+  const BYTE* bits = GetDibBitsAddr(dib);
+  if (bits < dib || static_cast<size_t>(bits - dib) > size) return false;
+  const bool core = dib[0] == 12;
+  const DWORD bitCount = core ? Get16Le(dib + 10) : Get16Le(dib + 14);
+  if (!core && Get32Le(dib + 16) != BI_RGB) return Get32Le(dib + 20) <= size - static_cast<DWORD>(bits - dib);
+  const unsigned long long width = core ? Get16Le(dib + 4) : std::llabs(static_cast<LONG>(Get32Le(dib + 4)));
+  const unsigned long long stride = (width * bitCount + 31) / 32 * 4;
+  // A top-down bitmap has a negative height: its rows count the same.
+  const long long height = core ? Get16Le(dib + 6) : std::llabs(static_cast<LONG>(Get32Le(dib + 8)));
+  return stride * static_cast<unsigned long long>(height) <= size - static_cast<DWORD>(bits - dib);
 }
 
 LRESULT Load(HWND window, LPCWSTR name) {
@@ -85,6 +101,7 @@ LRESULT Load(HWND window, LPCWSTR name) {
   if (bytes == nullptr || size < 12) return kFailed;
   const DWORD header = bytes[0] | (DWORD{bytes[1]} << 8) | (DWORD{bytes[2]} << 16) | (DWORD{bytes[3]} << 24);
   if (header != 12 && (header < 40 || size < header)) return kFailed;
+  if (!BitsFit(bytes, size)) return kFailed;
   Release(s);
   s->module = module;
   s->dib = GlobalAlloc(GMEM_MOVEABLE, size);

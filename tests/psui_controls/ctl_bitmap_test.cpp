@@ -17,8 +17,10 @@ alignas(4) const BYTE kPicture[] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1
                                     0x40, 0, 0, 0, 0x80, 0, 0, 0};
 // An info header's size with nothing after it.
 alignas(4) const BYTE kCut[] = {40, 0, 0, 0, 2, 0, 0, 0};
+// The picture's header and colour table without its two rows.
 const PLATRESOURCE kPictures[] = {{nullptr, 2, 0, u"PICTURE", 0, 0, kPicture, sizeof kPicture},
-                                  {nullptr, 2, 0, u"CUT", 0, 0, kCut, sizeof kCut}};
+                                  {nullptr, 2, 0, u"CUT", 0, 0, kCut, sizeof kCut},
+                                  {nullptr, 2, 0, u"ROWLESS", 0, 0, kPicture, 48}};
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
 
@@ -29,7 +31,7 @@ class BitmapControlTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    pictures_ = PlatRegisterModule(u"C:\\WINNT\\System32\\CTLPICS.DLL", kPictures, 2);
+    pictures_ = PlatRegisterModule(u"C:\\WINNT\\System32\\CTLPICS.DLL", kPictures, 3);
     ASSERT_NE(pictures_, nullptr);
     dialog_ = MakeDialog({{u"TvrBmp", u"", kPictureId, 0, 8, 8, 8, 8},
                           {u"TvrBmp", u"ADMIN1", kAdminId, 0, 40, 8, 16, 16}});
@@ -82,6 +84,14 @@ TEST_F(BitmapControlTest, AMissingPictureIsRefusedAndTheOldOneStays) {
   WCHAR text[16] = {};
   GetWindowTextW(picture_, text, 16);
   EXPECT_EQ(std::u16string(text), u"PICTURE");
+}
+
+// Painting reads every row the header claims: a resource that ends before
+// them is refused, and the picture before it stays.
+TEST_F(BitmapControlTest, APictureWithoutItsRowsIsRefused) {
+  LoadPicture();
+  EXPECT_EQ(SendMessageW(picture_, WM_USER + 1, 0, reinterpret_cast<LPARAM>(u"ROWLESS")), -1);
+  EXPECT_EQ(Quarters(), (std::vector<COLORREF>{kBlue, kRed, kRed, kBlue}));
 }
 
 TEST_F(BitmapControlTest, EachTransferStartsFromTheFirstBuiltPalette) {
