@@ -256,6 +256,14 @@ bool FindPrinter(StrView name, Str& stored) {
 
 namespace {
 
+// A stored DEVMODE too short for its size fields, or whose header claims no
+// size or more bytes than it has, is no DEVMODE of the printer.
+void DropUnsoundDevMode(Printer& p) {
+  const bool sized = p.devMode.size() >= offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD);
+  const DWORD bytes = sized ? DevModeBytes(p.devMode.data(), true) : 0;
+  if (bytes == 0 || bytes > p.devMode.size()) p.devMode.clear();
+}
+
 // Reads a printer's key into `p` with the key's mark taken before the reads,
 // so a change made while reading makes the copy stale, never wrongly current.
 bool ReadPrinterKey(StrView name, Printer& p, RegMark& mark) {
@@ -275,10 +283,8 @@ bool ReadPrinterKey(StrView name, Printer& p, RegMark& mark) {
   ReadString(key.h, u"Parameters", p.parameters);
   ReadString(key.h, u"ObjectGUID", p.guid);
   DWORD type = 0;
-  if (!ReadValue(key.h, u"Default DevMode", &type, p.devMode) || DevModeBytes(p.devMode.data(), true) == 0 ||
-      DevModeBytes(p.devMode.data(), true) > p.devMode.size()) {
-    p.devMode.clear();
-  }
+  if (!ReadValue(key.h, u"Default DevMode", &type, p.devMode)) p.devMode.clear();
+  DropUnsoundDevMode(p);
   p.attributes = ReadDword(key.h, u"Attributes", 0);
   p.priority = ReadDword(key.h, u"Priority", 1);
   p.defaultPriority = ReadDword(key.h, u"Default Priority", 0);
@@ -354,8 +360,7 @@ LONG SavePrinter(const Printer& p) {
     for (Str* text : {&w.name, &w.share, &w.port, &w.driver, &w.comment, &w.location, &w.sepFile,
                       &w.printProcessor, &w.datatype, &w.parameters, &w.guid})
       text->resize(std::char_traits<char16_t>::length(text->c_str()));
-    const DWORD bytes = written.printer.devMode.empty() ? 0 : DevModeBytes(written.printer.devMode.data(), true);
-    if (bytes == 0 || bytes > written.printer.devMode.size()) written.printer.devMode.clear();
+    DropUnsoundDevMode(w);
     if (St().printers.size() >= kKeptMost) St().printers.clear();
     St().printers[p.name] = std::move(written);
   }

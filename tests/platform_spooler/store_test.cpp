@@ -82,6 +82,21 @@ TEST_F(SpoolerStoreTest, PrinterKeyWrittenBehindTheSpoolersBackIsSeen) {
   }
 }
 
+// A "Default DevMode" written into the key too short for its own size fields
+// is no DEVMODE: the printer has none, and nothing past the value is read.
+TEST_F(SpoolerStoreTest, StoredDevModeShorterThanItsSizeFieldsIsNone) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+  const BYTE shortDevMode[3] = {0x54, 0, 0x76};
+  ASSERT_EQ(RegSetValueExW(h, u"Default DevMode", 0, REG_BINARY, shortDevMode, sizeof shortDevMode), ERROR_SUCCESS);
+  RegCloseKey(h);
+  DWORD needed = 0;
+  GetPrinterW(printer_, 2, nullptr, 0, &needed);
+  Buffer buf(needed);
+  ASSERT_TRUE(GetPrinterW(printer_, 2, buf.data(), needed, &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode, nullptr);
+}
+
 TEST_F(SpoolerStoreTest, PrinterDataChangedAnyWayIsSeen) {
   const std::u16string data = std::u16string(kKey) + u"\\PrinterDriverData";
   DWORD rc = 0;
