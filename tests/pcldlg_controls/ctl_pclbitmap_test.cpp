@@ -180,10 +180,13 @@ TEST_F(BitmapViewTest, ClickTellsTheParent) {
   EXPECT_EQ(notices_[0].lParam, reinterpret_cast<LPARAM>(view_));
 }
 
-TEST_F(BitmapViewTest, PaletteMessagesOfAViewWithoutPaletteAnswerZero) {
+TEST_F(BitmapViewTest, PaletteMessagesAnswerWhetherEntriesChanged) {
   EXPECT_EQ(SendMessageW(empty_, WM_QUERYNEWPALETTE, 0, 0), 0);
   EXPECT_EQ(SendMessageW(empty_, WM_ACTIVATE, 1, 0), 0);
   EXPECT_EQ(SendMessageW(view_, WM_ACTIVATE, 0, 0), 0);
+  // The platform's screen has true colour: realising changes no entries.
+  EXPECT_EQ(SendMessageW(view_, WM_QUERYNEWPALETTE, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(view_, WM_ACTIVATE, 1, 0), 0);
   EXPECT_EQ(SendMessageW(view_, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(view_), 0), 0);
   EXPECT_EQ(SendMessageW(view_, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(dialog_), 0), 0);
 }
