@@ -80,6 +80,27 @@ void Block(CoverPen& p, LONG H, UINT heading, std::initializer_list<UINT> labels
   p.x -= H / 40;
 }
 
+// The user's cover texts into `cover`: left empty when the user has no
+// per-user key or no "CoverPageInfo" in it (the settings store makes the key
+// for every user who prints, so a missing value is a user who never wrote
+// cover texts); false for a value that is there but cannot be read as them.
+bool ReadCoverPageInfo(HANDLE printer, BYTE* cover) {
+  HKEY key = nullptr;
+  if (!GetPrtObjUserRegHandle(printer, HKEY_CURRENT_USER, &key, FALSE) || key == nullptr) return true;
+  DWORD type = 0, size = 0;
+  LSTATUS status = RegQueryValueExW(key, u"CoverPageInfo", nullptr, &type, nullptr, &size);
+  bool ok = status == ERROR_FILE_NOT_FOUND;
+  if (status == ERROR_SUCCESS && type == REG_BINARY && size != 0) {
+    std::basic_string<BYTE> value(size, 0);
+    if (RegQueryValueExW(key, u"CoverPageInfo", nullptr, &type, value.data(), &size) == ERROR_SUCCESS) {
+      std::memcpy(cover, value.data(), size < kCoverInfoBytes ? size : kCoverInfoBytes);
+      ok = true;
+    }
+  }
+  RegCloseKey(key);
+  return ok;
+}
+
 }  // namespace
 
 std::string CoverPageCountCode(LONG x, LONG y, LONG textPixels, DWORD pageCount) {
@@ -101,15 +122,7 @@ void ComposeFaxCoverPage(HDC hdc, UIDATA* uidata, DWORD pageCount) {
   const LONG W = paper.width, H = paper.height;
   if (SendPassthrough(hdc, kCoverPageMark) != static_cast<int>(std::strlen(kCoverPageMark))) return;
   BYTE cover[kCoverInfoBytes] = {};
-  HKEY key = nullptr;
-  if (GetPrtObjUserRegHandle(uidata->printer, HKEY_CURRENT_USER, &key, FALSE) && key != nullptr) {
-    DWORD size = 0;
-    PBYTE value = GetPtrObjUserRegKeyValue(uidata->printer, HKEY_CURRENT_USER, key, &size, u"CoverPageInfo");
-    RegCloseKey(key);
-    if (value == nullptr) return;
-    std::memcpy(cover, value, size < kCoverInfoBytes ? size : kCoverInfoBytes);
-    GlobalFree(value);
-  }
+  if (!ReadCoverPageInfo(uidata->printer, cover)) return;
   const LONG dpi = dm->dm.dmPrintQuality > 0 ? dm->dm.dmPrintQuality : 300;
   const LONG M = W < H ? W : H;
   const std::u16string face = Text(806);

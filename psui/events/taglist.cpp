@@ -69,7 +69,10 @@ BOOL AddTagToTagList(TAGLIST* list, WORD id, WORD kind, const void* value) {
   }
 }
 
-BOOL EndTagList(TAGLIST* list) { return PutRecord(list, 0, nullptr, 0) ? TRUE : FALSE; }
+BOOL EndTagList(TAGLIST* list) {
+  const BYTE zero = 0;
+  return PutRecord(list, 0, &zero, 1);
+}
 
 void FreeTagList(TAGLIST* list) {
   if (list == nullptr) return;

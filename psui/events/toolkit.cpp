@@ -199,18 +199,17 @@ int WINAPI OneStepDloadOverlay(LPBYTE devdata) {
 
 BOOL IsOptionInstalled(PPDOBJ* ppd, const PRINTERDATA* properties, LPCSTR keyword) {
   if (ppd == nullptr || properties == nullptr || keyword == nullptr) return FALSE;
-  for (DWORD i = 0; i < static_cast<DWORD>(ppd->docGroups) + ppd->instGroups; ++i) {
-    const UIGROUP* group = &ppd->groups[i];
+  for (const UIGROUP* group = ppd->groups; group != nullptr;
+       group = reinterpret_cast<const UIGROUP*>(group->head.link)) {
     if (group->installable == 0 || group->head.keyword == nullptr || std::strcmp(group->head.keyword, keyword) != 0) {
       continue;
     }
     if (group->classIndex >= sizeof properties->options) return FALSE;
     const BYTE current = properties->options[group->classIndex];
-    if (current == 255 || current >= UIGROUP_CountOptions(group)) return FALSE;
-    const UIOPTION* option = reinterpret_cast<const UIOPTION*>(reinterpret_cast<const BYTE*>(UIGROUP_GetOptions(group)) +
-                                                               static_cast<size_t>(current) * group->optionSize);
-    const char* name = option->head.keyword;
-    if (name == nullptr) return FALSE;
+    if (current == 255) return FALSE;
+    const LISTITEM* option = LISTOBJ_FindIndexed(reinterpret_cast<LISTITEM*>(UIGROUP_GetOptions(group)), current);
+    if (option == nullptr || option->keyword == nullptr) return FALSE;
+    const char* name = option->keyword;
     if (std::strcmp(name, "True") == 0) return TRUE;
     return name[0] >= '0' && name[0] <= '9' && std::atoi(name) > 0;
   }

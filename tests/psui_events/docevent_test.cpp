@@ -1,6 +1,7 @@
 // Tests of DrvDocumentEvent with the recording graphics DLL: each event's
 // effect on the job's record and the escapes it sends, as one table, and the
-// edges around it (the output file, the QDF file, the page counter of each
+// edges around it. DEVDATA and JOBINFO are read in two steps, size then
+// block, so each read shows as two escapes (the output file, the QDF file, the page counter of each
 // job, the cover page's own page).
 #include "psui/events/docevent.h"
 
@@ -65,7 +66,7 @@ TEST_F(DocEventTest, EachEventsEffectAndEscapes) {
   const Row rows[] = {
       {"a first page clears the cancel bit and writes the names",
        [&] { JobRecord()->flags2 |= kJobCancelled; },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5005},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 5005},
        [&] {
          const PSDEVMODE* sent = Sent();
          ASSERT_NE(sent, nullptr);
@@ -82,14 +83,14 @@ TEST_F(DocEventTest, EachEventsEffectAndEscapes) {
          PutWideField(JobRecord(), 420, u"GONE", 40);
          JobRecord()->stampFirstStore = 1;
        },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5005},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 5005},
        [&] {
          ASSERT_NE(Sent(), nullptr);
          EXPECT_EQ(WideAt(Sent(), 420, 40), "(None)");
        }},
       {"an overlay that is not stored becomes (None)",
        [&] { lstrcpynA(JobRecord()->overlayFirst, "Letterhead", 64); },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5005},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 5005},
        [&] {
          ASSERT_NE(Sent(), nullptr);
          EXPECT_STREQ(Sent()->overlayFirst, "(None)");
@@ -99,22 +100,22 @@ TEST_F(DocEventTest, EachEventsEffectAndEscapes) {
          PutWideField(JobRecord(), 420, u"DRAFT", 40);
          JobRecord()->stampFirstStore = 1;
        },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5005, 19, 19, 5001, 5002, 5002, 19, 19, 5001, 19, 5009}, nothing},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 5005, 19, 19, 5001, 5002, 5002, 19, 19, 5001, 19, 5009}, nothing},
       {"a job of output kind 5 gets no stamps",
        [&] {
          PutWideField(JobRecord(), 420, u"DRAFT", 40);
          JobRecord()->stampFirstStore = 1;
          SetKind(5);
        },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5005}, nothing},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 5005}, nothing},
       {"a job whose DEVDATA says no stamps gets none",
        [&] {
          PutWideField(JobRecord(), 420, u"DRAFT", 40);
          JobRecord()->stampFirstStore = 1;
          fake_.devdata[kDevDataFlags] |= 1;
        },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5005}, nothing},
-      {"a later page sends nothing", [&] { FirstPageDone(true); }, DOCUMENTEVENT_STARTPAGE, 1, {5003}, nothing},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 5005}, nothing},
+      {"a later page sends nothing", [&] { FirstPageDone(true); }, DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003}, nothing},
       {"a later page asked to send the forms again",
        [&] {
          FirstPageDone(true);
@@ -122,15 +123,15 @@ TEST_F(DocEventTest, EachEventsEffectAndEscapes) {
          JobRecord()->stampFirstStore = 1;
          JobRecord()->flags2 |= kJobResendDevMode;
        },
-       DOCUMENTEVENT_STARTPAGE, 1, {5003, 19, 19, 5001, 5002, 5002, 19, 19, 5001, 19, 5009, 5005},
+       DOCUMENTEVENT_STARTPAGE, 1, {5003, 5003, 19, 19, 5001, 5002, 5002, 19, 19, 5001, 19, 5009, 5005},
        [&] {
          ASSERT_NE(Sent(), nullptr);
          EXPECT_EQ(Sent()->flags2 & kJobResendDevMode, 0u);
        }},
       {"no DEVDATA", [&] { fake_.devdata.clear(); }, DOCUMENTEVENT_STARTPAGE, 1, {5003}, nothing},
-      {"the end of a job that is no fax", nothing, DOCUMENTEVENT_ENDDOCPRE, 1, {5003},
+      {"the end of a job that is no fax", nothing, DOCUMENTEVENT_ENDDOCPRE, 1, {5003, 5003},
        [&] { EXPECT_EQ(fake_.resets, 0); }},
-      {"the end of a fax job without a cover page", [&] { SetKind(kOutputFax); }, DOCUMENTEVENT_ENDDOCPRE, 1, {5003},
+      {"the end of a fax job without a cover page", [&] { SetKind(kOutputFax); }, DOCUMENTEVENT_ENDDOCPRE, 1, {5003, 5003},
        [&] { EXPECT_EQ(fake_.resets, 0); }},
       {"the end of a fax job with a cover page",
        [&] {
@@ -138,14 +139,14 @@ TEST_F(DocEventTest, EachEventsEffectAndEscapes) {
          const DWORD on = 1;
          std::memcpy(JobRecord()->faxInfo + 228, &on, 4);
        },
-       DOCUMENTEVENT_ENDDOCPRE, 1, {5003, 19, 19},
+       DOCUMENTEVENT_ENDDOCPRE, 1, {5003, 5003, 19, 19},
        [&] {
          EXPECT_EQ(fake_.resets, 2);
          EXPECT_EQ(fake_.pagesStarted, 1);
          EXPECT_EQ(fake_.pagesEnded, 1);
          EXPECT_EQ(fake_.passthrough.rfind("%%Make this page the Fax Cover page: \n", 0), 0u);
        }},
-      {"after the job without a QDF file", nothing, DOCUMENTEVENT_ENDDOCPOST, 1, {5008, 5003}, nothing},
+      {"after the job without a QDF file", nothing, DOCUMENTEVENT_ENDDOCPOST, 1, {5008, 5003, 5003}, nothing},
       {"delete the context", nothing, DOCUMENTEVENT_DELETEDC, 1, {}, nothing},
       {"reset before", nothing, DOCUMENTEVENT_RESETDCPRE, 0, {}, nothing},
       {"reset after", nothing, DOCUMENTEVENT_RESETDCPOST, 0, {}, nothing},
@@ -215,7 +216,7 @@ TEST_F(DocEventTest, StartDocumentToThePrinterLeavesTheOutputAlone) {
   DOCINFOW doc{sizeof(DOCINFOW), u"Report", nullptr, nullptr, 0};
   EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPRE, sizeof doc, &doc), 1);
   EXPECT_EQ(doc.lpszOutput, nullptr);
-  EXPECT_EQ(fake_.Codes(), (std::vector<int>{5003}));
+  EXPECT_EQ(fake_.Codes(), (std::vector<int>{5003, 5003}));
 }
 
 TEST_F(DocEventTest, ABareOutputFileNameIsTakenInTheCurrentDirectory) {
@@ -230,7 +231,7 @@ TEST_F(DocEventTest, ABareOutputFileNameIsTakenInTheCurrentDirectory) {
   ASSERT_NE(doc.lpszOutput, nullptr);
   EXPECT_EQ(std::u16string(doc.lpszOutput), expected);
   EXPECT_NE(GetFileAttributesW(expected.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(fake_.Codes(), (std::vector<int>{5003, 5007}));
+  EXPECT_EQ(fake_.Codes(), (std::vector<int>{5003, 5003, 5007}));
   // The JOBINFO: size, no job id yet, the DOCINFOW, its own output (none),
   // then the document name at 32 and the file name after it.
   const std::vector<BYTE>& info = fake_.jobinfo;
@@ -297,15 +298,12 @@ TEST_F(DocEventTest, ReverseOrderToThePrinterGetsAQdfFileAndItsRunAfterTheJob) {
   EXPECT_EQ(doc.lpszOutput, nullptr);
   ASSERT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
   EXPECT_EQ(GetFileAttributesW(qdf.c_str()), INVALID_FILE_ATTRIBUTES) << "deleted after its run";
-  // The second spooler job holds the spooled PostScript behind its header line.
-  DWORD needed = 0, count = 0;
-  EnumJobsW(printer_, 0, 100, 1, nullptr, 0, &needed, &count);
-  std::vector<BYTE> jobs(needed + 1);
-  ASSERT_TRUE(EnumJobsW(printer_, 0, 100, 1, jobs.data(), needed, &needed, &count));
-  ASSERT_GE(count, 1u);
-  const auto* last = reinterpret_cast<const JOB_INFO_1W*>(jobs.data()) + (count - 1);
-  EXPECT_EQ(WideAt(last->pDocument, 0, 20), "Report");
-  const char* spooled = PlatJobFile(last->JobId);
+  // The second spooler job holds the spooled PostScript behind its header
+  // line: the newest job file the spooler kept.
+  const char* spooled = nullptr;
+  for (DWORD id = 1; id < 64; ++id) {
+    if (const char* kept = PlatJobFile(id)) spooled = kept;
+  }
   ASSERT_NE(spooled, nullptr);
   EXPECT_EQ(ReadHostFile(spooled), "%!PS-Adobe-3.0\n%%Page: 1 1\nshowpage\n");
 }

@@ -10,17 +10,18 @@
 
 #include "evtest.h"
 #include "gsparse.h"
+#include "psui/core/prtdata.h"
 #include "psui/events/devdata.h"
 
 namespace {
 
-// A4 at the fixture's 600 dpi: 210 x 297 mm is 4960 x 7015 pixels.
+// The fixture's default paper, US Letter, at 600 dpi: 8.5 x 11 inches is 5100 x 6600 pixels.
 constexpr char kFormHead1[] =
     "\nuserdict /TvrSimpleText1 7 dict dup begin put \n/FormType 1 def \n/Matrix [1 0 0 1 0 0] def \n"
-    "/BBox [0 7015 4960 0] def \n/PaintProc { \n";
+    "/BBox [0 6600 5100 0] def \n/PaintProc { \n";
 constexpr char kFormHead2[] =
     "\nuserdict /TvrSimpleText2 7 dict dup begin put \n/FormType 1 def \n/Matrix [1 0 0 1 0 0] def \n"
-    "/BBox [0 7015 4960 0] def \n/PaintProc { \n";
+    "/BBox [0 6600 5100 0] def \n/PaintProc { \n";
 constexpr char kSetupHead[] = "\nNTPSOct95 begin\n\n%QKBeginSimpleTextSetup\n";
 constexpr char kFormEnd[] = "pop } def end \n";
 constexpr char kSetupEnd[] = "%QKEndSimpleTextSetup\nend\n\n";
@@ -162,8 +163,8 @@ TEST_F(JobTextTest, AStampIsCentredOnThePageShiftedByItsPosition) {
     GetTextMetricsW(hdc_, &metrics);
     SelectObject(hdc_, old);
     DeleteObject(font);
-    EXPECT_EQ(fake_.texts[0].x, 4960 / 2 + row.dx - 100 - extent.cx / 2) << row.name;
-    EXPECT_EQ(fake_.texts[0].baseline, 7015 / 2 + row.dy - 200 - extent.cy / 2 + metrics.tmAscent) << row.name;
+    EXPECT_EQ(fake_.texts[0].x, 5100 / 2 + row.dx - 100 - extent.cx / 2) << row.name;
+    EXPECT_EQ(fake_.texts[0].baseline, 6600 / 2 + row.dy - 200 - extent.cy / 2 + metrics.tmAscent) << row.name;
   }
 }
 
@@ -201,6 +202,10 @@ TEST_F(CoverPageTest, ThePageCountCodeAsBytes) {
 }
 
 TEST_F(CoverPageTest, ThePageIsDrawnAndItsPostScriptRunsInGhostscript) {
+  // The user's key is there (the settings store made it) without cover texts.
+  HKEY key = nullptr;
+  ASSERT_TRUE(GetPrtObjUserRegHandle(printer_, HKEY_CURRENT_USER, &key, TRUE));
+  RegCloseKey(key);
   ComposeFaxCoverPage(hdc_, uidata_, 4);
   ASSERT_GE(fake_.passthrough.size(), std::strlen(kCoverPageMark));
   EXPECT_EQ(fake_.passthrough.substr(0, std::strlen(kCoverPageMark)),
@@ -214,7 +219,8 @@ TEST_F(CoverPageTest, ThePageIsDrawnAndItsPostScriptRunsInGhostscript) {
   const std::vector<std::u16string> expected = {u"Fax", u"Pages including this one: ", u"To", u"Name: ",
                                                 u"Ann Reader", u"Fax number: ", u"555 0101", u"From", u"Name: ",
                                                 u"", u"Company: ", u"", u"Department: ", u"", u"Fax number: ",
-                                                u"", u"Telephone: ", u"", u"E-mail: ", u"", u"Comments"};
+                                                u"", u"Telephone: ", u"", u"E-mail: ", u"", u"Comments",
+                                                u"" /* the comments, empty */};
   EXPECT_EQ(texts, expected);
 }
 
@@ -241,6 +247,7 @@ TEST_F(CoverPageTest, TheSendersFieldsComeFromTheUsersCoverPageInfo) {
   std::vector<BYTE> info(1560, 0);
   PutWideField(info.data(), 0, u"Sam Sender", 30);
   PutWideField(info.data(), 60, u"Tvr Ltd", 30);
+  PutWideField(info.data(), 360, u"Two pages follow.", 600);
   RegSetValueExW(key, u"CoverPageInfo", 0, REG_BINARY, info.data(), static_cast<DWORD>(info.size()));
   RegCloseKey(key);
   ComposeFaxCoverPage(hdc_, uidata_, 1);
@@ -248,11 +255,14 @@ TEST_F(CoverPageTest, TheSendersFieldsComeFromTheUsersCoverPageInfo) {
   ASSERT_GE(texts.size(), 12u);
   EXPECT_EQ(texts[9], u"Sam Sender");
   EXPECT_EQ(texts[11], u"Tvr Ltd");
+  EXPECT_EQ(texts.back(), u"Two pages follow.");
 }
 
-TEST_F(CoverPageTest, AUserKeyWithoutTheValueDrawsOnlyTheMarker) {
+TEST_F(CoverPageTest, ACoverPageInfoThatCannotBeReadDrawsOnlyTheMarker) {
   HKEY key = nullptr;
   ASSERT_TRUE(GetPrtObjUserRegHandle(printer_, HKEY_CURRENT_USER, &key, TRUE));
+  const DWORD notTexts = 7;
+  RegSetValueExW(key, u"CoverPageInfo", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&notTexts), sizeof notTexts);
   RegCloseKey(key);
   ComposeFaxCoverPage(hdc_, uidata_, 1);
   EXPECT_EQ(fake_.escapes.size(), 1u);

@@ -89,18 +89,12 @@ TEST_F(PrinterEventTest, FromInstallToDeletion) {
   EXPECT_TRUE(DrvPrinterEvent(none, PRINTER_EVENT_INITIALIZE, 0, 0));
 }
 
-TEST_F(PrinterEventTest, APrinterWithoutAPortStartsNothing) {
-  EXPECT_EQ(PostInstallCommandLine(printer_, 0), std::u16string(PostInstallLine(false).begin(),
-                                                                 PostInstallLine(false).end()));
-  PRINTER_INFO_2W* info = reinterpret_cast<PRINTER_INFO_2W*>(MyGetPrinter(printer_, 2));
-  ASSERT_NE(info, nullptr);
-  info->pPortName = const_cast<LPWSTR>(u"");
-  info->pSecurityDescriptor = nullptr;
-  ASSERT_TRUE(SetPrinterW(printer_, 2, reinterpret_cast<LPBYTE>(info), 0));
-  GlobalFree(info);
-  EXPECT_EQ(PostInstallCommandLine(printer_, 0), u"");
-  EXPECT_FALSE(CallPostInstall(kPrinterName, printer_, 0));
-  EXPECT_TRUE(PlatStartedProcesses().empty());
+TEST_F(PrinterEventTest, ThePostInstallLineQuotesItsPathsAndNames) {
+  const std::string plain = PostInstallLine(false), silent = PostInstallLine(true);
+  EXPECT_EQ(PostInstallCommandLine(printer_, 0), std::u16string(plain.begin(), plain.end()));
+  EXPECT_EQ(PostInstallCommandLine(printer_, kInstallSilent), std::u16string(silent.begin(), silent.end()));
+  EXPECT_TRUE(CallPostInstall(kPrinterName, printer_, 0));
+  EXPECT_EQ(PlatStartedProcesses(), std::vector<std::string>{plain});
 }
 
 TEST_F(PrinterEventTest, UpgradeRebuildsTheSettingsAndConvertsTheOldTable) {

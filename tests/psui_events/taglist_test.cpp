@@ -33,7 +33,7 @@ TEST_F(TagListTest, RecordsOfEachKindAsBytes) {
       {"word", 1, TAG_WORD, Number(0x1234), {1, 0, 7, 0, 0x34, 0x12, 0}},
       {"dword", 3, TAG_DWORD, Number(0x01020304), {3, 0, 9, 0, 4, 3, 2, 1, 0}},
       {"long", 4, TAG_LONG, Number(0xFFFFFFFF), {4, 0, 9, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}},
-      {"string", 5, TAG_STRING, "Ab", {5, 0, 9, 0, 'A', 'b', 0, 0}},
+      {"string", 5, TAG_STRING, "Ab", {5, 0, 8, 0, 'A', 'b', 0, 0}},
       {"empty string", 9, TAG_STRING, "", {9, 0, 6, 0, 0, 0}},
   };
   for (const Row& row : rows) {

@@ -177,10 +177,8 @@ TEST_F(InstalledOptionTest, OptionsAndDownloadTargets) {
   PRINTERDATA* props = DefaultPrinterProperties(printer_, ppd_);
   ASSERT_NE(props, nullptr);
   auto slot = [&](const char* keyword) -> BYTE* {
-    for (DWORD i = 0; i < static_cast<DWORD>(ppd_->docGroups) + ppd_->instGroups; ++i) {
-      if (ppd_->groups[i].installable != 0 && std::strcmp(ppd_->groups[i].head.keyword, keyword) == 0) {
-        return &props->options[ppd_->groups[i].classIndex];
-      }
+    for (UIGROUP* g = ppd_->groups; g != nullptr; g = reinterpret_cast<UIGROUP*>(g->head.link)) {
+      if (g->installable != 0 && std::strcmp(g->head.keyword, keyword) == 0) return &props->options[g->classIndex];
     }
     return nullptr;
   };
@@ -195,7 +193,7 @@ TEST_F(InstalledOptionTest, OptionsAndDownloadTargets) {
   const Row rows[] = {
       {"a boolean left False", "Option1", 255, FALSE},
       {"a boolean set True", "Option1", 1, TRUE},
-      {"a size above 0", "InstalledMemory", 255, TRUE},
+      {"the memory, 64MB by default", "VMOption", 255, TRUE},
       {"a size of 0", "Flash", 255, FALSE},
       {"a size of 8", "Flash", 1, TRUE},
       {"a hard disk installed", "HardDisk", 255, TRUE},
