@@ -142,11 +142,6 @@ T* JobInfoPointer(const BYTE* info, DWORD field) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(DevDataDword(info, field)));
 }
 
-LPCWSTR JobInfoString(const BYTE* info, DWORD size, DWORD field) {
-  const DWORD at = DevDataDword(info, field);
-  if (at < kJobInfoStrings || at + 2 > size) return nullptr;
-  return reinterpret_cast<LPCWSTR>(info + at);
-}
 
 void PutJobInfoPointer(BYTE* info, DWORD field, const void* pointer) {
   const auto value = static_cast<DWORD>(reinterpret_cast<uintptr_t>(pointer));

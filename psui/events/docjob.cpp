@@ -41,6 +41,16 @@ size_t Units(const WCHAR* text, size_t most) {
 
 }  // namespace
 
+LPCWSTR JobInfoString(const BYTE* info, DWORD size, DWORD field) {
+  if (info == nullptr || size < kJobInfoStrings || field + 4 > kJobInfoStrings) return nullptr;
+  const DWORD at = Get32Le(info + field);
+  if (at < kJobInfoStrings || at >= size || (at - kJobInfoStrings) % 2 != 0) return nullptr;
+  for (DWORD p = at; p + 1 < size; p += 2) {
+    if (info[p] == 0 && info[p + 1] == 0) return reinterpret_cast<LPCWSTR>(info + at);
+  }
+  return nullptr;
+}
+
 BYTE* GetDEVDATA(HDC hdc) { return ReadByEscape(hdc, ESC_GET_DEVDATA, kDevDataLeast, nullptr); }
 
 BYTE* GetJOBINFO(HDC hdc, DWORD* size) { return ReadByEscape(hdc, ESC_GET_JOBINFO, kJobInfoStrings, size); }

@@ -16,6 +16,10 @@
 // block is shorter than its documented fields, or memory is short.
 BYTE* GetDEVDATA(HDC hdc);
 BYTE* GetJOBINFO(HDC hdc, DWORD* size);
+// The string of a JOBINFO field (kJobInfoDocName ... kJobInfoQdfFile) of a
+// block of `size` bytes: null when the field is 0, points outside the
+// strings or to a string whose terminator is not within the block.
+LPCWSTR JobInfoString(const BYTE* info, DWORD size, DWORD field);
 // A JOBINFO of the document name, the application's output name, the
 // record's output file (print to file only) and the QDF file, as bytes.
 std::basic_string<BYTE> BuildJobInfo(const PSDEVMODE* dm, const DOCINFOW* docInfo, LPCWSTR qdfFile);

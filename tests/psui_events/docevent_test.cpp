@@ -336,3 +336,44 @@ TEST_F(DocEventTest, ThePageCounterBelongsToEachJob) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JobInfoStringTest, StringsMustEndWithinTheBlock) {
+  // A JOBINFO of 46 bytes: the head, then "Report" (7 units) at 32.
+  std::vector<BYTE> info(32, 0);
+  info[0] = 46;
+  info[16] = 32;
+  for (char c : std::string("Report")) info.insert(info.end(), {static_cast<BYTE>(c), 0});
+  info.insert(info.end(), {0, 0});
+  ASSERT_EQ(info.size(), 46u);
+  struct Row {
+    const char* name;
+    DWORD field;
+    BYTE offset;
+    DWORD size;
+    const char* text;  // null: no string
+  };
+  const Row rows[] = {
+      {"the document name", kJobInfoDocName, 32, 46, "Report"},
+      {"a field of 0", kJobInfoPsFile, 0, 46, nullptr},
+      {"an offset inside the head", kJobInfoDocName, 8, 46, nullptr},
+      {"an offset past the end", kJobInfoDocName, 60, 46, nullptr},
+      {"an odd offset", kJobInfoDocName, 33, 46, nullptr},
+      {"no terminator within the block", kJobInfoDocName, 32, 44, nullptr},
+  };
+  for (const Row& row : rows) {
+    std::vector<BYTE> block = info;
+    block[row.field] = row.offset;
+    LPCWSTR text = JobInfoString(block.data(), row.size, row.field);
+    if (row.text == nullptr) {
+      EXPECT_EQ(text, nullptr) << row.name;
+    } else {
+      ASSERT_NE(text, nullptr) << row.name;
+      EXPECT_EQ(WideAt(text, 0, 20), row.text) << row.name;
+    }
+  }
+  EXPECT_EQ(JobInfoString(info.data(), 20, kJobInfoDocName), nullptr);
+}
+
+}  // namespace
