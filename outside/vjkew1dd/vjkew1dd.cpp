@@ -24,6 +24,7 @@ constexpr DWORD kDevDataFirstPageAt = 2228;
 constexpr DWORD kDevDataDuplexTemplateAt = 6408;
 constexpr DWORD kVersion = 28;
 constexpr DWORD kCancelBit = 0x2;
+constexpr DWORD kCoverPageBit = 0x80;  // the record of a fax cover page: no stamps on it
 
 // The procset: the names the pass-through PostScript of the UI DLL uses.
 constexpr char kProlog[] =
@@ -69,11 +70,13 @@ LONG Dpi(const Pdev* p) {
 }
 
 // The paper height in points: the record's paper length (tenths of a
-// millimetre) when it gives one, else A4.
+// millimetre) when it gives one, else US Letter for paper 1 and A4 otherwise.
 double PageHeightPoints(const Pdev* p) {
-  SHORT length = 0;
+  SHORT length = 0, paper = 0;
   std::memcpy(&length, p->record + offsetof(DEVMODEW, dmPaperLength), sizeof length);
-  return length > 0 ? length * 72.0 / 254.0 : 842.0;
+  std::memcpy(&paper, p->record + offsetof(DEVMODEW, dmPaperSize), sizeof paper);
+  if (length > 0) return length * 72.0 / 254.0;
+  return paper == 1 ? 792.0 : 842.0;
 }
 
 void TakeRecord(Pdev* p, const void* record) {
@@ -166,8 +169,11 @@ BOOL WINAPI StartPage(SURFOBJ* pso) {
                 p->page, PageHeightPoints(p), static_cast<long>(Dpi(p)));
   if (p->cancelled) return TRUE;
   Write(p, setup);
+  DWORD flags2 = 0;
+  std::memcpy(&flags2, p->record + 228, sizeof flags2);
+  if ((flags2 & kCoverPageBit) != 0) return TRUE;
   // The text stamps that the UI DLL defined as forms: the first on the first
-  // page, the second (else the first) on the others.
+  // page, the second (else the first) on the others; none on a cover page.
   Write(p, p->page == 1 ? "userdict /TvrSimpleText1 known {TvrSimpleText1 execform} if\n"
                         : "userdict /TvrSimpleText2 known {TvrSimpleText2 execform} {userdict /TvrSimpleText1 "
                           "known {TvrSimpleText1 execform} if} ifelse\n");

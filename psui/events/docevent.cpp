@@ -197,7 +197,8 @@ int EndDocPre(HANDLE printer, HDC hdc) {
     std::lock_guard guard(J().lock);
     JobState& state = J().of[hdc];
     state.composingCover = true;
-    pages = state.pageCounter;
+    // The cover page counts itself: "pages including this one".
+    pages = state.pageCounter + 1;
   }
   StartPage(hdc);
   ComposeFaxCoverPage(hdc, uidata, pages);

@@ -329,7 +329,7 @@ TEST_F(DocEventTest, ThePageCounterBelongsToEachJob) {
   fake_.escapes.clear();
   ASSERT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
   EXPECT_EQ(JobPageCounter(hdc_), 3u);
-  EXPECT_NE(fake_.passthrough.find("{3 strPP cvs show}"), std::string::npos);
+  EXPECT_NE(fake_.passthrough.find("{4 strPP cvs show}"), std::string::npos) << "three pages and the cover page";
   DrvDocumentEvent(printer_, other, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
   EXPECT_EQ(JobPageCounter(other), 0u);
   DeleteDC(other);

@@ -38,7 +38,7 @@ TEST_F(PsJobTest, TheSampleJobCarriesItsStampsAndCoverPage) {
        {"\nNTPSOct95 begin\n\n%QKBeginSimpleTextSetup\n", "\nuserdict /TvrSimpleText1 7 dict dup begin put \n",
         "(TORVANE SAMPLE) show\n", "pop } def end \n", "%QKEndSimpleTextSetup\nend\n\n", "%%Page: 1 1\n",
         "TvrSimpleText1 execform", "(Sample page 1) show\n", "%%Page: 2 2\n", "(Sample page 2) show\n",
-        "%%Make this page the Fax Cover page: \n", "{2 strPP cvs show} ifelse", "(Sample recipient) show\n",
+        "%%Make this page the Fax Cover page: \n", "{3 strPP cvs show} ifelse", "(Sample recipient) show\n",
         "%%Page: 3 3\n", "%%EOF\n"}) {
     EXPECT_NE(job.find(part), std::string::npos) << part;
   }
