@@ -327,8 +327,12 @@ TEST_F(DocEventTest, ThePageCounterBelongsToEachJob) {
   const DWORD on = 1;
   std::memcpy(JobRecord()->faxInfo + 228, &on, 4);
   fake_.escapes.clear();
+  // GDI sends the cover page's StartPage to the event handler as well.
+  fake_.onStartPage = [&] { EXPECT_EQ(Event(DOCUMENTEVENT_STARTPAGE), 1); };
   ASSERT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+  fake_.onStartPage = nullptr;
   EXPECT_EQ(JobPageCounter(hdc_), 3u);
+  for (const EscapeCall& e : fake_.escapes) EXPECT_NE(e.code, 5005) << "no first-page work for the cover page";
   EXPECT_NE(fake_.passthrough.find("{4 strPP cvs show}"), std::string::npos) << "three pages and the cover page";
   DrvDocumentEvent(printer_, other, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
   EXPECT_EQ(JobPageCounter(other), 0u);

@@ -49,7 +49,11 @@ int FakeEscape(void* context, int code, int inSize, const char* in, int outSize,
   }
 }
 
-int FakeStartPage(void* context) { return ++static_cast<FakeGraphics*>(context)->pagesStarted; }
+int FakeStartPage(void* context) {
+  auto* f = static_cast<FakeGraphics*>(context);
+  if (f->onStartPage) f->onStartPage();
+  return ++f->pagesStarted;
+}
 int FakeEndPage(void* context) { return ++static_cast<FakeGraphics*>(context)->pagesEnded; }
 BOOL FakeReset(void* context, const DEVMODEW*) {
   ++static_cast<FakeGraphics*>(context)->resets;

@@ -4,6 +4,7 @@
 // graphics DLL bound to a memory context as GDI binds the printer's.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct FakeGraphics {
   int pagesStarted = 0, pagesEnded = 0, resets = 0;
   int passthroughAnswer = -1;  // -1: the byte count
   HDC hdc = nullptr;
+  std::function<void()> onStartPage;  // what GDI does at StartPage besides the driver's page
   std::vector<int> Codes() const;
 };
 

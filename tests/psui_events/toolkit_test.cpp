@@ -141,6 +141,23 @@ TEST_F(ToolkitTest, TheToolkitIsHandedTheRequestList) {
   EXPECT_NE(log.find("VZToolKit\t" + Hex(expected)), std::string::npos) << log;
 }
 
+TEST_F(ToolkitTest, APagesRequestsCarryThePrintersPorts) {
+  ASSERT_TRUE(CopyBuilt(folder_, "VJKEW1TE.so", BuiltIn::kOutsideExtra));
+  ASSERT_TRUE(CallUpdateList(nullptr, uidata_));
+  ASSERT_TRUE(CallDownloadOverlay(nullptr, uidata_));
+  std::vector<BYTE> update;
+  Word(update, 1, 4);
+  Word(update, 2, 3);
+  Str(update, 4, "Tvr PS Props");
+  Str(update, 5, kDllPath);
+  Str(update, 6, "LPT1:");
+  update.insert(update.end(), {0, 0, 6, 0, 0, 0});
+  const std::string log = ReadStateFile("vjkew1te.txt");
+  EXPECT_NE(log.find("VZToolKit\t" + Hex(update)), std::string::npos) << log;
+  EXPECT_NE(log.find("VZToolKit\t0100070003000000"), std::string::npos) << "the download request: action 3";
+  EXPECT_FALSE(CallUpdateList(nullptr, nullptr));
+}
+
 TEST_F(ToolkitTest, OneStepDownloadDeletesTheOverlayFileOnlyAfterTheDownload) {
   const std::u16string file = u"C:\\~OVR0001.TMP";
   std::vector<BYTE> devdata(kDevDataLeast, 0);
