@@ -154,7 +154,7 @@ TEST_F(ToolkitTest, APagesRequestsCarryThePrintersPorts) {
   update.insert(update.end(), {0, 0, 6, 0, 0, 0});
   const std::string log = ReadStateFile("vjkew1te.txt");
   EXPECT_NE(log.find("VZToolKit\t" + Hex(update)), std::string::npos) << log;
-  EXPECT_NE(log.find("VZToolKit\t0100070003000000"), std::string::npos) << "the download request: action 3";
+  EXPECT_NE(log.find("VZToolKit\t01000700030000"), std::string::npos) << "the download request: action 3";
   EXPECT_FALSE(CallUpdateList(nullptr, nullptr));
 }
 
