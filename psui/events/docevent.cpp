@@ -21,6 +21,7 @@
 #include "psui/events/printdlg.h"
 #include "psui/events/prnevent.h"
 #include "psui/events/toolkit.h"
+#include "psui/pages/ctl_printer.h"
 #include "win/printdc.h"
 
 namespace {
@@ -148,10 +149,12 @@ void PutJobInfoPointer(BYTE* info, DWORD field, const void* pointer) {
   std::memcpy(info + field, &value, sizeof value);
 }
 
-int StartDocPost(HANDLE printer, HDC hdc, ULONG inSize, PVOID in) {
+// Gives the application its own output back and stores the job id in the
+// graphics DLL's JOBINFO, when the job has one.
+void KeepJobInfo(HDC hdc, DWORD jobId) {
   DWORD size = 0;
   BYTE* info = GetJOBINFO(hdc, &size);
-  if (info == nullptr) return DOCUMENTEVENT_SUCCESS;
+  if (info == nullptr) return;
   auto* docInfo = JobInfoPointer<DOCINFOW>(info, kJobInfoDocInfo);
   if (JobInfoString(info, size, kJobInfoPsFile) != nullptr || JobInfoString(info, size, kJobInfoQdfFile) != nullptr) {
     if (docInfo != nullptr) {
@@ -162,11 +165,15 @@ int StartDocPost(HANDLE printer, HDC hdc, ULONG inSize, PVOID in) {
   } else {
     PutJobInfoPointer(info, kJobInfoOutput, nullptr);
   }
-  DWORD jobId = 0;
-  if (in != nullptr && inSize >= sizeof jobId) std::memcpy(&jobId, in, sizeof jobId);
   std::memcpy(info + kJobInfoJobId, &jobId, sizeof jobId);
   ExtEscape(hdc, ESC_SET_JOBINFO, static_cast<int>(size), reinterpret_cast<LPCSTR>(info), 0, nullptr);
   GlobalFree(info);
+}
+
+int StartDocPost(HANDLE printer, HDC hdc, ULONG inSize, PVOID in) {
+  DWORD jobId = 0;
+  if (in != nullptr && inSize >= sizeof jobId) std::memcpy(&jobId, in, sizeof jobId);
+  KeepJobInfo(hdc, jobId);
   LaunchStatusWindow(printer, jobId);
   LaunchTonerMonitor(printer, jobId);
   return DOCUMENTEVENT_SUCCESS;
@@ -211,6 +218,17 @@ int EndDocPre(HANDLE printer, HDC hdc) {
   return DOCUMENTEVENT_SUCCESS;
 }
 
+// The printer's picture DLL beside the language DLL: the frames of the
+// manual-duplex instructions.
+std::u16string AnimationDllPath(HANDLE printer, const PPDOBJ* ppd) {
+  WCHAR language[MAX_PATH] = {}, picture[MAX_PATH] = {};
+  GetModuleFileNameW(ghResource, language, MAX_PATH);
+  std::u16string path(language);
+  path = path.substr(0, path.rfind(u'\\') == std::u16string::npos ? 0 : path.rfind(u'\\') + 1);
+  if (GetBitmapDllName(printer, ppd, picture, MAX_PATH)) path += picture;
+  return path;
+}
+
 int EndDocPost(HANDLE printer, HDC hdc) {
   DWORD size = 0;
   BYTE* info = GetJOBINFO(hdc, &size);
@@ -244,9 +262,7 @@ int EndDocPost(HANDLE printer, HDC hdc) {
         UINT templateId = 5053;
         if (duplex.result == 1) templateId = devdata != nullptr ? DevDataDword(devdata, kDevDataDuplexTemplate) : 5051;
         if (devdata != nullptr) GlobalFree(devdata);
-        WCHAR dll[MAX_PATH] = {};
-        GetModuleFileNameW(ghResource, dll, MAX_PATH);
-        showManualDuplexDlg(GetForegroundWindow(), ghResource, templateId, dll);
+        showManualDuplexDlg(GetForegroundWindow(), ghResource, templateId, AnimationDllPath(printer, ppd).c_str());
       }
     }
     ExtEscape(hdc, ESC_SET_JOBINFO, 0, nullptr, 0, nullptr);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gsparse.h"
 #include "tools/tvrprint/host.h"
@@ -28,6 +29,13 @@ TEST_F(PsJobTest, TheSampleJobCarriesItsStampsAndCoverPage) {
   ASSERT_EQ(PrintJob(options, result, error), kExitOk) << error;
   EXPECT_EQ(result.pages, 2);
   EXPECT_EQ(result.language, "PostScript");
+  // The job's monitors were started on this computer, which printed it.
+  const std::vector<std::string> started = PlatStartedProcesses();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_NE(started[0].find("VJrustat.exe\" \"Tvr PS Job\";LPT1:;PP;"), std::string::npos) << started[0];
+  EXPECT_NE(started[1].find("VJKEW0AA.EXE\" \"Tvr PS Job\";\"sample-job\";Torvane PS Job;LPT1:;PP;"),
+            std::string::npos)
+      << started[1];
   std::ifstream file(out, std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
