@@ -381,3 +381,48 @@ TEST(JobInfoStringTest, StringsMustEndWithinTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+class StampCheckTest : public EventTest {};
+
+TEST_F(StampCheckTest, ANameStaysOnlyWhenItsListHasIt) {
+  InstallWith("");
+  PutDword(printer_, u"Number of Watermark Strings", 2);
+  PutData(printer_, u"Watermark1", REG_SZ, WideBytes(u"Text,Arial,0,0,720,0,0,0,0,0,0,0,0,0,100,0,Named"));
+  PutData(printer_, u"Watermark2", REG_SZ, WideBytes(u"Short,Arial,0,0,720,0,0,0,0,0,0,0,0,0,100,0"));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Torvane\\Printers", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  RegSetValueExW(key, u"Number of Watermark Strings", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+  const std::vector<BYTE> mine = WideBytes(u"Mine,Arial,0,0,720,0,0,0,0,0,0,0,0,0,100,0,Mine");
+  RegSetValueExW(key, u"Watermark1", 0, REG_SZ, mine.data(), static_cast<DWORD>(mine.size()));
+  RegCloseKey(key);
+  UIDATA* uidata = FillUiData(printer_, nullptr);
+  ASSERT_NE(uidata, nullptr);
+  struct Row {
+    const char* name;
+    const char16_t* stamp;
+    BOOL printerList;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"the 17th field is the name", u"Named", TRUE, "Named"},
+      {"the text of a named stamp is no name", u"Text", TRUE, "(None)"},
+      {"a record without a 17th field is named by its first", u"Short", TRUE, "Short"},
+      {"the user's list", u"Mine", FALSE, "Mine"},
+      {"a user's stamp is not in the printer's list", u"Mine", TRUE, "(None)"},
+      {"a printer's stamp is not in the user's list", u"Named", FALSE, "(None)"},
+  };
+  for (const Row& row : rows) {
+    WCHAR name[40] = {};
+    lstrcpynW(name, row.stamp, 40);
+    CheckSimpleTextSetting(uidata, row.printerList, name);
+    EXPECT_EQ(WideAt(name, 0, 40), row.after) << row.name;
+  }
+  DestroyUiData(uidata);
+}
+
+}  // namespace
