@@ -23,7 +23,7 @@ std::vector<BYTE> RequestBytes(const BYTE* list) {
     const size_t id = list[at] | list[at + 1] << 8;
     const size_t length = list[at + 2] | list[at + 3] << 8;
     if (length < 5) return {};
-    out.insert(out.end(), list + at, list + at + length);
+    for (size_t i = 0; i < length; ++i) out.push_back(list[at + i]);
     if (id == 0) return out;
     at += length;
   }

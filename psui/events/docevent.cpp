@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "common/scopeguard.h"
 #include "psui/core/devcaps.h"
@@ -41,6 +42,15 @@ struct Jobs {
 Jobs& J() {
   static Jobs jobs;
   return jobs;
+}
+
+// The state of the job on `hdc`, made when it has none; the caller holds the
+// lock. (An insert of a whole pair, so that no piecewise construction is
+// asked of the map.)
+JobState& StateOf(HDC hdc) {
+  auto it = J().of.find(hdc);
+  if (it == J().of.end()) it = J().of.insert(std::make_pair(hdc, JobState{})).first;
+  return it->second;
 }
 
 int CreateDcPre(HANDLE printer, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
@@ -79,7 +89,7 @@ int CreateDcPost(HANDLE printer, HDC hdc, ULONG inSize, PVOID in) {
   GlobalFree(block);
   if (known && version >= kLeastGraphicsVersion) {
     std::lock_guard guard(J().lock);
-    J().of[hdc] = JobState{};
+    StateOf(hdc) = JobState{};
     return DOCUMENTEVENT_SUCCESS;
   }
   // A graphics DLL that does not speak our escapes cannot print this job:
@@ -202,7 +212,7 @@ int EndDocPre(HANDLE printer, HDC hdc) {
   DWORD pages = 0;
   {
     std::lock_guard guard(J().lock);
-    JobState& state = J().of[hdc];
+    JobState& state = StateOf(hdc);
     state.composingCover = true;
     // The cover page counts itself: "pages including this one".
     pages = state.pageCounter + 1;
@@ -212,7 +222,7 @@ int EndDocPre(HANDLE printer, HDC hdc) {
   EndPage(hdc);
   {
     std::lock_guard guard(J().lock);
-    J().of[hdc].composingCover = false;
+    StateOf(hdc).composingCover = false;
   }
   ResetDCW(hdc, &job->dm);
   return DOCUMENTEVENT_SUCCESS;
@@ -302,7 +312,7 @@ int WINAPI DrvDocumentEvent(HANDLE printer, HDC hdc, int event, ULONG inSize, PV
     case DOCUMENTEVENT_STARTPAGE: {
       {
         std::lock_guard guard(J().lock);
-        JobState& state = J().of[hdc];
+        JobState& state = StateOf(hdc);
         // The cover page's own StartPage is no page of the application.
         if (state.composingCover) return DOCUMENTEVENT_SUCCESS;
         ++state.pageCounter;
@@ -311,7 +321,7 @@ int WINAPI DrvDocumentEvent(HANDLE printer, HDC hdc, int event, ULONG inSize, PV
       const int result = StartPageEvent(printer, hdc, &first);
       if (first) {
         std::lock_guard guard(J().lock);
-        J().of[hdc].pageCounter = 1;
+        StateOf(hdc).pageCounter = 1;
       }
       return result;
     }
