@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "gdi/gdiobj.h"
+#include "gdi/printdc.h"
 #include "internal.h"
 #include "user/wnd.h"
 
@@ -223,6 +224,7 @@ extern "C" BOOL WINAPI DeleteDC(HDC dc) {
     gone = std::move(it->second);
     C().live.erase(it);
   }
+  tvr::PrintDcForget(dc);
   Unselect(gone->s);
   for (tvr::GdiState& s : gone->saved) Unselect(s);
   return TRUE;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "fonts.h"
+#include "gdi/printdc.h"
 #include "gdi/gdiobj.h"
 #include "text.h"
 
@@ -116,6 +117,7 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
   int baseline = y + d->s.origin.y + r.ascent;
   if ((align & TA_BASELINE) == TA_BASELINE) baseline = y + d->s.origin.y;
   else if ((align & TA_BOTTOM) != 0) baseline = y + d->s.origin.y - r.descent;
+  tvr::PrintDcText(dc, left - d->s.origin.x, baseline - d->s.origin.y, text, count, static_cast<int>(std::lround(r.em)));
   auto put = [&](int px, int py, COLORREF c) {
     if (px < box.left || px >= box.right || py < box.top || py >= box.bottom) return;
     target->pixels[static_cast<size_t>(py) * static_cast<size_t>(target->width) + static_cast<size_t>(px)] =

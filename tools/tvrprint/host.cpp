@@ -13,6 +13,7 @@
 
 #include "common/procaddr.h"
 #include "tools/tvrprint/pages.h"
+#include "tools/tvrprint/psjob.h"
 #include "tools/tvrprint/setup.h"
 #include "win/ddi.h"
 #include "win/ddi_driver.h"
@@ -349,7 +350,7 @@ bool ListPapers(const std::string& model, std::vector<std::string>& papers, std:
 int PrintJob(const JobOptions& options, JobResult& result, std::string& error) {
   const auto begin = std::chrono::steady_clock::now();
   result = JobResult{};
-  const int rc = RunJob(options, result, error);
+  const int rc = options.ppd.empty() ? RunJob(options, result, error) : RunPsJob(options, result, error);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   return rc;
 }

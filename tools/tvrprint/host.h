@@ -32,6 +32,7 @@ struct JobOptions {
   bool colour = false;        // an RGB job (colour models only)
   bool blank = false;         // the sample job's pages without drawing
   std::string output;         // the print file; "" the job's name + ".prn"
+  std::string ppd;            // a PPD: the job goes through the PostScript driver (psjob.cpp)
   // Called with the job's PCLDEVMODE after the options are set and the page
   // formats are filled: private settings a test or caller adds.
   std::function<void(PCLDEVMODE&)> editDevmode;

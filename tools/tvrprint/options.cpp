@@ -53,7 +53,7 @@ int Bad(std::string& error, const std::string& text) {
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
                                                   "--orientation", "--duplex", "--language", "--copies",
-                                                  "--resolution", "--pages", "--nup"};
+                                                  "--resolution", "--pages", "--nup", "--ppd"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
   }
@@ -65,6 +65,7 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
   else if (name == "--page-file") o.pageFile = v;
   else if (name == "--preview") o.previewPrefix = v;
   else if (name == "-o" || name == "--output") o.output = v;
+  else if (name == "--ppd") o.ppd = v;
   else if (name == "--orientation") {
     if (!OneOf(v, {"portrait", "landscape"})) return Bad(error, "--orientation takes portrait or landscape, not " + TvrQuoted(v));
     o.orientation = v;
@@ -117,6 +118,8 @@ std::string UsageText() {
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
          "  --nup N                  pages a sheet, one the driver offers (printed through HP-GL/2)\n"
          "  --page-file FILE         the pages of a page description\n"
+         "  --ppd FILE               print the sample job through the PostScript driver of that PPD instead:\n"
+         "                           its document events (a text stamp, a fax cover page) into the print file\n"
          "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
          "  --color, --colour        an RGB job (colour models); takes no value\n"
          "  -o FILE                  the print file (default: the job's name + .prn)\n"

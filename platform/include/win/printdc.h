@@ -1,0 +1,59 @@
+// The stand-in Windows: the calls of a printer device context that the
+// drivers' user-interface code makes (escapes, pages, reset, mapping mode).
+// A context becomes a printer's when the host that plays GDI binds hooks to
+// it with PlatSetPrinterHooks; the hooks carry each call to the graphics
+// driver the host drives. Drawing still goes into the context's bitmap.
+#pragma once
+
+#include "win/gdi.h"
+#include "win/windows.h"
+
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+
+#define SP_ERROR (-1)
+
+// What the host does for each printer call; a null member makes that call
+// fail (ExtEscape 0, the others SP_ERROR or null).
+typedef struct _PLATPRINTERHOOKS {
+  int (*escape)(void* context, int code, int inSize, const char* in, int outSize, char* out);
+  int (*startPage)(void* context);
+  int (*endPage)(void* context);
+  BOOL (*resetDC)(void* context, const DEVMODEW* devmode);
+  // Text drawn on the context: the run's left edge and baseline in logical
+  // units, the font's em in pixels. Optional.
+  void (*text)(void* context, int x, int baseline, LPCWSTR text, UINT count, int em);
+} PLATPRINTERHOOKS;
+
+extern "C" {
+
+// Hands the escape to the hooks; 0 (not supported) for a context without
+// them or a null hook.
+PLATAPI int WINAPI ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);
+// A page of the job: the hooks' answer (above 0 on success); SP_ERROR
+// without hooks.
+PLATAPI int WINAPI StartPage(HDC dc);
+PLATAPI int WINAPI EndPage(HDC dc);
+// Gives the record to the hooks and answers the context itself when they
+// accept it; null otherwise.
+PLATAPI HDC WINAPI ResetDCW(HDC dc, const DEVMODEW* devmode);
+// The mapping mode is kept and answered; every context draws in MM_TEXT
+// units whatever it holds. SetMapMode answers the former mode, 0 for a bad
+// context or mode.
+PLATAPI int WINAPI SetMapMode(HDC dc, int mode);
+PLATAPI int WINAPI GetMapMode(HDC dc);
+
+// Platform controls (no Windows counterparts) ---------------------------------
+
+// Binds (or with null hooks, unbinds) a context to a host's printer hooks
+// and their context. FALSE for a bad context. The hooks are copied; the
+// binding goes with DeleteDC.
+PLATAPI BOOL PlatSetPrinterHooks(HDC dc, const PLATPRINTERHOOKS* hooks, void* context);
+
+}  // extern "C"
