@@ -108,7 +108,7 @@ void OnComboChange(HWND page, PCLUIDATA* context, int id) {
       InvalidateDlgItem(page, IDC_PAPER_OUT_PICTURE);
       if (!ReadCombo(page, context, kOptOutputSize, id, 2, &record)) return;
       AfterChange(page, context, record, nullptr);
-      InvalidateRect(page, nullptr, TRUE);
+      ShowWindow(GetDlgItem(page, IDC_PAPER_SCALING_BOX), OptValue(context, kOptOutputSize) != 0 ? SW_SHOW : SW_HIDE);
       break;
     case IDC_PAPER_SOURCE:
       if (!ReadCombo(page, context, kOptPaperSource, id, 2, &record)) return;
@@ -198,7 +198,6 @@ void Paint(HWND page, PCLUIDATA* context) {
       DrawPicture(page, dc, PaperPictureId(OptValue(context, kOptPaperSize), portrait), IDC_PAPER_PICTURE, true);
     if (CurrentOptRec(context, kOptOutputSize) != nullptr) {
       const WORD output = OptValue(context, kOptOutputSize);
-      ShowWindow(GetDlgItem(page, IDC_PAPER_SCALING_BOX), output != 0 ? SW_SHOW : SW_HIDE);
       if (output != 0) {
         DrawPicture(page, dc, IDB_DL_SCALE_ARROW, IDC_PAPER_ARROW, false);
         DrawPicture(page, dc, PaperPictureId(output, portrait), IDC_PAPER_OUT_PICTURE, true);

@@ -181,6 +181,8 @@ void FillOutputSizeList(HWND page, PCLUIDATA* context) {
     SetOptWord(record, kOptValue, static_cast<WORD>(Combo(page, IDC_PAPER_OUTSIZE, CB_GETITEMDATA, index)));
   }
   Combo(page, IDC_PAPER_OUTSIZE, CB_SETCURSEL, static_cast<WPARAM>(index));
+  // The scaling box with the second picture is there while an output size is chosen.
+  ShowControl(page, IDC_PAPER_SCALING_BOX, OptWord(record, kOptValue) != 0);
 }
 
 void FillSourceList(HWND page, PCLUIDATA* context) {

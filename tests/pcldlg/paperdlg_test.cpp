@@ -1,0 +1,359 @@
+// The Paper page driven through its controls in a real sheet on two models'
+// option records: the lists it fills, the values a person's choices store
+// (checked in the block handed to the commit, at the records' offsets), the
+// protocol around it (changed state, Apply, OK, Cancel, help) and the page's
+// pictures.
+#include "pcldlg/paperdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "byteorder.h"
+#include "res_ids.h"
+#include "sheetrig.h"
+#include "tvrtest.h"
+#include "win/compstui.h"
+#include "win/controls.h"
+#include "win/gdi.h"
+
+namespace {
+
+// The first model: sources Upper (1), Lower (2), Manual (4), automatic (7)
+// and an uninstalled envelope feeder (5), paper types for the upper and
+// lower trays, two standard bins and a mailbox that needs an option.
+// Records and their offsets in the block: 1 at 0, 2 at 14, 4 at 36, 13 at
+// 136, 24 at 260, 29 at 274, 57 at 1600, 81 at 1724, the end at 1738.
+std::vector<RecordBytes> FirstModel() {
+  return {RangeRecord(1, 1, 1),
+          PaperRecord(1, 1),
+          SourceRecord(1, 7, {{0x01, 1, 1}, {0x02, 2, 2}, {0x04, 4, 3}, {0x08, 7, 0}, {0x10, 5, 5}}),
+          ListRecord(13, 1, 1, {{1, 0, 0}}),
+          RangeRecord(24, 0x0F, 0x0F),
+          PaperTypeRecord({{1, 1, {{1, 1}, {2, 2}, {12, 12}}}, {2, 1, {{1, 1}}}}),
+          ListRecord(57, 1, 1, {{1, 1, 0}, {2, 2, 0}, {3, 5, 0x0004}}),
+          RangeRecord(81, 0, 0)};
+}
+constexpr size_t kFirstPaper = 14, kFirstSource = 36, kFirstTypes = 274, kFirstBin = 1600;
+
+// The second model adds selection by paper type (53, tagged), installed
+// finishing (82: 0x24), the output size (91) and the three finishing
+// choices. Offsets: 1 at 0, 2 at 14, 4 at 36, 13 at 136, 24 at 260, 29 at
+// 274, 53 at 1600, 57 at 1614, 58 at 1738, 78 at 1862, 81 at 1876, 82 at
+// 1890, 91 at 1904, 101 at 1918, the end at 1932.
+std::vector<RecordBytes> SecondModel() {
+  return {RangeRecord(1, 2, 1),
+          PaperRecord(1, 1),
+          SourceRecord(1, 7, {{0x01, 1, 1}, {0x02, 2, 2}, {0x04, 4, 3}, {0x08, 7, 0}}),
+          ListRecord(13, 1, 1, {{1, 0, 0}}),
+          RangeRecord(24, 0x0F, 0x0F),
+          PaperTypeRecord({{1, 1, {{1, 1}, {2, 2}, {12, 12}}}, {7, 1, {{1, 1}, {3, 3}}}}),
+          RangeRecord(53, 0, 0, 1),
+          ListRecord(57, 1, 1, {{1, 1, 0}, {2, 2, 0}, {3, 5, 0x0004}}),
+          ListRecord(58, 0, 0, {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}),
+          RangeRecord(78, 0, 0),
+          RangeRecord(81, 0x08, 0),
+          RangeRecord(82, 0x24, 0x24),
+          RangeRecord(91, 0, 0),
+          RangeRecord(101, 0, 0)};
+}
+constexpr size_t kSecondSource = 36, kSecondTypes = 274, kSecondMode = 1600, kSecondBin = 1614,
+                 kSecondFinish = 1738, kSecondPunch = 1862, kSecondOutput = 1904;
+
+std::string ItemText(HWND combo, int index) {
+  char text[128] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+std::vector<std::string> Items(HWND combo) {
+  std::vector<std::string> items;
+  const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) items.push_back(ItemText(combo, i));
+  return items;
+}
+std::string Selected(HWND combo) {
+  return ItemText(combo, static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+}
+
+class PaperPageTest : public PlatTest {
+ protected:
+  void SetUp() override {
+    PlatTest::SetUp();
+    ResetServices();
+    dll_ = LoadDialogDll();
+    ASSERT_NE(dll_, nullptr) << GetLastError();
+  }
+  void TearDown() override {
+    if (dll_ != nullptr) FreeLibrary(dll_);
+    PlatTest::TearDown();
+  }
+  // Runs the document sheet of `rig` with the Paper page shown.
+  LONG RunPaper(SheetRig& rig, std::function<void(HANDLE, HWND)> person) {
+    return RunSheet(dll_, rig, AllTemplates(), 10, [&](HANDLE sheet) {
+      ASSERT_TRUE(PlatSheetActivate(sheet, 1));
+      HWND page = PlatSheetPageWindow(sheet, 1);
+      ASSERT_NE(page, nullptr);
+      person(sheet, page);
+    });
+  }
+  HMODULE dll_ = nullptr;
+};
+
+TEST_F(PaperPageTest, FirstModelListsAndApply) {
+  SheetRig rig(FirstModel());
+  rig.context.modelIndex = 1;
+  const LONG answer = RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    HWND size = GetDlgItem(page, IDC_PAPER_SIZE);
+    HWND source = GetDlgItem(page, IDC_PAPER_SOURCE);
+    HWND type = GetDlgItem(page, IDC_PAPER_TYPE);
+    HWND bin = GetDlgItem(page, IDC_PAPER_BIN);
+    EXPECT_EQ(Items(size), (std::vector<std::string>{"Letter", "Legal", "A4", "Custom"}));
+    EXPECT_EQ(Selected(size), "Letter");
+    // The envelope feeder is not installed (mask 0x10 against 0x0F).
+    EXPECT_EQ(Items(source),
+              (std::vector<std::string>{"Upper Tray", "Lower Tray", "Manual Feed", "Automatically Select"}));
+    EXPECT_EQ(Selected(source), "Upper Tray");
+    // User type 12 has the printer's own name.
+    EXPECT_EQ(Items(type), (std::vector<std::string>{"Plain Paper", "Preprinted", "Glossy Stock"}));
+    EXPECT_TRUE(IsWindowEnabled(type));
+    // The mailbox needs installed option 0x0004, and the model has no type 82.
+    EXPECT_EQ(Items(bin), (std::vector<std::string>{"Upper Bin", "Lower Bin"}));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_OUTSIZE)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_FINISH)));
+    EXPECT_FALSE(PlatSheetApplyEnabled(sheet));
+
+    ASSERT_TRUE(PlatChooseItem(size, 1));  // Legal
+    EXPECT_TRUE(PlatSheetApplyEnabled(sheet));
+    ASSERT_TRUE(PlatChooseItem(source, 1));  // Lower Tray: one paper type
+    EXPECT_EQ(Items(type), (std::vector<std::string>{"Plain Paper"}));
+    EXPECT_FALSE(IsWindowEnabled(type));
+    ASSERT_TRUE(PlatChooseItem(bin, 1));  // Lower Bin
+    EXPECT_EQ(Services().applies, 0);
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    EXPECT_EQ(Services().applies, 1);
+    EXPECT_FALSE(PlatSheetApplyEnabled(sheet));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+  EXPECT_EQ(answer, CPSUI_CANCEL);
+  const std::vector<BYTE>& block = Services().appliedBlock;
+  ASSERT_EQ(block.size(), 1752u);
+  EXPECT_EQ(block[kFirstPaper + 6], 0x05);  // paper size 5
+  EXPECT_EQ(block[kFirstPaper + 7], 0x00);
+  EXPECT_EQ(block[kFirstSource + 6], 0x02);  // source 2
+  EXPECT_EQ(block[kFirstBin + 6], 0x02);     // bin 2
+  EXPECT_EQ(block[kFirstTypes + 6], 0x01);   // the upper tray's block, its type unchanged
+  EXPECT_EQ(block[kFirstTypes + 8], 0x01);
+  EXPECT_EQ(block[kFirstTypes + 126], 0x02);  // the lower tray's block
+  EXPECT_EQ(block[kFirstTypes + 128], 0x01);
+  EXPECT_EQ(rig.context.sheetResult, 1u);
+  EXPECT_EQ(rig.context.unsavedChanges, 1u);
+}
+
+TEST_F(PaperPageTest, SecondModelByTypeOutputSizeAndFinishing) {
+  SheetRig rig(SecondModel());
+  rig.context.modelIndex = 2;
+  // The printer picture is there: the page keeps its highlighted tray and bin.
+  rig.context.bitmapResourceDll = reinterpret_cast<HMODULE>(1);
+  rig.context.paintPrinter = reinterpret_cast<FARPROC>(1);
+  rig.context.managePalette = reinterpret_cast<FARPROC>(1);
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    HWND output = GetDlgItem(page, IDC_PAPER_OUTSIZE);
+    EXPECT_EQ(Items(output), (std::vector<std::string>{"Selected Form Size", "Letter", "Legal", "A4"}));
+    EXPECT_EQ(Selected(output), "Selected Form Size");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_SCALING_BOX)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_FINISH)));
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_FINISH)), (std::vector<std::string>{"None", "Staple", "Staple Left"}));
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_PUNCH)), (std::vector<std::string>{"None", "On", "3 Holes"}));
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_FINISH3)), (std::vector<std::string>{"None", "On", "2 Holes"}));
+    // Installed option 0x04 of type 82 shows the mailbox with its own name.
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_BIN)),
+              (std::vector<std::string>{"Upper Bin", "Lower Bin", "Mailbox Three"}));
+    EXPECT_TRUE(IsDlgButtonChecked(page, IDC_PAPER_BY_SOURCE));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_SOURCE)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_TYPE)));
+
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_SOURCE), 2));  // Manual Feed
+    EXPECT_EQ(rig.context.installedConfig[5] & 0xFFFF, 7u);
+    const int refreshes = Services().refreshes;
+    ASSERT_TRUE(PlatClickWindow(GetDlgItem(page, IDC_PAPER_BY_TYPE)));
+    EXPECT_EQ(rig.Value(53), 1);
+    EXPECT_EQ(rig.Current(53)[5], 1);  // the tagged record is marked changed
+    EXPECT_GT(Services().refreshes, refreshes);
+    EXPECT_EQ(rig.Value(4), 7);  // selection by type forces automatic selection
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_SOURCE)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_TYPE)));
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_TYPE)), (std::vector<std::string>{"Plain Paper", "Letterhead"}));
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_TYPE), 1));  // Letterhead for automatic selection
+    ASSERT_TRUE(PlatChooseItem(output, 3));                             // A4
+    EXPECT_EQ(rig.Value(91), 9);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_PAPER_SCALING_BOX)));
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_BIN), 2));  // the mailbox
+    EXPECT_EQ(rig.context.installedConfig[5] >> 16, 3u);             // bin 3 of the picture
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_FINISH), 2));
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_PUNCH), 1));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_OK));
+  });
+  EXPECT_EQ(Services().applies, 1);  // OK after Apply sets the flags only
+  const std::vector<BYTE>& block = Services().appliedBlock;
+  ASSERT_EQ(block.size(), 1946u);
+  EXPECT_EQ(block[kSecondMode + 6], 1);
+  EXPECT_EQ(block[kSecondSource + 6], 7);
+  EXPECT_EQ(block[kSecondTypes + 126], 7);   // the block of automatic selection
+  EXPECT_EQ(block[kSecondTypes + 128], 3);   // now Letterhead
+  EXPECT_EQ(block[kSecondTypes + 8], 1);     // the upper tray's type unchanged
+  EXPECT_EQ(block[kSecondOutput + 6], 9);
+  EXPECT_EQ(block[kSecondBin + 6], 3);
+  EXPECT_EQ(block[kSecondFinish + 6], 2);
+  EXPECT_EQ(block[kSecondPunch + 6], 1);
+}
+
+TEST_F(PaperPageTest, CancelStoresNothing) {
+  SheetRig rig(FirstModel());
+  const std::vector<BYTE> before = rig.applied;
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_SIZE), 2));
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_BIN), 1));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+  EXPECT_EQ(Services().applies, 0);
+  EXPECT_EQ(rig.applied, before);
+  EXPECT_EQ(rig.context.sheetResult, 0u);
+  EXPECT_EQ(rig.context.unsavedChanges, 0u);
+}
+
+TEST_F(PaperPageTest, OkSetsTheFlagsWithoutCommit) {
+  SheetRig rig(FirstModel());
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_SIZE), 2));  // A4
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_OK));
+  });
+  EXPECT_EQ(Services().applies, 0);
+  EXPECT_EQ(rig.context.sheetResult, 1u);
+  EXPECT_EQ(rig.context.unsavedChanges, 1u);
+  EXPECT_EQ(rig.current[kFirstPaper + 6], 9);  // what VJKEW2DA then stores
+}
+
+TEST_F(PaperPageTest, ChangedStateFollowsTheAppliedBlock) {
+  SheetRig rig(FirstModel());
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    HWND source = GetDlgItem(page, IDC_PAPER_SOURCE);
+    ASSERT_TRUE(PlatChooseItem(source, 2));
+    EXPECT_TRUE(PlatSheetApplyEnabled(sheet));
+    ASSERT_TRUE(PlatChooseItem(source, 0));  // back to what was applied
+    EXPECT_FALSE(PlatSheetApplyEnabled(sheet));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+}
+
+TEST_F(PaperPageTest, ApplyCommitsOnceEveryOpenedPageApplied) {
+  SheetRig rig(FirstModel());
+  RunSheet(dll_, rig, AllTemplates(), 10, [&](HANDLE sheet) {
+    ASSERT_EQ(PlatSheetPageCount(sheet), 10u);
+    ASSERT_TRUE(PlatSheetActivate(sheet, 1));
+    ASSERT_TRUE(PlatSheetActivate(sheet, 2));
+    EXPECT_EQ(rig.context.documentPages, 3);  // the first page, Paper, Graphics
+    HWND page = PlatSheetPageWindow(sheet, 1);
+    ASSERT_TRUE(PlatSheetActivate(sheet, 1));
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_SIZE), 1));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    EXPECT_EQ(Services().applies, 1);
+    EXPECT_EQ(rig.context.documentApplies, 0);
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_SIZE), 2));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    EXPECT_EQ(Services().applies, 2);
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+}
+
+TEST_F(PaperPageTest, PermissionFlagDisablesButFills) {
+  SheetRig rig(FirstModel());
+  rig.context.mayChange = 0;
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    HWND size = GetDlgItem(page, IDC_PAPER_SIZE);
+    EXPECT_EQ(Items(size).size(), 4u);
+    for (int id : {IDC_PAPER_SIZE, IDC_PAPER_SOURCE, IDC_PAPER_BIN, IDC_PAPER_TYPE, IDC_PAPER_BY_TYPE})
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+    EXPECT_FALSE(PlatChooseItem(size, 1));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+}
+
+TEST_F(PaperPageTest, Help) {
+  SheetRig rig(FirstModel());
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    PlatClearHelpCalls();
+    HWND size = GetDlgItem(page, IDC_PAPER_SIZE);
+    HELPINFO info{sizeof info, HELPINFO_WINDOW, IDC_PAPER_SIZE, size, 0, {0, 0}};
+    SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetDlgItem(page, IDC_PAPER_BIN)), 0);
+    PSHNOTIFY notify{{GetParent(page), 0, PSN_HELP}, 0};
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    const std::vector<PlatHelpCall> calls = PlatHelpCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].command, static_cast<UINT>(HELP_WM_HELP));
+    EXPECT_EQ(calls[0].window, size);
+    EXPECT_EQ(calls[0].context, 1100u);
+    EXPECT_EQ(calls[1].command, static_cast<UINT>(HELP_CONTEXTMENU));
+    EXPECT_EQ(calls[1].context, 1107u);
+    EXPECT_EQ(calls[2].command, static_cast<UINT>(HELP_FINDER));
+    EXPECT_EQ(calls[2].window, page);
+    EXPECT_NE(calls[2].file.find("VJKEW2DA.HLP"), std::string::npos);
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+  EXPECT_EQ(rig.context.helpUsed, 1u);
+}
+
+// The page's painting: the paper picture at the top-left corner of its
+// placeholder, its green corners showing the page beneath, and the output
+// paper's picture only while an output size is chosen.
+TEST_F(PaperPageTest, PicturesOfThePaper) {
+  SheetRig rig(SecondModel());
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    auto corner = [&](int id) {
+      RECT rect{};
+      GetWindowRect(GetDlgItem(page, id), &rect);
+      MapWindowPoints(nullptr, page, reinterpret_cast<LPPOINT>(&rect), 2);
+      return POINT{rect.left, rect.top};
+    };
+    auto pixels = [&](std::vector<POINT> at) {
+      HBITMAP picture = PlatWindowPicture(page);
+      EXPECT_NE(picture, nullptr);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, picture);
+      std::vector<COLORREF> colours;
+      for (const POINT& p : at) colours.push_back(GetPixel(dc, p.x, p.y));
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(picture);
+      return colours;
+    };
+    const POINT paper = corner(IDC_PAPER_PICTURE);
+    const POINT output = corner(IDC_PAPER_OUT_PICTURE);
+    // Letter in landscape (20 x 16): a green edge, a black edge inside it, white paper.
+    const std::vector<COLORREF> before =
+        pixels({{paper.x + 1, paper.y + 1}, {paper.x + 10, paper.y + 12}, {paper.x, paper.y}, {output.x + 1, output.y + 1}});
+    EXPECT_EQ(before[0], RGB(0, 0, 0));
+    EXPECT_EQ(before[1], RGB(255, 255, 255));
+    EXPECT_NE(before[2], RGB(0, 255, 0));  // transparent
+    EXPECT_NE(before[3], RGB(0, 0, 0));    // no output picture yet
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_OUTSIZE), 3));  // A4
+    const std::vector<COLORREF> after = pixels({{output.x + 1, output.y + 1}, {output.x + 10, output.y + 12}});
+    EXPECT_EQ(after[0], RGB(0, 0, 0));
+    EXPECT_EQ(after[1], RGB(255, 255, 255));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+}
+
+TEST(PaperPictures, ByPaperAndOrientation) {
+  struct Row {
+    WORD paper;
+    bool portrait;
+    UINT id;
+  };
+  const Row rows[] = {{1, true, 5205},  {1, false, 5204}, {9, true, 5191},   {37, false, 5214},
+                      {27, true, 5227}, {8, true, 5199},  {257, false, 5198}};
+  for (const Row& row : rows) EXPECT_EQ(PaperPictureId(row.paper, row.portrait), row.id) << row.paper;
+}
+
+}  // namespace
