@@ -250,7 +250,8 @@ bool NeedsInput(WORD type) {
 
 // The requests whose result pointer is a record of its own, not a word.
 bool ResultIsRecord(WORD type) {
-  return type == CBA_OPEN_WATERMARKS || type == CBA_PROFILE_ENUM || type == CBA_FORM_NAME_SOURCE;
+  return type == CBA_OPEN_WATERMARKS || type == CBA_PROFILE_ENUM || type == CBA_LIST_CAPABILITY ||
+         type == CBA_FORM_NAME_SOURCE;
 }
 
 }  // namespace
@@ -327,7 +328,7 @@ DWORD WINAPI CallBackAccess(PCLUIDATA* context, WORD type, LPVOID input, LPWORD 
     case CBA_PROFILE_ENUM:
     case CBA_PROFILE_RENAME:
       return ProfileRequest(context, type, record, reinterpret_cast<const BYTE*>(result));
-    case CBA_LIST_CAPABILITY: (void)ListPaperCapability(context, record); break;
+    case CBA_LIST_CAPABILITY: (void)ListPaperCapability(context, record, reinterpret_cast<LPBYTE>(result)); break;
     case CBA_FORM_NAME_SOURCE:
       if (result != nullptr)
         (void)GetFormNameAndSource(context->printerNameA, context->paperTable, ReadWord(record),

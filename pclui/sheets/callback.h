@@ -86,12 +86,13 @@ inline constexpr size_t kWmValues = 196;
 // 16-bit values) from 74.
 inline constexpr size_t kDescId = 0, kDescName = 2, kDescNameSize = 64, kDescPaper = 66, kDescFlags = 68;
 inline constexpr size_t kDescWidth = 70, kDescLength = 72, kDescAreas = 74;
-// Paper list (34): 16-bit record size, graphics mode, number of id slots
-// before the names area (the count of papers on return), standard-only flag
-// (read only when the size is above 6); then the id slots and, after them,
-// a 64-byte name per slot.
-inline constexpr size_t kListSize = 0, kListMode = 2, kListCount = 4, kListStandardOnly = 6, kListIds = 8;
-inline constexpr size_t kListHead = 8, kListPaperNameSize = 64;
+// Paper list (34): 16-bit record size, graphics mode, number of id slots of
+// the result area (the count of papers on return), standard-only flag (read
+// only when the size is above 6). The result pointer is the result area (or
+// NULL to count only): the 16-bit ids in their slots, then a 64-byte name
+// per slot.
+inline constexpr size_t kListSize = 0, kListMode = 2, kListCount = 4, kListStandardOnly = 6;
+inline constexpr size_t kListPaperNameSize = 64;
 // The working DEVMODE (36): a buffer of this size, or NULL for the size.
 inline constexpr WORD kCbaDevmodeSize = 1256;
 
@@ -104,12 +105,15 @@ inline constexpr WORD kCbaDevmodeSize = 1256;
 // request's record (NULL where a request takes none); `result` (may be NULL)
 // is set to 0 first and then to the request's result word. Request 13 hands
 // its list handle through `result`, which must then have room for a handle
-// (32 bits); with NULL it opens nothing. A bad context or a type above 36
+// (32 bits); with NULL it opens nothing. Requests 32, 34 and 35 take a
+// record of their own as `result` (the callback record, the paper area, the
+// form description), which is not cleared. A bad context or a type above 36
 // does nothing and answers ERROR_INVALID_PARAMETER.
 TVR_EXPORT DWORD WINAPI CallBackAccess(PCLUIDATA* context, WORD type, LPVOID input, LPWORD result);
 
-// The paper list of request 34 into `list` (see above); the count of papers.
-WORD ListPaperCapability(PCLUIDATA* context, LPBYTE list);
+// The paper list of request 34 for the record `list` into `area` (may be
+// NULL; see above); the count of papers.
+WORD ListPaperCapability(PCLUIDATA* context, LPBYTE list, LPBYTE area);
 // The commit of request 24: "PrinterConfig" and "SWEnable" written, then OK
 // reported to compstui through the sheet's callback. Answers as above.
 DWORD CommitSheet(PCLUIDATA* context);

@@ -18,14 +18,14 @@ constexpr WORD kXlGraphicsMode = 2;
 
 // Where the papers go: the id slots and, after all of them, the names.
 struct PaperSink {
-  LPBYTE list = nullptr;  // null: only count
+  LPBYTE area = nullptr;  // null: only count
   WORD slots = 0;
   WORD count = 0;
 
   void Add(WORD id, LPCSTR name) {
-    if (list != nullptr && count < slots) {
-      std::memcpy(list + kListIds + count * sizeof(WORD), &id, sizeof id);
-      char* field = reinterpret_cast<char*>(list + kListIds + slots * sizeof(WORD) + count * kListPaperNameSize);
+    if (area != nullptr && count < slots) {
+      std::memcpy(area + count * sizeof(WORD), &id, sizeof id);
+      char* field = reinterpret_cast<char*>(area + slots * sizeof(WORD) + count * kListPaperNameSize);
       (void)CopyStringPadA(field, name, kListPaperNameSize);
       field[kListPaperNameSize - 1] = 0;
     }
@@ -50,7 +50,7 @@ void AddStandardPapers(PaperSink& sink, DWORD mask, HMODULE dialog) {
     const DWORD bit = PaperIdToCapBit(id);
     if (bit == 0 || (mask & bit) == 0) return;
     char name[kListPaperNameSize] = {};
-    if (sink.list != nullptr && dialog != nullptr &&
+    if (sink.area != nullptr && dialog != nullptr &&
         CallLoadXlatedString(dialog, 0, PaperCapBitToNameId(bit), name, kListPaperNameSize) <= 0)
       name[0] = 0;
     sink.Add(id, name);
@@ -71,7 +71,7 @@ void AddPrintableForms(PaperSink& sink, PCLUIDATA* context) {
 
 }  // namespace
 
-WORD ListPaperCapability(PCLUIDATA* context, LPBYTE list) {
+WORD ListPaperCapability(PCLUIDATA* context, LPBYTE list, LPBYTE area) {
   WORD size = 0;
   WORD mode = 0;
   WORD slots = 0;
@@ -82,13 +82,13 @@ WORD ListPaperCapability(PCLUIDATA* context, LPBYTE list) {
   if (size > kListStandardOnly) std::memcpy(&standardOnlyFlag, list + kListStandardOnly, sizeof standardOnlyFlag);
   const bool standardOnly = standardOnlyFlag == 1;
   PaperSink sink;
-  // A record no longer than its head has no result area: the papers are
-  // only counted.
-  if (size >= kListHead && slots > 0) {
-    sink.list = list;
+  // Without a result area the papers are only counted; with one, no more
+  // are written than it has slots for.
+  if (area != nullptr) {
+    sink.area = area;
     sink.slots = slots;
   }
-  HMODULE dialog = sink.list != nullptr ? LoadDialogDll(context->dialogDllChoice) : nullptr;
+  HMODULE dialog = sink.area != nullptr ? LoadDialogDll(context->dialogDllChoice) : nullptr;
   const DWORD mask = GetPaperCapMask(context->paperTable);
   AddStandardPapers(sink, mask, dialog);
   const bool userAllowed = (mask & kUserPapersAllowed) != 0 && !standardOnly;
