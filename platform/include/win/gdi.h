@@ -224,6 +224,7 @@ static_assert(sizeof(PAINTSTRUCT) == 64);
 #define DEFAULT_CHARSET 1
 #define ANSI_CHARSET 0
 #define OUT_DEFAULT_PRECIS 0
+#define OUT_TT_ONLY_PRECIS 7
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_QUALITY 0
 #define DEFAULT_PITCH 0
