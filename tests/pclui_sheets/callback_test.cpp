@@ -15,26 +15,29 @@
 
 namespace {
 
-class CallbackTest : public SheetsTest {};
+class CallbackTest : public SheetsTest {
+ public:
+  using SheetsTest::PrinterValue;
+};
 
 // A request record of `size` zero bytes with the given pieces written in.
-struct Record {
+struct Req {
   std::vector<BYTE> bytes;
-  explicit Record(size_t size) : bytes(size, 0) {}
-  Record& Word(size_t at, WORD value) {
+  explicit Req(size_t size) : bytes(size, 0) {}
+  Req& Word(size_t at, WORD value) {
     bytes[at] = static_cast<BYTE>(value);
     bytes[at + 1] = static_cast<BYTE>(value >> 8);
     return *this;
   }
-  Record& Dword(size_t at, DWORD value) {
+  Req& Dword(size_t at, DWORD value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
     return *this;
   }
-  Record& Text(size_t at, const char* text) {
+  Req& Text(size_t at, const char* text) {
     for (size_t i = 0; text[i] != 0; ++i) bytes[at + i] = static_cast<BYTE>(text[i]);
     return *this;
   }
-  Record& Pointer(size_t at, const void* pointer) {
+  Req& Pointer(size_t at, const void* pointer) {
     std::memcpy(bytes.data() + at, &pointer, sizeof pointer);
     return *this;
   }
@@ -52,8 +55,8 @@ std::vector<BYTE> Font() {
 }
 
 // A WATERMARKINFO at its byte positions.
-Record WatermarkInfo(WORD id, const char* name, const char* text) {
-  Record r(204);
+Req WatermarkInfo(WORD id, const char* name, const char* text) {
+  Req r(204);
   r.Word(0, 204).Word(2, id).Text(4, name).Text(68, text);
   const std::vector<BYTE> font = Font();
   std::memcpy(r.data() + 132, font.data(), font.size());
@@ -69,8 +72,8 @@ void AddWatermark(const char* printer, const char* name, const char* text) {
 
 // A user paper record: id, name, paper 1, flags 0, width 10200, length
 // 13200, margins of 0x11.
-Record UserPaper(WORD id, const char* name) {
-  Record r(106);
+Req UserPaper(WORD id, const char* name) {
+  Req r(106);
   r.Word(0, id).Text(2, name).Word(66, 1).Word(68, 0).Word(70, 10200).Word(72, 13200);
   for (size_t i = 74; i < 106; ++i) r.bytes[i] = 0x11;
   return r;
@@ -108,7 +111,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          ASSERT_NE(AddMacroRecord(c->printerNameA, 7, "Letterhead", nullptr, &kind), 0);
          WORD* both = nullptr;
          char* names = nullptr;
-         Record r(8);
+         Req r(8);
          r.Pointer(0, &both).Pointer(4, &names);
          WORD word = 99;
          EXPECT_EQ(CallBackAccess(c, CBA_ENUM_MACROS, r.data(), &word), 0u);
@@ -124,25 +127,25 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"1-3 named list: put, get, clear",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record r(126);
+         Req r(126);
          r.Text(0, "PType").Word(60, 3).Text(62, "Glossy");
          WORD word = 99;
          CallBackAccess(c, CBA_PUT_NAME, r.data(), &word);
          EXPECT_EQ(word, 0);
-         Record get(126);
+         Req get(126);
          get.Text(0, "PType").Word(60, 3);
          CallBackAccess(c, CBA_GET_NAME, get.data(), &word);
          EXPECT_EQ(word, 1);
          EXPECT_EQ(get.TextAt(62), "Glossy");
          CallBackAccess(c, CBA_CLEAR_NAMELIST, r.data(), &word);
-         Record again(126);
+         Req again(126);
          again.Text(0, "PType").Word(60, 3);
          CallBackAccess(c, CBA_GET_NAME, again.data(), &word);
          EXPECT_EQ(word, 0);
        }},
       {"2 named list with the write refused stores nothing",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record r(126);
+         Req r(126);
          r.Text(0, "PType").Word(60, 3).Text(62, "Glossy");
          PlatFailCall("SetPrinterDataA", ERROR_ACCESS_DENIED, -1, 0);
          WORD word = 99;
@@ -154,12 +157,12 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"4-7 user papers: set, get, enumerate, delete",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set = UserPaper(0, "Card");
+         Req set = UserPaper(0, "Card");
          WORD word = 99;
          CallBackAccess(c, CBA_SET_USERPAPER, set.data(), &word);
          const WORD id = GetUserPaperIdByName(c->printerNameA, "Card");
          ASSERT_EQ(id, 512);
-         Record get(106);
+         Req get(106);
          get.Word(0, id);
          CallBackAccess(c, CBA_GET_USERPAPER, get.data(), &word);
          EXPECT_EQ(word, 1);
@@ -169,7 +172,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          EXPECT_EQ(get.bytes[105], 0x11);
          WORD* ids = nullptr;
          char* names = nullptr;
-         Record en(8);
+         Req en(8);
          en.Pointer(0, &ids).Pointer(4, &names);
          CallBackAccess(c, CBA_ENUM_USERPAPERS, en.data(), &word);
          EXPECT_EQ(word, 1);
@@ -177,14 +180,14 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          EXPECT_EQ(Names(names), std::vector<std::string>{"Card"});
          FreeBlock(ids);
          FreeBlock(names);
-         Record del(2);
+         Req del(2);
          del.Word(0, id);
          CallBackAccess(c, CBA_DEL_USERPAPER, del.data(), &word);
          EXPECT_EQ(GetUserPaperIdByName(c->printerNameA, "Card"), 0);
        }},
       {"6 user paper with the write refused stores nothing",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set = UserPaper(0, "Card");
+         Req set = UserPaper(0, "Card");
          PlatFailCall("SetPrinterDataA", ERROR_ACCESS_DENIED, -1, 0);
          CallBackAccess(c, CBA_SET_USERPAPER, set.data(), nullptr);
          PlatClearFailures();
@@ -192,13 +195,13 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"8-11 associated forms: set, get, enumerate, delete",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set(334);
+         Req set(334);
          set.Word(0, 0).Text(2, "Invoice").Word(66, 9).Word(68, 0).Text(70, "Logo").Word(134, 1);
          WORD word = 99;
          CallBackAccess(c, CBA_SET_ASSOCFORM, set.data(), &word);
          const WORD id = GetAssocFormIdByName(c->printerNameA, "Invoice");
          ASSERT_EQ(id, 640);
-         Record get(334);
+         Req get(334);
          get.Word(0, id);
          CallBackAccess(c, CBA_GET_ASSOCFORM, get.data(), &word);
          EXPECT_EQ(get.TextAt(2), "Invoice");
@@ -207,7 +210,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          EXPECT_EQ(WordAt(get.data(), 134), 1);
          WORD* ids = nullptr;
          char* names = nullptr;
-         Record en(8);
+         Req en(8);
          en.Pointer(0, &ids).Pointer(4, &names);
          CallBackAccess(c, CBA_ENUM_ASSOCFORMS, en.data(), &word);
          EXPECT_EQ(word, 1);
@@ -215,7 +218,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          EXPECT_EQ(Names(names), std::vector<std::string>{"Invoice"});
          FreeBlock(ids);
          FreeBlock(names);
-         Record del(2);
+         Req del(2);
          del.Word(0, id);
          CallBackAccess(c, CBA_DEL_ASSOCFORM, del.data(), &word);
          EXPECT_EQ(GetAssocFormIdByName(c->printerNameA, "Invoice"), 0);
@@ -224,7 +227,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        [](CallbackTest*, PCLUIDATA* c) {
          WORD* ids = nullptr;
          char* names = nullptr;
-         Record en(8);
+         Req en(8);
          en.Pointer(0, &ids).Pointer(4, &names);
          WORD word = 0xFFFF;
          CallBackAccess(c, CBA_ENUM_PRINTABLEFORMS, en.data(), &word);
@@ -249,7 +252,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          const BYTE* font = nullptr;
          const BYTE* colour = nullptr;
          const BYTE* values[4] = {};
-         Record read(34);
+         Req read(34);
          read.Pointer(0, list).Pointer(4, &id).Pointer(8, &name).Pointer(12, &text).Pointer(16, &font)
              .Pointer(20, &colour).Pointer(24, values);
          CallBackAccess(c, CBA_READ_WATERMARK, read.data(), nullptr);
@@ -258,7 +261,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          EXPECT_STREQ(text, "DRAFT");
          ASSERT_NE(colour, nullptr);
          EXPECT_EQ(DwordAt(colour, 0), 0x00112233u);
-         Record handle(4);
+         Req handle(4);
          handle.Pointer(0, list);
          CallBackAccess(c, CBA_DELETE_RECORD, handle.data(), nullptr);
          WORD word = 99;
@@ -277,7 +280,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          AddWatermark(c->printerNameA, "Two", "2");
          HRECLIST list = OpenWatermarkList(c->printerNameA);
          ASSERT_NE(list, nullptr);
-         Record handle(4);
+         Req handle(4);
          handle.Pointer(0, list);
          CallBackAccess(c, CBA_NEXT_RECORD, handle.data(), nullptr);
          LPCSTR name = nullptr;
@@ -287,15 +290,15 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"17-20 watermarks: set by record, find by name, get by id, enumerate",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set = WatermarkInfo(0, "Secret", "SECRET");
+         Req set = WatermarkInfo(0, "Secret", "SECRET");
          WORD word = 99;
          CallBackAccess(c, CBA_SET_WATERMARK, set.data(), &word);
-         Record name(64);
+         Req name(64);
          name.Text(0, "Secret");
          CallBackAccess(c, CBA_FIND_WATERMARK, name.data(), &word);
          const WORD id = word;
          ASSERT_NE(id, 0);
-         Record get(204);
+         Req get(204);
          get.Word(0, 204).Word(2, id);
          CallBackAccess(c, CBA_GET_WATERMARK, get.data(), &word);
          EXPECT_EQ(word, 1);
@@ -307,7 +310,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          EXPECT_EQ(WordAt(get.data(), 202), 1);
          WORD* ids = nullptr;
          char* names = nullptr;
-         Record en(8);
+         Req en(8);
          en.Pointer(0, &ids).Pointer(4, &names);
          CallBackAccess(c, CBA_ENUM_WATERMARKS, en.data(), &word);
          EXPECT_EQ(word, 1);
@@ -318,14 +321,14 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"18 watermark record of another size stores nothing",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set = WatermarkInfo(0, "Secret", "SECRET");
+         Req set = WatermarkInfo(0, "Secret", "SECRET");
          set.Word(0, 200);
          CallBackAccess(c, CBA_SET_WATERMARK, set.data(), nullptr);
          EXPECT_EQ(GetWatermarkIdByName(c->printerNameA, "Secret"), 0);
        }},
       {"18 watermark with the write refused stores nothing",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set = WatermarkInfo(0, "Secret", "SECRET");
+         Req set = WatermarkInfo(0, "Secret", "SECRET");
          PlatFailCall("SetPrinterDataA", ERROR_ACCESS_DENIED, -1, 0);
          CallBackAccess(c, CBA_SET_WATERMARK, set.data(), nullptr);
          PlatClearFailures();
@@ -341,7 +344,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"23 Letter described: size in 1/1200 inch at 70 and 72",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record d(106);
+         Req d(106);
          d.Word(0, 1);
          CallBackAccess(c, CBA_DESCRIBE_PAPER, d.data(), nullptr);
          EXPECT_EQ(WordAt(d.data(), 70), 10200);  // 8.5 inch
@@ -366,24 +369,24 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"26 factory defaults through the profile service",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record r(36);
+         Req r(36);
          r.Word(0, 36).Pointer(4, c->optRecs);
          EXPECT_EQ(CallBackAccess(c, CBA_PROFILE_FACTORY, r.data(), nullptr), 0u);
        }},
       {"33 rename of a profile that does not exist fails",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record r(36);
+         Req r(36);
          r.Word(0, 36).Pointer(4, c->optRecs).Dword(8, 1).Text(12, "nosuchprofile00");
          EXPECT_NE(CallBackAccess(c, CBA_PROFILE_RENAME, r.data(), nullptr), 0u);
        }},
       {"34 paper list: ids ascending, names after the slots, same count when only counted",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record count(8);
+         Req count(8);
          count.Word(0, 8).Word(2, 1).Word(4, 0);
          CallBackAccess(c, CBA_LIST_CAPABILITY, count.data(), nullptr);
          const WORD papers = WordAt(count.data(), 4);
          ASSERT_GT(papers, 0);
-         Record list(8);
+         Req list(8);
          list.Word(0, 8).Word(2, 1).Word(4, papers);
          std::vector<BYTE> area(papers * 66, 0xEE);
          CallBackAccess(c, CBA_LIST_CAPABILITY, list.data(), reinterpret_cast<LPWORD>(area.data()));
@@ -395,7 +398,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"34 a result area with fewer slots than papers: only the slots are written",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record list(8);
+         Req list(8);
          list.Word(0, 8).Word(2, 1).Word(4, 2);
          std::vector<BYTE> area(2 * 66 + 10, 0xEE);
          CallBackAccess(c, CBA_LIST_CAPABILITY, list.data(), reinterpret_cast<LPWORD>(area.data()));
@@ -404,16 +407,16 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"34 standard only: no user paper listed",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record set = UserPaper(0, "Card");
+         Req set = UserPaper(0, "Card");
          CallBackAccess(c, CBA_SET_USERPAPER, set.data(), nullptr);
-         Record all(8);
+         Req all(8);
          all.Word(0, 8).Word(2, 1).Word(4, 200);
          std::vector<BYTE> area(200 * 66, 0);
          CallBackAccess(c, CBA_LIST_CAPABILITY, all.data(), reinterpret_cast<LPWORD>(area.data()));
          bool userPaper = false;
          for (WORD k = 0; k < WordAt(all.data(), 4); ++k) userPaper |= WordAt(area.data(), 2 * k) == 512;
          EXPECT_TRUE(userPaper);
-         Record list(8);
+         Req list(8);
          list.Word(0, 8).Word(2, 1).Word(4, 200).Word(6, 1);
          CallBackAccess(c, CBA_LIST_CAPABILITY, list.data(), reinterpret_cast<LPWORD>(area.data()));
          const WORD papers = WordAt(list.data(), 4);
@@ -421,7 +424,7 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
        }},
       {"35 form name and source of Letter",
        [](CallbackTest*, PCLUIDATA* c) {
-         Record id(2);
+         Req id(2);
          id.Word(0, 1);
          USERPAPERREC out{};
          CallBackAccess(c, CBA_FORM_NAME_SOURCE, id.data(), reinterpret_cast<LPWORD>(&out));

@@ -3,6 +3,7 @@
 
 #include "pclui/sheets/sheets.h"
 #include "tests/pclui_sheets/sheetsrig.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ TEST_F(DocPropsTest, SizesWithoutASheet) {
   EXPECT_EQ(header.cbOut, 1256u);
   header.fMode = DM_COPY;
   EXPECT_EQ(DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 1);
-  EXPECT_EQ(WordAt(out.data(), 0x24), 220);   // dmSize
-  EXPECT_EQ(WordAt(out.data(), 0x26), 1036);  // dmDriverExtra
+  EXPECT_EQ(WordAt(out.data(), 68), 220);   // dmSize
+  EXPECT_EQ(WordAt(out.data(), 70), 1036);  // dmDriverExtra
   EXPECT_EQ(DwordAt(out.data(), 220), 0xBC97A4E2u);
   // Without DM_PROMPT no sheet is shown.
   std::vector<BYTE> again(1256, 0);

@@ -6,6 +6,7 @@
 
 #include "pclui/sheets/sheets.h"
 #include "tests/pclui_sheets/sheetsrig.h"
+#include "tests/support/spooltest.h"
 
 namespace {
 
@@ -41,8 +42,12 @@ class DocSheetTest : public SheetsTest {
     set.Result = result;
     return Reason(PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&set));
   }
-  // A PIN typed into the working record.
-  void TypePin() { std::memcpy(context_->workingDevmode->holdPin, "4711", 5); }
+  // A PIN typed on the page: into the hold record (type 77, PIN at 37).
+  void TypePin() {
+    BYTE* hold = FindRec(context_->optRecs, 77);
+    ASSERT_NE(hold, nullptr);
+    std::memcpy(hold + 37, "4711", 5);
+  }
   DOCUMENTPROPERTYHEADER header_{};
   PROPSHEETUI_INFO info_{};
   std::vector<BYTE> out_ = std::vector<BYTE>(1256, 0);
@@ -71,19 +76,28 @@ TEST_F(DocSheetTest, RefusalsAndTheInfoHeader) {
   EXPECT_EQ(DrvDocumentPropertySheets(nullptr, 0), -1) << "neither info nor header";
 }
 
-// The dialog DLL of the data set's driver folder exports no DialogControl:
-// the start fails with a message instead of opening an empty sheet.
-TEST_F(DocSheetTest, StartWithoutTheDialogExportFailsWithAMessage) {
-  printer_ = InstallTestPrinter(u"Tvr PCL Sheet", kModelDrivers[1]);
-  ASSERT_NE(printer_, nullptr);
-  Prepare(DM_UPDATE | DM_COPY);
-  info_.UserData = 0;
-  const DWORD boxes = PlatMessageBoxCount();
-  if (GetProcAddress(LoadLibraryW(u"VJKEW2DU.DLL"), "DialogControl") != nullptr)
-    GTEST_SKIP() << "the dialog DLL has its pages";
-  EXPECT_EQ(Reason(PROPSHEETUI_REASON_INIT, reinterpret_cast<LPARAM>(&header_)), -1);
-  EXPECT_EQ(PlatMessageBoxCount(), boxes + 1);
-  EXPECT_EQ(info_.UserData, 0u);
+// A dialog DLL that cannot be loaded or does not export DialogControl fails
+// the start with a message instead of opening an empty sheet.
+TEST_F(DocSheetTest, MissingDialogDllOrExportFailsThePagesWithAMessage) {
+  struct Missing {
+    const char* name;
+    const char* api;
+  };
+  const Missing rows[] = {{"the export", "GetProcAddress"}, {"the DLL", "LoadLibraryA"}};
+  for (const Missing& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(OpenSheet(1), nullptr);
+    Prepare(DM_UPDATE | DM_COPY);
+    const DWORD boxes = PlatMessageBoxCount();
+    PlatFailCall(row.api, ERROR_MOD_NOT_FOUND, -1, 0);
+    const WORD added = AddDialogDllPages(context_, *context_->defaultDevmode, printer_, 0, &info_, 10, 1);
+    PlatClearFailures();
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(PlatMessageBoxCount(), boxes + 1);
+    EXPECT_EQ(context_->dialogDll, nullptr);
+    EXPECT_EQ(info_.UserData, reinterpret_cast<ULONG_PTR>(context_)) << "UserData untouched";
+  }
+  EXPECT_EQ(AddDialogDllPages(context_, *context_->defaultDevmode, printer_, 0, &info_, 0, 1), 0) << "no pages";
 }
 
 TEST_F(DocSheetTest, OkHandsBackThePinAndStoresCopiesWithoutIt) {

@@ -16,6 +16,9 @@ class EngineCommitTest : public SheetsTest {
   BYTE* Current(WORD type) { return reinterpret_cast<BYTE*>(context_->slots[type]); }
 };
 
+// The test's module of VJKEW2DA's code exports nothing, so CallBackAccess
+// cannot be bound: the blocks are copied all the same and nothing is told
+// to compstui.
 TEST_F(EngineCommitTest, CommitAppliesAndThenNothingHasChanged) {
   ASSERT_NE(OpenSheet(1), nullptr);
   BYTE* copies = Current(3);
@@ -25,8 +28,7 @@ TEST_F(EngineCommitTest, CommitAppliesAndThenNothingHasChanged) {
   CommitEngineSettings(context_);
   EXPECT_EQ(AreSettingsChanged(context_), 0);
   EXPECT_EQ(context_->documentApplies, 0);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].second, CPSUI_OK);
+  EXPECT_TRUE(calls_.empty());
 }
 
 struct ChangeRow {

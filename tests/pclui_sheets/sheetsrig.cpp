@@ -16,6 +16,16 @@ LONG_PTR CALLBACK SheetsTest::Record(HANDLE sheet, UINT function, LPARAM first, 
 }
 
 PCLUIDATA* SheetsTest::OpenSheet(int model, const char16_t* name) {
+  // A printer of an earlier row goes, so that each row starts from a fresh
+  // installation.
+  DestroyPclUiData(context_);
+  context_ = nullptr;
+  if (printer_ != nullptr) {
+    DeletePrinter(printer_);
+    ClosePrinter(printer_);
+    printer_ = nullptr;
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Torvane");
   PCLUIDATA* context = Open(name, model);
   if (context == nullptr || !BuildRecords(context)) return nullptr;
   context->sheetCallback = Record;
