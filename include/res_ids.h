@@ -16,6 +16,11 @@ inline constexpr unsigned IDS_ALIAS_GRAPHICMODE = 14000;  // "GraphicMode"
 inline constexpr unsigned IDS_ALIAS_METASPOOL = 14001;    // "MetaSpool"
 // The INI section of the driver-file actions.
 inline constexpr unsigned IDS_INI_SETUP_SECTION = 15007;
+// The property sheets: the printer-data value of the write test of the
+// printer properties, and the message when the dialog DLL is missing.
+inline constexpr unsigned IDS_DA_PERMISSION_VALUE = 15008;  // "Permission"
+inline constexpr unsigned IDS_DA_SHEET_CAPTION = 15009;
+inline constexpr unsigned IDS_DA_DIALOGDLL_MISSING = 15010;
 
 // ---- VJKEW2DA: custom resource types of the device tables --------------------
 // A table index i of the model record names the resource of its type with id
@@ -308,7 +313,8 @@ constexpr bool AllDistinct(const unsigned (&ids)[N]) {
 }
 
 inline constexpr unsigned kPclUiStrings[] = {kModelNameBase, IDS_ALIAS_GRAPHICMODE, IDS_ALIAS_METASPOOL,
-                                             IDS_INI_SETUP_SECTION};
+                                             IDS_INI_SETUP_SECTION, IDS_DA_PERMISSION_VALUE,
+                                             IDS_DA_SHEET_CAPTION, IDS_DA_DIALOGDLL_MISSING};
 static_assert(AllDistinct(kPclUiStrings));
 
 inline constexpr unsigned kTableTypes[] = {
