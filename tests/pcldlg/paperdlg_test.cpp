@@ -12,6 +12,9 @@
 #include "byteorder.h"
 #include "res_ids.h"
 #include "sheetrig.h"
+#include "spooltest.h"
+#include "common/procaddr.h"
+#include "win/spooler.h"
 #include "tvrtest.h"
 #include "win/compstui.h"
 #include "win/controls.h"
@@ -343,6 +346,178 @@ TEST_F(PaperPageTest, PicturesOfThePaper) {
     EXPECT_EQ(after[1], RGB(255, 255, 255));
     ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
   });
+}
+
+// The Paper page in the printing-preferences sheet that VJKEW2DA opens for a
+// printer of a real model, through its DrvDocumentPropertySheets, compstui
+// and the real CallBackAccess: what the person chose is stored in the
+// printer's "CurrentDevmode", the per-user copy and the caller's DEVMODE.
+class PaperPageOfTheDriverTest : public PlatTest {
+ protected:
+  void SetUp() override {
+    PlatTest::SetUp();
+    pclUi_ = LoadLibraryA("C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3\\VJKEW2DA.DLL");
+    ASSERT_NE(pclUi_, nullptr) << GetLastError();
+  }
+  void TearDown() override {
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    if (pclUi_ != nullptr) FreeLibrary(pclUi_);
+    PlatTest::TearDown();
+  }
+  // Opens the sheet of a printer of `driver` with the Paper page shown and
+  // runs `person`; the caller's DEVMODE comes back in out_.
+  void Run(const char16_t* driver, std::function<void(HANDLE, HWND)> person) {
+    printer_ = InstallTestPrinter(kPrinter, driver);
+    ASSERT_NE(printer_, nullptr);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer_;
+    header.pszPrinterName = const_cast<LPWSTR>(kPrinter);
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out_.data());
+    header.cbOut = static_cast<DWORD>(out_.size());
+    header.fMode = DM_UPDATE | DM_COPY;
+    host_ = std::move(person);
+    self_ = this;
+    PlatSheetSetHost(
+        [](HANDLE sheet, void*) {
+          ASSERT_GE(PlatSheetPageCount(sheet), 2u);
+          ASSERT_TRUE(PlatSheetActivate(sheet, 1));
+          HWND page = PlatSheetPageWindow(sheet, 1);
+          ASSERT_NE(page, nullptr);
+          ASSERT_NE(GetDlgItem(page, IDC_PAPER_SIZE), nullptr);
+          self_->host_(sheet, page);
+        },
+        nullptr);
+    auto sheetFunction = GetProcAs<PFNPROPSHEETUI>(pclUi_, "DrvDocumentPropertySheets");
+    ASSERT_NE(sheetFunction, nullptr);
+    DWORD result = 0;
+    answer_ = PlatCommonPropertySheetUI(nullptr, sheetFunction, reinterpret_cast<LPARAM>(&header), &result);
+    PlatSheetSetHost(nullptr, nullptr);
+  }
+  std::vector<BYTE> PrinterValue(const char* name) {
+    std::vector<BYTE> bytes(4096);
+    DWORD type = 0;
+    DWORD needed = 0;
+    if (GetPrinterDataA(printer_, name, &type, bytes.data(), static_cast<DWORD>(bytes.size()), &needed) !=
+        ERROR_SUCCESS)
+      return {};
+    bytes.resize(needed);
+    return bytes;
+  }
+  std::vector<BYTE> UserDevmode() {
+    HKEY key = nullptr;
+    std::u16string path = u"Software\\Torvane\\Printers\\";
+    path += kPrinter;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    std::vector<BYTE> bytes(4096);
+    DWORD size = static_cast<DWORD>(bytes.size());
+    DWORD type = 0;
+    const LONG read = RegQueryValueExA(key, "CurrentDevmode", nullptr, &type, bytes.data(), &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS) return {};
+    bytes.resize(size);
+    return bytes;
+  }
+  // Chooses the entry of `combo` whose text is `text`; false when none is.
+  static bool Choose(HWND combo, const char* text) {
+    const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+      if (ItemText(combo, i) == text) return PlatChooseItem(combo, i);
+    return false;
+  }
+  static constexpr const char16_t* kPrinter = u"Tvr PCL Paper";
+  static PaperPageOfTheDriverTest* self_;
+  std::function<void(HANDLE, HWND)> host_;
+  HMODULE pclUi_ = nullptr;
+  HANDLE printer_ = nullptr;
+  std::vector<BYTE> out_ = std::vector<BYTE>(1256, 0);
+  LONG answer_ = -1;
+};
+PaperPageOfTheDriverTest* PaperPageOfTheDriverTest::self_ = nullptr;
+
+TEST_F(PaperPageOfTheDriverTest, ChoicesStoredOnTwoModels) {
+  struct Row {
+    const char* name;
+    const char16_t* driver;
+    const char* paper;
+    WORD paperId;   // DEVMODE paper size, bytes 78-79
+    const char* source;
+    WORD sourceId;  // DEVMODE default source, bytes 88-89
+  };
+  const Row rows[] = {
+      {"TL 1200", u"Torvane TL 1200", "Legal", 5, "Manual Feed", 4},
+      {"TL 2400 XL", u"Torvane TL 2400 XL", "A4", 9, "Manual Feed", 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (printer_ != nullptr) {
+      DeletePrinter(printer_);
+      ClosePrinter(printer_);
+      printer_ = nullptr;
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Torvane");
+    std::vector<std::string> papers, sources;
+    Run(row.driver, [&](HANDLE sheet, HWND page) {
+      papers = Items(GetDlgItem(page, IDC_PAPER_SIZE));
+      sources = Items(GetDlgItem(page, IDC_PAPER_SOURCE));
+      EXPECT_TRUE(Choose(GetDlgItem(page, IDC_PAPER_SIZE), row.paper));
+      EXPECT_TRUE(Choose(GetDlgItem(page, IDC_PAPER_SOURCE), row.source));
+      EXPECT_TRUE(PlatSheetApplyEnabled(sheet));
+      EXPECT_TRUE(PlatSheetPress(sheet, PLATSHEET_OK));
+    });
+    EXPECT_EQ(answer_, CPSUI_OK) << testing::PrintToString(papers) << testing::PrintToString(sources);
+    const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
+    ASSERT_GE(stored.size(), 1256u);
+    EXPECT_EQ(stored[78], row.paperId & 0xFF);
+    EXPECT_EQ(stored[79], row.paperId >> 8);
+    EXPECT_EQ(stored[88], row.sourceId & 0xFF);
+    EXPECT_EQ(stored[89], row.sourceId >> 8);
+    const std::vector<BYTE> user = UserDevmode();
+    ASSERT_GE(user.size(), 1256u);
+    EXPECT_EQ(user[78], row.paperId & 0xFF);
+    EXPECT_EQ(user[88], row.sourceId & 0xFF);
+    EXPECT_EQ(out_[78], row.paperId & 0xFF);
+    EXPECT_EQ(out_[88], row.sourceId & 0xFF);
+  }
+}
+
+TEST_F(PaperPageOfTheDriverTest, ApplyWritesPrinterConfigCancelStoresNothing) {
+  Run(u"Torvane TL 2400 XL", [&](HANDLE sheet, HWND page) {
+    EXPECT_TRUE(Choose(GetDlgItem(page, IDC_PAPER_SIZE), "Legal"));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    // "PrinterConfig": version word 1, two zero bytes, the 28-byte body.
+    const std::vector<BYTE> config = PrinterValue("PrinterConfig");
+    ASSERT_EQ(config.size(), 32u);
+    EXPECT_EQ(config[0], 1);
+    EXPECT_EQ(config[1], 0);
+    EXPECT_EQ(config[2], 0);
+    EXPECT_EQ(config[3], 0);
+    EXPECT_TRUE(Choose(GetDlgItem(page, IDC_PAPER_SIZE), "A4"));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+  // The Apply reported OK to compstui, which saved what was applied; the A4
+  // chosen after it and cancelled is not stored.
+  const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
+  ASSERT_EQ(stored.size(), 1256u);
+  EXPECT_EQ(stored[78], 5);
+  EXPECT_EQ(stored[79], 0);
+  const std::vector<BYTE> user = UserDevmode();
+  ASSERT_EQ(user.size(), 1256u);
+  EXPECT_EQ(user[78], 5);
+}
+
+TEST_F(PaperPageOfTheDriverTest, CancelStoresNothing) {
+  std::vector<BYTE> before;
+  Run(u"Torvane TL 1200", [&](HANDLE sheet, HWND page) {
+    before = PrinterValue("CurrentDevmode");
+    EXPECT_TRUE(Choose(GetDlgItem(page, IDC_PAPER_SIZE), "Legal"));
+    EXPECT_TRUE(Choose(GetDlgItem(page, IDC_PAPER_SOURCE), "Manual Feed"));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+  EXPECT_EQ(answer_, CPSUI_CANCEL);
+  EXPECT_TRUE(UserDevmode().empty());
+  EXPECT_EQ(PrinterValue("CurrentDevmode"), before);
+  EXPECT_EQ(out_, std::vector<BYTE>(1256, 0));
 }
 
 TEST(PaperPictures, ByPaperAndOrientation) {
