@@ -79,4 +79,19 @@ TEST_F(DialogHelpersTest, PlaceDialogInWidestAncestor) {
   DestroyWindow(wide);
 }
 
+TEST_F(DialogHelpersTest, OwnerFontOnEveryChild) {
+  HWND owner = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 200, 100, owner, nullptr, nullptr, nullptr);
+  HWND first = CreateWindowExA(0, "Button", "", WS_CHILD, 0, 0, 20, 10, dialog, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 20, 20, 10, dialog, nullptr, nullptr, nullptr);
+  HFONT font = CreateFontW(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans");
+  ASSERT_NE(font, nullptr);
+  SendMessageW(owner, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ApplyOwnerFont(dialog);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(first, WM_GETFONT, 0, 0)), font);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(second, WM_GETFONT, 0, 0)), font);
+  DestroyWindow(owner);
+  DeleteObject(font);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sheetrig.h"
 #include "tvrtest.h"
 #include "win/controls.h"
+#include "win/prsht.h"
 #include "win/spooler.h"
 
 namespace {
@@ -158,6 +159,37 @@ TEST_F(DeviceCommitTest, PublishesWhatChanged) {
     EXPECT_EQ(rig.context.deviceApplies, 0) << row.name;
     EXPECT_EQ(rig.Applied(20)[6], rig.Current(20)[6]) << row.name;
   }
+}
+
+// The device sheet's three pages each apply; the directory service hears of
+// the change once per Apply, and an Apply without a change of what it
+// publishes writes nothing.
+TEST_F(DeviceCommitTest, OneRepublishPerApplyOfTheSheet) {
+  HMODULE dll = LoadDialogDll();
+  ASSERT_NE(dll, nullptr);
+  SheetRig rig({RangeRecord(20, 64, 64), RangeRecord(23, 0, 0), RangeRecord(81, 0x10, 0), RangeRecord(82, 0, 0)});
+  rig.context.printer = printer_;
+  rig.context.documentSheetStarted = 0;
+  RunSheet(dll, rig, AllTemplates(), 3, [&](HANDLE sheet) {
+    ASSERT_EQ(PlatSheetPageCount(sheet), 3u);
+    for (DWORD i = 1; i < 3; ++i) ASSERT_TRUE(PlatSheetActivate(sheet, i));
+    EXPECT_EQ(rig.context.devicePages, 3);
+    Put16Le(const_cast<BYTE*>(rig.Current(20)) + 6, 256);
+    const int before = PlatCallCount("SetPrinterW");
+    SendMessageW(GetParent(PlatSheetPageWindow(sheet, 0)), PSM_CHANGED,
+                 reinterpret_cast<WPARAM>(PlatSheetPageWindow(sheet, 0)), 0);
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    EXPECT_EQ(Services().applies, 1);
+    EXPECT_EQ(PlatCallCount("SetPrinterW") - before, 1);
+    DWORD type = 0;
+    EXPECT_EQ(DsValue(u"printMemory", &type), (std::vector<BYTE>{0x00, 0x00, 0x04, 0x00}));
+    // OK commits the device sheet again; nothing it publishes changed since.
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_OK));
+    EXPECT_EQ(Services().applies, 2);
+    EXPECT_EQ(PlatCallCount("SetPrinterW") - before, 1);
+  });
+  EXPECT_EQ(rig.context.sheetResult, 1u);
+  FreeLibrary(dll);
 }
 
 }  // namespace
