@@ -135,6 +135,9 @@ void ApplyEngineSettings(PCLUIDATA* context) {
                             reinterpret_cast<const BYTE*>(&kilobytes), sizeof kilobytes);
   }
   if (duplex != oldDuplex) PublishFlag(context, u"printDuplexSupported", duplex != 0);
+  // The directory entry is asked for again only when what it publishes
+  // changed, once for the apply.
+  if (finishing == oldFinishing && memory == oldMemory && duplex == oldDuplex) return;
   PRINTER_INFO_7W publish{};
   publish.pszObjectGUID = nullptr;
   publish.dwAction = DSPRINT_UPDATE;

@@ -71,11 +71,11 @@ LONG CallCompstui(HWND window, PFNPROPSHEETUI sheetFunction, LPARAM lParam, LPDW
 WORD AddDialogDllPages(PCLUIDATA* context, PCLDEVMODE defaults, HANDLE printer, LPARAM lParam,
                        PROPSHEETUI_INFO* info, WORD pageCount, WORD reserved);
 
-// The document save: the option records into the working PCLDEVMODE, that
-// record to the caller's output DEVMODE (PIN kept), "PrinterConfig", then
-// the PIN-cleared copy as printer data "CurrentDevmode", per user (unless
-// the user may not write printer data outside the printer folder) and as
-// "DefDrvCfgData". ERROR_SUCCESS, or the error of the first store that
+// The document save: the option records into the working PCLDEVMODE (which
+// keeps the hold PIN), a copy of it with the PIN cleared to the caller's
+// output DEVMODE, "PrinterConfig", then that copy as printer data
+// "CurrentDevmode", per user (unless the user may not write printer data
+// outside the printer folder) and as "DefDrvCfgData". ERROR_SUCCESS, or the error of the first store that
 // failed among those the user may do.
 DWORD SaveDocumentSheetSettings(PCLUIDATA* context, const DOCUMENTPROPERTYHEADER* header);
 // The device save: the printer-scope fields of the working record into the
@@ -111,8 +111,10 @@ void ReleaseCommonUI(LPVOID engine);
 
 // The commits of the engine path, as the dialog DLL's last applied page
 // does them: the current option records become the applied ones and the
-// sheet commits through CallBackAccess 24; the device form also publishes
-// the changed directory-service values and asks for a republish.
+// sheet commits through CallBackAccess 24 (bound by name on +1432; when it
+// cannot be bound nothing is written or reported); the device form also
+// publishes the changed directory-service values ("DsDriver") and, when one
+// changed, asks once for a republish (SetPrinter level 7).
 void CommitEngineSettings(PCLUIDATA* context);
 void ApplyEngineSettings(PCLUIDATA* context);
 // 1 when a setting differs between the current and the applied records (or

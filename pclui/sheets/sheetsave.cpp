@@ -1,7 +1,8 @@
 // The saves of the two sheets: the document sheet's working PCLDEVMODE to the
 // caller and to the printer's stores, the device sheet's printer-scope
-// fields into the stored settings. Every stored copy is taken without the
-// print-and-hold PIN; the caller's DEVMODE keeps it, as the job needs it.
+// fields into the stored settings. Every copy that leaves the sheet, the
+// caller's DEVMODE as much as the stored ones, is taken without the
+// print-and-hold PIN.
 #include <cstring>
 #include <new>
 
@@ -75,11 +76,13 @@ void ConvertDevmodeOut(const PCLDEVMODE* working, const DEVMODEW* callerIn, DEVM
 DWORD SaveDocumentSheetSettings(PCLUIDATA* context, const DOCUMENTPROPERTYHEADER* header) {
   PCLDEVMODE* working = context->workingDevmode;
   OptRecsToDevmode(context->optRecs, working);
-  if (header->pdmOut != nullptr) ConvertDevmodeOut(working, header->pdmIn, header->pdmOut);
   auto* copy = new (std::nothrow) PCLDEVMODE;
   if (copy == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   auto freeCopy = ScopeGuard([copy] { delete copy; });
   ClearedPinCopy(working, copy);
+  // The caller's record is no safer a place for the PIN than the stores:
+  // an application keeps it and may hand it to anyone.
+  if (header->pdmOut != nullptr) ConvertDevmodeOut(copy, header->pdmIn, header->pdmOut);
   // A user who may not write printer data (+56) is expected to fail those
   // writes; what must not fail then is the per-user copy.
   const bool printerDataCounts = context->printerDataReadOnly == 0;

@@ -107,7 +107,11 @@ void TestPrinterDataWrite(PCLUIDATA* context) {
 void ReleaseSheet(PCLUIDATA* context) {
   if (context->bitmapResourceDll != nullptr) FreeLibrary(context->bitmapResourceDll);
   if (context->bitmapUtilityDll != nullptr) FreeLibrary(context->bitmapUtilityDll);
-  if (context->dialogDll != nullptr) FreeLibrary(context->dialogDll);
+  // The export bound last lives in the sheet's dialog DLL, which goes now.
+  if (context->dialogDll != nullptr) {
+    FreeLibrary(context->dialogDll);
+    gDialogControl = nullptr;
+  }
   context->bitmapResourceDll = context->bitmapUtilityDll = context->dialogDll = nullptr;
   DestroyPclUiData(context);
 }

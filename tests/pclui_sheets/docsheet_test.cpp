@@ -1,7 +1,7 @@
 // DrvDocumentPropertySheets by reason over a context built as its start
 // builds it: the refusals, the info header, the save on OK (the caller's
-// DEVMODE with the hold PIN, every stored copy without it, bytes read at
-// their offsets), save failures reported, and the end of the sheet.
+// DEVMODE and every stored copy without the hold PIN, bytes read at their
+// offsets), save failures reported, and the end of the sheet.
 #include <vector>
 
 #include "pclui/sheets/sheets.h"
@@ -100,7 +100,7 @@ TEST_F(DocSheetTest, MissingDialogDllOrExportFailsThePagesWithAMessage) {
   EXPECT_EQ(AddDialogDllPages(context_, *context_->defaultDevmode, printer_, 0, &info_, 0, 1), 0) << "no pages";
 }
 
-TEST_F(DocSheetTest, OkHandsBackThePinAndStoresCopiesWithoutIt) {
+TEST_F(DocSheetTest, OkHandsBackAndStoresCopiesWithoutThePin) {
   ASSERT_NE(OpenSheet(1), nullptr);
   Prepare(DM_UPDATE | DM_COPY);
   TypePin();
@@ -111,9 +111,9 @@ TEST_F(DocSheetTest, OkHandsBackThePinAndStoresCopiesWithoutIt) {
   ASSERT_EQ(SetResult(CPSUI_OK), 1);
   EXPECT_EQ(info_.Result, static_cast<ULONG_PTR>(CPSUI_OK));
   EXPECT_EQ(context_->unsavedChanges, 0u);
-  // The caller's record: dmCopies 3 at 86, the PIN "4711" at 849.
+  // The caller's record: dmCopies 3 at 86, no PIN at 849.
   EXPECT_EQ(WordAt(out_.data(), 86), 3);
-  EXPECT_EQ(ToHex(out_.data() + kPin, 5), "3437313100");
+  EXPECT_EQ(ToHex(out_.data() + kPin, 5), "0000000000");
   const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
   ASSERT_EQ(stored.size(), 1256u);
   EXPECT_EQ(WordAt(stored.data(), 86), 3);
@@ -125,7 +125,7 @@ TEST_F(DocSheetTest, OkHandsBackThePinAndStoresCopiesWithoutIt) {
   EXPECT_EQ(PrinterValue("PrinterConfig").size(), 32u);
   EXPECT_EQ(PrinterValue("PrinterConfig")[0], 1);
   EXPECT_FALSE(PrinterValue("DefDrvCfgData").empty());
-  // The working record keeps the PIN for the job.
+  // The sheet's own working record still has it.
   EXPECT_EQ(std::memcmp(context_->workingDevmode->holdPin, "4711", 5), 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(DocSheetTest, CancelStoresNothingButSwEnableAndApplyThenCancelStoresAtThe
   const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
   ASSERT_EQ(stored.size(), 1256u);
   EXPECT_EQ(ToHex(stored.data() + kPin, 5), "0000000000");
-  EXPECT_EQ(ToHex(out_.data() + kPin, 5), "3437313100");
+  EXPECT_EQ(ToHex(out_.data() + kPin, 5), "0000000000");
   EXPECT_EQ(calls_.back().second, 1);
 }
 
