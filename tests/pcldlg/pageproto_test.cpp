@@ -8,6 +8,7 @@
 #include "byteorder.h"
 #include "sheetrig.h"
 #include "tvrtest.h"
+#include "win/compstui.h"
 #include "win/controls.h"
 #include "win/prsht.h"
 #include "win/spooler.h"
