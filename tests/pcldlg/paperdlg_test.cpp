@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "byteorder.h"
@@ -518,6 +519,137 @@ TEST_F(PaperPageOfTheDriverTest, CancelStoresNothing) {
   EXPECT_TRUE(UserDevmode().empty());
   EXPECT_EQ(PrinterValue("CurrentDevmode"), before);
   EXPECT_EQ(out_, std::vector<BYTE>(1256, 0));
+}
+
+TEST_F(PaperPageTest, FinishingChoicesByInstalledOptions) {
+  struct Row {
+    const char* name;
+    bool hasOutputs;
+    WORD outputs;
+    WORD model;
+    bool shown;
+    bool third;
+  };
+  const Row rows[] = {
+      {"no installed-finishing record", false, 0, 2, false, false},
+      {"nothing installed", true, 0, 2, false, false},
+      {"finisher 0x20", true, 0x20, 11, true, true},
+      {"stapler 0x10", true, 0x10, 2, true, true},
+      {"stapler 0x10 on a model without its choices", true, 0x10, 11, false, false},
+      {"mailbox 0x0800", true, 0x0800, 11, true, true},
+      {"bit 0x80", true, 0x80, 30, true, true},
+      {"model 14 keeps the third choice", true, 0, 14, false, true},
+      {"model 14 without the record", false, 0, 14, false, false},
+  };
+  for (const Row& row : rows) {
+    std::vector<RecordBytes> records = SecondModel();
+    if (!row.hasOutputs) {
+      records.erase(std::remove_if(records.begin(), records.end(), [](const RecordBytes& r) { return r.type == 82; }),
+                    records.end());
+    } else {
+      for (RecordBytes& r : records)
+        if (r.type == 82) r.words[0] = row.outputs;
+    }
+    SheetRig rig(records);
+    rig.context.modelIndex = row.model;
+    RunPaper(rig, [&](HANDLE sheet, HWND page) {
+      for (int id : {IDC_PAPER_FINISH_LABEL, IDC_PAPER_FINISH, IDC_PAPER_PUNCH_LABEL, IDC_PAPER_PUNCH})
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(page, id)) != FALSE, row.shown) << row.name << " " << id;
+      for (int id : {IDC_PAPER_FINISH3_LABEL, IDC_PAPER_FINISH3})
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(page, id)) != FALSE, row.third) << row.name << " " << id;
+      ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+    });
+  }
+}
+
+TEST_F(PaperPageTest, CurrentValuesThatAreNotListed) {
+  struct Row {
+    const char* name;
+    bool withAuto;
+    WORD source;
+    WORD expectedSource;
+  };
+  const Row rows[] = {
+      {"uninstalled source becomes automatic selection", true, 5, 7},
+      {"uninstalled source without automatic selection becomes the first", false, 5, 1},
+      {"installed source stays", true, 4, 4},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::array<WORD, 3>> sources = {{0x01, 1, 1}, {0x02, 2, 2}, {0x04, 4, 3}, {0x10, 5, 5}};
+    if (row.withAuto) sources.push_back({0x08, 7, 0});
+    std::vector<RecordBytes> records = FirstModel();
+    records[2] = SourceRecord(row.source, 7, sources);
+    SheetRig rig(records);
+    RunPaper(rig, [&](HANDLE sheet, HWND) { ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL)); });
+    EXPECT_EQ(rig.Value(4), row.expectedSource) << row.name;
+  }
+  // A finishing value outside its list falls back to the default's item, or
+  // to the first item when the default is not listed either.
+  struct Fallback {
+    const char* name;
+    WORD value;
+    WORD defaultValue;
+    WORD expected;
+  };
+  for (const Fallback& row : {Fallback{"default listed", 6, 2, 2}, Fallback{"default not listed", 6, 9, 0}}) {
+    std::vector<RecordBytes> records = SecondModel();
+    for (RecordBytes& r : records)
+      if (r.type == 58) r = ListRecord(58, row.value, row.defaultValue, {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}, 1);
+    SheetRig rig(records);
+    const int refreshes = Services().refreshes;
+    RunPaper(rig, [&](HANDLE sheet, HWND page) {
+      EXPECT_EQ(static_cast<WORD>(SendDlgItemMessageA(page, IDC_PAPER_FINISH, CB_GETITEMDATA,
+                                                      SendDlgItemMessageA(page, IDC_PAPER_FINISH, CB_GETCURSEL, 0, 0),
+                                                      0)),
+                row.expected)
+          << row.name;
+      ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+    });
+    EXPECT_EQ(rig.Value(58), row.expected) << row.name;
+    EXPECT_EQ(rig.Current(58)[5], 1) << row.name;  // tagged: marked and refreshed
+    EXPECT_GT(Services().refreshes, refreshes) << row.name;
+  }
+}
+
+TEST_F(PaperPageTest, PaperTypeNamesOfSomeModels) {
+  struct Row {
+    const char* name;
+    WORD model;
+    WORD modelWord;
+    const char* shown;
+  };
+  const Row rows[] = {{"model 17 with word 33", 17, 33, "Heavy Paper"},
+                      {"model 17 with another word", 17, 32, "User Type 6"},
+                      {"model 28", 28, 0, "Heavy Paper"},
+                      {"model 2", 2, 33, "User Type 6"}};
+  for (const Row& row : rows) {
+    std::vector<RecordBytes> records = FirstModel();
+    records[5] = PaperTypeRecord({{1, 1, {{1, 1}, {17, 17}}}});
+    SheetRig rig(records);
+    rig.context.modelIndex = row.model;
+    rig.context.dialogValue = row.modelWord;
+    RunPaper(rig, [&](HANDLE sheet, HWND page) {
+      EXPECT_EQ(ItemText(GetDlgItem(page, IDC_PAPER_TYPE), 1), row.shown) << row.name;
+      ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+    });
+  }
+}
+
+TEST_F(PaperPageTest, WithoutCallBackAccessTheListsStayEmpty) {
+  SheetRig rig(FirstModel());
+  rig.context.pclUiModule = nullptr;
+  RunPaper(rig, [&](HANDLE sheet, HWND page) {
+    EXPECT_TRUE(Items(GetDlgItem(page, IDC_PAPER_SIZE)).empty());
+    // The printer's own name falls back to the table's.
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_TYPE)),
+              (std::vector<std::string>{"Plain Paper", "Preprinted", "User Type 1"}));
+    EXPECT_EQ(Items(GetDlgItem(page, IDC_PAPER_SOURCE)).size(), 4u);
+    ASSERT_TRUE(PlatChooseItem(GetDlgItem(page, IDC_PAPER_BIN), 1));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_APPLY));
+    ASSERT_TRUE(PlatSheetPress(sheet, PLATSHEET_CANCEL));
+  });
+  EXPECT_EQ(rig.Value(2), 1);
+  EXPECT_EQ(rig.Applied(57)[6], 2);  // the commit still copies the block
 }
 
 TEST(PaperPictures, ByPaperAndOrientation) {
