@@ -198,6 +198,24 @@ TEST_F(PclSheetHostTest, CancelWithoutApplyStoresNoSetting) {
   }
 }
 
+// OK without Apply: the pages only mark the sheet's result and the unsaved
+// change, the sheet's end saves; the caller is told IDOK and gets A4.
+TEST_F(PclSheetHostTest, PaperPageConfirmedWithoutApply) {
+  for (const char* model : {"Torvane TL 1200", "Torvane TL 2400 XL"}) {
+    SCOPED_TRACE(model);
+    PlatResetState();
+    SheetOptions options = PaperToA4(model, true);
+    options.actions.erase(options.actions.begin() + 2);  // no Apply
+    SheetStored stored;
+    std::string report, error;
+    ASSERT_EQ(RunSheet(options, report, error, &stored), kSheetExitOk) << error << "\n" << report;
+    EXPECT_NE(report.find("answered 1 (IDOK)"), std::string::npos) << report;
+    EXPECT_EQ(Hex(stored.after, 78, 2), "0900");
+    EXPECT_EQ(Hex(stored.printerData["CurrentDevmode"], 78, 2), "0900");
+    EXPECT_EQ(Hex(UserCurrentDevmode(), 78, 2), "0900");
+  }
+}
+
 struct Picture {
   unsigned width = 0, height = 0;
   std::vector<png_byte> rgb;
