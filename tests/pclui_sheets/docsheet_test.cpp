@@ -185,7 +185,9 @@ TEST_F(DocSheetTest, CancelStoresNothingButSwEnableAndApplyThenCancelStoresAtThe
   TypePin();
   context_->unsavedChanges = 1;
   context_->sheetResult = 1;
+  info_.Result = CPSUI_CANCEL;
   ASSERT_EQ(Reason(PROPSHEETUI_REASON_DESTROY, 0), 1);
+  EXPECT_EQ(info_.Result, static_cast<ULONG_PTR>(CPSUI_OK)) << "saved at the end: the caller hears OK";
   const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
   ASSERT_EQ(stored.size(), 1256u);
   EXPECT_EQ(ToHex(stored.data() + kPin, 5), "0000000000");
