@@ -16,6 +16,11 @@ inline constexpr unsigned IDS_ALIAS_GRAPHICMODE = 14000;  // "GraphicMode"
 inline constexpr unsigned IDS_ALIAS_METASPOOL = 14001;    // "MetaSpool"
 // The INI section of the driver-file actions.
 inline constexpr unsigned IDS_INI_SETUP_SECTION = 15007;
+// The property sheets: the printer-data value of the write test of the
+// printer properties, and the message when the dialog DLL is missing.
+inline constexpr unsigned IDS_DA_PERMISSION_VALUE = 15008;  // "Permission"
+inline constexpr unsigned IDS_DA_SHEET_CAPTION = 15009;
+inline constexpr unsigned IDS_DA_DIALOGDLL_MISSING = 15010;
 
 // ---- VJKEW2DA: custom resource types of the device tables --------------------
 // A table index i of the model record names the resource of its type with id
@@ -76,6 +81,80 @@ inline constexpr unsigned IDS_DL_PAPER_TABLOID = 6761;
 inline constexpr unsigned IDB_DL_JOBEND_1 = 6601;
 inline constexpr unsigned IDB_DL_JOBEND_2 = 6602;
 inline constexpr unsigned IDB_DL_JOBEND_3 = 6603;
+
+// ---- VJKEW2DL: the dialog DLL's pages ------------------------------------------
+// Page templates by template index (the per-model record of VJKEW2DA names
+// them): ten document pages, then three device pages.
+inline constexpr unsigned IDD_DL_SETUP = 7100;
+inline constexpr unsigned IDD_DL_PAPER = 7101;
+inline constexpr unsigned IDD_DL_GRAPHICS = 7102;
+inline constexpr unsigned IDD_DL_FONTS = 7103;
+inline constexpr unsigned IDD_DL_OVERLAYS = 7104;
+inline constexpr unsigned IDD_DL_COLOR = 7105;
+inline constexpr unsigned IDD_DL_ADVCOLOR = 7106;
+inline constexpr unsigned IDD_DL_CONFIGS = 7107;
+inline constexpr unsigned IDD_DL_WEB = 7108;
+inline constexpr unsigned IDD_DL_ABOUT = 7109;
+inline constexpr unsigned IDD_DL_DEVICE = 7110;
+inline constexpr unsigned IDD_DL_USERCUST = 7111;
+inline constexpr unsigned IDD_DL_DEVICE_ABOUT = 7112;
+
+// Controls of the Paper page.
+inline constexpr int IDC_PAPER_MODE_GROUP = 5108;
+inline constexpr int IDC_PAPER_OUTPUT_TEXT = 5187;
+inline constexpr int IDC_PAPER_FINISH_TEXT = 5188;
+inline constexpr int IDC_PAPER_PICTURE = 5189;       // placeholder of the paper picture
+inline constexpr int IDC_PAPER_ARROW = 5248;         // placeholder of the scaling arrow
+inline constexpr int IDC_PAPER_OUT_PICTURE = 5249;   // placeholder of the output paper picture
+inline constexpr int IDC_PAPER_PICTURE_FRAME = 5250;
+inline constexpr int IDC_PAPER_SCALING_BOX = 5251;   // shown while an output size is chosen
+inline constexpr int IDC_PAPER_SOURCE_GROUP = 6283;
+inline constexpr int IDC_PAPER_TYPE_LABEL = 6284;
+inline constexpr int IDC_PAPER_TYPE = 6285;
+inline constexpr int IDC_PAPER_SIZE_LABEL = 6286;
+inline constexpr int IDC_PAPER_SIZE = 6287;
+inline constexpr int IDC_PAPER_SOURCE_LABEL = 6288;
+inline constexpr int IDC_PAPER_SOURCE = 6289;
+inline constexpr int IDC_PAPER_BY_TYPE = 6290;
+inline constexpr int IDC_PAPER_BY_SOURCE = 6291;
+inline constexpr int IDC_PAPER_FINISH_LABEL = 6368;
+inline constexpr int IDC_PAPER_FINISH = 6369;
+inline constexpr int IDC_PAPER_BIN = 6370;
+inline constexpr int IDC_PAPER_FINISH_GROUP = 6371;
+inline constexpr int IDC_PAPER_BIN_LABEL = 6420;
+inline constexpr int IDC_PAPER_PUNCH_LABEL = 6553;
+inline constexpr int IDC_PAPER_PUNCH = 6554;
+inline constexpr int IDC_PAPER_OUTSIZE_LABEL = 6604;
+inline constexpr int IDC_PAPER_OUTSIZE = 6605;
+inline constexpr int IDC_PAPER_FINISH3_LABEL = 6721;
+inline constexpr int IDC_PAPER_FINISH3 = 6722;
+
+// Strings of the Paper page: option names, paper types, bins.
+inline constexpr unsigned IDS_DL_OPTION_NONE = 6127;
+inline constexpr unsigned IDS_DL_OPTION_ON = 6121;
+inline constexpr unsigned IDS_DL_OPTION_PUNCH3 = 6122;
+inline constexpr unsigned IDS_DL_FINISH_1 = 6141;
+inline constexpr unsigned IDS_DL_PAPERTYPE_FIRST = 6143;   // 6143 to 6159
+inline constexpr unsigned IDS_DL_PAPERTYPE_USER6 = 6159;   // the last user-definable type
+inline constexpr unsigned IDS_DL_BIN_UPPER = 6192;
+inline constexpr unsigned IDS_DL_BIN_LOWER = 6193;
+inline constexpr unsigned IDS_DL_BIN_FIRST = 6194;         // 6194 to 6209: bins 1 to 16
+inline constexpr unsigned IDS_DL_FINISH_2 = 6398;
+inline constexpr unsigned IDS_DL_FINISH_3 = 6399;
+inline constexpr unsigned IDS_DL_BIN_STACKER = 6526;
+inline constexpr unsigned IDS_DL_SAME_AS_FORM = 6606;
+inline constexpr unsigned IDS_DL_FINISH_4 = 6717;          // 6717 to 6720
+inline constexpr unsigned IDS_DL_OPTION_PUNCH2 = 6723;
+inline constexpr unsigned IDS_DL_PAPERTYPE_19 = 6728;
+inline constexpr unsigned IDS_DL_PAPERTYPE_HEAVY = 6752;   // shown for 6159 on some models
+inline constexpr unsigned IDS_DL_PAPERTYPE_22 = 6763;
+
+// Paper pictures: {landscape, portrait} pairs, and the scaling arrow.
+inline constexpr unsigned IDB_DL_PAPER_A4_L = 5190;
+inline constexpr unsigned IDB_DL_PAPER_OTHER_L = 5198;
+inline constexpr unsigned IDB_DL_PAPER_OTHER_P = 5199;
+inline constexpr unsigned IDB_DL_PAPER_ENV_DL_P = 5227;
+inline constexpr unsigned IDB_DL_SCALE_ARROW = 5247;
 
 // ---- VJKEW1DL: the PostScript UI's language DLL --------------------------------
 // Dialog templates of the property pages, the strings of the message boxes
@@ -234,7 +313,8 @@ constexpr bool AllDistinct(const unsigned (&ids)[N]) {
 }
 
 inline constexpr unsigned kPclUiStrings[] = {kModelNameBase, IDS_ALIAS_GRAPHICMODE, IDS_ALIAS_METASPOOL,
-                                             IDS_INI_SETUP_SECTION};
+                                             IDS_INI_SETUP_SECTION, IDS_DA_PERMISSION_VALUE,
+                                             IDS_DA_SHEET_CAPTION, IDS_DA_DIALOGDLL_MISSING};
 static_assert(AllDistinct(kPclUiStrings));
 
 inline constexpr unsigned kTableTypes[] = {
@@ -262,5 +342,28 @@ static_assert(IDS_DL_PAPER_259 + 3 < IDS_DL_PAPER_TABLOID);
 
 inline constexpr unsigned kLanguageBitmaps[] = {IDB_DL_JOBEND_1, IDB_DL_JOBEND_2, IDB_DL_JOBEND_3};
 static_assert(AllDistinct(kLanguageBitmaps));
+
+inline constexpr unsigned kDialogPages[] = {IDD_DL_SETUP,    IDD_DL_PAPER,   IDD_DL_GRAPHICS,   IDD_DL_FONTS,
+                                            IDD_DL_OVERLAYS, IDD_DL_COLOR,   IDD_DL_ADVCOLOR,   IDD_DL_CONFIGS,
+                                            IDD_DL_WEB,      IDD_DL_ABOUT,   IDD_DL_DEVICE,     IDD_DL_USERCUST,
+                                            IDD_DL_DEVICE_ABOUT};
+static_assert(AllDistinct(kDialogPages));
+inline constexpr unsigned kPaperPageControls[] = {
+    IDC_PAPER_MODE_GROUP,  IDC_PAPER_OUTPUT_TEXT,  IDC_PAPER_FINISH_TEXT,  IDC_PAPER_PICTURE,
+    IDC_PAPER_ARROW,       IDC_PAPER_OUT_PICTURE,  IDC_PAPER_PICTURE_FRAME, IDC_PAPER_SCALING_BOX,
+    IDC_PAPER_SOURCE_GROUP, IDC_PAPER_TYPE_LABEL,  IDC_PAPER_TYPE,         IDC_PAPER_SIZE_LABEL,
+    IDC_PAPER_SIZE,        IDC_PAPER_SOURCE_LABEL, IDC_PAPER_SOURCE,       IDC_PAPER_BY_TYPE,
+    IDC_PAPER_BY_SOURCE,   IDC_PAPER_FINISH_LABEL, IDC_PAPER_FINISH,       IDC_PAPER_BIN,
+    IDC_PAPER_FINISH_GROUP, IDC_PAPER_BIN_LABEL,   IDC_PAPER_PUNCH_LABEL,  IDC_PAPER_PUNCH,
+    IDC_PAPER_OUTSIZE_LABEL, IDC_PAPER_OUTSIZE,    IDC_PAPER_FINISH3_LABEL, IDC_PAPER_FINISH3};
+static_assert(AllDistinct(kPaperPageControls));
+inline constexpr unsigned kPaperPageStrings[] = {
+    IDS_DL_OPTION_NONE, IDS_DL_OPTION_ON,   IDS_DL_OPTION_PUNCH3, IDS_DL_FINISH_1,     IDS_DL_PAPERTYPE_FIRST,
+    IDS_DL_BIN_UPPER,   IDS_DL_BIN_LOWER,   IDS_DL_BIN_FIRST,     IDS_DL_FINISH_2,     IDS_DL_FINISH_3,
+    IDS_DL_BIN_STACKER, IDS_DL_SAME_AS_FORM, IDS_DL_FINISH_4,     IDS_DL_OPTION_PUNCH2, IDS_DL_PAPERTYPE_19,
+    IDS_DL_PAPERTYPE_HEAVY, IDS_DL_PAPERTYPE_22};
+static_assert(AllDistinct(kPaperPageStrings));
+static_assert(IDS_DL_PAPERTYPE_FIRST + 16 == IDS_DL_PAPERTYPE_USER6 && IDS_DL_PAPERTYPE_USER6 < IDS_DL_BIN_UPPER);
+static_assert(IDS_DL_BIN_FIRST + 15 < IDS_DL_FINISH_2);
 
 }  // namespace res_ids_check

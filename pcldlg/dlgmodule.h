@@ -11,6 +11,10 @@ extern HMODULE gDlgModule;
 // The instance of VJKEW2DL; NULL when it is not loaded.
 extern HMODULE gLanguageDll;
 
+// The lock of the settings summary window, created at process attach and
+// deleted at detach.
+extern CRITICAL_SECTION gSummaryLock;
+
 // The longest path of the language DLL, in characters with the terminator.
 inline constexpr DWORD kLanguagePathUnits = 128;
 
@@ -19,9 +23,16 @@ inline constexpr DWORD kLanguagePathUnits = 128;
 // result with its terminator exceeds kLanguagePathUnits characters.
 bool MakeLanguageDllPath(const char* modulePath, char* out, size_t outSize);
 
-// The entry point. Process attach keeps the module handle and loads
-// VJKEW2DL from this DLL's directory; it answers FALSE when the module path
-// cannot be read, the language path is too long or the load fails. Process
-// detach frees the language DLL and answers TRUE; thread notifications
-// answer FALSE.
+// Registers the window classes of the five custom controls on the language
+// DLL's instance (the one kept, NULL when it is not loaded), and unregisters
+// them in the opposite order.
+void RegisterControlClasses();
+void UnregisterControlClasses();
+
+// The entry point. Process attach keeps the module handle, loads VJKEW2DL
+// from this DLL's directory, registers the control classes and creates the
+// summary lock; it answers FALSE when the module path cannot be read, the
+// language path is too long or the load fails. Process detach deletes the
+// lock, unregisters the classes, frees the language DLL and answers TRUE;
+// thread notifications answer FALSE.
 TVR_EXPORT BOOL WINAPI DllInitialize(HINSTANCE module, DWORD reason, LPVOID reserved);

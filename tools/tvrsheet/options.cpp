@@ -16,13 +16,17 @@ bool Number(const char* text, long* value) {
 
 std::string SheetUsage() {
   return "usage: tvrsheet [OPTIONS] PPD\n"
+         "       tvrsheet [OPTIONS] --pcl MODEL\n"
          "Installs a printer of the PPD in the state folder ($TVR_STATE) and opens its\n"
          "document properties (or, with --printer-properties, its printer properties)\n"
          "through the PostScript UI DLL's entry points and compstui, as the spooler\n"
          "does; then does what the options say, in their order, and prints the DEVMODE\n"
          "fields and printer data that the sheet changed.\n"
          "\n"
-         "  --printer NAME          the printer's name (default \"Tvr PS Sheet\")\n"
+         "  --pcl MODEL             a PCL printer of that model (\"Torvane TL 1200\", any\n"
+         "                          case) through the PCL UI DLL instead of a PPD\n"
+         "  --printer NAME          the printer's name (default \"Tvr PS Sheet\", with\n"
+         "                          --pcl \"Tvr PCL Sheet\")\n"
          "  --printer-properties    the printer-properties sheet\n"
          "  --page N                show page N (from 1)\n"
          "  --png FILE              with --page: save that page as a PNG picture\n"
@@ -39,6 +43,7 @@ std::string SheetUsage() {
 }
 
 int ParseSheetArguments(int argc, char** argv, SheetOptions& options, std::string& text, std::string& error) {
+  bool printerNamed = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     auto next = [&](const char* what) -> const char* {
@@ -53,6 +58,11 @@ int ParseSheetArguments(int argc, char** argv, SheetOptions& options, std::strin
       const char* value = next("a name");
       if (value == nullptr) return kSheetExitUsage;
       options.printer = value;
+      printerNamed = true;
+    } else if (std::strcmp(arg, "--pcl") == 0) {
+      const char* value = next("a model name");
+      if (value == nullptr) return kSheetExitUsage;
+      options.pclModel = value;
     } else if (std::strcmp(arg, "--printer-properties") == 0) {
       options.printerProperties = true;
     } else if (std::strcmp(arg, "--page") == 0) {
@@ -97,6 +107,14 @@ int ParseSheetArguments(int argc, char** argv, SheetOptions& options, std::strin
       error = "one PPD only (see --help)";
       return kSheetExitUsage;
     }
+  }
+  if (!options.pclModel.empty()) {
+    if (!options.ppd.empty()) {
+      error = "a PPD or --pcl, not both (see --help)";
+      return kSheetExitUsage;
+    }
+    if (!printerNamed) options.printer = "Tvr PCL Sheet";
+    return -1;
   }
   if (options.ppd.empty()) {
     error = "no PPD given (see --help)";

@@ -4,8 +4,10 @@
 // sheet stored.
 #include "tools/tvrsheet/sheethost.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -19,7 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kRecordSize = 1804;
+// The whole DEVMODE of each driver (public and private parts).
+constexpr DWORD kPsRecordSize = 1804;
+constexpr DWORD kPclRecordSize = 1256;
+constexpr UINT kPclModelNameBase = 10000;
 constexpr char16_t kDriverDir[] = u"C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3";
 
 typedef LONG(WINAPI* DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
@@ -58,7 +63,8 @@ bool PrepareFolder(const SheetOptions& options, std::string& error) {
     return false;
   }
   std::error_code ec;
-  if (!fs::is_regular_file(options.ppd, ec)) {
+  const bool pcl = !options.pclModel.empty();
+  if (!pcl && !fs::is_regular_file(options.ppd, ec)) {
     error = "the PPD " + options.ppd + " cannot be read";
     return false;
   }
@@ -67,7 +73,8 @@ bool PrepareFolder(const SheetOptions& options, std::string& error) {
   for (const auto& entry : fs::directory_iterator(built, ec))
     if (entry.path().extension() == ".so")
       fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-  fs::copy_file(options.ppd, folder / fs::path(options.ppd).filename(), fs::copy_options::overwrite_existing, ec);
+  if (!pcl)
+    fs::copy_file(options.ppd, folder / fs::path(options.ppd).filename(), fs::copy_options::overwrite_existing, ec);
   if (ec || !PlatSetDriverDir(folder.c_str())) {
     error = "the driver folder " + folder.string() + " cannot be prepared";
     return false;
@@ -75,7 +82,7 @@ bool PrepareFolder(const SheetOptions& options, std::string& error) {
   return true;
 }
 
-HANDLE Install(const SheetOptions& options, std::string& error) {
+HANDLE Install(const SheetOptions& options, const std::u16string& pclDriver, std::string& error) {
   const std::u16string name = Wide(options.printer);
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE old = nullptr;
@@ -86,10 +93,18 @@ HANDLE Install(const SheetOptions& options, std::string& error) {
   const std::u16string ppd = Wide(fs::path(options.ppd).filename().string());
   DRIVER_INFO_2W driver{};
   driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(u"Torvane PS Sheet");
-  driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW1DD.DLL");
-  driver.pDataFile = const_cast<LPWSTR>(ppd.c_str());
-  driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW1DA.DLL");
+  if (pclDriver.empty()) {
+    driver.pName = const_cast<LPWSTR>(u"Torvane PS Sheet");
+    driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW1DD.DLL");
+    driver.pDataFile = const_cast<LPWSTR>(ppd.c_str());
+    driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW1DA.DLL");
+  } else {
+    // The PCL driver finds its model by the driver's name.
+    driver.pName = const_cast<LPWSTR>(pclDriver.c_str());
+    driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
+    driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+    driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  }
   if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver))) {
     error = "AddPrinterDriver failed (error " + std::to_string(GetLastError()) + ")";
     return nullptr;
@@ -165,6 +180,13 @@ constexpr Field kFields[] = {
     {"docOptions", 1220, 64},   {"qdfLayout", 1684, 2},   {"reverseOrder", 1688, 4},
 };
 
+// The PCLDEVMODE's public fields and a few private ones.
+constexpr Field kPclFields[] = {
+    {"dmFields", 72, 4},        {"dmOrientation", 76, 2}, {"dmPaperSize", 78, 2},   {"dmCopies", 86, 2},
+    {"dmDefaultSource", 88, 2}, {"dmColor", 92, 2},       {"dmDuplex", 94, 2},      {"dmCollate", 100, 2},
+    {"dmFormName", 102, 64},    {"checkValue", 1224, 2},  {"statusWindow", 652, 1}, {"holdPin", 849, 5},
+};
+
 std::string FieldValue(const std::vector<BYTE>& dm, const Field& f) {
   if (f.size == 64 && f.at == 102) {
     std::u16string text;
@@ -182,16 +204,20 @@ std::string FieldValue(const std::vector<BYTE>& dm, const Field& f) {
   return std::to_string(value);
 }
 
-void ReportDevmode(const std::vector<BYTE>& before, const std::vector<BYTE>& after, std::ostringstream& out) {
-  std::vector<bool> named(kRecordSize, false);
+void ReportDevmode(const std::vector<BYTE>& before, const std::vector<BYTE>& after, bool pcl, std::ostringstream& out) {
+  const size_t size = before.size();
+  std::vector<bool> named(size, false);
   bool any = false;
-  for (const Field& f : kFields) {
+  const Field* fields = pcl ? kPclFields : kFields;
+  const size_t count = pcl ? std::size(kPclFields) : std::size(kFields);
+  for (size_t k = 0; k < count; ++k) {
+    const Field& f = fields[k];
     for (size_t i = 0; i < f.size; ++i) named[f.at + i] = true;
     if (std::memcmp(before.data() + f.at, after.data() + f.at, f.size) == 0) continue;
     out << "  DEVMODE " << f.name << ": " << FieldValue(before, f) << " -> " << FieldValue(after, f) << "\n";
     any = true;
   }
-  for (size_t i = 0; i < kRecordSize; ++i)
+  for (size_t i = 0; i < size; ++i)
     if (!named[i] && before[i] != after[i]) {
       out << "  DEVMODE byte " << i << ": " << unsigned(before[i]) << " -> " << unsigned(after[i]) << "\n";
       any = true;
@@ -344,24 +370,58 @@ void Play(HANDLE sheet, void* context) {
 }
 
 // The printer's document defaults as the UI DLL gives them without a sheet.
-std::vector<BYTE> Defaults(DocumentPropertiesFn properties, HANDLE printer, const std::u16string& name) {
-  std::vector<BYTE> dm(kRecordSize, 0);
+std::vector<BYTE> Defaults(DocumentPropertiesFn properties, HANDLE printer, const std::u16string& name,
+                           DWORD recordSize) {
+  std::vector<BYTE> dm(recordSize, 0);
   properties(nullptr, printer, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
              DM_COPY);
   return dm;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// The PCL model named `asked` among the PCL UI DLL's model names (strings
+// 10000, 10001, ...); empty with the list in `error` when there is none.
+std::u16string ChoosePclModel(const std::string& asked, std::string& error) {
+  HMODULE ui = LoadLibraryW((std::u16string(kDriverDir) + u"\\VJKEW2DA.DLL").c_str());
+  if (ui == nullptr) {
+    error = "VJKEW2DA cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    return {};
+  }
+  std::u16string found;
+  std::string all;
+  for (UINT id = kPclModelNameBase;; ++id) {
+    WCHAR name[64] = {};
+    if (LoadStringW(ui, id, name, 64) <= 0) break;
+    all += "\n  " + Narrow(name);
+    if (found.empty() && EqualNoCase(Narrow(name), asked)) found = name;
+  }
+  FreeLibrary(ui);
+  if (found.empty()) error = "unknown model \"" + asked + "\"; the models are:" + all;
+  return found;
 }
 
 }  // namespace
 
 int RunSheet(const SheetOptions& options, std::string& report, std::string& error, SheetStored* stored) {
   if (!PrepareFolder(options, error)) return kSheetExitSetup;
-  HANDLE printer = Install(options, error);
+  const bool pcl = !options.pclModel.empty();
+  std::u16string pclDriver;
+  if (pcl && (pclDriver = ChoosePclModel(options.pclModel, error)).empty()) return kSheetExitUsage;
+  HANDLE printer = Install(options, pclDriver, error);
   if (printer == nullptr) return kSheetExitSetup;
-  HMODULE ui = LoadLibraryW((std::u16string(kDriverDir) + u"\\VJKEW1DA.DLL").c_str());
+  const DWORD recordSize = pcl ? kPclRecordSize : kPsRecordSize;
+  HMODULE ui = LoadLibraryW((std::u16string(kDriverDir) + (pcl ? u"\\VJKEW2DA.DLL" : u"\\VJKEW1DA.DLL")).c_str());
   auto document = Export<DocumentPropertiesFn>(ui, "DrvDocumentProperties");
   auto device = Export<PrinterPropertiesFn>(ui, "PrinterProperties");
   if (ui == nullptr || document == nullptr || device == nullptr) {
-    error = "VJKEW1DA cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    error = std::string(pcl ? "VJKEW2DA" : "VJKEW1DA") + " cannot be loaded (error " + std::to_string(GetLastError()) +
+            ")";
     if (ui != nullptr) FreeLibrary(ui);
     ClosePrinter(printer);
     return kSheetExitSetup;
@@ -369,7 +429,7 @@ int RunSheet(const SheetOptions& options, std::string& report, std::string& erro
   const std::u16string name = Wide(options.printer);
   std::ostringstream out;
   Playing play{&options, &out, {}};
-  const std::vector<BYTE> before = Defaults(document, printer, name);
+  const std::vector<BYTE> before = Defaults(document, printer, name, recordSize);
   const DataMap dataBefore = ReadPrinterData(printer);
   PlatSheetSetHost(Play, &play);
   std::vector<BYTE> after = before;
@@ -377,7 +437,7 @@ int RunSheet(const SheetOptions& options, std::string& report, std::string& erro
     out << (options.printer) << ": printer properties\n";
     const BOOL saved = device(nullptr, printer);
     out << "  PrinterProperties answered " << saved << "\n";
-    after = Defaults(document, printer, name);
+    after = Defaults(document, printer, name, recordSize);
   } else {
     out << (options.printer) << ": document properties\n";
     const LONG answer = document(nullptr, printer, const_cast<LPWSTR>(name.c_str()),
@@ -387,7 +447,7 @@ int RunSheet(const SheetOptions& options, std::string& report, std::string& erro
     if (answer != IDOK) after = before;
   }
   PlatSheetSetHost(nullptr, nullptr);
-  ReportDevmode(before, after, out);
+  ReportDevmode(before, after, pcl, out);
   const DataMap dataAfter = ReadPrinterData(printer);
   ReportData(dataBefore, dataAfter, out);
   if (stored != nullptr) {

@@ -25,6 +25,7 @@ struct SheetAction {
 
 struct SheetOptions {
   std::string ppd;                     // host path of the PPD
+  std::string pclModel;                // --pcl: a PCL printer of this model instead of a PPD
   std::string printer = "Tvr PS Sheet";
   bool printerProperties = false;      // the device sheet instead of the document sheet
   std::vector<SheetAction> actions;
