@@ -342,6 +342,12 @@ extern "C" BOOL WINAPI DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
     if ((flags & BF_BOTTOM) != 0) FillRect(dc, &bottom, bottomRight);
     if ((flags & BF_RIGHT) != 0) FillRect(dc, &right, bottomRight);
     r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if ((flags & BF_ADJUST) != 0) {
+      if ((flags & BF_LEFT) != 0) ++rect->left;
+      if ((flags & BF_TOP) != 0) ++rect->top;
+      if ((flags & BF_RIGHT) != 0) --rect->right;
+      if ((flags & BF_BOTTOM) != 0) --rect->bottom;
+    }
   }
   return TRUE;
 }

@@ -21,6 +21,7 @@ struct GdiBitmap {
   void* dibBits = nullptr;  // a DIB section's caller-visible bits, kept in step
   int dibBitCount = 0;
   bool dibTopDown = false;
+  std::vector<RGBQUAD> colourTable;  // a loaded DIB section's colour table (1, 4 or 8 bits)
   GdiBitmap() = default;
   GdiBitmap(const GdiBitmap&) = delete;
   GdiBitmap& operator=(const GdiBitmap&) = delete;

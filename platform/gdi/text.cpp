@@ -20,6 +20,7 @@ struct Realized {
   LONG averageWidth = 0, maxWidth = 0;
   LONG weight = FW_NORMAL;
   bool italic = false;
+  LONG escapement = 0;  // tenths of a degree, counter-clockwise
 };
 
 // The context's font as it is drawn; false when no face is installed.
@@ -42,6 +43,7 @@ bool Realize(tvr::GdiDc* d, Realized* out) {
   out->maxWidth = static_cast<LONG>(std::lround(info.maxAdvance * out->em / units));
   out->weight = lf.lfWeight != 0 ? lf.lfWeight : FW_NORMAL;
   out->italic = lf.lfItalic != 0;
+  out->escapement = lf.lfEscapement % 3600;
   return true;
 }
 
@@ -78,6 +80,9 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
+BOOL DrawTurned(tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text, size_t count,
+                const RECT& box, const INT* dx);
+
 // Draws the run with its top-left (or as the alignment says) at the logical
 // point, within `clip` (device coordinates) when given.
 BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, const INT* dx) {
@@ -86,6 +91,17 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
   if (d == nullptr || !target) return Fail(ERROR_INVALID_HANDLE);
   Realized r;
   if (!Realize(d, &r)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (r.escapement != 0) {
+    tvr::GdiLoadDib(*target);
+    RECT turnedBox = tvr::GdiClipBox(d, *target);
+    if (clip != nullptr) {
+      turnedBox = RECT{std::max(turnedBox.left, clip->left), std::max(turnedBox.top, clip->top),
+                       std::min(turnedBox.right, clip->right), std::min(turnedBox.bottom, clip->bottom)};
+    }
+    const BOOL drawn = DrawTurned(d, *target, r, x, y, text, count, turnedBox, dx);
+    tvr::GdiSyncDib(*target);
+    return drawn;
+  }
   tvr::GdiLoadDib(*target);
   RECT box = tvr::GdiClipBox(d, *target);
   if (clip != nullptr) {
@@ -130,6 +146,67 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
   }
   tvr::GdiSyncDib(*target);
   if ((align & TA_UPDATECP) != 0) d->s.pos.x += width;
+  return TRUE;
+}
+
+// A run whose font has an escapement: the baseline runs at that angle
+// (counter-clockwise, y downwards) from the reference point, which the
+// alignment places on the turned cell as on an upright one; an opaque
+// background fills the turned cell.
+BOOL DrawTurned(tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text, size_t count,
+                const RECT& box, const INT* dx) {
+  const double angle = r.escapement * 3.14159265358979323846 / 1800.0;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const PlatGlyphXform turned{r.em * c, -r.em * s, -r.em * s, -r.em * c};
+  const LONG width = Pixels(Advance(r, text, count));
+  const UINT align = d->s.align;
+  // Distances along the baseline and down across it from the reference
+  // point to the baseline origin.
+  double along = 0, down = r.ascent;
+  if ((align & TA_CENTER) == TA_CENTER) along = -width / 2;
+  else if ((align & TA_RIGHT) != 0) along = -width;
+  if ((align & TA_BASELINE) == TA_BASELINE) down = 0;
+  else if ((align & TA_BOTTOM) != 0) down = -r.descent;
+  const double ox = x + d->s.origin.x + along * c + down * s;
+  const double oy = y + d->s.origin.y - along * s + down * c;
+  auto put = [&](int px, int py, COLORREF colour) {
+    if (px < box.left || px >= box.right || py < box.top || py >= box.bottom) return;
+    target.pixels[static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(px)] =
+        target.mono ? tvr::GdiToMono(colour & 0xFFFFFF) : (colour & 0xFFFFFF);
+  };
+  if (d->s.bkMode == OPAQUE) {
+    for (int py = box.top; py < box.bottom; ++py) {
+      for (int px = box.left; px < box.right; ++px) {
+        const double rx = px + 0.5 - ox, ry = py + 0.5 - oy;
+        const double u = rx * c - ry * s, v = rx * s + ry * c;  // along and down from the origin
+        if (u >= 0 && u < width && v >= -r.ascent && v < r.descent) put(px, py, d->s.back);
+      }
+    }
+  }
+  double penX = ox * 16, penY = oy * 16;
+  size_t unit = 0;
+  for (ULONG code : CodePoints(text, count)) {
+    PlatGlyph g;
+    if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, code), turned, true, &g)) {
+      const int gx = static_cast<int>(std::lround(penX / 16)), gy = static_cast<int>(std::lround(penY / 16));
+      const size_t stride = (static_cast<size_t>(g.cx) + 7) / 8;
+      for (LONG by = 0; by < g.cy; ++by) {
+        for (LONG bx = 0; bx < g.cx; ++bx) {
+          if ((g.bits[static_cast<size_t>(by) * stride + static_cast<size_t>(bx) / 8] & (0x80 >> (bx % 8))) != 0) {
+            put(gx + g.left + bx, gy + g.top + by, d->s.text);
+          }
+        }
+      }
+      if (dx != nullptr) {
+        penX += dx[unit] * 16 * c;
+        penY -= dx[unit] * 16 * s;
+      } else {
+        penX += g.advanceX;
+        penY += g.advanceY;
+      }
+    }
+    ++unit;
+  }
   return TRUE;
 }
 

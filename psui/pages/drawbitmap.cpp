@@ -3,18 +3,6 @@
 // out, and the administrator mark of a list item (mask, then image).
 #include "psui/pages/drawutil.h"
 
-void ApplyTransfer(LOGPALETTE* palette, PALETTETRANSFER transfer) {
-  if (palette == nullptr || transfer == nullptr) return;
-  for (WORD i = 0; i < palette->palNumEntries; ++i) {
-    PALETTEENTRY& e = palette->palPalEntry[i];
-    const DWORD rgb = (DWORD{e.peRed} << 16) | (DWORD{e.peGreen} << 8) | e.peBlue;
-    const DWORD out = transfer(rgb);
-    e.peRed = static_cast<BYTE>(out >> 16);
-    e.peGreen = static_cast<BYTE>(out >> 8);
-    e.peBlue = static_cast<BYTE>(out);
-  }
-}
-
 namespace {
 
 // A memory context with one bitmap selected, released in reverse order.

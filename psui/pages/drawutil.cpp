@@ -1,10 +1,9 @@
-// The shared drawing and geometry helpers of the custom controls: the sine
-// table, the miniature-page metrics, DIB accessors, the paper icon of a form
-// name and the far-east test.
+// The shared drawing helpers of the custom controls: DIB accessors, the
+// paper icon of a form name and the far-east test (the sine and the
+// miniature-page metrics are common/drawmath's).
 #include "psui/pages/drawutil.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,17 +11,6 @@
 #include "psui/core/dllinit.h"
 
 namespace {
-
-// sin(k degrees) * 10000 rounded, k = 0..90.
-// clang-format off
-constexpr std::array<SHORT, 91> kSine = {
-    0,    175,  349,  523,  698,  872,  1045, 1219, 1392, 1564, 1736, 1908, 2079, 2250, 2419, 2588,
-    2756, 2924, 3090, 3256, 3420, 3584, 3746, 3907, 4067, 4226, 4384, 4540, 4695, 4848, 5000, 5150,
-    5299, 5446, 5592, 5736, 5878, 6018, 6157, 6293, 6428, 6561, 6691, 6820, 6947, 7071, 7193, 7314,
-    7431, 7547, 7660, 7771, 7880, 7986, 8090, 8192, 8290, 8387, 8480, 8572, 8660, 8746, 8829, 8910,
-    8988, 9063, 9135, 9205, 9272, 9336, 9397, 9455, 9511, 9563, 9613, 9659, 9703, 9744, 9781, 9816,
-    9848, 9877, 9903, 9925, 9945, 9962, 9976, 9986, 9994, 9998, 10000};
-// clang-format on
 
 constexpr DWORD kCoreHeader = 12;
 constexpr WORD kEnvelopeIcon = 64010;
@@ -43,26 +31,6 @@ bool BeginsWith(LPCWSTR word, LPCWSTR prefix) {
 }
 
 }  // namespace
-
-int RSin(int degrees) {
-  const int b = std::abs(degrees) % 360;
-  int i = b <= 180 ? b : b - 180;
-  if (i > 90) i = 180 - i;
-  const int v = kSine[i];
-  return ((b > 180) != (degrees < 0)) ? -v : v;
-}
-
-int RCos(int degrees) { return RSin(degrees + 90); }
-
-void GetPageInfo(int columns, int rows, int cellHeight, int cellWidth, int* margin, int* indent, int* pitch) {
-  const int m = std::min(cellHeight, cellWidth);
-  *margin = std::clamp(m / 8, 3, 10);
-  int in = m / 4;
-  if (in > *margin + 5) in = *margin + 5;
-  if (in < *margin + 2) in = *margin + 2;
-  *indent = in;
-  *pitch = std::clamp((columns == rows ? cellHeight : cellWidth) / 13, 2, 4);
-}
 
 WORD GetDibWidth(const BYTE* header) { return static_cast<WORD>(Get16Le(header + 4)); }
 

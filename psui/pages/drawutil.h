@@ -1,19 +1,13 @@
-// The small drawing and geometry helpers the custom controls and pages
-// share: the integer sine, the line metrics of a miniature page, the parts
-// of a packed DIB, the paper icon of a form name and the far-east test.
+// The small drawing helpers the custom controls and pages share: the parts
+// of a packed DIB, the paper icon of a form name and the far-east test, with
+// the integer sine, page metrics and transfers of common/drawmath.h.
 #pragma once
 
+#include "common/drawmath.h"
 #include "win/gdi.h"
 #include "win/window.h"
 #include "win/windows.h"
 
-// sin(degrees) * 10000 for whole degrees; RSin(-a) == -RSin(a).
-int RSin(int degrees);
-// RSin(degrees + 90).
-int RCos(int degrees);
-// The line metrics of one miniature page of the page preview, in pixels,
-// for a grid of `columns` by `rows` cells of `cellHeight` by `cellWidth`.
-void GetPageInfo(int columns, int rows, int cellHeight, int cellWidth, int* margin, int* indent, int* pitch);
 // The parts of a packed DIB that begins with a BITMAPINFOHEADER (40 bytes
 // or more) or a BITMAPCOREHEADER (12 bytes).
 WORD GetDibWidth(const BYTE* header);
@@ -28,11 +22,6 @@ WORD GetFormIconID(LPCWSTR paperName);
 // Japan, Korea, China, Hong Kong or Taiwan; else 0.
 BOOL IsFarEast();
 
-// A transfer of colours: takes and answers 0x00RRGGBB.
-typedef DWORD (*PALETTETRANSFER)(DWORD rgb);
-// Runs each of the palette's palNumEntries entries, in order, through
-// `transfer` (red in bits 16-23, green 8-15, blue 0-7); the flags stay.
-void ApplyTransfer(LOGPALETTE* palette, PALETTETRANSFER transfer);
 // Draws `bitmap` in its full size at (left, top), leaving the target's
 // pixels alone wherever the bitmap has `transparentColour`. The right and
 // bottom of the control's rectangle are not used. A null bitmap, or a

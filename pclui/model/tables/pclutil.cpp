@@ -1,6 +1,6 @@
 // The PCL UI DLL's small utilities: module file names, files next to the
-// DLL, padded fixed-field copies, the OEM-name test, the watermark diagonal
-// and the bridges to the dialog DLL's translated strings and resources.
+// DLL, padded fixed-field copies, the OEM-name test and the bridges to the
+// dialog DLL's translated strings and resources.
 #include "pclui/model/tables/pclutil.h"
 
 #include <cstring>
@@ -13,26 +13,6 @@
 constinit HMODULE gPclUiModule = nullptr;
 
 namespace {
-
-// tan(0) to tan(89) degrees; tan(45) is exactly 1, so a square box is not
-// taken as steeper than 45 degrees.
-constexpr double kTangents[90] = {
-    0.0, 0.0174550649, 0.0349207695, 0.0524077793, 0.0699268119, 0.0874886635,
-    0.1051042353, 0.1227845609, 0.1405408347, 0.1583844403, 0.1763269807, 0.1943803091,
-    0.2125565617, 0.2308681911, 0.2493280028, 0.2679491924, 0.2867453858, 0.3057306815,
-    0.3249196962, 0.3443276133, 0.3639702343, 0.3838640350, 0.4040262258, 0.4244748162,
-    0.4452286853, 0.4663076582, 0.4877325886, 0.5095254495, 0.5317094317, 0.5543090515,
-    0.5773502692, 0.6008606190, 0.6248693519, 0.6494075932, 0.6745085168, 0.7002075382,
-    0.7265425280, 0.7535540501, 0.7812856265, 0.8097840332, 0.8390996312, 0.8692867378,
-    0.9004040443, 0.9325150861, 0.9656887748, 1.0, 1.0355303138, 1.0723687100,
-    1.1106125148, 1.1503684072, 1.1917535926, 1.2348971565, 1.2799416322, 1.3270448216,
-    1.3763819205, 1.4281480067, 1.4825609685, 1.5398649638, 1.6003345290, 1.6642794824,
-    1.7320508076, 1.8040477553, 1.8807264653, 1.9626105055, 2.0503038416, 2.1445069205,
-    2.2460367739, 2.3558523658, 2.4750868534, 2.6050890647, 2.7474774195, 2.9042108777,
-    3.0776835372, 3.2708526185, 3.4874144438, 3.7320508076, 4.0107809335, 4.3314758743,
-    4.7046301095, 5.1445540160, 5.6712818196, 6.3137515147, 7.1153697224, 8.1443464280,
-    9.5143644542, 11.4300523028, 14.3006662567, 19.0811366877, 28.6362532829, 57.2899616308,
-};
 
 // The longest path that the second OpenFile of OpenFileNearModule tries.
 constexpr size_t kNearModulePathMax = 128;
@@ -122,15 +102,6 @@ BOOL IsVoskName(LPCWSTR name) {
   WCHAR head[5];
   CopyStringW(head, name, 5);
   return lstrcmpiW(head, u"Vosk") == 0 ? TRUE : FALSE;
-}
-
-int GetDiagonalEscapement(int width, int height) {
-  // height / width < tan(k), compared as products so that a zero width
-  // needs no division.
-  for (int k = 0; k < 90; ++k) {
-    if (static_cast<double>(height) < kTangents[k] * static_cast<double>(width)) return 10 * k;
-  }
-  return 450;
 }
 
 int CallLoadXlatedString(HMODULE dialogDll, DWORD kind, UINT id, LPSTR buffer, UINT length) {

@@ -1,11 +1,12 @@
 // Small utilities of the PCL UI DLL: its own module file name, opening a file
-// next to the DLL, fixed-field copies, the OEM-name test, the diagonal angle
-// of a watermark, and the bridges to the dialog DLL's translated strings and
-// resources.
+// next to the DLL, fixed-field copies, the OEM-name test (the diagonal angle
+// of a watermark is common/drawmath's), and the bridges to the dialog DLL's
+// translated strings and resources.
 #pragma once
 
 #include <string>
 
+#include "common/drawmath.h"
 #include "win/windows.h"
 
 // This DLL's own module handle, kept at process attach; NULL before it (then
@@ -43,13 +44,6 @@ int CopyStringPadA(LPSTR destination, LPCSTR source, int fieldSize);
 // TRUE when the wide `name` begins with the OEM firm's name "Vosk" without
 // regard to case; FALSE for NULL.
 BOOL IsVoskName(LPCWSTR name);
-
-// The escapement, in tenths of a degree, of a text laid along the diagonal
-// of a `width` x `height` box: 10 x k for the first whole degree k (0 to 89)
-// with height / width < tan(k degrees), from a table of tan(0) to tan(89);
-// 450 when no degree qualifies (the ratio is at least tan(89), or the box is
-// empty). (100, 100) gives 460 and (100, 0) gives 10.
-int GetDiagonalEscapement(int width, int height);
 
 // Ask the dialog DLL `dialogDll` (its exports "LoadXlatedString",
 // "LoadXlatedResource", "GetSizeofXlatedResource") with a request record of

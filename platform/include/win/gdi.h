@@ -284,6 +284,8 @@ static_assert(sizeof(PAINTSTRUCT) == 64);
 #define BF_RIGHT 0x0004
 #define BF_BOTTOM 0x0008
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+// DrawEdge leaves the rectangle inside the edges it drew.
+#define BF_ADJUST 0x2000
 
 #ifndef GDI_ERROR
 #define GDI_ERROR 0xFFFFFFFFu
@@ -329,6 +331,17 @@ PLATAPI HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usa
 // A module's RT_BITMAP as a bitmap (1, 4, 8, 24 or 32 bits; monochrome ones
 // stay monochrome).
 PLATAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+// A module's image; only IMAGE_BITMAP at its own size (width and height 0)
+// is known: LoadBitmapW's bitmap which, with LR_CREATEDIBSECTION, keeps the
+// colour table of a DIB of 1, 4 or 8 bits for GetDIBColorTable. NULL with
+// ERROR_INVALID_PARAMETER for another type or size, ERROR_RESOURCE_NAME_NOT_FOUND
+// for a missing or malformed bitmap.
+#define LR_CREATEDIBSECTION 0x2000
+PLATAPI HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
+// Up to `count` entries from `start` of the colour table of the DIB section
+// selected in the memory context `dc`; answers the entries copied, 0 for a
+// bitmap without a colour table (more than 8 bits a pixel).
+PLATAPI UINT WINAPI GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colours);
 PLATAPI HPEN WINAPI CreatePen(int style, int width, COLORREF colour);
 PLATAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
 PLATAPI HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
@@ -435,6 +448,14 @@ PLATAPI BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* 
 PLATAPI int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 PLATAPI BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 PLATAPI BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
+// The ANSI forms: the face name and the text in the ANSI code page, handed
+// to the wide calls above (count -1 for DrawTextA: up to the NUL).
+PLATAPI HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
+PLATAPI BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+PLATAPI BOOL WINAPI ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                                const INT* dx);
+PLATAPI BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
+PLATAPI int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 
 // Platform controls (no Windows counterparts) -----------------------------------------
 
