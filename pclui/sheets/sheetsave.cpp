@@ -63,11 +63,11 @@ void ConvertDevmodeOut(const PCLDEVMODE* working, const DEVMODEW* callerIn, DEVM
   const bool publicSmaller = callerIn->dmSize < dm.dmSize;
   const bool privateSmaller = callerIn->dmDriverExtra < dm.dmDriverExtra;
   const WORD size = publicSmaller ? callerIn->dmSize : dm.dmSize;
-  const WORD spec = publicSmaller ? callerIn->dmSpecVersion : dm.dmSpecVersion;
+  const WORD specVersion = publicSmaller ? callerIn->dmSpecVersion : dm.dmSpecVersion;
   const WORD extra = privateSmaller ? callerIn->dmDriverExtra : dm.dmDriverExtra;
   const WORD version = privateSmaller ? callerIn->dmDriverVersion : dm.dmDriverVersion;
   callerOut->dmSize = size;
-  callerOut->dmSpecVersion = spec;
+  callerOut->dmSpecVersion = specVersion;
   callerOut->dmDriverExtra = extra;
   callerOut->dmDriverVersion = version;
   (void)ConvertDevmode(&dm, callerOut);

@@ -159,6 +159,9 @@ LRESULT ReportStoreFailure(PCLUIDATA* context, DWORD error) {
 
 void EndSheet(PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam,
               BOOL (*engineSheets)(LPVOID, PCLUIDATA*, PROPSHEETUI_INFO*, LPARAM)) {
+  // A sheet closed with OK whose pages only marked their change (no Apply
+  // before) was saved just now: its caller is told so, as after an Apply.
+  if (context->sheetResult != 0) info->Result = CPSUI_OK;
   info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0, context->sheetResult != 0 ? 1 : 0);
   if (context->engine != nullptr) {
     (void)engineSheets(context->engine, context, info, lParam);

@@ -27,8 +27,9 @@ void FillInfoHeader(LPARAM lParam, LPWSTR title);
 // OK (+200 = 0) and the error is the last error. Answers CPSUI_CANCEL, the
 // result the caller then gets.
 LRESULT ReportStoreFailure(PCLUIDATA* context, DWORD error);
-// The end of a sheet: the result to compstui, the engine released, the DLLs
-// loaded for the sheet freed and the context destroyed.
+// The end of a sheet: a sheet result (+200) makes info's Result CPSUI_OK,
+// the result goes to compstui, the engine is released, the DLLs loaded for
+// the sheet freed and the context destroyed.
 void EndSheet(PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam,
               BOOL (*engineSheets)(LPVOID, PCLUIDATA*, PROPSHEETUI_INFO*, LPARAM));
 // Frees the DLLs loaded for the sheet and destroys the context.

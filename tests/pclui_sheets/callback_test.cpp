@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pclui/model/dcd/pclprofile.h"
 #include "pclui/model/lists/lists.h"
 #include "pclui/model/store/reclistname.h"
 #include "tests/pclui_sheets/sheetsrig.h"
@@ -102,6 +103,12 @@ struct Row {
   const char* name;
   std::function<void(CallbackTest*, PCLUIDATA*)> run;
 };
+
+// Counts the entries an enumeration offers, by {kind at 8, id word at 12}.
+LONG WINAPI CollectEntry(LPVOID data, LPBYTE entry) {
+  static_cast<std::vector<DWORD>*>(data)->push_back(DwordAt(entry, 8) * 100 + DwordAt(entry, 12));
+  return 0;
+}
 
 TEST_F(CallbackTest, EveryRequestOverTheStores) {
   const Row rows[] = {
@@ -372,6 +379,18 @@ TEST_F(CallbackTest, EveryRequestOverTheStores) {
          Req r(36);
          r.Word(0, 36).Pointer(4, c->optRecs);
          EXPECT_EQ(CallBackAccess(c, CBA_PROFILE_FACTORY, r.data(), nullptr), 0u);
+       }},
+      {"32 enumeration: the callback record comes as the result, the factory entry offered",
+       [](CallbackTest*, PCLUIDATA* c) {
+         std::vector<DWORD> offered;
+         Req callback(12);
+         PROFILEENUMPROC proc = CollectEntry;
+         std::memcpy(callback.data() + 4, &proc, sizeof proc);
+         callback.Pointer(8, &offered);
+         Req r(36);
+         r.Word(0, 36).Pointer(4, c->optRecs).Dword(8, 4).Dword(12, 1);
+         EXPECT_EQ(CallBackAccess(c, CBA_PROFILE_ENUM, r.data(), reinterpret_cast<LPWORD>(callback.data())), 0u);
+         EXPECT_EQ(offered, std::vector<DWORD>{401});
        }},
       {"33 rename of a profile that does not exist fails",
        [](CallbackTest*, PCLUIDATA* c) {

@@ -45,6 +45,12 @@ TEST_F(DevSheetTest, ReasonsOfTheDeviceSheet) {
   PROPSHEETUI_INFO_HEADER title{};
   EXPECT_EQ(Reason(PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&title)), 1);
   EXPECT_EQ(title.pTitle, header_.pszPrinterName);
+  EXPECT_EQ(title.Flags, PSUIHDRF_PROPTITLE);
+  header_.hPrinter = nullptr;
+  info_.UserData = 0;
+  EXPECT_EQ(Reason(PROPSHEETUI_REASON_INIT, 0), -1) << "no context can be built";
+  info_.lParamInit = 0;
+  EXPECT_EQ(Reason(PROPSHEETUI_REASON_INIT, 0), -1) << "no header";
 }
 
 TEST_F(DevSheetTest, OkStoresTheConfigurationAndNoCurrentDevmode) {

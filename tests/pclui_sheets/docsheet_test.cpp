@@ -74,6 +74,15 @@ TEST_F(DocSheetTest, RefusalsAndTheInfoHeader) {
   EXPECT_EQ(title.pTitle, header_.pszPrinterName);
   EXPECT_EQ(title.IconID, 64063u);
   EXPECT_EQ(DrvDocumentPropertySheets(nullptr, 0), -1) << "neither info nor header";
+  header_.cbSize = 20;
+  EXPECT_EQ(Reason(PROPSHEETUI_REASON_GET_INFO_HEADER, reinterpret_cast<LPARAM>(&title)), -1) << "a short header";
+  header_.cbSize = sizeof header_;
+  HANDLE printer = header_.hPrinter;
+  header_.hPrinter = nullptr;
+  info_.UserData = 0;
+  EXPECT_EQ(Reason(PROPSHEETUI_REASON_INIT, reinterpret_cast<LPARAM>(&header_)), -1) << "no context can be built";
+  EXPECT_EQ(info_.UserData, 0u);
+  header_.hPrinter = printer;
 }
 
 // A dialog DLL that cannot be loaded or does not export DialogControl fails
@@ -185,7 +194,9 @@ TEST_F(DocSheetTest, CancelStoresNothingButSwEnableAndApplyThenCancelStoresAtThe
   TypePin();
   context_->unsavedChanges = 1;
   context_->sheetResult = 1;
+  info_.Result = CPSUI_CANCEL;
   ASSERT_EQ(Reason(PROPSHEETUI_REASON_DESTROY, 0), 1);
+  EXPECT_EQ(info_.Result, static_cast<ULONG_PTR>(CPSUI_OK)) << "saved at the end: the caller hears OK";
   const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
   ASSERT_EQ(stored.size(), 1256u);
   EXPECT_EQ(ToHex(stored.data() + kPin, 5), "0000000000");
