@@ -137,43 +137,40 @@ WORD NamedListRequest(PCLUIDATA* context, WORD type, BYTE* input) {
   }
 }
 
+// The delete requests (4, 8) give the id alone: the rest of the record is
+// read only by the requests that have one.
 WORD UserPaperRequest(PCLUIDATA* context, WORD type, BYTE* input) {
   const WORD id = ReadWord(input + kCbaPaperId);
-  USERPAPERREC paper;
-  std::memcpy(&paper, input + kCbaPaperRecord, sizeof paper);
-  paper.name[kListNameSize - 1] = 0;
-  switch (type) {
-    case CBA_DEL_USERPAPER:
-      (void)DeleteUserPaper(context->printerNameA, id, nullptr);
-      return 0;
-    case CBA_SET_USERPAPER:
-      (void)UpdateUserPaper(context->printerNameA, id, &paper);
-      return 0;
-    default: {
-      const BOOL found = GetUserPaper(context->printerNameA, id, &paper);
-      if (found) std::memcpy(input + kCbaPaperRecord, &paper, sizeof paper);
-      return static_cast<WORD>(found);
-    }
+  if (type == CBA_DEL_USERPAPER) {
+    (void)DeleteUserPaper(context->printerNameA, id, nullptr);
+    return 0;
   }
+  USERPAPERREC paper{};
+  if (type == CBA_SET_USERPAPER) {
+    std::memcpy(&paper, input + kCbaPaperRecord, sizeof paper);
+    paper.name[kListNameSize - 1] = 0;
+    (void)UpdateUserPaper(context->printerNameA, id, &paper);
+    return 0;
+  }
+  const BOOL found = GetUserPaper(context->printerNameA, id, &paper);
+  if (found) std::memcpy(input + kCbaPaperRecord, &paper, sizeof paper);
+  return static_cast<WORD>(found);
 }
 
-WORD AssocFormRequest(PCLUIDATA* context, WORD type, BYTE* input) {
+void AssocFormRequest(PCLUIDATA* context, WORD type, BYTE* input) {
   const WORD id = ReadWord(input + kCbaFormId);
-  ASSOCFORMREC form;
-  std::memcpy(&form, input + kCbaFormRecord, sizeof form);
-  form.name[kListNameSize - 1] = 0;
-  switch (type) {
-    case CBA_DEL_ASSOCFORM:
-      (void)DeleteAssocForm(context->printerNameA, id, nullptr);
-      break;
-    case CBA_SET_ASSOCFORM:
-      (void)UpdateAssocForm(context->printerNameA, id, &form);
-      break;
-    default:
-      if (GetAssocForm(context->printerNameA, id, &form)) std::memcpy(input + kCbaFormRecord, &form, sizeof form);
-      break;
+  if (type == CBA_DEL_ASSOCFORM) {
+    (void)DeleteAssocForm(context->printerNameA, id, nullptr);
+    return;
   }
-  return 0;
+  ASSOCFORMREC form{};
+  if (type == CBA_SET_ASSOCFORM) {
+    std::memcpy(&form, input + kCbaFormRecord, sizeof form);
+    form.name[kListNameSize - 1] = 0;
+    (void)UpdateAssocForm(context->printerNameA, id, &form);
+    return;
+  }
+  if (GetAssocForm(context->printerNameA, id, &form)) std::memcpy(input + kCbaFormRecord, &form, sizeof form);
 }
 
 void ReadWatermarkRequest(BYTE* input) {
@@ -294,7 +291,7 @@ DWORD WINAPI CallBackAccess(PCLUIDATA* context, WORD type, LPVOID input, LPWORD 
     case CBA_ENUM_USERPAPERS: *word = EnumPaperRequest(context, record, false); break;
     case CBA_DEL_ASSOCFORM:
     case CBA_SET_ASSOCFORM:
-    case CBA_GET_ASSOCFORM: *word = AssocFormRequest(context, type, record); break;
+    case CBA_GET_ASSOCFORM: AssocFormRequest(context, type, record); break;
     case CBA_ENUM_ASSOCFORMS: *word = EnumPaperRequest(context, record, true); break;
     case CBA_ENUM_PRINTABLEFORMS: *word = EnumPrintableRequest(context, record); break;
     case CBA_OPEN_WATERMARKS:
