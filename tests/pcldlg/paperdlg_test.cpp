@@ -393,6 +393,7 @@ class PaperPageOfTheDriverTest : public PlatTest {
     ASSERT_NE(sheetFunction, nullptr);
     DWORD result = 0;
     answer_ = PlatCommonPropertySheetUI(nullptr, sheetFunction, reinterpret_cast<LPARAM>(&header), &result);
+    result_ = result;
     PlatSheetSetHost(nullptr, nullptr);
   }
   std::vector<BYTE> PrinterValue(const char* name) {
@@ -433,6 +434,7 @@ class PaperPageOfTheDriverTest : public PlatTest {
   HANDLE printer_ = nullptr;
   std::vector<BYTE> out_ = std::vector<BYTE>(1256, 0);
   LONG answer_ = -1;
+  DWORD result_ = 0;  // the sheet's result as its caller hears it
 };
 PaperPageOfTheDriverTest* PaperPageOfTheDriverTest::self_ = nullptr;
 
@@ -467,6 +469,7 @@ TEST_F(PaperPageOfTheDriverTest, ChoicesStoredOnTwoModels) {
       EXPECT_TRUE(PlatSheetPress(sheet, PLATSHEET_OK));
     });
     EXPECT_EQ(answer_, CPSUI_OK) << testing::PrintToString(papers) << testing::PrintToString(sources);
+    EXPECT_EQ(result_, static_cast<DWORD>(CPSUI_OK));  // saved by the end of the sheet
     const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
     ASSERT_GE(stored.size(), 1256u);
     EXPECT_EQ(stored[78], row.paperId & 0xFF);
