@@ -1,13 +1,15 @@
 // Tests of the overlay storage: the document's overlay names as 64-byte ANSI
 // fields (bounded), the no-overlay name, the pages and placement choices, and
-// the printer's overlay list.
+// the printer's overlay list; the overlay requests over a settings tree.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "psui/request/fonts_overlays.h"
+#include "psui/request/routines2.h"
 #include "req2test.h"
+#include "uitree.h"
 
 namespace {
 
@@ -105,6 +107,109 @@ TEST_F(OverlayStoreTest, ThePrintersOverlayListEndsAtTheFirstMissingName) {
   EXPECT_FALSE(isValidOverlay(ui_, nullptr));
   DeletePrinterDataW(printer_, u"Macro1");
   EXPECT_FALSE(isValidOverlay(ui_, u"Back")) << "the list ends at the missing first name";
+}
+
+}  // namespace
+
+namespace {
+
+const char kOverlayTree[] =
+    "DeviceContext\n"
+    "  SettingsChanged = l 0\n"
+    "Templates\n"
+    "  Overlay\n"
+    "    resId = s\n"
+    "PrinterSpec\n"
+    "  Overlays\n"
+    "    ovlNone\n"
+    "      resId = s !none_$!\n"
+    "PrivateDevmode\n"
+    "  Overlay = r \\PrivateDevmode\\Overlay\\Options\\FirstOther\n"
+    "    Options\n"
+    "      None\n"
+    "      All\n"
+    "      OddEven\n"
+    "      FirstOther\n"
+    "    NextId = n 1\n"
+    "    Overlay1\n"
+    "    Overlay2\n"
+    "Procedures\n"
+    "  Overlays\n"
+    "    WindowHandle = l 0\n";
+
+class OverlayRequestTest : public OverlayStoreTest {
+ protected:
+  void SetUp() override {
+    OverlayStoreTest::SetUp();
+    tree_ = MakeTestTree(kOverlayTree);
+    ASSERT_NE(tree_->At("\\PrinterSpec\\Overlays\\ovlNone"), nullptr);
+  }
+  HRESULT Send(HRESULT (*routine)(UIREQUEST*), const std::string& path, DWORD direction) {
+    UIREQUEST request = MakeRequest(tree_.get(), path, direction, ui_);
+    return routine(&request);
+  }
+  void Choose(const std::string& path, const std::string& target) {
+    UITYPEDVALUE value{};
+    value.type = UITV_NODE;
+    value.value.node = tree_->At(target);
+    ASSERT_NE(value.value.node, nullptr) << target;
+    tree_->At(path)->SetValue(&value);
+  }
+  std::unique_ptr<TestTree> tree_;
+};
+
+TEST_F(OverlayRequestTest, ThePrintersOverlaysBecomeNodesOnce) {
+  PutList({u"Form", u"Back"});
+  ASSERT_EQ(Send(do_EnumOverlays, "\\PrinterSpec\\Overlays", UIREQ_ENUMERATE), 0);
+  ASSERT_EQ(Send(do_EnumOverlays, "\\PrinterSpec\\Overlays", UIREQ_ENUMERATE), 0);
+  EXPECT_EQ(tree_->Dump("\\PrinterSpec\\Overlays"),
+            "Overlays\n  ovlNone\n    resId = s !none_$!\n  1\n    resId = s Form\n  2\n    resId = s Back\n");
+  EXPECT_EQ(tree_->Dump("\\PrivateDevmode\\Overlay\\NextId"), "NextId = n 3\n");
+  EXPECT_EQ(Send(do_EnumOverlays, "\\PrinterSpec\\Overlays", UIREQ_GET), E_INVALIDARG);
+  EXPECT_EQ(tree_->OpenCursors(), 0);
+}
+
+TEST_F(OverlayRequestTest, AnUpdateRemovesTheNodesOfDeletedOverlaysButNotOvlNone) {
+  PutList({u"Form", u"Back"});
+  ASSERT_EQ(Send(do_EnumOverlays, "\\PrinterSpec\\Overlays", UIREQ_ENUMERATE), 0);
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(printer_, u"Number of Macros", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  tree_->ClearLog();
+  EXPECT_EQ(Send(do_UpdateOverlayList, "\\Procedures\\Overlays", UIREQ_ACTION), 0);
+  EXPECT_EQ(tree_->Dump("\\PrinterSpec\\Overlays"), "Overlays\n  ovlNone\n    resId = s !none_$!\n  1\n    resId = s Form\n");
+  std::vector<std::string> log = tree_->Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), "begin");
+  EXPECT_EQ(log[log.size() - 2], "end");
+  EXPECT_EQ(log.back(), "refresh");
+  EXPECT_EQ(Send(do_DownloadOverlay, "\\Procedures\\Overlays", UIREQ_ACTION), 0);
+  EXPECT_EQ(Send(do_DownloadOverlay, "\\PrinterSpec\\Overlays", UIREQ_ACTION), 1) << "no window handle";
+  EXPECT_EQ(Send(do_UpdateOverlayList, "\\Procedures\\Overlays", UIREQ_GET), 1);
+}
+
+TEST_F(OverlayRequestTest, TheFirstOverlayOnAllPagesIsStoredTwice) {
+  PutList({u"Form", u"Back"});
+  ASSERT_EQ(Send(do_EnumOverlays, "\\PrinterSpec\\Overlays", UIREQ_ENUMERATE), 0);
+  // The choice lists offer the overlay nodes as options.
+  const std::string first = "\\PrivateDevmode\\Overlay\\Overlay1";
+  Choose(first, "\\PrinterSpec\\Overlays\\2");
+  ASSERT_EQ(Send(doOverlay1, first, UIREQ_SET), 0);
+  EXPECT_EQ(FieldAt(608), "Back");
+  EXPECT_NE(FieldAt(672), "Back");
+  Choose("\\PrivateDevmode\\Overlay", "\\PrivateDevmode\\Overlay\\Options\\All");
+  Choose(first, "\\PrinterSpec\\Overlays\\1");
+  ASSERT_EQ(Send(doOverlay1, first, UIREQ_SET), 0);
+  EXPECT_EQ(FieldAt(608), "Form");
+  EXPECT_EQ(FieldAt(672), "Form");
+  Choose("\\PrivateDevmode\\Overlay\\Overlay2", "\\PrinterSpec\\Overlays\\ovlNone");
+  ASSERT_EQ(Send(doOverlay2, "\\PrivateDevmode\\Overlay\\Overlay2", UIREQ_SET), 0);
+  EXPECT_EQ(FieldAt(672), "(No overlay)");
+  Choose("\\PrivateDevmode\\Overlay", "\\PrivateDevmode\\Overlay\\Options\\OddEven");
+  ASSERT_EQ(Send(doOverlayPage, "\\PrivateDevmode\\Overlay", UIREQ_SET), 0);
+  EXPECT_EQ(ui_->devMode.overlayOddEven, 1u);
+  EXPECT_EQ(Send(doOverlay1, first, UIREQ_ACTION), E_INVALIDARG);
+  EXPECT_EQ(Send(doOverlayPlacement, first, UIREQ_ENUMERATE), E_INVALIDARG);
 }
 
 }  // namespace

@@ -1,55 +1,17 @@
 // Tests of the watermark requests over a settings tree: the nodes of the
 // stored lists, the document's choice of watermarks, pages and placement,
-// the editing of a stored watermark with the list bytes it leaves, renaming,
-// adding from the engine's procedure, the may-add check and removal.
+// the editing of a stored watermark with the list bytes it leaves, and
+// renaming.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "psui/request/routines2.h"
 #include "psui/request/wm_lists.h"
-#include "req2test.h"
-#include "uitree.h"
 #include "wmtree.h"
 
 namespace {
-
-class WmRequestTest : public Req2Test {
- protected:
-  void Build(const std::string& stored = "") {
-    tree_ = MakeTestTree(WatermarkTree(stored));
-    ASSERT_NE(tree_->At("\\PrivateDevmode\\Watermarks\\NextId"), nullptr);
-  }
-  HRESULT Send(HRESULT (*routine)(UIREQUEST*), const std::string& path, DWORD direction) {
-    UIREQUEST request = MakeRequest(tree_.get(), path, direction, ui_);
-    EXPECT_NE(request.node, nullptr) << path;
-    return routine(&request);
-  }
-  // Sets the node's value to a reference to the node at `target`.
-  void Choose(const std::string& path, const std::string& target) {
-    UITYPEDVALUE value{};
-    value.type = UITV_NODE;
-    value.value.node = tree_->At(target);
-    ASSERT_NE(value.value.node, nullptr) << target;
-    tree_->At(path)->SetValue(&value);
-  }
-  void SetString(const std::string& path, const char16_t* text) { tree_->At(path)->Value()->SetString(text); }
-  void SetShort(const std::string& path, SHORT number) { tree_->At(path)->Value()->SetShort(number); }
-  std::string Selected(const std::string& path) {
-    UINODE* option = nullptr;
-    if (tree_->At(path)->Value()->GetOption(&option) != 0) return "(none)";
-    std::string out;
-    for (LPCWSTR c = option->Name(); *c != 0; ++c) out.push_back(static_cast<char>(*c));
-    return out;
-  }
-  // Stores a user watermark from the defaults of `name`.
-  void StoreUser(const char16_t* name, const char16_t* text) {
-    SIMPLETEXTINFO* object = getWatermarkObj(ui_, name, u"user", nullptr);
-    ASSERT_NE(object, nullptr);
-    setWM_Text(object, text);
-    ASSERT_TRUE(setWatermarkObj(ui_, object, name, u"user"));
-    destroyWMObj(object);
-  }
-  std::unique_ptr<TestTree> tree_;
-};
 
 TEST_F(WmRequestTest, TheStoredListsBecomeNodesUserListFirst) {
   Build();
@@ -180,80 +142,64 @@ TEST_F(WmRequestTest, RenamingKeepsTheEntryAndRefusesATakenName) {
   EXPECT_EQ(ui_->devMode.stampFirstStore, 0u);
 }
 
-TEST_F(WmRequestTest, AddingStoresTheProceduresValuesAndAddsANode) {
+TEST_F(WmRequestTest, TheDocumentsChoiceOfWatermarks) {
   Build();
-  const std::string proc = "\\Procedures\\AddWatermark";
-  SetString(proc + "\\wmId", u"Urgent,Now");
-  SetString(proc + "\\resId", u"URGENT");
-  SetShort(proc + "\\Angle", 30);
-  Choose(proc + "\\Units", proc + "\\Units\\Options\\inch");
-  SetShort(proc + "\\X", 240);
-  SetShort(proc + "\\Y", 120);
-  Choose(proc + "\\Color", proc + "\\Color\\Options\\red");
-  SetShort(proc + "\\Intensity", 80);
-  Choose(proc + "\\Font", proc + "\\Font\\Options\\Courier");
-  Choose(proc + "\\Font\\Size", proc + "\\Font\\Options\\Courier\\Size\\Options\\_36");
-  Choose(proc + "\\Font\\CharSet", proc + "\\Font\\Options\\Courier\\CharSet\\Options\\Default");
-  for (const char* flag : {"Bold", "Italic", "Underline", "Outline", "Strikeout"}) {
-    std::string on = std::string(flag) == "Italic" || std::string(flag) == "Outline" ? "on" : "off";
-    Choose(proc + "\\Font\\" + flag, proc + "\\Font\\Options\\Courier\\" + flag + "\\Options\\" + on);
-  }
-  ASSERT_EQ(Send(doAddWatermark, proc, UIREQ_ACTION), 0);
-  // Document sheet: the user's list. 240 and 120 units of 1/1200 inch are
-  // 2 and 1 tenths of an inch; the comma of the name becomes a space.
-  EXPECT_EQ(ListValue(u"Watermark1"), SzBytes(u"URGENT,Courier,1,0,360,30,1,2,-1,0,0,0,1,255,80,1,Urgent Now"));
-  EXPECT_EQ(ListValue(u"Number of Watermark Strings"), Words({1}));
-  EXPECT_TRUE(PrinterValue(u"Watermark1").empty());
-  std::string list = tree_->Dump("\\PrinterSpec\\Watermarks");
-  EXPECT_NE(list.find("  1\n    wmId = s Urgent Now\n    psId = s Urgent Now\n    orgin = s user\n"), std::string::npos)
-      << list;
+  SIMPLETEXTINFO* object = getWatermarkObj(ui_, u"Mine", u"admin", nullptr);
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(setWatermarkObj(ui_, object, u"Mine", u"admin"));
+  destroyWMObj(object);
+  const std::string lists = "\\PrivateDevmode\\Watermarks";
+  PSDEVMODE& dm = ui_->devMode;
 
-  // The may-add check: the node's value tells whether the name is taken.
-  EXPECT_EQ(Send(doCanAddWatermark, proc, UIREQ_ACTION), 0);
-  EXPECT_EQ(tree_->Dump(proc).substr(0, 19), "AddWatermark = n 1\n") << "found with the comma read as a space";
-  SetString(proc + "\\wmId", u"Other");
-  EXPECT_EQ(Send(doCanAddWatermark, proc, UIREQ_ACTION), 0);
-  EXPECT_EQ(tree_->Dump(proc).substr(0, 19), "AddWatermark = n 0\n");
-  SetString(proc + "\\wmId", u"urgent now");
-  EXPECT_EQ(Send(doCanAddWatermark, proc, UIREQ_ACTION), 0);
-  EXPECT_EQ(tree_->Dump(proc).substr(0, 19), "AddWatermark = n 1\n");
-  // The chosen watermark's origin chooses the list.
-  Choose(proc + "\\Watermark", "\\PrivateDevmode\\Watermarks\\Watermark1\\Options\\MineAdmin");
-  EXPECT_EQ(Send(doCanAddWatermark, proc, UIREQ_ACTION), 0);
-  EXPECT_EQ(tree_->Dump(proc).substr(0, 19), "AddWatermark = n 0\n");
-  EXPECT_EQ(Send(doAddWatermark, proc, UIREQ_SET), E_INVALIDARG);
-  EXPECT_EQ(Send(doCanAddWatermark, proc, UIREQ_GET), E_INVALIDARG);
+  Choose(lists + "\\Watermark1", lists + "\\Watermark1\\Options\\MineAdmin");
+  tree_->ClearLog();
+  ASSERT_EQ(Send(doWatermark1, lists + "\\Watermark1", UIREQ_SET), 0);
+  EXPECT_EQ(std::u16string(dm.stampFirst), u"Mine");
+  EXPECT_EQ(dm.stampFirstStore, 1u);
+  EXPECT_NE(std::u16string(dm.stampOther), u"Mine") << "first and other pages: the second stays";
+  std::vector<std::string> log = tree_->Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "notify 7 " + lists + "\\Watermark2"), log.end());
+
+  Choose(lists, lists + "\\Options\\AllPages");
+  ASSERT_EQ(Send(doWatermark1, lists + "\\Watermark1", UIREQ_SET), 0);
+  EXPECT_EQ(std::u16string(dm.stampOther), u"Mine");
+  EXPECT_EQ(dm.stampOtherStore, 1u);
+
+  // The get selects the option of the same name and list.
+  Choose(lists + "\\Watermark1", lists + "\\Watermark1\\Options\\Draft");
+  ASSERT_EQ(Send(doWatermark1, lists + "\\Watermark1", UIREQ_GET), 0);
+  EXPECT_EQ(Selected(lists + "\\Watermark1"), "MineAdmin");
+
+  Choose(lists + "\\Watermark2", lists + "\\Watermark2\\Options\\wmnone");
+  ASSERT_EQ(Send(doWatermark2, lists + "\\Watermark2", UIREQ_SET), 0);
+  EXPECT_EQ(std::u16string(dm.stampOther), u"(None)");
+  ASSERT_EQ(Send(doWatermark2, lists + "\\Watermark2", UIREQ_GET), 0);
+  EXPECT_EQ(Selected(lists + "\\Watermark2"), "wmnone") << "no watermark: the builtin option";
+
+  // Pages: "None" clears both and reports both lists changed.
+  Choose(lists, lists + "\\Options\\None");
+  tree_->ClearLog();
+  ASSERT_EQ(Send(doWatermarkPage, lists, UIREQ_SET), 0);
+  EXPECT_EQ(std::u16string(dm.stampFirst), u"(None)");
+  log = tree_->Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "notify 7 " + lists + "\\Watermark1"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "notify 7 " + lists + "\\Watermark2"), log.end());
+
+  Choose("\\PrivateDevmode\\Watermarks", lists + "\\Options\\OddEven");
+  ASSERT_EQ(Send(doWatermarkPage, lists, UIREQ_SET), 0);
+  EXPECT_EQ(dm.stampOddEven, 1u);
+  EXPECT_EQ(Send(doWatermarkPage, lists, UIREQ_ACTION), E_INVALIDARG);
+  EXPECT_EQ(Send(doWatermark1, lists + "\\Watermark1", UIREQ_ENUMERATE), E_INVALIDARG);
 }
 
-TEST_F(WmRequestTest, AProcedureChildThatCannotBeReadStopsTheAdd) {
+TEST_F(WmRequestTest, AGetDoesNotWriteTheDocumentsChoice) {
   Build();
-  const std::string proc = "\\Procedures\\AddWatermark";
-  SetString(proc + "\\wmId", u"Half");
-  // "Units" is there but nothing is selected in it.
-  EXPECT_EQ(Send(doAddWatermark, proc, UIREQ_ACTION), 1);
-  EXPECT_TRUE(ListValue(u"Watermark1").empty());
-  EXPECT_EQ(tree_->Dump("\\PrinterSpec\\Watermarks"), "Watermarks\n");
-}
-
-TEST_F(WmRequestTest, RemovingTakesTheEntryAndTheNodeAndAnswers1) {
-  Build(StoredWatermark("1", "Draft", "user") + StoredWatermark("2", "Copy", "user"));
-  StoreUser(u"Draft", u"DRAFT");
-  StoreUser(u"Copy", u"COPY");
-  StoreUser(u"Keep", u"KEEP");
-  const std::string proc = "\\Procedures\\AddWatermark";
-  EXPECT_EQ(Send(doRemoveWatermark, proc, UIREQ_ACTION), 1) << "nothing chosen";
-  Choose(proc + "\\Watermark", "\\PrinterSpec\\Watermarks\\1");
-  EXPECT_EQ(Send(doRemoveWatermark, proc, UIREQ_ACTION), 1) << "the answer is 1 in every case";
-  EXPECT_EQ(ListValue(u"Watermark1"), SzBytes(u"COPY,Arial,0,0,720,0,1,0,0,0,0,0,0,0,100,1,Copy"));
-  EXPECT_EQ(ListValue(u"Watermark2"), SzBytes(u"KEEP,Arial,0,0,720,0,1,0,0,0,0,0,0,0,100,1,Keep"));
-  EXPECT_TRUE(ListValue(u"Watermark3").empty());
-  EXPECT_EQ(ListValue(u"Number of Watermark Strings"), Words({2}));
-  EXPECT_EQ(tree_->At("\\PrinterSpec\\Watermarks\\1"), nullptr);
-  EXPECT_NE(tree_->At("\\PrinterSpec\\Watermarks\\2"), nullptr);
-  Choose(proc + "\\Watermark", "\\PrivateDevmode\\Watermarks\\Watermark1\\Options\\wmnone");
-  EXPECT_EQ(Send(doRemoveWatermark, proc, UIREQ_ACTION), 1);
-  EXPECT_EQ(ListValue(u"Number of Watermark Strings"), Words({2}));
-  EXPECT_EQ(tree_->OpenCursors(), 0);
+  memcpy(ui_->devMode.stampFirst, u"Gone", 10);
+  ui_->devMode.stampFirstStore = 0;
+  const std::string list = "\\PrivateDevmode\\Watermarks\\Watermark1";
+  EXPECT_EQ(Send(doWatermark1, list, UIREQ_GET), 0);
+  EXPECT_EQ(Selected(list), "wmnone") << "the list's default option";
+  EXPECT_EQ(std::u16string(ui_->devMode.stampFirst), u"Gone") << "the record keeps what it holds";
 }
 
 }  // namespace

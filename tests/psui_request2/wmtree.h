@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "psui/request/wm_lists.h"
+#include "req2test.h"
+#include "uitree.h"
+
 // Indents every line of `text` by `levels` steps.
 inline std::string Indent(const std::string& text, int levels) {
   std::string out, pad(2 * levels, ' ');
@@ -39,7 +43,7 @@ inline std::string ChoiceList(const std::string& name) {
          "\n"
          "  Options\n"
          "    wmnone\n"
-         "      wmId = s wmnone\n"
+         "      wmId = s !none_$!\n"
          "      orgin = s builtin\n"
          "    Draft\n"
          "      wmId = s Draft\n"
@@ -105,3 +109,43 @@ inline std::string WatermarkTree(const std::string& stored = "") {
                     "Watermark\n",
                 2);
 }
+
+// The fixture of the watermark request tests: a sheet context and a tree.
+class WmRequestTest : public Req2Test {
+ protected:
+  void Build(const std::string& stored = "") {
+    tree_ = MakeTestTree(WatermarkTree(stored));
+    ASSERT_NE(tree_->At("\\PrivateDevmode\\Watermarks\\NextId"), nullptr);
+  }
+  HRESULT Send(HRESULT (*routine)(UIREQUEST*), const std::string& path, DWORD direction) {
+    UIREQUEST request = MakeRequest(tree_.get(), path, direction, ui_);
+    EXPECT_NE(request.node, nullptr) << path;
+    return routine(&request);
+  }
+  // Sets the node's value to a reference to the node at `target`.
+  void Choose(const std::string& path, const std::string& target) {
+    UITYPEDVALUE value{};
+    value.type = UITV_NODE;
+    value.value.node = tree_->At(target);
+    ASSERT_NE(value.value.node, nullptr) << target;
+    tree_->At(path)->SetValue(&value);
+  }
+  void SetString(const std::string& path, const char16_t* text) { tree_->At(path)->Value()->SetString(text); }
+  void SetShort(const std::string& path, SHORT number) { tree_->At(path)->Value()->SetShort(number); }
+  std::string Selected(const std::string& path) {
+    UINODE* option = nullptr;
+    if (tree_->At(path)->Value()->GetOption(&option) != 0) return "(none)";
+    std::string out;
+    for (LPCWSTR c = option->Name(); *c != 0; ++c) out.push_back(static_cast<char>(*c));
+    return out;
+  }
+  // Stores a user watermark from the defaults of `name`.
+  void StoreUser(const char16_t* name, const char16_t* text) {
+    SIMPLETEXTINFO* object = getWatermarkObj(ui_, name, u"user", nullptr);
+    ASSERT_NE(object, nullptr);
+    setWM_Text(object, text);
+    ASSERT_TRUE(setWatermarkObj(ui_, object, name, u"user"));
+    destroyWMObj(object);
+  }
+  std::unique_ptr<TestTree> tree_;
+};
