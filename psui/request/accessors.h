@@ -34,6 +34,12 @@ LONG getIsAdministrator(UIDATA* context);
 // when the path cannot be read.
 void GetModulePath(LPWSTR buffer, DWORD units);
 
+// A PPD group or option of a list by its exact keyword (entries with an empty
+// keyword are skipped but counted); `index` receives the entries passed.
+// The wide form converts the name to ANSI first.
+LISTITEM* getOptionFromName(LISTITEM* list, LPCSTR name, DWORD* index);
+LISTITEM* getOptionFromNameW(LISTITEM* list, LPCWSTR name, DWORD* index);
+
 // PPD option groups: the chosen option's keyword (side 1 the installable
 // option byte, side 0 the document option byte) and its choice by keyword.
 LONG getOptFeat(UIDATA* context, LPCSTR group, LPWSTR buffer, DWORD units, DWORD side);
