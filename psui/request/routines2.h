@@ -4,9 +4,7 @@
 // answers 0 done, 1 not done, or E_INVALIDARG for a direction it does not serve.
 #pragma once
 
-#include "win/windows.h"
-
-struct UIREQUEST;
+#include "psui/request/request.h"
 
 // Watermarks: the document's choice.
 HRESULT doWatermarkPage(UIREQUEST* request);     // 1810
