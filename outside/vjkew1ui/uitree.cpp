@@ -67,7 +67,7 @@ void Assign(Stored& stored, const Typed& given) {
       break;
     }
     case kNode:
-      stored.node = given.value.node;
+      stored.node = static_cast<Node*>(given.value.node);
       break;
     default:
       stored.word = given.value.word;
@@ -125,7 +125,7 @@ HRESULT Value::SetAssigning(BYTE flag) {
   return kOk;
 }
 
-HRESULT Value::GetOption(Node** option) {
+HRESULT Value::GetOption(UINODE** option) {
   if (option == nullptr || owner_->Data().type != kNode || owner_->Data().node == nullptr) return kNoValue;
   *option = owner_->Data().node;
   return kOk;
@@ -162,11 +162,11 @@ HRESULT Value::GetColor(DWORD* color) {
   return kOk;
 }
 
-HRESULT Value::SetOption(Node* option) {
+HRESULT Value::SetOption(UINODE* option) {
   Stored& s = owner_->Data();
   s = Stored{};
   s.type = kNode;
-  s.node = option;
+  s.node = static_cast<Node*>(option);
   RecordWrite(owner_);
   return kOk;
 }
@@ -201,13 +201,13 @@ HRESULT Value::SetLong(LONG number) { return SetNumber(owner_, kLong, static_cas
 
 void NodeList::Release() { delete this; }
 
-HRESULT NodeList::Append(Node* node) {
+HRESULT NodeList::Append(UINODE* node) {
   if (node == nullptr) return kNoValue;
-  node->Adopt(owner_);
+  static_cast<Node*>(node)->Adopt(owner_);
   return kOk;
 }
 
-Node* NodeList::Current() { return at_ < owner_->Kids().size() ? owner_->Kids()[at_].get() : nullptr; }
+UINODE* NodeList::Current() { return at_ < owner_->Kids().size() ? owner_->Kids()[at_].get() : nullptr; }
 void NodeList::First() { at_ = 0; }
 BYTE NodeList::IsValid() { return at_ < owner_->Kids().size() ? 1 : 0; }
 void NodeList::Next() {
@@ -240,19 +240,16 @@ HRESULT TreeOps::Refresh() {
 
 // Node -------------------------------------------------------------------------
 
-void Node::Release() {}
 LPCWSTR Node::Name() { return name_.c_str(); }
 HRESULT Node::SetName(LPCWSTR name) {
   name_ = Own(name);
   return kOk;
 }
 
-HRESULT Node::Notify(LONG event, Node* node, LONG) {
-  tree_->Record("notify " + Decimal(event) + " " + (node != nullptr ? Narrow(node->Path()) : "(null)"));
+HRESULT Node::Notify(LONG event, UINODE* node, LONG) {
+  tree_->Record("notify " + Decimal(event) + " " + (node != nullptr ? Narrow(static_cast<Node*>(node)->Path()) : "(null)"));
   return kOk;
 }
-
-Node* Node::Parent() { return parent_; }
 
 Node* Node::FindPath(const std::u16string& path) {
   bool absolute = false;
@@ -308,7 +305,7 @@ HRESULT Node::SetValueAt(LPCWSTR path, const Typed* value) {
   return at != nullptr ? at->SetValue(value) : kNoValue;
 }
 
-TreeOps* Node::TreeOf() { return tree_->Ops(); }
+TreeOps* Node::Tree() { return tree_->Ops(); }
 Node* Node::Root() { return tree_->RootNode(); }
 NodeList* Node::Children() { return new NodeList(this); }
 
@@ -318,7 +315,7 @@ BYTE Node::GetValue(Typed* value) {
   return 1;
 }
 
-Value* Node::ValueOf() { return &value_; }
+Value* Node::Value() { return &value_; }
 
 HRESULT Node::SetValue(const Typed* value) {
   if (value == nullptr) return kNoValue;

@@ -16,27 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "uiengine.h"
 #include "win/windows.h"
 
 namespace uiengine {
 
 // Type codes of a typed value; bool is the engine's own code.
-constexpr DWORD kColor = 1, kLong = 2, kShort = 3, kString = 6, kBlock = 7, kNode = 8, kBool = 11;
+constexpr DWORD kColor = UITV_COLOR, kLong = UITV_LONG, kShort = UITV_SHORT, kString = UITV_STRING,
+                kBlock = UITV_BLOCK, kNode = UITV_NODE, kBool = 11;
 
 class Node;
 class Tree;
-
-// The typed value record as the driver passes it.
-struct Typed {
-  DWORD type;
-  union {
-    DWORD word;
-    LPCWSTR string;
-    const void* block;
-    Node* node;
-  } value;
-  DWORD length;
-};
+using Typed = UITYPEDVALUE;
 
 // A node's own value.
 struct Stored {
@@ -51,57 +42,57 @@ struct Stored {
 [[noreturn]] void NotServed(const char* object, int slot);
 
 // The typed access to a node's value, positions as the driver calls them.
-class Value final {
+class Value final : public UIVALUE {
  public:
   explicit Value(Node* owner) : owner_(owner) {}
-  virtual void Slot0() { NotServed("UIVALUE", 0); }
-  virtual void Slot1() { NotServed("UIVALUE", 1); }
-  virtual void Slot2() { NotServed("UIVALUE", 2); }
-  virtual HRESULT SetAssigning(BYTE flag);
-  virtual void Slot4() { NotServed("UIVALUE", 4); }
-  virtual void Slot5() { NotServed("UIVALUE", 5); }
-  virtual void Slot6() { NotServed("UIVALUE", 6); }
-  virtual void Slot7() { NotServed("UIVALUE", 7); }
-  virtual void Slot8() { NotServed("UIVALUE", 8); }
-  virtual HRESULT GetOption(Node** option);
-  virtual void Slot10() { NotServed("UIVALUE", 10); }
-  virtual void Slot11() { NotServed("UIVALUE", 11); }
-  virtual HRESULT GetString(LPCWSTR* text);
-  virtual HRESULT GetBool(BYTE* flag);
-  virtual void Slot14() { NotServed("UIVALUE", 14); }
-  virtual HRESULT GetShort(SHORT* number);
-  virtual HRESULT GetLong(LONG* number);
-  virtual HRESULT GetColor(DWORD* color);
-  virtual void Slot18() { NotServed("UIVALUE", 18); }
-  virtual void Slot19() { NotServed("UIVALUE", 19); }
-  virtual HRESULT SetOption(Node* option);
-  virtual void Slot21() { NotServed("UIVALUE", 21); }
-  virtual HRESULT SetString(LPCWSTR text);
-  virtual HRESULT SetBool(BYTE flag);
-  virtual void Slot24() { NotServed("UIVALUE", 24); }
-  virtual HRESULT SetShort(SHORT number);
-  virtual HRESULT SetLong(LONG number);
+  void Slot0() override { NotServed("UIVALUE", 0); }
+  void Slot1() override { NotServed("UIVALUE", 1); }
+  void Slot2() override { NotServed("UIVALUE", 2); }
+  HRESULT SetAssigning(BYTE flag) override;
+  void Slot4() override { NotServed("UIVALUE", 4); }
+  void Slot5() override { NotServed("UIVALUE", 5); }
+  void Slot6() override { NotServed("UIVALUE", 6); }
+  void Slot7() override { NotServed("UIVALUE", 7); }
+  void Slot8() override { NotServed("UIVALUE", 8); }
+  HRESULT GetOption(UINODE** option) override;
+  void Slot10() override { NotServed("UIVALUE", 10); }
+  void Slot11() override { NotServed("UIVALUE", 11); }
+  HRESULT GetString(LPCWSTR* text) override;
+  HRESULT GetBool(BYTE* flag) override;
+  void Slot14() override { NotServed("UIVALUE", 14); }
+  HRESULT GetShort(SHORT* number) override;
+  HRESULT GetLong(LONG* number) override;
+  HRESULT GetColor(DWORD* color) override;
+  void Slot18() override { NotServed("UIVALUE", 18); }
+  void Slot19() override { NotServed("UIVALUE", 19); }
+  HRESULT SetOption(UINODE* option) override;
+  void Slot21() override { NotServed("UIVALUE", 21); }
+  HRESULT SetString(LPCWSTR text) override;
+  HRESULT SetBool(BYTE flag) override;
+  void Slot24() override { NotServed("UIVALUE", 24); }
+  HRESULT SetShort(SHORT number) override;
+  HRESULT SetLong(LONG number) override;
 
  private:
   Node* owner_;
 };
 
 // A cursor over a node's children; freed by Release.
-class NodeList final {
+class NodeList final : public UINODELIST {
  public:
   explicit NodeList(Node* owner) : owner_(owner) {}
-  virtual void Slot0() { NotServed("UINODELIST", 0); }
-  virtual void Release();
-  virtual HRESULT Append(Node* node);
-  virtual Node* Current();
-  virtual void First();
-  virtual BYTE IsValid();
-  virtual void Slot6() { NotServed("UINODELIST", 6); }
-  virtual void Next();
-  virtual void Slot8() { NotServed("UINODELIST", 8); }
-  virtual void Slot9() { NotServed("UINODELIST", 9); }
-  virtual void RemoveCurrent();
-  virtual DWORD Count();
+  void Slot0() override { NotServed("UINODELIST", 0); }
+  void Release() override;
+  HRESULT Append(UINODE* node) override;
+  UINODE* Current() override;
+  void First() override;
+  BYTE IsValid() override;
+  void Slot6() override { NotServed("UINODELIST", 6); }
+  void Next() override;
+  void Slot8() override { NotServed("UINODELIST", 8); }
+  void Slot9() override { NotServed("UINODELIST", 9); }
+  void RemoveCurrent() override;
+  DWORD Count() override;
 
  private:
   Node* owner_;
@@ -109,59 +100,59 @@ class NodeList final {
 };
 
 // The tree's update batch and refresh, as the driver calls them.
-class TreeOps final {
+class TreeOps final : public UITREE {
  public:
-  explicit TreeOps(Tree* tree) : tree_(tree) {}
-  virtual void Slot0() { NotServed("UITREE", 0); }
-  virtual void Slot1() { NotServed("UITREE", 1); }
-  virtual void Slot2() { NotServed("UITREE", 2); }
-  virtual void Slot3() { NotServed("UITREE", 3); }
-  virtual void Slot4() { NotServed("UITREE", 4); }
-  virtual void Slot5() { NotServed("UITREE", 5); }
-  virtual void Slot6() { NotServed("UITREE", 6); }
-  virtual void Slot7() { NotServed("UITREE", 7); }
-  virtual void Slot8() { NotServed("UITREE", 8); }
-  virtual void Slot9() { NotServed("UITREE", 9); }
-  virtual void Slot10() { NotServed("UITREE", 10); }
-  virtual HRESULT BeginUpdate();
-  virtual HRESULT EndUpdate();
-  virtual void Slot13() { NotServed("UITREE", 13); }
-  virtual HRESULT Refresh();
+  explicit TreeOps(class Tree* tree) : tree_(tree) {}
+  void Slot0() override { NotServed("UITREE", 0); }
+  void Slot1() override { NotServed("UITREE", 1); }
+  void Slot2() override { NotServed("UITREE", 2); }
+  void Slot3() override { NotServed("UITREE", 3); }
+  void Slot4() override { NotServed("UITREE", 4); }
+  void Slot5() override { NotServed("UITREE", 5); }
+  void Slot6() override { NotServed("UITREE", 6); }
+  void Slot7() override { NotServed("UITREE", 7); }
+  void Slot8() override { NotServed("UITREE", 8); }
+  void Slot9() override { NotServed("UITREE", 9); }
+  void Slot10() override { NotServed("UITREE", 10); }
+  HRESULT BeginUpdate() override;
+  HRESULT EndUpdate() override;
+  void Slot13() override { NotServed("UITREE", 13); }
+  HRESULT Refresh() override;
 
  private:
   Tree* tree_;
 };
 
 // A node of the tree.
-class Node final {
+class Node final : public UINODE {
  public:
-  Node(Tree* tree, Node* parent, std::u16string name) : tree_(tree), parent_(parent), name_(std::move(name)) {}
-  virtual void Slot0() { NotServed("UINODE", 0); }
-  // Ends the use of a clone that was never appended; other nodes stay.
-  virtual void Release();
-  virtual LPCWSTR Name();
-  virtual HRESULT SetName(LPCWSTR name);
-  virtual void Slot4() { NotServed("UINODE", 4); }
-  virtual void Slot5() { NotServed("UINODE", 5); }
-  virtual HRESULT Notify(LONG event, Node* node, LONG minusOne);
-  virtual void Slot7() { NotServed("UINODE", 7); }
-  virtual void Slot8() { NotServed("UINODE", 8); }
-  virtual void Slot9() { NotServed("UINODE", 9); }
-  virtual Node* Parent();
-  virtual Node* FindByAttribute(LPCWSTR path, LPCWSTR attribute, const Typed* value);
-  virtual Node* FindByValue(LPCWSTR path, const Typed* value);
-  virtual Node* Find(LPCWSTR path);
-  virtual BYTE GetValueAt(LPCWSTR path, Typed* value);
-  virtual HRESULT SetValueAt(LPCWSTR path, const Typed* value);
-  virtual void Slot16() { NotServed("UINODE", 16); }
-  virtual TreeOps* TreeOf();
-  virtual Node* Root();
-  virtual NodeList* Children();
-  virtual BYTE GetValue(Typed* value);
-  virtual Value* ValueOf();
-  virtual HRESULT SetValue(const Typed* value);
-  virtual void Slot23() { NotServed("UINODE", 23); }
-  virtual Node* Clone();
+  Node(class Tree* tree, Node* parent, std::u16string name) : tree_(tree), parent_(parent), name_(std::move(name)) {}
+  void Slot0() override { NotServed("UINODE", 0); }
+  // The release of a node: nodes stay with the tree, so nothing to do.
+  void Slot1() override {}
+  LPCWSTR Name() override;
+  HRESULT SetName(LPCWSTR name) override;
+  void Slot4() override { NotServed("UINODE", 4); }
+  void Slot5() override { NotServed("UINODE", 5); }
+  HRESULT Notify(LONG event, UINODE* node, LONG minusOne) override;
+  void Slot7() override { NotServed("UINODE", 7); }
+  void Slot8() override { NotServed("UINODE", 8); }
+  void Slot9() override { NotServed("UINODE", 9); }
+  void Slot10() override { NotServed("UINODE", 10); }
+  Node* FindByAttribute(LPCWSTR path, LPCWSTR attribute, const Typed* value) override;
+  Node* FindByValue(LPCWSTR path, const Typed* value) override;
+  Node* Find(LPCWSTR path) override;
+  BYTE GetValueAt(LPCWSTR path, Typed* value) override;
+  HRESULT SetValueAt(LPCWSTR path, const Typed* value) override;
+  void Slot16() override { NotServed("UINODE", 16); }
+  TreeOps* Tree() override;
+  Node* Root() override;
+  NodeList* Children() override;
+  BYTE GetValue(Typed* value) override;
+  class Value* Value() override;
+  HRESULT SetValue(const Typed* value) override;
+  void Slot23() override { NotServed("UINODE", 23); }
+  Node* Clone() override;
 
   // The engine's own side.
   Node* AddChild(std::u16string name);
@@ -180,7 +171,7 @@ class Node final {
   std::u16string name_;
   Stored data_;
   std::vector<std::unique_ptr<Node>> children_;
-  Value value_{this};
+  class Value value_{this};
 };
 
 // The whole tree with the record of what its callers did to it.

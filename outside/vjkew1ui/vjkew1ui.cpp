@@ -23,28 +23,19 @@ using uiengine::NotServed;
 constexpr char kCallFile[] = "VJKEW1UI.txt";
 constexpr char kTreeFile[] = "VJKEW1UI.tree";
 
-// The request record the driver's callback takes.
-struct Request {
-  LONG code;
-  DWORD direction;
-  PVOID context;
-  Node* node;
-};
-using Callback = HRESULT (*)(Request* request);
-
 class Devic;
 constinit Devic* gLatest = nullptr;
 
 // The engine object: its tree, the callback, and the sheets it was given.
-class Devic final {
+class Devic final : public DEVIC {
  public:
-  virtual void Slot0() { NotServed("DEVIC", 0); }
-  virtual void Release();
-  virtual void Slot2() { NotServed("DEVIC", 2); }
-  virtual void Slot3() { NotServed("DEVIC", 3); }
-  virtual LONG DocumentSheets(PROPSHEETUI_INFO* info, LPARAM lParam) { return Sheets("DocumentSheets", info, lParam); }
-  virtual LONG DeviceSheets(PROPSHEETUI_INFO* info, LPARAM lParam) { return Sheets("DeviceSheets", info, lParam); }
-  virtual LONG SetRequestCallback(Callback callback, PVOID context) {
+  void Slot0() override { NotServed("DEVIC", 0); }
+  void Release() override;
+  void Slot2() override { NotServed("DEVIC", 2); }
+  void Slot3() override { NotServed("DEVIC", 3); }
+  LONG DocumentSheets(PROPSHEETUI_INFO* info, LPARAM lParam) override { return Sheets("DocumentSheets", info, lParam); }
+  LONG DeviceSheets(PROPSHEETUI_INFO* info, LPARAM lParam) override { return Sheets("DeviceSheets", info, lParam); }
+  LONG SetRequestCallback(UIREQUESTCALLBACK callback, PVOID context) override {
     AppendStateLine(kCallFile, {"SetRequestCallback"});
     callback_ = callback;
     context_ = context;
@@ -56,7 +47,7 @@ class Devic final {
   HRESULT Send(LONG code, DWORD direction, LPCWSTR path) {
     Node* node = path != nullptr ? tree.RootNode()->Find(path) : nullptr;
     if (callback_ == nullptr) return static_cast<HRESULT>(0x8000FFFFL);
-    Request request{code, direction, context_, node};
+    UIREQUEST request{code, direction, static_cast<UIDATA*>(context_), node};
     return callback_(&request);
   }
 
@@ -67,7 +58,7 @@ class Devic final {
     return info != nullptr ? 0 : -1;
   }
 
-  Callback callback_ = nullptr;
+  UIREQUESTCALLBACK callback_ = nullptr;
   PVOID context_ = nullptr;
 };
 
