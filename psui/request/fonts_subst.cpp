@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DWORD kGet = 0, kSet = 1, kAction = 2, kEnumerate = 3;
 constexpr char16_t kDownload[] = u"Download";
 // Bits of the job option word that choose the output kind, the hold kind and
 // the keep-duplicates flag.
@@ -164,12 +163,12 @@ BOOL downloadFonts(UIDATA* context, HWND window) {
 HRESULT do_FontDownloadFormat(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR format[16] = {};
     if (!getFontDownloadFormat(context, format)) return 1;
     return setOption(node, format);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
   setFontDownloadFormat(context, NodeName(option).c_str());
@@ -183,8 +182,8 @@ HRESULT do_CharSet(UIREQUEST* request) {
   std::u16string name = NodeName(node);
   if (name.empty()) return 1;
   UIVALUE* value = NodeValue(node);
-  if (ReqDirection(request) == kGet) return ValueSetBool(value, isCharSetEnabled(context, name.c_str()));
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) == UIREQ_GET) return ValueSetBool(value, isCharSetEnabled(context, name.c_str()));
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   BYTE on = 0;
   if (ValueGetBool(value, &on) != 0) return 1;
   setCharSetEnable(context, name.c_str(), on);
@@ -193,7 +192,7 @@ HRESULT do_CharSet(UIREQUEST* request) {
 }
 
 HRESULT do_DownloadFonts(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   LONG window = 0;
   if (!NodeGetLongAt(ReqNode(request), u"WindowHandle", &window)) return 1;
   downloadFonts(ReqContext(request), reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<DWORD>(window))));
@@ -201,7 +200,7 @@ HRESULT do_DownloadFonts(UIREQUEST* request) {
 }
 
 HRESULT do_EnumTTSubTable(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   EnumTTSubFonts(ReqContext(request), root);
@@ -209,7 +208,7 @@ HRESULT do_EnumTTSubTable(UIREQUEST* request) {
 }
 
 HRESULT do_DevFontFamilies(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   EnumDevFontFamilies(ReqContext(request), root);
@@ -220,7 +219,7 @@ HRESULT do_SubFontUpdate(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   std::u16string face = NodeName(node);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR font[64] = {};
     UINODE* option = nullptr;
     if (!face.empty() && getSubFont(context, face.c_str(), font)) {
@@ -229,7 +228,7 @@ HRESULT do_SubFontUpdate(UIREQUEST* request) {
     if (option == nullptr) option = getOptionListDefault(node);
     return option != nullptr ? ValueSetOption(NodeValue(node), option) : 1;
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
   std::u16string font = NodeName(option);
@@ -240,7 +239,7 @@ HRESULT do_SubFontUpdate(UIREQUEST* request) {
 }
 
 HRESULT do_DefSubTable(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   if (!SetDefaultSubTable(ReqContext(request))) return 1;
   UINODE* options = NodeFind(ReqNode(request), u"\\PSDevmode\\FontSubstitution\\Options");
   if (options == nullptr) return 1;
