@@ -23,13 +23,14 @@ LISTITEM* Options(const UIGROUP* group) {
   return group != nullptr ? reinterpret_cast<LISTITEM*>(UIGROUP_GetOptions(group)) : nullptr;
 }
 
-// The keyword of an option as a wide string of at most units - 1 characters.
+// The keyword of an option as a wide string of at most units - 1 characters
+// (a longer keyword is cut, never dropped).
 void WidenKeyword(LPWSTR buffer, DWORD units, const char* keyword) {
   if (buffer == nullptr || units == 0) return;
-  buffer[0] = 0;
-  if (keyword == nullptr) return;
-  const int n = MultiByteToWideChar(CP_ACP, 0, keyword, -1, buffer, static_cast<int>(units));
-  buffer[n > 0 ? (static_cast<DWORD>(n) < units ? n : units - 1) : 0] = 0;
+  WCHAR wide[kOptionKeywordBytes * 2] = {};
+  if (keyword != nullptr && MultiByteToWideChar(CP_ACP, 0, keyword, -1, wide, kOptionKeywordBytes * 2 - 1) == 0)
+    wide[0] = 0;
+  UiCopyBounded(buffer, units, wide);
 }
 
 // A wide keyword as ANSI, at most 63 bytes; FALSE when it does not convert.
