@@ -3,7 +3,9 @@
 #include "psui/request/fonts_subst.h"
 
 #include <cstring>
+#include <string>
 
+#include "byteorder.h"
 #include "common/spoolaccess.h"
 #include "common/strcopy.h"
 #include "psui/core/dllinit.h"
@@ -43,6 +45,35 @@ void AddNamedNode(LPCWSTR name, UINODE* root, LPCWSTR listPath, LPCWSTR template
 
 // The substitution table ----------------------------------------------------------
 
+TTSUBSTNODE* ParseSubTablePairs(const BYTE* bytes, DWORD size) {
+  if (bytes == nullptr) return nullptr;
+  TTSUBSTNODE* list = nullptr;
+  const size_t count = size / sizeof(WCHAR);
+  size_t at = 0;
+  // The string from `at` up to its terminator; false when none ends within
+  // the bytes.
+  auto take = [&](std::u16string* out) {
+    out->clear();
+    for (; at < count; ++at) {
+      char16_t unit = static_cast<char16_t>(Get16Le(bytes + 2 * at));
+      if (unit == 0) {
+        ++at;
+        return true;
+      }
+      out->push_back(unit);
+    }
+    return false;
+  };
+  std::u16string face, font;
+  while (take(&face) && !face.empty() && take(&font)) {
+    TTSUBSTNODE* node = NewSubstNode(face.c_str(), face.size(), font.c_str(), font.size());
+    if (node == nullptr) break;
+    node->next = list;
+    list = node;
+  }
+  return list;
+}
+
 TTSUBSTNODE* getSubTableFromReg(UIDATA* context) {
   if (context == nullptr) return nullptr;
   DWORD version = 0, type = 0, needed = 0;
@@ -53,23 +84,7 @@ TTSUBSTNODE* getSubTableFromReg(UIDATA* context) {
   DWORD size = 0;
   PBYTE bytes = GetPrinterDataFromRegistry(context->printer, &size, PAIR_TTSUBST);
   if (bytes == nullptr) return nullptr;
-  TTSUBSTNODE* list = nullptr;
-  // Pairs of strings, each face followed by its font, ended by an empty face.
-  const auto* units = reinterpret_cast<const WCHAR*>(bytes);
-  size_t count = size / sizeof(WCHAR), at = 0;
-  while (at < count && units[at] != 0) {
-    size_t faceLength = 0;
-    while (at + faceLength < count && units[at + faceLength] != 0) ++faceLength;
-    size_t fontAt = at + faceLength + 1, fontLength = 0;
-    if (fontAt >= count) break;
-    while (fontAt + fontLength < count && units[fontAt + fontLength] != 0) ++fontLength;
-    if (fontAt + fontLength >= count) break;
-    TTSUBSTNODE* node = NewSubstNode(units + at, faceLength, units + fontAt, fontLength);
-    if (node == nullptr) break;
-    node->next = list;
-    list = node;
-    at = fontAt + fontLength + 1;
-  }
+  TTSUBSTNODE* list = ParseSubTablePairs(bytes, size);
   GlobalFree(bytes);
   return list;
 }
