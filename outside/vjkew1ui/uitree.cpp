@@ -106,6 +106,12 @@ void RecordWrite(Node* node) { node->Owner()->Record("write " + Narrow(node->Pat
   std::abort();
 }
 
+std::string Decimal(long long number) {
+  char text[24];
+  std::snprintf(text, sizeof(text), "%lld", number);
+  return text;
+}
+
 std::string Narrow(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
@@ -115,7 +121,7 @@ std::string Narrow(const std::u16string& text) {
 // Value ------------------------------------------------------------------------
 
 HRESULT Value::SetAssigning(BYTE flag) {
-  owner_->Owner()->Record("assign " + std::to_string(flag) + " " + Narrow(owner_->Path()));
+  owner_->Owner()->Record("assign " + Decimal(flag) + " " + Narrow(owner_->Path()));
   return kOk;
 }
 
@@ -242,7 +248,7 @@ HRESULT Node::SetName(LPCWSTR name) {
 }
 
 HRESULT Node::Notify(LONG event, Node* node, LONG) {
-  tree_->Record("notify " + std::to_string(event) + " " + (node != nullptr ? Narrow(node->Path()) : "(null)"));
+  tree_->Record("notify " + Decimal(event) + " " + (node != nullptr ? Narrow(node->Path()) : "(null)"));
   return kOk;
 }
 
@@ -364,9 +370,9 @@ std::string ValueText(Node* node) {
   const Stored& s = node->Data();
   switch (s.type) {
     case 0: return "";
-    case kBool: return "bool " + std::to_string(s.word);
-    case kShort: return "short " + std::to_string(static_cast<SHORT>(s.word & 0xFFFF));
-    case kLong: return "long " + std::to_string(static_cast<LONG>(s.word));
+    case kBool: return "bool " + Decimal(s.word);
+    case kShort: return "short " + Decimal(static_cast<SHORT>(s.word & 0xFFFF));
+    case kLong: return "long " + Decimal(static_cast<LONG>(s.word));
     case kColor: {
       char text[16];
       std::snprintf(text, sizeof(text), "0x%X", static_cast<unsigned>(s.word));
@@ -388,7 +394,7 @@ std::string ValueText(Node* node) {
       if (options != nullptr && s.node->ParentNode() == options) return "option " + Narrow(s.node->NameText());
       return "ref " + Narrow(s.node->Path());
     }
-    default: return "type " + std::to_string(s.type) + " " + std::to_string(s.word);
+    default: return "type " + Decimal(s.type) + " " + Decimal(s.word);
   }
 }
 

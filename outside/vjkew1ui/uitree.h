@@ -210,5 +210,8 @@ class Tree {
 // A value as text: "bool 1", "option Portrait", ...
 std::string ValueText(Node* node);
 std::string Narrow(const std::u16string& text);
+// A number in decimal (the DLL exports nothing of the standard library's
+// number formatting).
+std::string Decimal(long long number);
 
 }  // namespace uiengine

@@ -16,6 +16,7 @@
 
 namespace {
 
+using uiengine::Decimal;
 using uiengine::Node;
 using uiengine::NotServed;
 
@@ -61,7 +62,7 @@ class Devic final {
 
  private:
   LONG Sheets(const char* which, PROPSHEETUI_INFO* info, LPARAM) {
-    const std::string reason = info != nullptr ? std::to_string(info->Reason) : "(null)";
+    const std::string reason = info != nullptr ? Decimal(info->Reason) : "(null)";
     AppendStateLine(kCallFile, {which, reason.c_str()});
     return info != nullptr ? 0 : -1;
   }
@@ -104,7 +105,7 @@ TVR_EXPORT LPVOID WINAPI getDevIC() {
   auto* devic = new Devic;
   int bad = 0;
   if (!devic->tree.Read(text, &bad)) {
-    const std::string line = std::to_string(bad);
+    const std::string line = Decimal(bad);
     AppendStateLine(kCallFile, {"getDevIC", "bad tree line", line.c_str()});
     delete devic;
     return nullptr;
