@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr DWORD kGet = 0, kSet = 1, kEnumerate = 3;
 // The value name of a custom name is built in 32 units, its terminator
 // included; a stored name is read into at most 514 bytes.
 constexpr size_t kValueNameUnits = 32;
@@ -67,7 +66,7 @@ HRESULT CustomNameRequest(UIREQUEST* request, UINT prefixId) {
   UIDATA* context = ReqContext(request);
   std::u16string keyword;
   bool haveKeyword = NodeGetStringAt(node, u"..\\ppdId", &keyword);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR stored[kStoredNameBytes / sizeof(WCHAR)] = {};
     std::u16string shown;
     if (haveKeyword && GetCustomName(context, prefixId, keyword.c_str(), stored)) shown = stored;
@@ -75,7 +74,7 @@ HRESULT CustomNameRequest(UIREQUEST* request, UINT prefixId) {
     ValueSetString(NodeValue(node), shown.c_str());
     return 0;
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   std::u16string name, standard;
   if (!haveKeyword || !NodeGetString(node, &name)) return 1;
   if (NodeGetStringAt(node, u"Default", &standard) && name == standard) {
@@ -172,7 +171,7 @@ BOOL EnumCustomForms(UIDATA* context, UINODE* root) {
 }
 
 HRESULT do_EnumUserForms(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   EnumCustomForms(ReqContext(request), root);
@@ -186,7 +185,7 @@ HRESULT do_WebIP(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   UIVALUE* value = NodeValue(node);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     PVOID stored = getUserRegData(context, u"WebIP");
     std::u16string address;
     if (stored != nullptr) {
@@ -197,7 +196,7 @@ HRESULT do_WebIP(UIREQUEST* request) {
     }
     return ValueSetString(value, address.c_str());
   }
-  if (ReqDirection(request) == kSet) {
+  if (ReqDirection(request) == UIREQ_SET) {
     std::u16string address;
     if (ValueGetString(value, &address) == 0) {
       setUserRegData(context, u"WebIP", reinterpret_cast<const BYTE*>(address.c_str()),

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr DWORD kGet = 0, kSet = 1, kAction = 2, kEnumerate = 3;
 // ANSI overlay names hold at most 63 bytes and a terminator.
 constexpr int kOverlayNameBytes = 64;
 
@@ -217,7 +216,7 @@ BOOL setOverlayPlacement(UIDATA* context, LPCWSTR name) {
 // Requests ---------------------------------------------------------------------------------
 
 HRESULT do_EnumOverlays(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   EnumOverlays(ReqContext(request), root);
@@ -227,7 +226,7 @@ HRESULT do_EnumOverlays(UIREQUEST* request) {
 namespace {
 
 HRESULT ToolkitCommand(UIREQUEST* request, BOOL (*command)(UIDATA*, HWND)) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   UINODE* node = ReqNode(request);
   LONG window = 0;
   if (!NodeGetLongAt(node, u"WindowHandle", &window)) return 1;
@@ -241,12 +240,12 @@ HRESULT ToolkitCommand(UIREQUEST* request, BOOL (*command)(UIDATA*, HWND)) {
 // Get and set of a named choice of the document.
 HRESULT NamedChoice(UIREQUEST* request, BOOL (*getter)(UIDATA*, LPWSTR), BOOL (*setter)(UIDATA*, LPCWSTR)) {
   UINODE* node = ReqNode(request);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR name[16] = {};
     getter(ReqContext(request), name);
     return setOption(node, name);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
   setter(ReqContext(request), NodeName(option).c_str());
@@ -258,7 +257,7 @@ HRESULT NamedChoice(UIREQUEST* request, BOOL (*getter)(UIDATA*, LPWSTR), BOOL (*
 HRESULT OverlayChoice(UIREQUEST* request, bool first) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR name[kOverlayNameBytes] = {};
     if (first) getOverlay1(context, name);
     else getOverlay2(context, name);
@@ -266,7 +265,7 @@ HRESULT OverlayChoice(UIREQUEST* request, bool first) {
     if (option == nullptr) option = getOptionListDefault(node);
     return option != nullptr ? ValueSetOption(NodeValue(node), option) : 1;
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   std::u16string name;
   if (option == nullptr || !NodeGetStringAt(option, u"resId", &name)) return 1;

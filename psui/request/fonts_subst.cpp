@@ -3,7 +3,9 @@
 #include "psui/request/fonts_subst.h"
 
 #include <cstring>
+#include <string>
 
+#include "byteorder.h"
 #include "common/spoolaccess.h"
 #include "common/strcopy.h"
 #include "psui/core/dllinit.h"
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr DWORD kGet = 0, kSet = 1, kAction = 2, kEnumerate = 3;
 constexpr char16_t kDownload[] = u"Download";
 // Bits of the job option word that choose the output kind, the hold kind and
 // the keep-duplicates flag.
@@ -44,6 +45,35 @@ void AddNamedNode(LPCWSTR name, UINODE* root, LPCWSTR listPath, LPCWSTR template
 
 // The substitution table ----------------------------------------------------------
 
+TTSUBSTNODE* ParseSubTablePairs(const BYTE* bytes, DWORD size) {
+  if (bytes == nullptr) return nullptr;
+  TTSUBSTNODE* list = nullptr;
+  const size_t count = size / sizeof(WCHAR);
+  size_t at = 0;
+  // The string from `at` up to its terminator; false when none ends within
+  // the bytes.
+  auto take = [&](std::u16string* out) {
+    out->clear();
+    for (; at < count; ++at) {
+      char16_t unit = static_cast<char16_t>(Get16Le(bytes + 2 * at));
+      if (unit == 0) {
+        ++at;
+        return true;
+      }
+      out->push_back(unit);
+    }
+    return false;
+  };
+  std::u16string face, font;
+  while (take(&face) && !face.empty() && take(&font)) {
+    TTSUBSTNODE* node = NewSubstNode(face.c_str(), face.size(), font.c_str(), font.size());
+    if (node == nullptr) break;
+    node->next = list;
+    list = node;
+  }
+  return list;
+}
+
 TTSUBSTNODE* getSubTableFromReg(UIDATA* context) {
   if (context == nullptr) return nullptr;
   DWORD version = 0, type = 0, needed = 0;
@@ -54,23 +84,7 @@ TTSUBSTNODE* getSubTableFromReg(UIDATA* context) {
   DWORD size = 0;
   PBYTE bytes = GetPrinterDataFromRegistry(context->printer, &size, PAIR_TTSUBST);
   if (bytes == nullptr) return nullptr;
-  TTSUBSTNODE* list = nullptr;
-  // Pairs of strings, each face followed by its font, ended by an empty face.
-  const auto* units = reinterpret_cast<const WCHAR*>(bytes);
-  size_t count = size / sizeof(WCHAR), at = 0;
-  while (at < count && units[at] != 0) {
-    size_t faceLength = 0;
-    while (at + faceLength < count && units[at + faceLength] != 0) ++faceLength;
-    size_t fontAt = at + faceLength + 1, fontLength = 0;
-    if (fontAt >= count) break;
-    while (fontAt + fontLength < count && units[fontAt + fontLength] != 0) ++fontLength;
-    if (fontAt + fontLength >= count) break;
-    TTSUBSTNODE* node = NewSubstNode(units + at, faceLength, units + fontAt, fontLength);
-    if (node == nullptr) break;
-    node->next = list;
-    list = node;
-    at = fontAt + fontLength + 1;
-  }
+  TTSUBSTNODE* list = ParseSubTablePairs(bytes, size);
   GlobalFree(bytes);
   return list;
 }
@@ -164,12 +178,12 @@ BOOL downloadFonts(UIDATA* context, HWND window) {
 HRESULT do_FontDownloadFormat(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR format[16] = {};
     if (!getFontDownloadFormat(context, format)) return 1;
     return setOption(node, format);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
   setFontDownloadFormat(context, NodeName(option).c_str());
@@ -183,8 +197,8 @@ HRESULT do_CharSet(UIREQUEST* request) {
   std::u16string name = NodeName(node);
   if (name.empty()) return 1;
   UIVALUE* value = NodeValue(node);
-  if (ReqDirection(request) == kGet) return ValueSetBool(value, isCharSetEnabled(context, name.c_str()));
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) == UIREQ_GET) return ValueSetBool(value, isCharSetEnabled(context, name.c_str()));
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   BYTE on = 0;
   if (ValueGetBool(value, &on) != 0) return 1;
   setCharSetEnable(context, name.c_str(), on);
@@ -193,7 +207,7 @@ HRESULT do_CharSet(UIREQUEST* request) {
 }
 
 HRESULT do_DownloadFonts(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   LONG window = 0;
   if (!NodeGetLongAt(ReqNode(request), u"WindowHandle", &window)) return 1;
   downloadFonts(ReqContext(request), reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<DWORD>(window))));
@@ -201,7 +215,7 @@ HRESULT do_DownloadFonts(UIREQUEST* request) {
 }
 
 HRESULT do_EnumTTSubTable(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   EnumTTSubFonts(ReqContext(request), root);
@@ -209,7 +223,7 @@ HRESULT do_EnumTTSubTable(UIREQUEST* request) {
 }
 
 HRESULT do_DevFontFamilies(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   EnumDevFontFamilies(ReqContext(request), root);
@@ -220,7 +234,7 @@ HRESULT do_SubFontUpdate(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   std::u16string face = NodeName(node);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR font[64] = {};
     UINODE* option = nullptr;
     if (!face.empty() && getSubFont(context, face.c_str(), font)) {
@@ -229,7 +243,7 @@ HRESULT do_SubFontUpdate(UIREQUEST* request) {
     if (option == nullptr) option = getOptionListDefault(node);
     return option != nullptr ? ValueSetOption(NodeValue(node), option) : 1;
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
   std::u16string font = NodeName(option);
@@ -240,7 +254,7 @@ HRESULT do_SubFontUpdate(UIREQUEST* request) {
 }
 
 HRESULT do_DefSubTable(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   if (!SetDefaultSubTable(ReqContext(request))) return 1;
   UINODE* options = NodeFind(ReqNode(request), u"\\PSDevmode\\FontSubstitution\\Options");
   if (options == nullptr) return 1;

@@ -7,6 +7,11 @@
 #include "psui/core/uidata.h"
 #include "psui/request/routines2_nodes.h"
 
+// The pairs of stored multi-string bytes (face, font, ..., an empty face;
+// a font may be empty), each prepended, so the list runs backwards; reading
+// stops at the end of the bytes or a string that does not end within them.
+// Null for none. FreeSubTable frees it.
+TTSUBSTNODE* ParseSubTablePairs(const BYTE* bytes, DWORD size);
 // The stored substitution pairs (only when "TTFontSubTableVer" is 2), each
 // prepended, so the list runs backwards; null otherwise. FreeSubTable frees it.
 TTSUBSTNODE* getSubTableFromReg(UIDATA* context);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr DWORD kAction = 2, kEnumerate = 3;
 constexpr char16_t kOptionsPath[] = u"\\PrivateDevmode\\Profiles\\Options";
 
 // What a profile node holds.
@@ -51,7 +50,7 @@ UINODE* FindProfileOption(UINODE* node, const std::u16string& name, const std::u
 }  // namespace
 
 HRESULT do_EnumProfiles(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return 1;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return 1;
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   enumProfiles(context, node);
@@ -77,7 +76,7 @@ HRESULT do_EnumProfiles(UIREQUEST* request) {
 }
 
 HRESULT do_SaveProfile(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   std::u16string name;
@@ -98,7 +97,7 @@ HRESULT do_SaveProfile(UIREQUEST* request) {
 }
 
 HRESULT do_LoadProfile(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   UINODE* profile = nullptr;
@@ -119,7 +118,7 @@ HRESULT do_LoadProfile(UIREQUEST* request) {
 }
 
 HRESULT do_DeleteProfile(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return 1;
+  if (ReqDirection(request) != UIREQ_ACTION) return 1;
   UINODE* node = ReqNode(request);
   UINODE* profile = nullptr;
   ProfileFacts facts;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr DWORD kGet = 0, kSet = 1, kAction = 2;
-
 // The list a command works on: the administrator's on the device sheet, the
 // user's on the document sheet.
 LPCWSTR SheetList(UIDATA* context) {
@@ -122,8 +120,8 @@ bool ReadNewWatermark(UINODE* node, SIMPLETEXTINFO* object) {
 }  // namespace
 
 HRESULT doWM_AddProcDefFont(UIREQUEST* request) {
-  if (ReqDirection(request) == kSet) return 0;
-  if (ReqDirection(request) != kGet) return E_INVALIDARG;
+  if (ReqDirection(request) == UIREQ_SET) return 0;
+  if (ReqDirection(request) != UIREQ_GET) return E_INVALIDARG;
   UINODE* node = ReqNode(request);
   UINODE* procFont = NodeFind(node, u"\\Procedures\\AddWatermark\\Font");
   WCHAR face[32] = {};
@@ -141,7 +139,7 @@ HRESULT doWM_AddProcDefFont(UIREQUEST* request) {
 }
 
 HRESULT doAddWatermark(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ACTION) return E_INVALIDARG;
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   std::u16string name;
@@ -160,7 +158,7 @@ HRESULT doAddWatermark(UIREQUEST* request) {
 }
 
 HRESULT doCanAddWatermark(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ACTION) return E_INVALIDARG;
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   LPCWSTR list = SheetList(context);
@@ -178,7 +176,7 @@ HRESULT doCanAddWatermark(UIREQUEST* request) {
 }
 
 HRESULT doRemoveWatermark(UIREQUEST* request) {
-  if (ReqDirection(request) != kAction) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ACTION) return E_INVALIDARG;
   UINODE* node = ReqNode(request);
   UINODE* option = nullptr;
   if (!NodeGetNodeAt(node, u"Watermark", &option) || option == nullptr) return 1;

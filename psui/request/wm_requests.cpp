@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr DWORD kGet = 0, kSet = 1, kAction = 2, kEnumerate = 3;
 
 // The stored watermark a per-watermark request is about: its name and list
 // from the relatives of the request node, and its object.
@@ -37,7 +36,7 @@ HRESULT WriteBack(UIREQUEST* request, const WmTarget& target) {
   return setWatermarkObj(ReqContext(request), target.object, target.name.c_str(), target.list.c_str()) ? 0 : 1;
 }
 
-bool IsGetOrSet(DWORD direction) { return direction == kGet || direction == kSet; }
+bool IsGetOrSet(DWORD direction) { return direction == UIREQ_GET || direction == UIREQ_SET; }
 
 // Whether the pages selection of "\PrivateDevmode\Watermarks" is "AllPages";
 // false when nothing is selected there.
@@ -98,12 +97,12 @@ bool OptionWatermark(UINODE* option, std::u16string* name, std::u16string* list)
 HRESULT doWatermarkPage(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR page[16] = {};
     getWatermarkPage(context, page);
     return setOption(node, page);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr || !setWatermarkPage(context, NodeName(option).c_str())) return 1;
   UINODE* first = NodeFind(node, u"\\PrivateDevmode\\Watermarks\\Watermark1");
@@ -115,10 +114,10 @@ HRESULT doWatermarkPage(UIREQUEST* request) {
 }
 
 HRESULT doWatermark1(UIREQUEST* request) {
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     return GetWatermarkChoice(request, u"\\PrivateDevmode\\Watermarks\\Watermark1\\Options", true);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* node = ReqNode(request);
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
@@ -132,10 +131,10 @@ HRESULT doWatermark1(UIREQUEST* request) {
 }
 
 HRESULT doWatermark2(UIREQUEST* request) {
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     return GetWatermarkChoice(request, u"\\PrivateDevmode\\Watermarks\\Watermark2\\Options", false);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   setApply(request, TRUE);
   UINODE* option = SelectedOption(ReqNode(request));
   std::u16string name, list;
@@ -145,12 +144,12 @@ HRESULT doWatermark2(UIREQUEST* request) {
 
 HRESULT doPlacement(UIREQUEST* request) {
   UINODE* node = ReqNode(request);
-  if (ReqDirection(request) == kGet) {
+  if (ReqDirection(request) == UIREQ_GET) {
     WCHAR placement[8] = {};
     getPlacement(ReqContext(request), placement);
     return setOption(node, placement);
   }
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* option = SelectedOption(node);
   if (option == nullptr) return 1;
   setPlacement(ReqContext(request), NodeName(option).c_str());
@@ -159,7 +158,7 @@ HRESULT doPlacement(UIREQUEST* request) {
 }
 
 HRESULT doWatermarkOptions(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   UINODE* root = NodeRoot(ReqNode(request));
   if (root == nullptr) return 1;
   enumWatermarks(ReqContext(request), root, FALSE);
@@ -168,14 +167,14 @@ HRESULT doWatermarkOptions(UIREQUEST* request) {
 }
 
 HRESULT doWatermarkFonts(UIREQUEST* request) {
-  if (ReqDirection(request) != kEnumerate) return E_INVALIDARG;
+  if (ReqDirection(request) != UIREQ_ENUMERATE) return E_INVALIDARG;
   EnumWMFonts(ReqContext(request), ReqNode(request));
   return 0;
 }
 
 HRESULT doWM_wmId(UIREQUEST* request) {
-  if (ReqDirection(request) == kGet) return 1;
-  if (ReqDirection(request) != kSet) return E_INVALIDARG;
+  if (ReqDirection(request) == UIREQ_GET) return 1;
+  if (ReqDirection(request) != UIREQ_SET) return E_INVALIDARG;
   UINODE* node = ReqNode(request);
   UIDATA* context = ReqContext(request);
   WmTarget target;
@@ -219,7 +218,7 @@ HRESULT doWM_resId(UIREQUEST* request) {
   WmTarget target;
   if (!OpenTarget(request, u"..\\", &target)) return 1;
   UIVALUE* value = NodeValue(ReqNode(request));
-  if (direction == kGet) return ValueSetString(value, target.object->text);
+  if (direction == UIREQ_GET) return ValueSetString(value, target.object->text);
   std::u16string text;
   if (ValueGetString(value, &text) != 0 || text.empty()) return 1;
   setWM_Text(target.object, text.c_str());
@@ -236,7 +235,7 @@ HRESULT ShortProperty(UIREQUEST* request, SHORT (*getter)(const SIMPLETEXTINFO*)
   WmTarget target;
   if (!OpenTarget(request, u"..\\", &target)) return 1;
   UIVALUE* value = NodeValue(ReqNode(request));
-  if (direction == kGet) return ValueSetShort(value, getter(target.object));
+  if (direction == UIREQ_GET) return ValueSetShort(value, getter(target.object));
   SHORT number = 0;
   if (ValueGetShort(value, &number) != 0) return 1;
   setter(target.object, number);
@@ -252,7 +251,7 @@ HRESULT Position(UIREQUEST* request, bool x) {
   UINODE* node = ReqNode(request);
   LONG units = MasterUnits(node);
   UIVALUE* value = NodeValue(node);
-  if (direction == kGet) {
+  if (direction == UIREQ_GET) {
     LONG at = x ? getWM_Xpos(target.object, units) : getWM_Ypos(target.object, units);
     return ValueSetShort(value, static_cast<SHORT>(at));
   }
@@ -279,7 +278,7 @@ HRESULT FontListProperty(UIREQUEST* request, LPCWSTR childName, bool size) {
   if (!OpenTarget(request, u"..\\..\\", &target)) return 1;
   UINODE* node = ReqNode(request);
   UIVALUE* value = NodeValue(node);
-  if (direction == kGet) {
+  if (direction == UIREQ_GET) {
     UINODE* list = FontChild(node, childName);
     if (list == nullptr) return 1;
     SHORT wanted = size ? getWM_Size(target.object) : getWM_CharSet(target.object);
@@ -309,7 +308,7 @@ HRESULT doWM_Units(UIREQUEST* request) {
   WmTarget target;
   if (!OpenTarget(request, u"..\\", &target)) return 1;
   UINODE* node = ReqNode(request);
-  if (direction == kGet) {
+  if (direction == UIREQ_GET) {
     WCHAR units[8] = {};
     getWM_Units(target.object, units);
     return setOption(node, units);
@@ -326,7 +325,7 @@ HRESULT doWM_Color(UIREQUEST* request) {
   WmTarget target;
   if (!OpenTarget(request, u"..\\", &target)) return 1;
   UINODE* node = ReqNode(request);
-  if (direction == kGet) {
+  if (direction == UIREQ_GET) {
     UINODE* option = NodeFindByColorAttr(node, u"Options", u"COLORREF", getWM_Color(target.object));
     return option != nullptr ? ValueSetOption(NodeValue(node), option) : 1;
   }
@@ -343,7 +342,7 @@ HRESULT doWM_Font(UIREQUEST* request) {
   WmTarget target;
   if (!OpenTarget(request, u"..\\", &target)) return 1;
   UINODE* node = ReqNode(request);
-  if (direction == kGet) {
+  if (direction == UIREQ_GET) {
     std::u16string path = std::u16string(u".\\Options\\") + target.object->face;
     UINODE* option = NodeFind(node, path.c_str());
     if (option == nullptr) option = getOptionListDefault(node);
@@ -365,7 +364,7 @@ HRESULT doWM_BoolFontProp(UIREQUEST* request, LPCWSTR property, WMBOOLGET getter
   WmTarget target;
   if (!OpenTarget(request, u"..\\..\\", &target)) return 1;
   UINODE* node = ReqNode(request);
-  if (direction == kGet) {
+  if (direction == UIREQ_GET) {
     UINODE* choice = FontChild(node, property);
     if (choice == nullptr) return 1;
     UINODE* option = NodeFind(choice, getter(target.object) ? u".\\Options\\on" : u".\\Options\\off");

@@ -57,6 +57,39 @@ TEST_F(FontStoreTest, ASubstitutionEqualToTheDefaultIsNotStored) {
   EXPECT_EQ(PrinterValue(u"TTFontSubTable"), Pairs({u"Times New Roman", u"Palatino"}));
 }
 
+TEST_F(FontStoreTest, ADownloadEntryIsKeptWhenAnotherFaceIsSet) {
+  ASSERT_TRUE(setSubFont(ui_, u"Arial", u"Download"));
+  EXPECT_EQ(PrinterValue(u"TTFontSubTable"), Pairs({u"Arial", u""})) << "Arial has a default: downloading is stored";
+  ASSERT_TRUE(setSubFont(ui_, u"Times New Roman", u"Palatino"));
+  EXPECT_EQ(PrinterValue(u"TTFontSubTable"), Pairs({u"Times New Roman", u"Palatino", u"Arial", u""}));
+}
+
+TEST(SubTablePairsTest, StoredPairsAreReadWithinTheirBytes) {
+  auto pairs = [](const std::vector<BYTE>& bytes) {
+    std::vector<std::pair<std::u16string, std::u16string>> out;
+    TTSUBSTNODE* list = ParseSubTablePairs(bytes.data(), static_cast<DWORD>(bytes.size()));
+    for (TTSUBSTNODE* node = list; node != nullptr; node = node->next) out.emplace_back(node->face, node->font);
+    FreeSubTable(list);
+    return out;
+  };
+  auto sz = [](std::initializer_list<const char16_t*> strings, size_t cut = 0) {
+    std::vector<BYTE> bytes;
+    for (const char16_t* s : strings) {
+      std::vector<BYTE> one = SzBytes(s);
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    bytes.resize(bytes.size() - cut);
+    return bytes;
+  };
+  using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(pairs(sz({u"Arial", u"", u"Symbol", u"Symbol", u""})),
+            (Pairs{{u"Symbol", u"Symbol"}, {u"Arial", u""}})) << "backwards, an empty font kept";
+  EXPECT_EQ(pairs(sz({u"Arial", u"Courier"}, 3)), Pairs{}) << "a font that does not end within the bytes";
+  EXPECT_EQ(pairs(sz({u"Arial", u"Courier", u"Times"}, 1)), (Pairs{{u"Arial", u"Courier"}})) << "an odd size";
+  EXPECT_EQ(pairs({}), Pairs{});
+  EXPECT_EQ(ParseSubTablePairs(nullptr, 8), nullptr);
+}
+
 TEST_F(FontStoreTest, WithoutThePermissionNothingIsWritten) {
   ui_->mayChange = 0;
   EXPECT_TRUE(setSubFont(ui_, u"Arial", u"Courier"));
