@@ -1,12 +1,14 @@
 // PrepareDataForCommonUi, the context's lists of papers, sources and
-// resolutions, and the engine binding, whose engine side is not written yet
-// (each of its calls fails and the native pages are shown).
+// resolutions, and the binding of the common UI engine to a sheet.
 #include "psui/core/commonui.h"
 
+#include "common/procaddr.h"
 #include "common/scopeguard.h"
 #include "psui/core/devcaps.h"
 #include "psui/core/forms.h"
+#include "psui/core/dllinit.h"
 #include "psui/core/prtdata.h"
+#include "psui/request/request.h"
 
 namespace {
 
@@ -60,20 +62,58 @@ DWORD PrepareDataForCommonUi(UIDATA* uidata) {
 }
 
 PVOID LoadCommonUI(LPCWSTR) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return nullptr;
+  if (ghCommonUI == nullptr) return nullptr;
+  using GetDevIC = DEVIC* (*)();
+  auto getDevIC = GetProcAs<GetDevIC>(ghCommonUI, "getDevIC");
+  DEVIC* devic = getDevIC != nullptr ? getDevIC() : nullptr;
+  if (devic == nullptr) return nullptr;
+  auto* binding = static_cast<COMMONUI*>(GlobalAlloc(GPTR, sizeof(COMMONUI)));
+  if (binding == nullptr) {
+    devic->Release();
+    return nullptr;
+  }
+  binding->module = ghCommonUI;
+  binding->devic = devic;
+  return binding;
 }
 
-BOOL UIDocumentPropertySheets(PVOID, UIDATA*, PROPSHEETUI_INFO*, LPARAM) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return FALSE;
+namespace {
+
+// The engine learns the handler and the context once per binding.
+void RegisterCallback(COMMONUI* binding, UIDATA* uidata) {
+  if ((binding->flags & COMMONUI_CALLBACK_SET) != 0) return;
+  binding->devic->SetRequestCallback(RequestHandler, uidata);
+  binding->flags |= COMMONUI_CALLBACK_SET;
 }
 
-BOOL UIDevicePropertySheets(PVOID, UIDATA*, PROPSHEETUI_INFO*, LPARAM) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return FALSE;
+}  // namespace
+
+BOOL UIDocumentPropertySheets(PVOID handle, UIDATA* uidata, PROPSHEETUI_INFO* info, LPARAM lParam) {
+  auto* binding = static_cast<COMMONUI*>(handle);
+  if (binding == nullptr || binding->devic == nullptr) return FALSE;
+  RegisterCallback(binding, uidata);
+  binding->flags &= ~COMMONUI_DEVICE_SHEET;
+  return binding->devic->DocumentSheets(info, lParam) == 0;
 }
 
-LONG UIForwardSheetReason(PVOID, PROPSHEETUI_INFO*, LPARAM) { return 0; }
+BOOL UIDevicePropertySheets(PVOID handle, UIDATA* uidata, PROPSHEETUI_INFO* info, LPARAM lParam) {
+  auto* binding = static_cast<COMMONUI*>(handle);
+  if (binding == nullptr || binding->devic == nullptr) return FALSE;
+  RegisterCallback(binding, uidata);
+  binding->flags |= COMMONUI_DEVICE_SHEET;
+  return binding->devic->DeviceSheets(info, lParam) == 0;
+}
 
-void UnloadCommonUI(PVOID) {}
+LONG UIForwardSheetReason(PVOID handle, PROPSHEETUI_INFO* info, LPARAM lParam) {
+  auto* binding = static_cast<COMMONUI*>(handle);
+  if (binding == nullptr || binding->devic == nullptr) return 1;
+  if ((binding->flags & COMMONUI_DEVICE_SHEET) != 0) return binding->devic->DeviceSheets(info, lParam);
+  return binding->devic->DocumentSheets(info, lParam);
+}
+
+void UnloadCommonUI(PVOID handle) {
+  auto* binding = static_cast<COMMONUI*>(handle);
+  if (binding == nullptr) return;
+  if (binding->devic != nullptr) binding->devic->Release();
+  GlobalFree(binding);
+}

@@ -1,0 +1,74 @@
+// The request-code interface between the driver and the common UI engine
+// (whose objects and request record are in uiengine.h): RequestHandler, the
+// routine and accessor forms of the request table, and the node helpers and
+// generic routines that most settings travel through.
+#pragma once
+
+#include "psui/core/uidata.h"
+#include "uiengine.h"
+#include "win/windows.h"
+
+// The only function the engine calls: answers the request (0 done, 1 not
+// done, E_INVALIDARG for a direction the request does not serve, or an
+// engine error passed back). A record whose context is not a valid sheet
+// context registered by itself, or whose node is null, answers 1.
+HRESULT RequestHandler(UIREQUEST* request);
+
+// The routines the request table names: the request only, or the request and
+// a side (0 document, 1 printer).
+typedef HRESULT (*UIREQUESTROUTINE)(UIREQUEST* request);
+typedef HRESULT (*UISIDEROUTINE)(UIREQUEST* request, DWORD side);
+
+// Accessor forms: boolean and number getters return the value (16-bit values
+// in the low half), setters return nonzero when they took the value; name
+// getters fill a caller buffer and return nonzero, name setters return
+// nonzero when they knew the name.
+typedef LONG (*UINUMBERGETTER)(UIDATA* context);
+typedef LONG (*UINUMBERSETTER)(UIDATA* context, LONG value);
+typedef LONG (*UISTRINGGETTER)(UIDATA* context, LPWSTR buffer);
+typedef LONG (*UISTRINGSETTER)(UIDATA* context, LPCWSTR text);
+
+// Buffer of doString's getters, in characters.
+inline constexpr DWORD UIREQ_STRING_UNITS = 256;
+
+// Typed values.
+UITYPEDVALUE UiShortValue(SHORT number);
+UITYPEDVALUE UiLongValue(LONG number);
+UITYPEDVALUE UiColorValue(DWORD color);
+UITYPEDVALUE UiStringValue(LPCWSTR text);
+UITYPEDVALUE UiBlockValue(const void* block, DWORD length);
+UITYPEDVALUE UiNodeValue(UINODE* node);
+
+// Node helpers. Each tolerates a null node (answering failure).
+// The selected option of the node's value; null when there is none.
+UINODE* UiSelectedOption(UINODE* node);
+// The string value of the child `name` of `node` (the engine's string);
+// null when the child is absent or has no string.
+LPCWSTR UiChildString(UINODE* node, LPCWSTR name);
+// The 16-bit value of the child `name`; FALSE when absent or unreadable.
+BOOL UiChildShort(UINODE* node, LPCWSTR name, SHORT* number);
+// The boolean of the child `name`; FALSE when absent or unreadable.
+BOOL UiChildBool(UINODE* node, LPCWSTR name, BYTE* flag);
+// Copies at most units - 1 characters of `text` (null: empty) and a
+// terminator into `buffer`; the number of characters copied.
+DWORD UiCopyBounded(LPWSTR buffer, DWORD units, LPCWSTR text);
+
+// Writes `flag` into "\DeviceContext\SettingsChanged" (the engine's answer,
+// or 1 when the node is absent) and the context's apply-enabled flag.
+HRESULT setApply(UIREQUEST* request, DWORD flag);
+// Selects the option ".\Options\<name>" of `node`: the engine's answer, or 1
+// when there is no such option.
+HRESULT setOption(UINODE* node, LPCWSTR name);
+// The option that "Default" names, else the first child of "Options"; null
+// when there is none.
+UINODE* getOptionListDefault(UINODE* node);
+
+// The generic routines over an accessor pair (a null setter: read-only).
+HRESULT doBool(UIREQUEST* request, UINUMBERGETTER getter, UINUMBERSETTER setter);
+HRESULT doShort(UIREQUEST* request, UINUMBERGETTER getter, UINUMBERSETTER setter);
+HRESULT doString(UIREQUEST* request, UISTRINGGETTER getter, UISTRINGSETTER setter);
+HRESULT doShortOptVal(UIREQUEST* request, UINUMBERGETTER getter, UINUMBERSETTER setter);
+HRESULT doOption_psId(UIREQUEST* request, UINUMBERGETTER getter, UINUMBERSETTER setter);
+
+#include "psui/request/accessors.h"
+#include "psui/request/routines1.h"
