@@ -37,20 +37,42 @@ bool ValidRange(const HOSTSCREEN* screen, LONG column, LONG row, LONG first, LON
          column < screen->lColumns && row >= 0 && row < screen->lRows;
 }
 
+// Whether `bytes` bytes from `from` (a multiple of 8) are all 0xFF.
+bool WhiteWords(const BYTE* from, LONG bytes) {
+  uint64_t all = ~uint64_t{0};
+  for (LONG at = 0; at < bytes; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + at, sizeof word);
+    all &= word;
+  }
+  return all == ~uint64_t{0};
+}
+
 // The forward walk: values packed into 32-bit groups from the highest bits
-// down, each non-empty group stored in big-endian byte order.
+// down, each non-empty group stored in big-endian byte order. When white
+// gives no ink anywhere in the screen row, a whole group of white pixels is
+// passed over without looking its pixels up.
 template <int kBits>
 BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
                  LONG end) {
   if (!ValidRange(screen, column, row, first, end)) return FALSE;
   constexpr LONG kPerGroup = 32 / kBits;
+  constexpr LONG kGroupBytes = 3 * kPerGroup;
+  static_assert(kGroupBytes % 8 == 0);
   const LONG columns = screen->lColumns;
   const BYTE(*cells)[256] = &screen->abValue[row * columns];
+  const bool skipWhite = HostWhiteIsBlank(screen, row);
   DWORD any = 0;
   LONG i = first;
   while (i < end) {
     const LONG group = i / kPerGroup;
     const LONG last = end < (group + 1) * kPerGroup ? end : (group + 1) * kPerGroup;
+    if (skipWhite && last - i == kPerGroup && WhiteWords(source, kGroupBytes)) {
+      source += kGroupBytes;
+      column = (column + kPerGroup) % columns;
+      i = last;
+      continue;
+    }
     DWORD bits = 0;
     for (; i < last; ++i, source += 3) {
       bits |= static_cast<DWORD>(cells[column][HostPixelDarkness(source)]) << (32 - kBits * (i % kPerGroup + 1));
@@ -91,6 +113,13 @@ BOOL SteppedWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
 }
 
 }  // namespace
+
+bool HostWhiteIsBlank(const HOSTSCREEN* screen, LONG row) {
+  if (screen == nullptr || row < 0 || row >= screen->lRows) return false;
+  for (LONG column = 0; column < screen->lColumns; ++column)
+    if (screen->abValue[row * screen->lColumns + column][0] != 0) return false;
+  return true;
+}
 
 std::span<const BYTE> DefaultHostRasterTable() { return kDefaultHostRasterTable; }
 

@@ -48,6 +48,10 @@ inline BYTE HostPixelDarkness(const BYTE* rgb) {
   return static_cast<BYTE>(255 - ((5u * rgb[0] + 9u * rgb[1] + 2u * rgb[2]) >> 4));
 }
 
+// Whether white (darkness 0) gives no ink in any cell of screen row `row`:
+// then white pixels may be passed over unlooked-at.
+bool HostWhiteIsBlank(const HOSTSCREEN* screen, LONG row);
+
 // Pixels of `count` from `first` (3 bytes each; TrimWhitePixelsStep: `step`
 // bytes apart, negative to walk backwards) up to and including the last one
 // that is not white (FF FF FF); 0 when all are white or count <= 0.

@@ -100,9 +100,13 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
   }
   if (first >= end) return FALSE;
   const BYTE* source = PixelAt(b, px, py);
-  end = first + TrimWhitePixelsStep(source, end - first, step);
-  if (end <= first) return FALSE;
   const LONG column = Modulo(px, s->lColumns), screenRow = Modulo(b.top + py, s->lRows);
+  // The forward walk passes over white itself where white gives no ink, in
+  // the same read as the halftone; the other walks trim their white tail.
+  if (b.walk != Walk::Forward || !HostWhiteIsBlank(s, screenRow)) {
+    end = first + TrimWhitePixelsStep(source, end - first, step);
+    if (end <= first) return FALSE;
+  }
   switch (b.walk) {
     case Walk::Forward:
       return b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, first, end)

@@ -217,6 +217,53 @@ TEST(HostHalftone, EveryWalkGivesTheRuleAtEachPixel) {
   }
 }
 
+// White in long runs (whole groups of a 32-bit word, and runs that start
+// and end inside one) between inked pixels: the forward walks give every
+// position the rule, whether white gives no ink (the default screen, an
+// enhanced screen without a zero threshold) or does at some cell (an
+// enhanced screen with a zero threshold at cell 0).
+TEST(HostHalftone, ForwardWalksOverWhiteRunsGiveTheRule) {
+  Bytes8 enhanced = {3, 5};
+  for (int k = 0; k < 60; ++k) enhanced.push_back(static_cast<BYTE>(1 + (k * 37) % 250));
+  Bytes8 whiteInks = enhanced;
+  whiteInks[2] = 0;  // plane 1, cell 0
+  const struct {
+    const char* name;
+    std::span<const BYTE> table;
+    bool enhanced;
+    bool whiteBlank;
+  } screens[] = {{"default", DefaultHostRasterTable(), false, true},
+                 {"enhanced", enhanced, true, true},
+                 {"enhanced, white inks cell 0", whiteInks, true, false}};
+  constexpr LONG kPixels = 512;
+  Bytes8 row(kPixels * 3, 0xFF);
+  // Ink at 3 (inside the first group), 70 to 71, 200 and 511: white runs of
+  // every length in between.
+  for (LONG at : {3L, 70L, 71L, 200L, 511L}) row[static_cast<size_t>(at * 3)] = 0x20;
+  for (const auto& sc : screens) {
+    auto s = Screen(sc.table, sc.enhanced);
+    EXPECT_EQ(HostWhiteIsBlank(s.get(), 0), sc.whiteBlank) << sc.name;
+    const int bits = sc.enhanced ? 4 : 2;
+    for (const LONG first : {0L, 1L, 9L}) {
+      const LONG col = first % s->lColumns;
+      Bytes8 out(256, 0);
+      const BOOL any = sc.enhanced ? HalftoneRowForward4(s.get(), out.data(), row.data(), col, 0, first, kPixels)
+                                   : HalftoneRowForward(s.get(), out.data(), row.data(), col, 0, first, kPixels);
+      bool inked = false;
+      const LONG perByte = 8 / bits;
+      for (LONG i = first; i < kPixels; ++i) {
+        const BYTE got = static_cast<BYTE>((out[static_cast<size_t>(i / perByte)] >> (8 - bits * (i % perByte + 1))) &
+                                           ((1 << bits) - 1));
+        const BYTE* p = row.data() + (i - first) * 3;
+        const BYTE want = s->abValue[(col + i - first) % s->lColumns][HostPixelDarkness(p)];
+        inked = inked || want != 0;
+        ASSERT_EQ(got, want) << sc.name << " from " << first << " position " << i;
+      }
+      EXPECT_EQ(any != FALSE, inked) << sc.name;
+    }
+  }
+}
+
 TEST(HostHalftone, WalksOrIntoTheRowAndRefuseBadRanges) {
   auto s = Screen(DefaultHostRasterTable());
   const BYTE black[3 * 4] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
