@@ -1,5 +1,7 @@
 // The overlay requests: the nodes of the printer's overlays, the toolkit's
 // download and list update, and the document's choice of overlays.
+#include "psui/events/overlays.h"
+#include "psui/events/toolkit.h"
 #include "psui/request/fonts_overlays.h"
 
 #include <cstdio>
@@ -57,15 +59,7 @@ void ReportOverlayName(const char field[kOverlayNameBytes], LPWSTR buffer) {
 
 // The printer's list -----------------------------------------------------------------
 
-DWORD OverlayCount(UIDATA* context) {
-  if (context == nullptr) return 0;
-  DWORD count = 0, type = 0, needed = 0;
-  if (TvrGetPrinterDataW(context->printer, u"Number of Macros", &type, reinterpret_cast<LPBYTE>(&count),
-                         sizeof(count), &needed) != ERROR_SUCCESS || needed != sizeof(count)) {
-    return 0;
-  }
-  return count;
-}
+DWORD OverlayCount(UIDATA* context) { return context != nullptr ? GetNumberOfOverlays(context->printer) : 0; }
 
 bool OverlayName(UIDATA* context, DWORD number, std::u16string* name) {
   if (context == nullptr || name == nullptr) return false;
@@ -139,14 +133,17 @@ void updateOverlayFeatures(UIREQUEST* request, UINODE* root) {
   TreeRefresh(tree);
 }
 
-BOOL downloadOverlay(UIDATA*, HWND) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return FALSE;
+// The toolkit's overlay download and list update for the engine's window,
+// with the printer's ports; a toolkit that is missing or refuses has shown
+// its own message, and the request still brings the overlay nodes in line.
+BOOL downloadOverlay(UIDATA* context, HWND window) {
+  (void)CallDownloadOverlay(window, context);
+  return TRUE;
 }
 
-BOOL updateOverlayList(UIDATA*, HWND) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return FALSE;
+BOOL updateOverlayList(UIDATA* context, HWND window) {
+  (void)CallUpdateList(window, context);
+  return TRUE;
 }
 
 // The document's choice ----------------------------------------------------------------

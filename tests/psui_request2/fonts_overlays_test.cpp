@@ -9,6 +9,7 @@
 #include "psui/request/fonts_overlays.h"
 #include "psui/request/routines2.h"
 #include "req2test.h"
+#include "tests/support/driverfolder.h"
 #include "uitree.h"
 
 namespace {
@@ -186,6 +187,19 @@ TEST_F(OverlayRequestTest, AnUpdateRemovesTheNodesOfDeletedOverlaysButNotOvlNone
   EXPECT_EQ(Send(do_DownloadOverlay, "\\Procedures\\Overlays", UIREQ_ACTION), 0);
   EXPECT_EQ(Send(do_DownloadOverlay, "\\PrinterSpec\\Overlays", UIREQ_ACTION), 1) << "no window handle";
   EXPECT_EQ(Send(do_UpdateOverlayList, "\\Procedures\\Overlays", UIREQ_GET), 1);
+}
+
+// The two commands reach the toolkit as its download (action 3) and list
+// update (action 4) requests.
+TEST_F(OverlayRequestTest, DownloadAndUpdateAreTheToolkitsRequests) {
+  ASSERT_TRUE(CopyBuilt(folder_, "VJKEW1TE.so", BuiltIn::kOutsideExtra));
+  EXPECT_EQ(Send(do_DownloadOverlay, "\\Procedures\\Overlays", UIREQ_ACTION), 0);
+  std::string log = ReadStateFile("vjkew1te.txt");
+  EXPECT_NE(log.find("VZToolKit\t01000700030000"), std::string::npos) << log;
+  EXPECT_EQ(log.find("VZToolKit\t01000700040000"), std::string::npos) << log;
+  EXPECT_EQ(Send(do_UpdateOverlayList, "\\Procedures\\Overlays", UIREQ_ACTION), 0);
+  log = ReadStateFile("vjkew1te.txt");
+  EXPECT_NE(log.find("VZToolKit\t01000700040000"), std::string::npos) << log;
 }
 
 TEST_F(OverlayRequestTest, TheFirstOverlayOnAllPagesIsStoredTwice) {
