@@ -16,7 +16,7 @@ inline constexpr FLONG kStrGlyphIndices = 0x100;         // the glyph handles ar
 // What one PclTextOut call decided about its string, and the glyph run of the
 // batch being written. The band-text recorder reads it as it stands when
 // PclTextOut hands the string over.
-typedef struct _TEXTRUN {
+struct TEXTRUN {
   ULONG iFirst;          // first glyph of the batch to print, 1-based; 0 with iLast 0: nothing to print
   ULONG iLast;           // last glyph of the batch to print, 1-based
   WORD wRecord;          // 1-based device-font record the text prints with, 0 for none
@@ -29,7 +29,7 @@ typedef struct _TEXTRUN {
   ULONG ulForeColour;    // RGB of a solid foreground brush (0 for a pattern brush)
   LONG lForeGrey;        // its grey (5R + 9G + 2B) >> 4, -1 for a pattern brush
   const WCHAR* pwszText; // the string's characters (STROBJ pwszOrg), NULL when GDI gave none
-} TEXTRUN;
+};
 
 // Measures of DeviceFontSizeValue.
 enum : int { kFontSizeHeight = 0, kFontSizePitch = 1 };
