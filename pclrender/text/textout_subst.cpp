@@ -166,6 +166,9 @@ ULONG FindDeviceFontByPanose(PDEV* pdev, const IFIMETRICS* ifi, BOOL bold, BOOL 
     DEVFONTVIEW font;
     size_t size = 0;
     if (!GetDeviceFont(pdev, r, &font) || !RecordStyleMatches(font, bold, italic)) continue;
+    // A font of another character set (a symbol font) shows other letters
+    // for the same codes, whatever its PANOSE number says.
+    if (DeviceFontWord(font, offsetof(DEVFONTREC, charSet)) != ifi->jWinCharSet) continue;
     const BYTE* panose = DeviceFontTable(font, offsetof(DEVFONTREC, driverTable1), &size);
     if (panose != nullptr && size >= kPanoseSize && std::memcmp(panose, &ifi->panose, kPanoseSize) == 0) return r;
   }
