@@ -41,15 +41,14 @@ typedef struct _BANDTEXTFONT {
   WORD advance;                  // 10 average width, or the first glyph's advance
   WORD emHeight;                 // 12
   WORD unusedBeforeTransform;    // 14
-  FLOATL eM11, eM12, eM21, eM22; // 16 the notional-to-device transform
-  DWORD unusedTransformTail[2];  // 32
+  XFORML xform;                  // 16 notional to device: M11, M12, M21, M22, then the offsets
   DWORD sizeValue;               // 40 the font's size value (height)
   char faceName[16];             // 44 ANSI, NUL-padded
   DWORD fDbcs;                   // 60 a double-byte font
   KEPTGLYPH* pGlyphs;            // 64
   struct _BANDTEXTFONT* pNext;   // 68
 } BANDTEXTFONT;
-static_assert(sizeof(BANDTEXTFONT) == 72 && offsetof(BANDTEXTFONT, eM11) == 16 &&
+static_assert(sizeof(BANDTEXTFONT) == 72 && offsetof(BANDTEXTFONT, xform) == 16 &&
               offsetof(BANDTEXTFONT, sizeValue) == 40 && offsetof(BANDTEXTFONT, faceName) == 44 &&
               offsetof(BANDTEXTFONT, fDbcs) == 60 && offsetof(BANDTEXTFONT, pGlyphs) == 64 &&
               offsetof(BANDTEXTFONT, pNext) == 68);
