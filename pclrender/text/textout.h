@@ -29,6 +29,8 @@ struct TEXTRUN {
   ULONG ulForeColour;    // RGB of a solid foreground brush (0 for a pattern brush)
   LONG lForeGrey;        // its grey (5R + 9G + 2B) >> 4, -1 for a pattern brush
   const WCHAR* pwszText; // the string's characters (STROBJ pwszOrg), NULL when GDI gave none
+  ULONG cText;           // characters at pwszText that belong to the string's glyphs, one each
+  ULONG iBatchBase;      // glyphs of the string before the current batch
 };
 
 // Measures of DeviceFontSizeValue.

@@ -16,10 +16,6 @@ BOOL NotYet() {
 
 }  // namespace
 
-BOOL PclTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
-  return NotYet();
-}
-
 BOOL TemfResetPDEV(PDEV*, PDEV*) { return NotYet(); }
 BOOL TemfBitBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                 POINTL*, ROP4) {
