@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "byteorder.h"
+#include "pclrender/ddi/band/band.h"
 #include "pclrender/ddi/pdev/gstate.h"
 #include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/ddi/pdev/vecstate.h"
@@ -148,8 +149,9 @@ void SelectKeptColor(PDEV* pdev, PCLOUT* out, ULONG rgb, BOOL fill) {
 
 void FillKeptRect(PDEV* pdev, PCLOUT* out, const RECTL& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  MoveCursorXUnscaled(out, &pdev->wCursorX, static_cast<SHORT>(rect.left));
-  MoveCursorYUnscaled(out, &pdev->wCursorY, static_cast<SHORT>(rect.top));
+  const PCLNUP nup = BandPageNup(pdev);
+  MoveCursorX(out, &pdev->wCursorX, &nup, static_cast<SHORT>(rect.left));
+  MoveCursorY(out, &pdev->wCursorY, &nup, static_cast<SHORT>(rect.top));
   PclCmd(out, '*', 'c', rect.right - rect.left, 'A');
   PclCmd(out, '*', 'c', rect.bottom - rect.top, 'B');
   PclCmd(out, '*', 'c', 5, 'P');
@@ -265,13 +267,14 @@ BOOL PrintBitmapFontText(PDEV* pdev, BANDTEXTFONT* font, const TEXTRECORD* recor
   SelectPclRop(pdev, &out, BandTextRop(pdev));
   FillOpaqueRect(pdev, &out, record);
   SelectTextColor(pdev, &out, record->textColor, record->cExtra != 0 ? RecordExtras(record) : nullptr);
+  const PCLNUP nup = BandPageNup(pdev);
   const TEXTGLYPH* glyphs = RecordGlyphs(record);
   for (ULONG i = 0; i < record->cGlyphs; ++i) {
     const ULONG hg = glyphs[i].hg;
     const int index = SlotOfBlock(pdev, font, static_cast<WORD>(hg / kBitmapFontGlyphs + 1), false);
     if (index < 0) return FALSE;
-    MoveCursorXUnscaled(&out, &pdev->wCursorX, static_cast<SHORT>(glyphs[i].x));
-    MoveCursorYUnscaled(&out, &pdev->wCursorY, static_cast<SHORT>(glyphs[i].y));
+    MoveCursorX(&out, &pdev->wCursorX, &nup, static_cast<SHORT>(glyphs[i].x));
+    MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(glyphs[i].y));
     SendFontSelect(pdev, &out, SlotAt(pdev, index)->fontId);
     const BYTE code = static_cast<BYTE>(hg % kBitmapFontGlyphs + kBitmapFontFirstCode);
     WriteSpoolBuffer(&out, &code, 1);
