@@ -308,4 +308,20 @@ TEST_F(BandTextKeep, ListsAreFreedAndCleared) {
   EXPECT_EQ(Records().size(), 1u);
 }
 
+TEST_F(BandTextKeep, PageEndPrintsAndFreesTheLists) {
+  ASSERT_TRUE(DrvStartPage(surface_));
+  POINTL origin{};
+  ASSERT_TRUE(DrvStartBanding(surface_, &origin));
+  TwoGlyphs s;
+  ASSERT_TRUE(Keep(s));
+  ASSERT_EQ(Records().size(), 1u);
+  ASSERT_TRUE(DrvSendPage(surface_));
+  EXPECT_EQ(pdev_->pTextRecords, nullptr);
+  EXPECT_EQ(pdev_->pTextRecords2, nullptr);
+  // The band's replay printed the string before the page ended.
+  bool header = false;
+  for (const std::string& e : Escapes()) header = header || e == "ESC)s68W";
+  EXPECT_TRUE(header);
+}
+
 }  // namespace
