@@ -70,6 +70,10 @@ std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro) {
   return glyphs;
 }
 
+bool BoxMeetsClip(const RECTL& box, const RECTL& clip) {
+  return box.left < clip.right && clip.left < box.right && box.top < clip.bottom && clip.top < box.bottom;
+}
+
 // A clip that cuts the box may only cut it at the band edges that the string
 // crosses, where the next or the previous band prints the rest of it.
 BOOL ClipKeepsString(const PDEV* pdev, const CLIPOBJ* pco, const RECTL& box) {
@@ -184,6 +188,9 @@ BOOL RecordBandText(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL
   XFORML xform{};
   if (pifi == nullptr || pxo == nullptr) return FALSE;
   XFORMOBJ_iGetXform(pxo, &xform);
+  // A string the band's clip does not meet has nothing in this band: the
+  // bands it lies in keep it, so it is neither kept again nor drawn here.
+  if (pco != nullptr && pco->iDComplexity == DC_RECT && !BoxMeetsClip(pstro->rclBkGround, pco->rclBounds)) return TRUE;
   if (!ClipKeepsString(pdev, pco, pstro->rclBkGround)) return FALSE;
   const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro);
   if (glyphs.empty() && pstro->cGlyphs != 0) return FALSE;

@@ -257,7 +257,8 @@ TEST_F(BandTextKeep, ClipsMayCutTheStringOnlyAtBandEdges) {
     const char* name;
     LONG y;  // the baseline in the band
     WORD band, count, top;
-    int cut;  // 0 none (clip holds the box), 1 left, 2 right, 3 top at 0, 4 bottom at the band's end, 5 bottom above it
+    int cut;  // 0 none (clip holds the box), 1 left, 2 right, 3 top at 0, 4 bottom at the band's end,
+              // 5 bottom above it, 6 the band (which the box misses)
     BOOL kept;
   };
   const Row table[] = {
@@ -273,6 +274,18 @@ TEST_F(BandTextKeep, ClipsMayCutTheStringOnlyAtBandEdges) {
       {"the bottom cut, the string reaching below the page", rows - 10, 2, 3,
        static_cast<WORD>(pdev_->wPageHeight - rows + 5), 4, FALSE},
   };
+  // A string wholly above the band, which the band above kept: nothing of it
+  // is kept again or drawn.
+  {
+    FreeTextRecordLists(pdev_);
+    AtBand(3, 4, 2000);
+    TestString s("DejaVu Sans", 100, {36, 37}, {{100, -300}, {170, -300}});
+    const RECTL band{0, 0, pdev_->psoBand->sizlBitmap.cx, rows};
+    CLIPOBJ* clip = PlatClipCreate(&band, 1);
+    EXPECT_TRUE(Keep(s, clip)) << "a string above the band";
+    EXPECT_TRUE(Records().empty()) << "a string above the band";
+    PlatClipDelete(clip);
+  }
   for (const Row& row : table) {
     FreeTextRecordLists(pdev_);
     AtBand(row.band, row.count, row.top);

@@ -30,6 +30,7 @@ TestString::~TestString() {
 
 void BandTextTest::SetUp() {
   ChrTest::SetUp();
+  enabledBandCount_ = pdev_->wBandCount;
   AtBand(1, 1, 0);
   pdev_->wPageCount = 1;
 }

@@ -41,6 +41,7 @@ class BandTextTest : public ChrTest {
   std::vector<const BYTE*> Fonts() const;
   BRUSHOBJ* Solid(ULONG rgb);
   std::vector<BRUSHOBJ*> brushes_;
+  WORD enabledBandCount_ = 0;  // the band count of the enabled surface
 };
 
 // Little-endian values of a kept block at byte `at`.
