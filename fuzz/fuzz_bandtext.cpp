@@ -65,14 +65,16 @@ void PlayString(SURFOBJ* pso, Reader& in, const std::vector<FONTOBJ*>& fonts) {
   std::vector<HGLYPH> glyphs(static_cast<size_t>(count));
   std::vector<POINTL> at(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    glyphs[static_cast<size_t>(i)] = (in.Byte() & 0x80) != 0 ? in.Word() | static_cast<ULONG>(in.Byte()) << 16 : in.Byte();
+    glyphs[static_cast<size_t>(i)] =
+        (in.Byte() & 0x80) != 0 ? in.Word() | static_cast<ULONG>(in.Byte()) << 16 : in.Byte();
     at[static_cast<size_t>(i)] = POINTL{in.Coord(), in.Coord()};
   }
   STROBJ* str = PlatStrCreate(font, nullptr, static_cast<ULONG>(count), glyphs.data(), at.data(),
                               count > 0 ? at[0] : POINTL{0, 0});
   if (str == nullptr) return;
   const uint8_t flags = in.Byte();
-  RECTL extra[3] = {{in.Coord(), in.Coord(), in.Coord(), in.Coord()}, {in.Coord(), in.Coord(), in.Coord(), in.Coord()}, {}};
+  RECTL extra[3] = {
+      {in.Coord(), in.Coord(), in.Coord(), in.Coord()}, {in.Coord(), in.Coord(), in.Coord(), in.Coord()}, {}};
   RECTL opaque{in.Coord(), in.Coord(), in.Coord(), in.Coord()};
   const RECTL clipRect{in.Coord(), in.Coord(), in.Coord(), in.Coord()};
   CLIPOBJ* clip = (flags & 4) != 0 ? PlatClipCreate(&clipRect, 1) : nullptr;
@@ -113,8 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPlayPage(dev, kMostBands, [&](POINTL) {
     Reader in{data, size};
     for (int n = 0; n < kMostCalls && in.at < in.size; ++n) {
-      if ((in.Byte() & 3) == 3) PlayFill(dev.pso, in);
-      else PlayString(dev.pso, in, fonts);
+      if ((in.Byte() & 3) == 3)
+        PlayFill(dev.pso, in);
+      else
+        PlayString(dev.pso, in, fonts);
     }
   });
   DrvSendPage(dev.pso);

@@ -83,11 +83,10 @@ BOOL ClipKeepsString(const PDEV* pdev, const CLIPOBJ* pco, const RECTL& box) {
   if (cut.left != box.left || cut.right != box.right) return FALSE;
   const LONG offset = pdev->wBandTop;
   const LONG bandRows = pdev->psoBand != nullptr ? pdev->psoBand->sizlBitmap.cy : pdev->wBandHeight;
-  if (cut.top != box.top && !(box.top < 0 && pdev->wBand != 0 && pdev->wBand != 1 && box.top >= -offset))
-    return FALSE;
+  if (cut.top != box.top && !(box.top < 0 && pdev->wBand != 0 && pdev->wBand != 1 && box.top >= -offset)) return FALSE;
   // Below, the next band prints the rest, so the string must end on the page.
-  if (cut.bottom != box.bottom && !(cut.bottom == bandRows && pdev->wBand != 0 &&
-                                    pdev->wBand != pdev->wBandCount && box.bottom + offset <= pdev->wPageHeight))
+  if (cut.bottom != box.bottom && !(cut.bottom == bandRows && pdev->wBand != 0 && pdev->wBand != pdev->wBandCount &&
+                                    box.bottom + offset <= pdev->wPageHeight))
     return FALSE;
   return TRUE;
 }
@@ -129,7 +128,8 @@ std::vector<BYTE> Embolden(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
     for (LONG x = 0; x < gb->sizlBitmap.cx; ++x) {
       if ((gb->aj[y * srcRow + x / 8] & (0x80 >> (x % 8))) == 0) continue;
       for (LONG sy = 0; sy <= 2; ++sy)
-        for (LONG sx = 0; sx <= 2; ++sx) bits[static_cast<size_t>((y + sy) * row + (x + sx) / 8)] |= 0x80 >> ((x + sx) % 8);
+        for (LONG sx = 0; sx <= 2; ++sx)
+          bits[static_cast<size_t>((y + sy) * row + (x + sx) / 8)] |= 0x80 >> ((x + sx) % 8);
     }
   }
   return bits;
@@ -280,8 +280,7 @@ BOOL MakeTextRecord(PDEV* pdev, BANDTEXTFONT* font, STROBJ* pstro, FONTOBJ* pfo,
   TEXTRECORD** tail = reinterpret_cast<TEXTRECORD**>(&pdev->pTextRecords2);
   bool duplicate = false;
   while (*tail != nullptr) {
-    if ((*tail)->iUniq == record->iUniq && (*tail)->fRasterized != 0 && GlyphsWithin(record, *tail))
-      duplicate = true;
+    if ((*tail)->iUniq == record->iUniq && (*tail)->fRasterized != 0 && GlyphsWithin(record, *tail)) duplicate = true;
     tail = &(*tail)->pNext;
   }
   if (duplicate) record->fRasterized = 1;

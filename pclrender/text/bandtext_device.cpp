@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "byteorder.h"
-
 #include "pclrender/ddi/band/band.h"
 #include "pclrender/ddi/pdev/gstate.h"
 #include "pclrender/ddi/pdev/pjl.h"
@@ -91,13 +90,16 @@ void FillCodes(PDEV* pdev, TEXTRECORD* record, BYTE charSet, const TEXTRUN* run)
 LONG ScaledSize(const PDEV* pdev, LONG size, bool pitch) {
   const PCLNUP nup = BandPageNup(pdev);
   if (!IsNupScaled(&nup) || nup.lPrintableHeight <= 0 || nup.lCellWidth <= 0) return size;
-  return pitch ? MulDiv(size, nup.lPrintableWidth, nup.lCellWidth) : MulDiv(size, nup.lCellHeight, nup.lPrintableHeight);
+  return pitch ? MulDiv(size, nup.lPrintableWidth, nup.lCellWidth)
+               : MulDiv(size, nup.lCellHeight, nup.lPrintableHeight);
 }
 
 // ESC&a#P for a rotated font: 90 or 270 for a quarter turn, 180 for a half.
 void SendPrintDirection(PCLOUT* out, const XFORML& m) {
-  if (m.eM11 == 0 && m.eM22 == 0) PclCmd(out, '&', 'a', m.eM12 < 0 ? 90 : 270, 'P');
-  else if (m.eM12 == 0 && m.eM21 == 0 && m.eM11 < 0) PclCmd(out, '&', 'a', 180, 'P');
+  if (m.eM11 == 0 && m.eM22 == 0)
+    PclCmd(out, '&', 'a', m.eM12 < 0 ? 90 : 270, 'P');
+  else if (m.eM12 == 0 && m.eM21 == 0 && m.eM11 < 0)
+    PclCmd(out, '&', 'a', 180, 'P');
 }
 
 }  // namespace

@@ -127,8 +127,7 @@ void FlushOverlappedText(PDEV* pdev, const RECTL* area, const RECTL* spare) {
   if (spare != nullptr) pageSpare = RECTL{spare->left, spare->top + top, spare->right, spare->bottom + top};
   // Rasterising frees records, so the walk goes over a copy of the list.
   std::vector<TEXTRECORD*> records;
-  for (TEXTRECORD* r = static_cast<TEXTRECORD*>(pdev->pTextRecords2); r != nullptr; r = r->pNext)
-    records.push_back(r);
+  for (TEXTRECORD* r = static_cast<TEXTRECORD*>(pdev->pTextRecords2); r != nullptr; r = r->pNext) records.push_back(r);
   auto wanted = [&](const TEXTRECORD* r) {
     return (Meets(pageArea, r->rclClipped) || r->fRasterized != 0) && !DrawnInThisBand(pdev, r);
   };
@@ -170,8 +169,8 @@ void FlushTextUnderPath(PDEV* pdev, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, c
     FlushOverlappedText(pdev, &area, nullptr);
     return;
   }
-  const LONG width = (plineattrs->fl & LA_GEOMETRIC) != 0 ? static_cast<LONG>(plineattrs->elWidth.e)
-                                                           : plineattrs->elWidth.l;
+  const LONG width =
+      (plineattrs->fl & LA_GEOMETRIC) != 0 ? static_cast<LONG>(plineattrs->elWidth.e) : plineattrs->elWidth.l;
   XFORML m{1, 0, 0, 1, 0, 0};
   if (pxo != nullptr) XFORMOBJ_iGetXform(pxo, &m);
   const LONG pen = IntHypot(static_cast<LONG>(width * m.eM21), static_cast<LONG>(width * m.eM22));

@@ -64,10 +64,14 @@ void UnlinkSlot(PDEV* pdev, int index) {
   DLFONTSLOT* next = SlotAt(pdev, slot->lruNext == kNoSlot ? -1 : slot->lruNext);
   const bool linked = prev != nullptr || next != nullptr || pdev->wLruHead == index;
   if (!linked) return;
-  if (prev != nullptr) prev->lruNext = slot->lruNext;
-  else pdev->wLruHead = slot->lruNext;
-  if (next != nullptr) next->lruPrev = slot->lruPrev;
-  else pdev->wLruTail = slot->lruPrev;
+  if (prev != nullptr)
+    prev->lruNext = slot->lruNext;
+  else
+    pdev->wLruHead = slot->lruNext;
+  if (next != nullptr)
+    next->lruPrev = slot->lruPrev;
+  else
+    pdev->wLruTail = slot->lruPrev;
   slot->lruNext = slot->lruPrev = kNoSlot;
 }
 
@@ -77,8 +81,10 @@ void MoveSlotToLruTail(PDEV* pdev, int index) {
   UnlinkSlot(pdev, index);
   DLFONTSLOT* tail = SlotAt(pdev, pdev->wLruTail == kNoSlot ? -1 : pdev->wLruTail);
   slot->lruPrev = tail != nullptr ? pdev->wLruTail : kNoSlot;
-  if (tail != nullptr) tail->lruNext = static_cast<WORD>(index);
-  else pdev->wLruHead = static_cast<WORD>(index);
+  if (tail != nullptr)
+    tail->lruNext = static_cast<WORD>(index);
+  else
+    pdev->wLruHead = static_cast<WORD>(index);
   pdev->wLruTail = static_cast<WORD>(index);
 }
 

@@ -143,8 +143,10 @@ void SelectKeptColor(PDEV* pdev, PCLOUT* out, ULONG rgb, BOOL fill) {
   brush.ajColour[2] = static_cast<BYTE>((rgb >> 16) & 0xFF);
   const ULONG grey = ((rgb & 0xFF) * 5 + ((rgb >> 8) & 0xFF) * 9 + ((rgb >> 16) & 0xFF) * 2) >> 4;
   brush.wValue = static_cast<WORD>(grey);
-  if (pdev->fColour != 0) SelectPclColorBrush(pdev, out, &brush, fill, 0xF0F0);
-  else SelectPclBrush(pdev, out, &brush, FALSE);
+  if (pdev->fColour != 0)
+    SelectPclColorBrush(pdev, out, &brush, fill, 0xF0F0);
+  else
+    SelectPclBrush(pdev, out, &brush, FALSE);
 }
 
 void FillKeptRect(PDEV* pdev, PCLOUT* out, const RECTL& rect) {

@@ -133,8 +133,10 @@ void ReadEscape(State& s, PclSoftFonts& out, const PclItem& item) {
     ReadCharacter(s, out, item.data);
   // ESC(<id>X: the primary font by id (ESC(s... and symbol sets end it).
   if (x.size() > 4 && x.rfind("ESC(", 0) == 0 && x[4] != 's' && !item.params.empty()) {
-    if (item.params.back().term == 'X') s.selected = Value(item);
-    else s.selected = -1;
+    if (item.params.back().term == 'X')
+      s.selected = Value(item);
+    else
+      s.selected = -1;
   }
 }
 
@@ -159,8 +161,8 @@ PclSoftFonts DecodeSoftFonts(std::span<const uint8_t> stream, const PclDecoded& 
         continue;
       }
       if (s.selected < 0) continue;
-      out.printed.push_back(PclSoftPrint{s.page, s.cursorX * resolution / s.units, s.cursorY * resolution / s.units,
-                                         s.selected, b});
+      out.printed.push_back(
+          PclSoftPrint{s.page, s.cursorX * resolution / s.units, s.cursorY * resolution / s.units, s.selected, b});
       s.pageMarked = true;
       auto font = out.fonts.find(s.selected);
       if (font == out.fonts.end()) continue;

@@ -1,10 +1,11 @@
 // The soft-font decoder on streams written by hand: a format 20 header, a
 // character in two blocks, selection by id, the printed bytes with their
 // cursor, and the characters drawn on a page.
+#include "decode_softfont.h"
+
 #include <gtest/gtest.h>
 
 #include "bytes_text.h"
-#include "decode_softfont.h"
 
 namespace {
 

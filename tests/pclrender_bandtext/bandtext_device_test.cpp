@@ -5,9 +5,8 @@
 
 #include <cstring>
 
-#include "byteorder.h"
-
 #include "bandtexttest.h"
+#include "byteorder.h"
 #include "decode_pcl.h"
 #include "pclrender/text/fontquery.h"
 #include "pclrender/text/textout.h"
@@ -72,8 +71,10 @@ TEST_F(BandTextDevice, SubstitutedStringIsReplayedInItsDeviceFont) {
   char value[16];
   std::snprintf(value, sizeof value, "%ld.%02ld", static_cast<long>(size / 100), static_cast<long>(size % 100));
   std::string want = select;
-  if (hash != std::string::npos) want.replace(hash, 1, value);
-  else want += std::string("\x1B(s") + value + (pitch ? "H" : "V");
+  if (hash != std::string::npos)
+    want.replace(hash, 1, value);
+  else
+    want += std::string("\x1B(s") + value + (pitch ? "H" : "V");
   std::string stream(job.begin(), job.end());
   EXPECT_NE(stream.find(want), std::string::npos) << "select string " << want;
   EXPECT_EQ(stream.find("ESC)s"), std::string::npos);

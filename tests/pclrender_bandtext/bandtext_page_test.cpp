@@ -50,8 +50,8 @@ TEST_F(BandTextPage, BandedPageKeepsTheEnginesTextAndOrder) {
       ASSERT_TRUE(PclTextOut(surface_, s.str, s.font, clip, nullptr, nullptr, Solid(0), nullptr, nullptr, 0x0D0D));
     }
     RECTL r{fill.left - origin.x, fill.top - origin.y, fill.right - origin.x, fill.bottom - origin.y};
-    ASSERT_TRUE(PclBitBlt(surface_, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, Solid(0x00A000), nullptr,
-                          0xF0F0));
+    ASSERT_TRUE(
+        PclBitBlt(surface_, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, Solid(0x00A000), nullptr, 0xF0F0));
     PlatClipDelete(clip);
     ASSERT_TRUE(DrvNextBand(surface_, &origin));
   }

@@ -79,8 +79,10 @@ TEST_F(BandTextRaster, FillPathAndStrokeFlushTheTextTheyMeet) {
   const Row rows[] = {
       {"a fill over the text", false, {box.left + 5, box.top + 5, box.right - 5, box.bottom - 5}, 0},
       {"a fill beside the text", false, {box.right + 50, box.top, box.right + 90, box.bottom}, 1},
-      {"a wide stroke whose inside holds the text", true,
-       {box.left - 40, box.top - 40, box.right + 40, box.bottom + 40}, 1},
+      {"a wide stroke whose inside holds the text",
+       true,
+       {box.left - 40, box.top - 40, box.right + 40, box.bottom + 40},
+       1},
       {"a stroke through the text", true, {box.left + 5, box.top + 5, box.right + 40, box.bottom + 40}, 0},
   };
   for (const Row& row : rows) {

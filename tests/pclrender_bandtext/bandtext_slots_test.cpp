@@ -1,13 +1,14 @@
 // The download slot table as the bitmap soft fonts use it: the 16,460-byte
 // slot at its offsets, allocation that grows the table by 10 and keeps what
 // the slots held, ids from 16385, and the eviction list in use order.
+#include "pclrender/text/bandtext_slots.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "bandtexttest.h"
 #include "byteorder.h"
-#include "pclrender/text/bandtext_slots.h"
 
 namespace {
 

@@ -11,8 +11,8 @@ TestString::TestString(const char* face, float emPixels, const std::vector<HGLYP
                        const std::vector<POINTL>& at, LONG dpi, BOOL bold) {
   font = PlatFontCreate(face, emPixels, bold, FALSE, 0, dpi);
   if (font != nullptr) {
-    str = PlatStrCreate(font, nullptr, static_cast<ULONG>(glyphs.size()), glyphs.data(), at.empty() ? nullptr : at.data(),
-                        at.empty() ? POINTL{0, 0} : at[0]);
+    str = PlatStrCreate(font, nullptr, static_cast<ULONG>(glyphs.size()), glyphs.data(),
+                        at.empty() ? nullptr : at.data(), at.empty() ? POINTL{0, 0} : at[0]);
   }
 }
 
@@ -53,8 +53,8 @@ BRUSHOBJ* BandTextTest::Solid(ULONG rgb) {
 }
 
 BOOL BandTextTest::Keep(TestString& s, CLIPOBJ* clip, RECTL* extra, RECTL* opaque, ULONG fore, ULONG back) {
-  return RecordBandText(pdev_, s.str, s.font, clip, extra, opaque, Solid(fore), opaque != nullptr ? Solid(back) : nullptr,
-                        nullptr);
+  return RecordBandText(pdev_, s.str, s.font, clip, extra, opaque, Solid(fore),
+                        opaque != nullptr ? Solid(back) : nullptr, nullptr);
 }
 
 std::vector<const BYTE*> BandTextTest::Records() const {
@@ -108,7 +108,8 @@ PclPageImage EnginePage(TestString& s, long width, long height) {
   for (long y = 0; y < height; ++y) {
     const BYTE* row = bitmap.Row(y);
     for (size_t i = 0; i < rowBytes; ++i) page.rows[static_cast<size_t>(y)][i] = static_cast<uint8_t>(~row[i]);
-    if (width % 8 != 0) page.rows[static_cast<size_t>(y)][rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+    if (width % 8 != 0)
+      page.rows[static_cast<size_t>(y)][rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
   }
   return page;
 }
