@@ -34,22 +34,21 @@ static_assert(sizeof(KEPTGLYPH) == 32 && offsetof(KEPTGLYPH, dpBits) == 24 && of
 // One GDI font (FONTOBJ unique id) with kept text: 72 bytes, lengths in
 // device pixels (the face's values through the font transform).
 typedef struct _BANDTEXTFONT {
-  ULONG iUniq;                   // 0 the FONTOBJ's unique id
-  WORD ascender;                 // 4
-  WORD maxAdvance;               // 6
-  WORD descender;                // 8
-  WORD advance;                  // 10 average width, or the first glyph's advance
-  WORD emHeight;                 // 12
-  WORD unusedBeforeTransform;    // 14
-  FLOATL eM11, eM12, eM21, eM22; // 16 the notional-to-device transform
-  DWORD unusedTransformTail[2];  // 32
-  DWORD sizeValue;               // 40 the font's size value (height)
-  char faceName[16];             // 44 ANSI, NUL-padded
-  DWORD fDbcs;                   // 60 a double-byte font
-  KEPTGLYPH* pGlyphs;            // 64
-  struct _BANDTEXTFONT* pNext;   // 68
+  ULONG iUniq;                  // 0 the FONTOBJ's unique id
+  WORD ascender;                // 4
+  WORD maxAdvance;              // 6
+  WORD descender;               // 8
+  WORD advance;                 // 10 average width, or the first glyph's advance
+  WORD emHeight;                // 12
+  WORD unusedBeforeTransform;   // 14
+  XFORML xform;                 // 16 notional to device: M11, M12, M21, M22, then the offsets
+  DWORD sizeValue;              // 40 the font's size value (height)
+  char faceName[16];            // 44 ANSI, NUL-padded
+  DWORD fDbcs;                  // 60 a double-byte font
+  KEPTGLYPH* pGlyphs;           // 64
+  struct _BANDTEXTFONT* pNext;  // 68
 } BANDTEXTFONT;
-static_assert(sizeof(BANDTEXTFONT) == 72 && offsetof(BANDTEXTFONT, eM11) == 16 &&
+static_assert(sizeof(BANDTEXTFONT) == 72 && offsetof(BANDTEXTFONT, xform) == 16 &&
               offsetof(BANDTEXTFONT, sizeValue) == 40 && offsetof(BANDTEXTFONT, faceName) == 44 &&
               offsetof(BANDTEXTFONT, fDbcs) == 60 && offsetof(BANDTEXTFONT, pGlyphs) == 64 &&
               offsetof(BANDTEXTFONT, pNext) == 68);
@@ -67,26 +66,26 @@ static_assert(sizeof(TEXTGLYPH) == 12);
 // in one fixed block. Vertical coordinates are page rows (band row + the
 // band's top).
 typedef struct _TEXTRECORD {
-  ULONG iUniq;               // 0 the FONTOBJ's unique id
-  RECTL rclBox;              // 4 the string's background box
-  RECTL rclClipped;          // 20 that box within the clip bounds
-  RECTL rclClip;             // 36 a rectangular or complex clip's bounds, else 0
-  RECTL rclOpaque;           // 52 opaque rectangle, 0 when none
-  ULONG opaqueColor;         // 68
-  ULONG textColor;           // 72
-  ULONG cExtra;              // 76 extra rectangles
-  ULONG cGlyphs;             // 80
-  ULONG fRasterized;         // 84 drawn into a band bitmap (or duplicates such a record)
-  LONG lRasterBand;          // 88 band of the last rasterisation, -1 at first
-  ULONG fDevice;             // 92 printed in a substituted device font
-  ULONG iDevFont;            // 96 that font's 1-based record in the device-font list
-  ULONG fSimItalic;          // 100
-  ULONG fSimBold;            // 104
-  ULONG sizeValue;           // 108 the device font's height or pitch value
-  DWORD dpExtra;             // 112 offset of the extra rectangles (128)
-  DWORD dpGlyphs;            // 116 offset of the glyph positions
-  DWORD dpCodes;             // 120 offset of the codes
-  struct _TEXTRECORD* pNext; // 124
+  ULONG iUniq;                // 0 the FONTOBJ's unique id
+  RECTL rclBox;               // 4 the string's background box
+  RECTL rclClipped;           // 20 that box within the clip bounds
+  RECTL rclClip;              // 36 a rectangular or complex clip's bounds, else 0
+  RECTL rclOpaque;            // 52 opaque rectangle, 0 when none
+  ULONG opaqueColor;          // 68
+  ULONG textColor;            // 72
+  ULONG cExtra;               // 76 extra rectangles
+  ULONG cGlyphs;              // 80
+  ULONG fRasterized;          // 84 drawn into a band bitmap (or duplicates such a record)
+  LONG lRasterBand;           // 88 band of the last rasterisation, -1 at first
+  ULONG fDevice;              // 92 printed in a substituted device font
+  ULONG iDevFont;             // 96 that font's 1-based record in the device-font list
+  ULONG fSimItalic;           // 100
+  ULONG fSimBold;             // 104
+  ULONG sizeValue;            // 108 the device font's height or pitch value
+  DWORD dpExtra;              // 112 offset of the extra rectangles (128)
+  DWORD dpGlyphs;             // 116 offset of the glyph positions
+  DWORD dpCodes;              // 120 offset of the codes
+  struct _TEXTRECORD* pNext;  // 124
 } TEXTRECORD;
 static_assert(sizeof(TEXTRECORD) == 128 && offsetof(TEXTRECORD, opaqueColor) == 68 &&
               offsetof(TEXTRECORD, fRasterized) == 84 && offsetof(TEXTRECORD, sizeValue) == 108 &&

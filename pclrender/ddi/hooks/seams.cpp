@@ -52,8 +52,4 @@ void FreeDownloadFontTable(PDEV* pdev) {
   if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
   pdev->pSlotTable = nullptr;
 }
-void FreeTextRecordLists(PDEV* pdev) {
-  pdev->pTextRecords = nullptr;
-  pdev->pTextRecords2 = nullptr;
-}
 

@@ -123,6 +123,13 @@ BOOL PlayBandTextRecords(PDEV* pdev);
 // string they may overlap, so that the painting order stays right. A string
 // lying strictly inside `spare` (may be NULL) is passed over.
 void FlushOverlappedText(PDEV* pdev, const RECTL* area, const RECTL* spare);
+// FlushOverlappedText for the raster bodies of a colour host raster page
+// (nothing in other languages): over a path's bounds (a stroke spares what
+// lies strictly inside the bounds less its pen width; `plineattrs` NULL for a
+// fill), or over a blit's target; each area first cut to the bounds of a
+// rectangular or complex clip.
+void FlushTextUnderPath(PDEV* pdev, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, const LINEATTRS* plineattrs);
+void FlushTextUnderRect(PDEV* pdev, const RECTL* target, CLIPOBJ* pco);
 
 // Band steps: the band surface of the raster languages (0, or -5 when no band
 // size fits); sending the band drawn (FALSE when it could not be sent); the
