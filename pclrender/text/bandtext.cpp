@@ -53,6 +53,7 @@ GLYPHDATA* GlyphBitsOf(FONTOBJ* pfo, HGLYPH hg) {
 std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro) {
   std::vector<GLYPHPOS> glyphs;
   if (pstro->pgp != nullptr) {
+    if (pstro->cGlyphs > kMaxKeptGlyphs) return {};
     glyphs.assign(pstro->pgp, pstro->pgp + pstro->cGlyphs);
     return glyphs;
   }
