@@ -290,7 +290,8 @@ BOOL PclTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   if (pdev->bPdl == kPdlPclXl) SelectRop3(pdev, &out, TRUE, rop);
   else SelectPclRop(pdev, &out, rop);
   if (prclOpaque != nullptr && !IsEmptyRect(&opaque)) {
-    SelectBrushColour(pdev, &out, pboOpaque, nullptr);
+    // In HP-GL/2 jobs the box is filled inside HP-GL/2, so its fill is set there too.
+    SelectBrushColour(pdev, &out, pboOpaque, pdev->bPdl == kPdlHpgl ? &opaque : nullptr);
     FillTextRectangle(pdev, &out, pco, opaque);
   }
   SelectBrushColour(pdev, &out, pboFore, extra.data());

@@ -146,6 +146,48 @@ TEST_F(TextRoutes, TurnedTextPrintsInItsDirection) {
   EXPECT_EQ(Count(texts, "ESC&a0P"), 2u);
 }
 
+TEST_F(TextRoutes, OpaqueAndUnderlineRectanglesAreFilledAroundTheGlyphs) {
+  OpenPage(kTl1200, kPdlPcl5Raster);
+  FONTOBJ* fo = DeviceFont(Face("Arden Sans (W1)"), 12);
+  RECTL opaque{300, 310, 400, 420};
+  RECTL extra[2] = {{300, 405, 400, 410}, {0, 0, 0, 0}};
+  ASSERT_TRUE(Draw(String(fo, u"T", Codes(u"T"), Row(300, 400, 50, 1)), fo, nullptr, 0, &opaque, extra));
+  // The white opaque box (white pattern, cursor to its corner, its size, a
+  // fill by the current pattern), the black glyph (the cursor is at x 300
+  // already), then the underline in black, the cursor forgotten after the
+  // run.
+  const Items expected = {"ESC*v1T",   "ESC*p300X", "ESC*p310Y", "ESC*c100A", "ESC*c110B", "ESC*c5P",
+                          "ESC*v0T",   "ESC*p400Y", "T",         "ESC*p300X", "ESC*p405Y", "ESC*c100A",
+                          "ESC*c5B",   "ESC*c5P"};
+  EXPECT_EQ(From(Texts(), "ESC*v1T", expected.size()), expected);
+}
+
+TEST_F(TextRoutes, ColouredTextGoesToTheTextBuffer) {
+  dm_ = MakeTestDevmode(kTestModels[2], kPdlPcl5Raster);
+  dm_.listPrinterFonts = 1;
+  dm_.charSetMask1 = 1;
+  dm_.dmPublic.dmColor = DMCOLOR_COLOR;
+  PutDevmodeBytes(&dm_, 352, 2, 2);
+  Open(&dm_, 0);
+  ASSERT_TRUE(DrvStartPage(surface_));
+  ASSERT_EQ(pdev_->bPdl, kPdlPcl5Raster);
+  ASSERT_NE(pdev_->pbText, nullptr);
+  const ULONG face = Face("Arden Sans (W1)");
+  ASSERT_NE(face, 0u);
+  FONTOBJ* fo = DeviceFont(face, 12);
+  ASSERT_TRUE(Draw(String(fo, u"T", Codes(u"T"), Row(300, 400, 50, 1)), fo, nullptr, 0x0000FF));
+  const std::vector<BYTE> text(pdev_->pbText, pdev_->pbText + pdev_->cbText);
+  // The font and the text ROP are selected again inside the text buffer,
+  // where the glyph goes; the main buffer gets none of it.
+  EXPECT_TRUE(Contains(text, PclBytes("ESC(19U ESC(s1p0s0b24580T ESC(s12.00V ESC*l252O")));
+  EXPECT_TRUE(Contains(text, PclBytes("ESC*p300X ESC*p400Y T")));
+  const std::vector<BYTE> main(pdev_->pbMain, pdev_->pbMain + pdev_->cbMain);
+  EXPECT_FALSE(Contains(main, PclBytes("ESC(s1p0s0b24580T")));
+  // After the call the switch is off and the font unknown again.
+  EXPECT_EQ(pdev_->fTextSwitch, 0u);
+  EXPECT_EQ(pdev_->wCurDevFont, 0xFFFFu);
+}
+
 TEST_F(TextRoutes, OutsideInputIsRefusedBeforeItIsUsed) {
   OpenPage(kTl1200, kPdlPcl5Raster);
   const ULONG face = Face("Arden Sans (W1)");

@@ -83,11 +83,13 @@ STROBJ* TextOutTest::String(FONTOBJ* fo, const std::u16string& text, const std::
 }
 
 BOOL TextOutTest::Draw(STROBJ* so, FONTOBJ* fo, CLIPOBJ* clip, ULONG rgb, RECTL* opaque, RECTL* extra) {
-  BRUSHOBJ* fore = PlatBrushCreateSolid(surface_, rgb == 0 ? 0 : 1, rgb);
+  // A monochrome device's pixel is a palette index, a colour device's the colour.
+  const ULONG pixel = pdev_->cPaletteColors == 2 ? (rgb == 0 ? 0 : 1) : rgb;
+  BRUSHOBJ* fore = PlatBrushCreateSolid(surface_, pixel, rgb);
   brushes_.push_back(fore);
   BRUSHOBJ* back = nullptr;
   if (opaque != nullptr) {
-    back = PlatBrushCreateSolid(surface_, 1, 0xFFFFFF);
+    back = PlatBrushCreateSolid(surface_, pdev_->cPaletteColors == 2 ? 1 : 0xFFFFFF, 0xFFFFFF);
     brushes_.push_back(back);
   }
   return PclTextOut(surface_, so, fo, clip, extra, opaque, fore, back, nullptr, 0x0D0D);

@@ -84,7 +84,8 @@ TEST_F(HostText, SampleTextPageInEachLanguage) {
        {"\x1B(s1p0s0b24580T\x1B(s8.00V", "\x1B(s24.00V", "\x1B&a90P", "\x1B(19M\x1B(s1p0s0b16686T"}},
       {"HP-GL/2", "", "hpgl2", false, 5, {"\x1B(s1p0s0b24580T", "\x1B&a90P", "PE"}},
       {"PCL XL", "Torvane TL 2400 XL", "pclxl", false, 5, {"Arden Sans      ", "Arden Mono      "}},
-      {"colour host raster", "Torvane TC 3500", "", true, 6, {}},
+      // Kept band text goes out as bitmap soft fonts: their 68-byte descriptors.
+      {"colour host raster", "Torvane TC 3500", "", true, 6, {"\x1B)s68W"}},
       {"double-byte model", "Torvane TL 1800 J", "", false, 5, {"\x1B&t38P\x93\xfa", "\x1B&t0P "}},
   };
   for (const Row& row : rows) {
