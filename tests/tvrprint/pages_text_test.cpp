@@ -1,12 +1,15 @@
 // Text of a page description through the whole host over the built DLLs:
 // the host asks the driver's DrvQueryFont for the faces, finds a page's
-// device face by the name the driver gives it, and a device face whose text
-// the driver does not print fails the job with a message that names the
-// line and the face; other faces are drawn from TrueType fonts.
+// device face by the name the driver gives it and hands the text to the
+// driver, which prints it in the device font; other faces are TrueType
+// fonts, printed in a device font that stands in for them or as graphics.
+// The sample job's text page goes through each language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tools/tvrprint/host.h"
 #include "tvrtest.h"
@@ -36,30 +39,70 @@ class HostText : public PlatTest {
   std::string out_;
 };
 
+bool Holds(const std::vector<char>& bytes, const std::string& part) {
+  return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
 TEST_F(HostText, DeviceFacesAreFoundThroughTheDriver) {
   struct Row {
     const char* name;
     const char* face;
-    int rc;
-    const char* says;
+    const char* printed;  // what the job holds: the font's selection
   } rows[] = {
       // The TL 1200's faces with Latin 1 enabled carry the tag of their
       // symbol set; the host finds them and hands the text to DrvTextOut.
-      {"tagged resident face", "\"Arden Sans (W1)\"", kExitPrintFailed,
-       "line 2: DrvTextOut in the device font 'Arden Sans (W1)' failed"},
-      {"any case", "\"arden serif (w1)\"", kExitPrintFailed,
-       "line 2: DrvTextOut in the device font 'arden serif (w1)' failed"},
-      {"a face in its own encoding", "Symbol", kExitPrintFailed,
-       "line 2: DrvTextOut in the device font 'Symbol' failed"},
-      // Names the driver does not offer are TrueType faces.
-      {"untagged name", "\"Arden Sans\"", kExitOk, ""},
-      {"TrueType face", "\"Times New Roman\"", kExitOk, ""},
+      {"tagged resident face", "\"Arden Sans (W1)\"", "\x1B(s1p0s0b24580T"},
+      {"any case", "\"arden serif (w1)\"", "\x1B(s1p0s0b24581T"},
+      {"a face in its own encoding", "Symbol", "\x1B(19M\x1B(s1p0s0b16686T"},
+      // Names the driver does not offer are TrueType faces; Times New Roman
+      // is Liberation Serif, printed in Arden Serif, whose PANOSE it shares.
+      {"untagged name", "\"Arden Sans\"", ""},
+      {"TrueType face", "\"Times New Roman\"", "\x1B(s1p0s0b24581T"},
   };
   for (const Row& row : rows) {
     std::string error;
     const int rc = Print(std::string("font ") + row.face + " 12\ntext 100 200 \"Torvane\"\n", error);
-    EXPECT_EQ(rc, row.rc) << row.name << ": " << error;
-    EXPECT_NE(error.find(row.says), std::string::npos) << row.name << ": " << error;
+    EXPECT_EQ(rc, kExitOk) << row.name << ": " << error;
+    std::ifstream in(out_ + "/job.prn", std::ios::binary);
+    const std::vector<char> job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Holds(job, row.printed)) << row.name;
+  }
+}
+
+// The sample job's text page (its fifth page, the sixth with colour) in each
+// language: device fonts and substitutes as text, the rest as graphics.
+TEST_F(HostText, SampleTextPageInEachLanguage) {
+  struct Row {
+    const char* name;
+    const char* model;
+    const char* language;
+    bool colour;
+    int pages;
+    std::vector<std::string> holds;
+  } rows[] = {
+      {"PCL 5", "", "", false, 5,
+       {"\x1B(s1p0s0b24580T\x1B(s8.00V", "\x1B(s24.00V", "\x1B&a90P", "\x1B(19M\x1B(s1p0s0b16686T"}},
+      {"HP-GL/2", "", "hpgl2", false, 5, {"\x1B(s1p0s0b24580T", "\x1B&a90P", "PE"}},
+      {"PCL XL", "Torvane TL 2400 XL", "pclxl", false, 5, {"Arden Sans      ", "Arden Mono      "}},
+      // Kept band text goes out as bitmap soft fonts: their 68-byte descriptors.
+      {"colour host raster", "Torvane TC 3500", "", true, 6, {"\x1B)s68W"}},
+      {"double-byte model", "Torvane TL 1800 J", "", false, 5, {"\x1B&t38P\x93\xfa", "\x1B&t0P "}},
+  };
+  for (const Row& row : rows) {
+    JobOptions o;
+    o.model = row.model;
+    o.language = row.language;
+    o.colour = row.colour;
+    o.pages = row.pages;
+    o.output = out_ + "/sample.prn";
+    JobResult result;
+    std::string error;
+    ASSERT_EQ(PrintJob(o, result, error), kExitOk) << row.name << ": " << error;
+    EXPECT_EQ(result.pages, row.pages) << row.name;
+    std::ifstream in(o.output, std::ios::binary);
+    const std::vector<char> job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& part : row.holds) EXPECT_TRUE(Holds(job, part)) << row.name << ": " << part;
+    std::filesystem::remove(o.output);
   }
 }
 

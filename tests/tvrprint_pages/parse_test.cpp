@@ -208,8 +208,18 @@ TEST(PageParse, SamplePagesCycleThroughTheirKinds) {
   TvrPageList mono = SamplePages(9, false), colour = SamplePages(5, true);
   ASSERT_EQ(mono.size(), 9u);
   ASSERT_EQ(colour.size(), 5u);
-  EXPECT_EQ(mono[0], mono[4]);  // four monochrome kinds
+  EXPECT_EQ(mono[0], mono[5]);  // five monochrome kinds, the last a page of text
   EXPECT_NE(mono[0], mono[1]);
+  auto texts = [](const TvrPage& page) {
+    size_t n = 0;
+    for (const TvrCall& c : page.calls) n += c.op == TvrOp::kText ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(texts(*mono[0]), 0u);
+  EXPECT_GT(texts(*mono[4]), 10u);
+  // On a model with double-byte fonts the text page has one more line.
+  const TvrPageList dbcs = SamplePages(5, false, SIZEL{2400, 3200}, true);
+  EXPECT_EQ(texts(*dbcs[4]), texts(*mono[4]) + 1);
   for (const auto& page : mono) {
     EXPECT_FALSE(page->calls.empty());
     for (const TvrCall& c : page->calls) EXPECT_NE(c.op, TvrOp::kImage);

@@ -252,7 +252,7 @@ int CheckOutputFile(const std::string& output, std::string& error) {
 }
 
 // The job's pages; the sample pages are fitted into the printable area.
-int LoadPages(const JobOptions& o, SIZEL area, TvrPageList& pages, std::string& error) {
+int LoadPages(const JobOptions& o, SIZEL area, bool doubleByte, TvrPageList& pages, std::string& error) {
   if (!o.pageFile.empty()) {
     if (!LoadPageFile(o.pageFile, pages, error)) return kExitFile;
     if (pages.empty()) return error = TvrEscaped(o.pageFile, kTvrMessagePath) + ": no pages", kExitFile;
@@ -260,7 +260,7 @@ int LoadPages(const JobOptions& o, SIZEL area, TvrPageList& pages, std::string& 
   }
   if (o.pages > kTvrMostPages) return error = "more than " + std::to_string(kTvrMostPages) + " pages", kExitUsage;
   const int count = o.pages > 0 ? o.pages : 2;
-  pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, area);
+  pages = o.blank ? BlankPages(count) : SamplePages(count, o.colour, area, doubleByte);
   return kExitOk;
 }
 
@@ -286,7 +286,7 @@ int ChooseModel(const std::string& asked, std::string& model, std::string& error
 int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   TvrPageList pages;
   // A page file is read first, so that its errors come before any set-up.
-  int rc = o.pageFile.empty() ? kExitOk : LoadPages(o, SIZEL{}, pages, error);
+  int rc = o.pageFile.empty() ? kExitOk : LoadPages(o, SIZEL{}, false, pages, error);
   if (rc != kExitOk) return rc;
   const std::string output = o.output.empty() ? JobName(o) + ".prn" : o.output;
   if ((rc = CheckOutputFile(output, error)) != kExitOk) return rc;
@@ -299,6 +299,7 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   PCLDEVMODE dm{};
   if ((rc = BuildJobDevmode(printer, o, dm, error)) != kExitOk) return rc;
   InstallDoubleByteFonts(printer, dm);
+  InstallFontSubstitutes(printer);
   result.language = LanguageName(dm, o.colour);
   HostModule driver;
   driver.handle = LoadLibraryW(DriverFilePath(u"VJKEW2DD.DLL").c_str());
@@ -313,7 +314,8 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
       return error = Failed("DrvEnableDriver", 0), kExitPrintFailed;
     }
     rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
-    if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, pages, error);
+    const bool doubleByte = (dm.modelRecord.fontCaps & MODEL_FONT_DBCS) != 0;
+    if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, doubleByte, pages, error);
     if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
     if (rc == kExitOk && !WritePreviews(pages, dev, o, error)) rc = kExitFile;
   }

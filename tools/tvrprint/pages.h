@@ -36,8 +36,10 @@ bool LoadPageFile(const std::string& path, TvrPageList& pages, std::string& erro
 // The built-in sample pages: `count` drawn pages (monochrome content when
 // `colour` is false), laid out on 2400 x 3200 pixels (a letter page's
 // printable area at 300 dpi) and scaled to fit `area`, the printable area of
-// the job, keeping their proportions: coordinates and pen widths scale.
-TvrPageList SamplePages(int count, bool colour, SIZEL area = SIZEL{2400, 3200});
+// the job, keeping their proportions: coordinates and pen widths scale. The
+// last kind is a page of text; with `doubleByte` (a model with double-byte
+// device fonts) it also prints a line of Japanese.
+TvrPageList SamplePages(int count, bool colour, SIZEL area = SIZEL{2400, 3200}, bool doubleByte = false);
 // A page with no drawing.
 TvrPageList BlankPages(int count);
 

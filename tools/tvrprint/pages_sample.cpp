@@ -133,6 +133,32 @@ std::string ColourPage() {
 }
 
 // A 256 x 256 image: red across, green down, blue along the diagonal.
+// Device fonts in several sizes, TrueType faces with and without a device
+// font that stands in for them, symbols, a turned line and text over greys.
+std::string TextPage(bool doubleByte) {
+  std::string s = "# device fonts, substituted and downloaded TrueType faces, symbols\n";
+  s += "brush solid 192\n";
+  Put(s, "fillrect", {200, 2300, 1300, 2700});
+  s += "brush solid 96\n";
+  Put(s, "fillrect", {1300, 2300, 2200, 2700});
+  const LONG sizes[] = {8, 10, 14, 24};
+  for (int i = 0; i < 4; ++i) {
+    s += "font \"Arden Sans (W1)\" " + std::to_string(sizes[i]) + "\n";
+    s += "text 200 " + std::to_string(250 + 150 * i) + " \"Arden Sans in " + std::to_string(sizes[i]) + " points\"\n";
+  }
+  s += "font \"Arden Serif (W1)\" 18\ntext 200 900 \"Arden Serif: caf\xC3\xA9, na\xC3\xAFve, 100 \xC2\xB0\"\n";
+  s += "font Arial 14\ntext 200 1100 \"Arial prints in Arden Sans\"\n";
+  s += "font \"DejaVu Sans Mono\" 14\ntext 200 1250 \"DejaVu Sans Mono prints in Arden Mono\"\n";
+  s += "font \"DejaVu Serif\" 14\ntext 200 1400 \"DejaVu Serif has no device font\"\n";
+  s += "font Symbol 18\ntext 200 1600 \"abgdpqSW\"\n";
+  s += "font \"Arden Sans (W1)\" 14 90\ntext 2100 2100 \"A turned line\"\n";
+  s += "font \"Arden Sans (W1)\" 14\ntext 250 2500 \"Text over light grey\"\n";
+  s += "text 1350 2500 \"Text over dark grey\"\n";
+  // "Japanese text" in Japanese, then a Latin word in the same font.
+  if (doubleByte) s += "font \"Torvane Mincho (W1)\" 16\ntext 200 2900 \"\u65E5\u672C\u8A9E\u306E\u6587\u5B57 Torvane\"\n";
+  return s;
+}
+
 std::shared_ptr<const TvrImage> GradientImage() {
   auto img = std::make_shared<TvrImage>();
   img->cx = img->cy = 256;
@@ -186,10 +212,11 @@ std::shared_ptr<const TvrPage> Scaled(const std::shared_ptr<const TvrPage>& page
 
 }  // namespace
 
-TvrPageList SamplePages(int count, bool colour, SIZEL area) {
+TvrPageList SamplePages(int count, bool colour, SIZEL area, bool doubleByte) {
   TvrPageList kinds = {ParseSample(RulesAndBoxes(), 0), ParseSample(GreysAndBrushes(), 1), ParseSample(Curves(), 2),
                        ParseSample(LineArt(), 3)};
   if (colour) kinds.push_back(ColourSample());
+  kinds.push_back(ParseSample(TextPage(doubleByte), static_cast<int>(kinds.size())));
   // The smaller of the two scales fits the layout into the area.
   const bool byWidth = static_cast<long long>(area.cx) * kSampleHeight <= static_cast<long long>(area.cy) * kSampleWidth;
   const LONG num = byWidth ? area.cx : area.cy, den = byWidth ? kSampleWidth : kSampleHeight;

@@ -1,8 +1,8 @@
 // Text of tvrprint's pages, realized as GDI realizes fonts for a printer: the
 // driver's device faces asked through DrvQueryFont first, a TrueType face of
 // the platform's fonts otherwise; the string laid out along its baseline
-// and drawn through the driver's DrvTextOut (device fonts) or the engine's
-// EngTextOut (TrueType fonts).
+// and handed to the driver's DrvTextOut, as GDI hands every string to a
+// driver that hooks text.
 #include <cmath>
 #include <cstring>
 
@@ -88,8 +88,12 @@ bool PlayDeviceText(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, U
   const TvrText& t = *c.text;
   double a = t.font.angle * 3.14159265358979323846 / 180.0;
   double s = EmPixels(t.font.points) / (ifi->fwdUnitsPerEm > 0 ? ifi->fwdUnitsPerEm : 1);
-  XFORML m{static_cast<FLOATL>(s * std::cos(a)), static_cast<FLOATL>(-s * std::sin(a)),
-           static_cast<FLOATL>(s * std::sin(a)), static_cast<FLOATL>(s * std::cos(a)), 0, 0};
+  // A turn by a multiple of 90 degrees has exact zeros, as GDI's transform has.
+  const bool quarter = t.font.angle % 90 == 0;
+  const double cosA = quarter ? std::round(std::cos(a)) : std::cos(a);
+  const double sinA = quarter ? std::round(std::sin(a)) : std::sin(a);
+  XFORML m{static_cast<FLOATL>(s * cosA), static_cast<FLOATL>(-s * sinA), static_cast<FLOATL>(s * sinA),
+           static_cast<FLOATL>(s * cosA), 0, 0};
   FONTOBJ* fo = PlatFontCreateDevice(iFace, &m, ifi, gTextDpi);
   std::vector<HGLYPH> hg = DeviceHandles(pso, iFace, t.str);
   std::vector<USHORT> widths(hg.size(), 0);
@@ -100,8 +104,8 @@ bool PlayDeviceText(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, U
   std::vector<POINTL> pos(hg.size());
   double along = 0;
   for (size_t i = 0; i < hg.size(); ++i) {
-    pos[i] = POINTL{c.pts[0].x - org.x + static_cast<LONG>(std::lround(along * std::cos(a))),
-                    c.pts[0].y - org.y - static_cast<LONG>(std::lround(along * std::sin(a)))};
+    pos[i] = POINTL{c.pts[0].x - org.x + static_cast<LONG>(std::lround(along * cosA)),
+                    c.pts[0].y - org.y - static_cast<LONG>(std::lround(along * sinA))};
     along += widths[i] / 16.0;
   }
   STROBJ* so = PlatStrCreate(fo, t.str.c_str(), static_cast<ULONG>(hg.size()), hg.data(), pos.data(),
@@ -142,8 +146,8 @@ bool PlayTextCall(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, std
   STROBJ* so = PlatStrCreate(fo, t.str.c_str(), static_cast<ULONG>(t.str.size()), nullptr, nullptr,
                              POINTL{c.pts[0].x - org.x, c.pts[0].y - org.y});
   BRUSHOBJ* fore = so != nullptr ? PlatBrushCreateColour(pso, kTvrBlack, FALSE) : nullptr;
-  BOOL ok = fore != nullptr && EngTextOut(pso, so, fo, clip, nullptr, nullptr, fore, nullptr, nullptr, kMixCopyPen);
-  if (!ok) error = TextError(c, "EngTextOut");
+  BOOL ok = fore != nullptr && PlatDrvTextOut(pso, so, fo, clip, nullptr, nullptr, fore, nullptr, nullptr, kMixCopyPen);
+  if (!ok) error = TextError(c, ("DrvTextOut in the TrueType font " + TvrQuoted(t.font.face)).c_str());
   if (fore != nullptr) PlatBrushDelete(fore);
   if (so != nullptr) PlatStrDelete(so);
   PlatFontDelete(fo);

@@ -325,6 +325,13 @@ void InstallDoubleByteFonts(HostPrinter& printer, const PCLDEVMODE& dm) {
   SetPrinterDataW(printer.handle, u"DBCSpfm", REG_BINARY, reinterpret_cast<const BYTE*>(kFile), sizeof kFile);
 }
 
+void InstallFontSubstitutes(HostPrinter& printer) {
+  // As the driver's set-up writes the INI section: narrow "TrueType=device;" pairs.
+  static const char kPairs[] = "DejaVu Sans Mono=Arden Mono;";
+  SetPrinterDataW(printer.handle, u"FontSubstitutes", REG_BINARY, reinterpret_cast<const BYTE*>(kPairs),
+                  sizeof kPairs);
+}
+
 bool PrinterPapers(HostPrinter& printer, std::vector<std::string>& names, std::vector<WORD>& ids, std::string& error) {
   const DWORD count = Caps(printer, DC_PAPERS, nullptr);
   if (count == kCapsFailed || count == 0) {

@@ -54,5 +54,9 @@ int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE&
 // and a driver folder that holds VJKEW2F0.DFM, records the file in printer
 // data "DBCSpfm" as a double-byte installation does.
 void InstallDoubleByteFonts(HostPrinter& printer, const PCLDEVMODE& dm);
+// Records the TrueType faces that print in device fonts in printer data
+// "FontSubstitutes" (DejaVu Sans Mono in Arden Mono), as the driver's set-up
+// copies them from its INI file.
+void InstallFontSubstitutes(HostPrinter& printer);
 // The paper names and ids of the printer's model.
 bool PrinterPapers(HostPrinter& printer, std::vector<std::string>& names, std::vector<WORD>& ids, std::string& error);

@@ -97,10 +97,6 @@ BOOL SendEnhancedColorRaster(PDEV* pdev, SURFOBJ* band, LONG originX, LONG origi
 // table that cannot be read.
 BOOL SendHostRasterBand(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY, std::span<const BYTE> table,
                         BOOL enhanced);
-// The text kept for the band of a colour host raster page, printed over it
-// after the band is sent (the text layer's replay of its deferred records).
-// TRUE when no record is left waiting.
-BOOL PlayBandTextRecords(PDEV* pdev);
 // Where the page lies on the sheet for cursor moves: pages per sheet, the
 // current n-up cell and the printable size.
 PCLNUP BandPageNup(const PDEV* pdev);

@@ -112,6 +112,7 @@ BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
   PDEV* vector = VectorPdev(pso);
   if (vector != nullptr) return VectorStrokePath(vector, ppo, pco, pxo, pbo, plineattrs, mix);
   SURFOBJ* band = PathBand(pso);
+  if (band != nullptr) FlushTextUnderPath(CheckedPdev(pso), ppo, pco, pxo, plineattrs);
   return band != nullptr && EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
 }
 
@@ -120,6 +121,7 @@ BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
   PDEV* vector = VectorPdev(pso);
   if (vector != nullptr) return VectorFillPath(vector, ppo, pco, pbo, mix, flOptions);
   SURFOBJ* band = PathBand(pso);
+  if (band != nullptr) FlushTextUnderPath(CheckedPdev(pso), ppo, pco, nullptr, nullptr);
   return band != nullptr && EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
 
@@ -130,6 +132,7 @@ BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* px
   if (vector != nullptr)
     return VectorStrokeAndFillPath(vector, ppo, pco, pxo, pboStroke, plineattrs, pboFill, mixFill, flOptions);
   SURFOBJ* band = PathBand(pso);
+  if (band != nullptr) FlushTextUnderPath(CheckedPdev(pso), ppo, pco, nullptr, nullptr);
   return band != nullptr && EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
                                                  pptlBrushOrg, mixFill, flOptions);
 }
@@ -141,6 +144,7 @@ BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
   if (IsVectorPdl(pdev))
     return VectorBitBlt(pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  FlushTextUnderRect(pdev, prclTrg, pco);
   if (pdev->psoBand != nullptr && prclTrg != nullptr && TakesGreyShortcut(pdev, psoSrc, psoMask, pco, rop4)) {
     const REALBRUSH* grey = SolidGreyBrush(pbo);
     if (grey != nullptr) return DrawGreyRectangle(pdev, pco, prclTrg, pbo, pptlBrush, grey);
@@ -164,6 +168,7 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
   }
   if (!IsRasterPdl(pdev) && !IsVectorPdl(pdev)) return NotRaster(pdev);
   if (IsVectorPdl(pdev)) return EngEraseSurface(psoDest, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
+  FlushTextUnderRect(pdev, prclDest, pco);
   SURFOBJ* band = InkBand(pdev);
   if (band == nullptr) return FALSE;
   if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) {
@@ -187,6 +192,7 @@ BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
     return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, kRopSource);
   }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  FlushTextUnderRect(pdev, prclDest, pco);
   SURFOBJ* band = InkBand(pdev);
   const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
   return band != nullptr &&
@@ -206,6 +212,7 @@ BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
     return VectorImage(pdev, psoSrc, pco, pxlo, prclDest, prclSrc, rop4 & 0xFF, FALSE, nullptr, TRUE);
   }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
+  FlushTextUnderRect(pdev, prclDest, pco);
   SURFOBJ* band = InkBand(pdev);
   const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
   return band != nullptr && EngStretchBltROP(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,

@@ -16,10 +16,6 @@ BOOL NotYet() {
 
 }  // namespace
 
-BOOL PclTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
-  return NotYet();
-}
-
 BOOL TemfResetPDEV(PDEV*, PDEV*) { return NotYet(); }
 BOOL TemfBitBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                 POINTL*, ROP4) {
@@ -55,9 +51,5 @@ BOOL TemfEndDoc(PDEV*, SURFOBJ*, FLONG) { return NotYet(); }
 void FreeDownloadFontTable(PDEV* pdev) {
   if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
   pdev->pSlotTable = nullptr;
-}
-void FreeTextRecordLists(PDEV* pdev) {
-  pdev->pTextRecords = nullptr;
-  pdev->pTextRecords2 = nullptr;
 }
 

@@ -110,8 +110,26 @@ void FreeDeviceFontList(PDEV* pdev);
 BOOL BuildNupLayout(PDEV* pdev, const PAGEFORMAT* sheet, BYTE* mark);
 // Frees the TrueType download slot table and every font table its slots hold.
 void FreeDownloadFontTable(PDEV* pdev);
-// Frees both lists of deferred text records with their nodes.
+// Frees both lists of deferred text records with their nodes: the band-text
+// fonts with their kept glyph bitmaps, and the kept strings.
 void FreeTextRecordLists(PDEV* pdev);
+// The text kept for the band of a colour host raster page, printed over it
+// after the band is sent (bitmap soft fonts, or the substituted device font).
+// TRUE when no record is left waiting, FALSE when the replay stopped early
+// (a record whose font is missing or that gets no soft-font slot).
+BOOL PlayBandTextRecords(PDEV* pdev);
+// Before a colour host raster page paints over `area` (band coordinates), the
+// kept strings it meets are drawn into the band bitmap, with every earlier
+// string they may overlap, so that the painting order stays right. A string
+// lying strictly inside `spare` (may be NULL) is passed over.
+void FlushOverlappedText(PDEV* pdev, const RECTL* area, const RECTL* spare);
+// FlushOverlappedText for the raster bodies of a colour host raster page
+// (nothing in other languages): over a path's bounds (a stroke spares what
+// lies strictly inside the bounds less its pen width; `plineattrs` NULL for a
+// fill), or over a blit's target; each area first cut to the bounds of a
+// rectangular or complex clip.
+void FlushTextUnderPath(PDEV* pdev, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, const LINEATTRS* plineattrs);
+void FlushTextUnderRect(PDEV* pdev, const RECTL* target, CLIPOBJ* pco);
 
 // Band steps: the band surface of the raster languages (0, or -5 when no band
 // size fits); sending the band drawn (FALSE when it could not be sent); the

@@ -156,7 +156,15 @@ typedef struct _PDEV {
   PVOID pvZeroBlock;         // 0x034 44 zeroed bytes of the private heap
   WORD wCursorX;             // 0x038 last horizontal cursor position sent (0xFFFF unknown)
   WORD wCursorY;             // 0x03A last vertical cursor position sent
-  BYTE unusedBeforePageFormat[0x1C];  // 0x03C
+  // The device-text state kept between DrvTextOut calls.
+  FLOATL aeFontXform[4];     // 0x03C current font transform: M11, M12, M21, M22 (also the PCL XL
+                             //       character transform last sent)
+  WORD wDevFontSize;         // 0x04C size value the current device font was selected with
+  WORD wSymbolSet;           // 0x04E current symbol set: a code-page resource id of SymbolSetTable, 0 none
+  BYTE fXlItalic;            // 0x050 PCL XL simulated italic (CharShear) sent
+  BYTE fXlBold;              // 0x051 PCL XL bold value sent
+  BYTE fPageOverlay;         // 0x052 an overlay or watermark of the UI DLL's request is pending
+  BYTE unusedBeforePageFormat[5];  // 0x053
   PAGEFORMAT pfPage;         // 0x058 pageFormats[0], the page
   PAGEFORMAT pfSheet;        // 0x08E pageFormats[2], the n-up sheet
   WORD wValid;               // 0x0C4
@@ -376,6 +384,11 @@ TVR_PDEV_AT(cPaletteColors, 0x030);
 TVR_PDEV_AT(pvZeroBlock, 0x034);
 TVR_PDEV_AT(wCursorX, 0x038);
 TVR_PDEV_AT(wCursorY, 0x03A);
+TVR_PDEV_AT(aeFontXform, 0x03C);
+TVR_PDEV_AT(wDevFontSize, 0x04C);
+TVR_PDEV_AT(wSymbolSet, 0x04E);
+TVR_PDEV_AT(fXlItalic, 0x050);
+TVR_PDEV_AT(fPageOverlay, 0x052);
 TVR_PDEV_AT(pfPage, 0x058);
 TVR_PDEV_AT(pfSheet, 0x08E);
 TVR_PDEV_AT(wValid, 0x0C4);

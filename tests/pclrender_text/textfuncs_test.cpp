@@ -1,0 +1,231 @@
+// The text services the band-text replay shares, on hand-made device-font
+// lists written at the record's offsets: select strings and the other font
+// strings, size values, the Unicode symbol-set walk and the clipping of
+// glyph runs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "pclrender/ddi/pdev/pjl.h"
+#include "pclrender/text/textout.h"
+#include "tests/pclrender_text/fontquerytest.h"
+#include "tests/pclrender_text/texttest.h"
+
+namespace {
+
+void Put16At(Bytes& list, size_t at, unsigned v) {
+  list[at] = static_cast<BYTE>(v);
+  list[at + 1] = static_cast<BYTE>(v >> 8);
+}
+
+class TextServices : public TextOutTest {
+ protected:
+  void SetUp() override {
+    TextOutTest::SetUp();
+    OpenModel(0, kPdlPcl5Raster);
+    ASSERT_TRUE(DrvStartPage(surface_));
+  }
+  // Puts `list` in place of the PDEV's device fonts, code pages 1 enabled.
+  void UseHandList(const Bytes& list) {
+    if (pdev_->pFontList != nullptr) GlobalFree(pdev_->pFontList);
+    pdev_->pFontList = GlobalAlloc(GPTR, list.size());
+    std::memcpy(pdev_->pFontList, list.data(), list.size());
+    PCLDEVMODE dm{};
+    dm.charSetMask1 = pdev_->charSetMask1 = 1;
+    dm.charSetMask2 = pdev_->charSetMask2 = 0;
+    SetDeviceFontFaceCounts(pdev_, &dm);
+  }
+  // The bytes written into the PDEV's main buffer by `write`.
+  template <typename Write>
+  std::vector<BYTE> Written(Write write) {
+    PCLOUT out;
+    BindPdevOutput(pdev_, &out);
+    FlushAllSpoolBuffers(&out);
+    write(&out);
+    return std::vector<BYTE>(pdev_->pbMain, pdev_->pbMain + pdev_->cbMain);
+  }
+};
+
+TEST_F(TextServices, FontStringsOfEachType) {
+  // Record 1 of the TL 1200 is Arden Mono (the records go by face name), a
+  // resident font with a select string (Roman-8, fixed pitch, typeface
+  // 24582) and no file names.
+  struct Row {
+    const char* name;
+    int type;
+    ULONG index;
+    DWORD length;
+    int result;
+    const char* text;
+  } rows[] = {
+      {"select string as it stands", kFontStringSelect, 0, 80, 1, "\x1B(8U\x1B(s0p0s0b24582T"},
+      {"select string cut to the buffer", kFontStringSelect, 0, 6, 1, "\x1B(8U\x1B"},
+      {"face name", kFontStringFace, 0, 80, 1, "Arden Mono"},
+      {"no metrics file", kFontStringMetrics, 0, 80, 0, ""},
+      {"no download file", kFontStringDownload, 0, 80, 0, ""},
+      {"index past the list", kFontStringSelect, 1000, 80, 0, ""},
+      {"unknown type", 9, 0, 80, 0, ""},
+  };
+  for (const Row& row : rows) {
+    char buffer[80];
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(GetFontSelectString(pdev_, buffer, row.length, row.type, row.index, 1200), row.result) << row.name;
+    EXPECT_STREQ(buffer, row.text) << row.name;
+  }
+}
+
+TEST_F(TextServices, SoftFontWithoutSelectStringIsSelectedByItsListId) {
+  HandFont soft;
+  soft.face = "Soft";
+  Bytes list = HandFontList({soft, soft});
+  Put16At(list, 1280 + 2, 7);                 // list id of record 1
+  Put16At(list, 1280 + 192 + 2, 8);           // list id of record 2
+  Put16At(list, 1280 + 192 + 28, 0);          // record 2 has a download file (the face text)
+  UseHandList(list);
+  const WORD usedBefore = pdev_->wPageFontCount;
+  char buffer[80] = {};
+  // A variable-pitch scalable font: the height, then the selection by id.
+  EXPECT_EQ(GetFontSelectString(pdev_, buffer, sizeof buffer, kFontStringSelect, 0, 1200), 1);
+  EXPECT_STREQ(buffer, "\x1B(s12.00V\x1B(07X");
+  EXPECT_EQ(pdev_->wPageFontCount, usedBefore + 1);
+  // A font with a download file not yet used in the job gets no selection.
+  EXPECT_EQ(GetFontSelectString(pdev_, buffer, sizeof buffer, kFontStringSelect, 1, 1200), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(TextServices, SizeValuesAreQuarterPointsAndCharactersAnInch) {
+  // A hand font of 1000 units an em and an average width of 500 units.
+  UseHandList(HandFontList({HandFont{}}));
+  struct Row {
+    const char* name;
+    double scale;  // device pixels a font unit
+    int measure;
+    LONG value;
+  } rows[] = {
+      {"100-pixel em at 600 dpi is 12 points", 0.1, kFontSizeHeight, 1200},
+      {"11 pixels: 1.32 points round down to 1.25", 0.011, kFontSizeHeight, 125},
+      {"13 pixels: 1.56 points round down to 1.50", 0.013, kFontSizeHeight, 150},
+      {"14 pixels: 1.68 points round up to 1.75", 0.014, kFontSizeHeight, 175},
+      {"50-pixel average width is 12 characters an inch", 0.1, kFontSizePitch, 1200},
+  };
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = DrvQueryFont(reinterpret_cast<DHPDEV>(pdev_), 0, 1, &id);
+  ASSERT_NE(ifi, nullptr);
+  for (const Row& row : rows) {
+    const FLOATL s = static_cast<FLOATL>(row.scale);
+    XFORML m{s, 0, 0, s, 0, 0};
+    FONTOBJ* fo = PlatFontCreateDevice(1, &m, ifi, 600);
+    ASSERT_NE(fo, nullptr);
+    EXPECT_EQ(DeviceFontSizeValue(pdev_, fo, row.measure), row.value) << row.name;
+    EXPECT_EQ(pdev_->aeFontXform[0], s) << row.name;
+    PlatFontDelete(fo);
+  }
+  DrvFree(ifi, id);
+}
+
+TEST_F(TextServices, UnicodeFontPrintsThroughTheEligibleSymbolSets) {
+  // Both code-page masks 0: every table is eligible.
+  HandFont unicode;
+  unicode.charSet = 1;
+  unicode.mask1 = unicode.mask2 = 0;
+  UseHandList(HandFontList({unicode}));
+  pdev_->wSymbolSet = 0;
+  const std::u16string text = u"A\u0391\u0392A";
+  const std::vector<BYTE> bytes = Written([&](PCLOUT* out) {
+    WriteCodesThroughSymbolSets(pdev_, out, 1, reinterpret_cast<const WCHAR*>(text.data()),
+                                static_cast<ULONG>(text.size()));
+  });
+  // A in Windows Latin 1; capital alpha and beta are 0xC1 and 0xC2 of
+  // Windows Greek, which also holds A at 0x41.
+  EXPECT_EQ(bytes, PclBytes("ESC(19U A ESC(9G <xC1> <xC2> A"));
+  EXPECT_EQ(pdev_->wSymbolSet, 6u);
+}
+
+TEST_F(TextServices, UnicodeFontLeavesOutWhatNoEligibleSetHolds) {
+  // Only the Latin 1 code page: the Greek letter has no table.
+  HandFont unicode;
+  unicode.charSet = 1;
+  unicode.mask1 = 0x1;
+  UseHandList(HandFontList({unicode}));
+  const std::u16string text = u"A\u0391B";
+  const std::vector<BYTE> bytes = Written([&](PCLOUT* out) {
+    WriteCodesThroughSymbolSets(pdev_, out, 1, reinterpret_cast<const WCHAR*>(text.data()),
+                                static_cast<ULONG>(text.size()));
+  });
+  EXPECT_EQ(bytes, PclBytes("ESC(19U A B"));
+  // A record outside the list writes nothing.
+  EXPECT_TRUE(Written([&](PCLOUT* out) {
+                WriteCodesThroughSymbolSets(pdev_, out, 5, reinterpret_cast<const WCHAR*>(text.data()), 1);
+              }).empty());
+}
+
+TEST_F(TextServices, GlyphRunsAreCutAtTheClip) {
+  // Fixed pitch: every glyph 500 units, 50 pixels at 0.1; ascender 80 and
+  // descender 20 pixels. Five glyphs at x = 100, 150, ..., 300 on y = 500.
+  HandFont fixed;
+  fixed.pitch = 0x20;
+  UseHandList(HandFontList({fixed}));
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = DrvQueryFont(reinterpret_cast<DHPDEV>(pdev_), 0, 1, &id);
+  ASSERT_NE(ifi, nullptr);
+  struct Row {
+    const char* name;
+    RECTL clip;
+    float m11, m12, m21, m22;
+    bool reversed;  // glyphs from x = 300 down to 100
+    ULONG first, last;
+  } rows[] = {
+      {"inside", {0, 0, 1000, 1000}, 0.1f, 0, 0, 0.1f, false, 1, 5},
+      {"two start left of the clip", {160, 0, 1000, 1000}, 0.1f, 0, 0, 0.1f, false, 3, 5},
+      {"one pixel of slack on the left", {101, 0, 1000, 1000}, 0.1f, 0, 0, 0.1f, false, 1, 5},
+      {"the last two end past the right", {0, 0, 280, 1000}, 0.1f, 0, 0, 0.1f, false, 1, 3},
+      {"one pixel of slack on the right", {0, 0, 349, 1000}, 0.1f, 0, 0, 0.1f, false, 1, 5},
+      {"line below the clip", {0, 600, 1000, 1000}, 0.1f, 0, 0, 0.1f, false, 0, 0},
+      {"line above the clip", {0, 0, 1000, 400}, 0.1f, 0, 0, 0.1f, false, 0, 0},
+      {"descender reaches the clip", {0, 520, 1000, 1000}, 0.1f, 0, 0, 0.1f, false, 1, 5},
+      {"upside down: the right edge starts the run", {0, 0, 260, 1000}, -0.1f, 0, 0, -0.1f, true, 2, 5},
+      {"slanted: from the first inside to the next outside", {140, 0, 260, 1000}, 0.07f, -0.07f, 0.07f, 0.07f, false, 2, 4},
+  };
+  for (const Row& row : rows) {
+    GLYPHPOS pos[5] = {};
+    for (int i = 0; i < 5; ++i)
+      pos[i] = GLYPHPOS{static_cast<HGLYPH>('A' + i), nullptr, POINTL{row.reversed ? 300 - 50 * i : 100 + 50 * i, 500}};
+    XFORML m{row.m11, row.m12, row.m21, row.m22, 0, 0};
+    FONTOBJ* fo = PlatFontCreateDevice(1, &m, ifi, 600);
+    CLIPOBJ* clip = PlatClipCreate(&row.clip, 1);
+    TEXTRUN run{};
+    run.iFirst = 1, run.iLast = 5;
+    ClipGlyphRun(pdev_, clip, pos, 5, fo, nullptr, nullptr, &run);
+    EXPECT_EQ(run.iFirst, row.first) << row.name;
+    EXPECT_EQ(run.iLast, row.last) << row.name;
+    PlatClipDelete(clip);
+    PlatFontDelete(fo);
+  }
+  DrvFree(ifi, id);
+}
+
+TEST_F(TextServices, ClippingCutsTheRectanglesToTheClip) {
+  UseHandList(HandFontList({HandFont{}}));
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = DrvQueryFont(reinterpret_cast<DHPDEV>(pdev_), 0, 1, &id);
+  XFORML m{0.1f, 0, 0, 0.1f, 0, 0};
+  FONTOBJ* fo = PlatFontCreateDevice(1, &m, ifi, 600);
+  const RECTL bounds{160, 0, 1000, 800};
+  CLIPOBJ* clip = PlatClipCreate(&bounds, 1);
+  RECTL opaque{50, 400, 1200, 520};
+  RECTL extra[3] = {{50, 510, 400, 515}, {2000, 510, 2100, 515}, {0, 0, 0, 0}};
+  TEXTRUN run{};
+  ClipGlyphRun(pdev_, clip, nullptr, 0, fo, extra, &opaque, &run);
+  EXPECT_EQ(opaque.left, 160);
+  EXPECT_EQ(opaque.right, 1000);
+  EXPECT_EQ(extra[0].left, 160);
+  EXPECT_EQ(extra[0].right, 400);
+  // Wholly outside: empty, yet the list still ends only at its own end.
+  EXPECT_GE(extra[1].left, extra[1].right);
+  EXPECT_NE(extra[1].left | extra[1].top | extra[1].right | extra[1].bottom, 0);
+  PlatClipDelete(clip);
+  PlatFontDelete(fo);
+  DrvFree(ifi, id);
+}
+
+}  // namespace
