@@ -101,13 +101,14 @@ void PlayFill(SURFOBJ* pso, Reader& in) {
 
 }  // namespace
 
-// Each input is one document of one page; the fonts live for the process.
+// Each input is one document of one page in fonts of its own, so that the
+// glyphs they render go with them.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gPrinter == nullptr) gPrinter = FuzzInstallRenderer("bandtext", kDevice);
   if (size > 4096) return 0;
-  static const std::vector<FONTOBJ*> fonts = {PlatFontCreate("DejaVu Sans", 30, FALSE, FALSE, 0, 300),
-                                              PlatFontCreate("Liberation Serif", 90, TRUE, FALSE, 0, 300),
-                                              PlatFontCreate("Liberation Mono", 20, FALSE, TRUE, 90, 300)};
+  const std::vector<FONTOBJ*> fonts = {PlatFontCreate("DejaVu Sans", 30, FALSE, FALSE, 0, 300),
+                                       PlatFontCreate("Liberation Serif", 90, TRUE, FALSE, 0, 300),
+                                       PlatFontCreate("Liberation Mono", 20, FALSE, TRUE, 90, 300)};
   for (FONTOBJ* f : fonts)
     if (f == nullptr) abort();
   FUZZDEVICE& dev = Device();
@@ -123,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   DrvSendPage(dev.pso);
   DrvEndDoc(dev.pso, 0);
+  for (FONTOBJ* f : fonts) PlatFontDelete(f);
   return 0;
 }

@@ -3,6 +3,7 @@
 // TEXTRECORD of each string in drawing order, and freeing both lists.
 #include "pclrender/text/bandtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,6 +54,7 @@ GLYPHDATA* GlyphBitsOf(FONTOBJ* pfo, HGLYPH hg) {
 std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro) {
   std::vector<GLYPHPOS> glyphs;
   if (pstro->pgp != nullptr) {
+    if (pstro->cGlyphs > kMaxKeptGlyphs) return {};
     glyphs.assign(pstro->pgp, pstro->pgp + pstro->cGlyphs);
     return glyphs;
   }
@@ -64,7 +66,11 @@ std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro) {
     more = STROBJ_bEnumPositionsOnly(pstro, &count, &batch);
     if (batch == nullptr) break;
     if (glyphs.size() + count > kMaxKeptGlyphs) return {};
-    glyphs.insert(glyphs.end(), batch, batch + count);
+    // Grown and copied rather than inserted: a range insert would bring the
+    // standard library's unique iterator objects into the DLL's exports.
+    const size_t at = glyphs.size();
+    glyphs.resize(at + count);
+    std::copy(batch, batch + count, glyphs.begin() + static_cast<std::ptrdiff_t>(at));
   }
   STROBJ_vEnumStart(pstro);
   return glyphs;
