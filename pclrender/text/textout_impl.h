@@ -13,6 +13,10 @@
 inline constexpr WORD kTrueTypeAsGraphics = 1;
 inline constexpr WORD kTrueTypeOutlines = 4;
 
+// Whether a glyph position can be sent as a 16-bit cursor position; glyphs
+// placed outside that range are not printed rather than printed elsewhere.
+inline bool FitsCursor(LONG x, LONG y) { return x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767; }
+
 // The grey of an RGB colour (red in the low byte).
 inline LONG TextGrey(ULONG rgb) {
   return static_cast<LONG>((5 * (rgb & 0xFF) + 9 * ((rgb >> 8) & 0xFF) + 2 * ((rgb >> 16) & 0xFF)) >> 4);

@@ -46,6 +46,7 @@ void XlWinding(PDEV* pdev, PCLOUT* out) {
 // Draws one glyph's outline at `at` and fills it; FALSE when the glyph or
 // its path fails.
 BOOL DrawGlyphOutline(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, CLIPOBJ* pco, HGLYPH hg, POINTL at, ULONG fill) {
+  if (!FitsCursor(at.x, at.y)) return TRUE;  // far outside every page: nothing to draw
   PVOID pv = nullptr;
   if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &hg, &pv) != 1 || pv == nullptr) return FALSE;
   PATHOBJ* ppo = static_cast<GLYPHDATA*>(pv)->gdf.ppo;

@@ -178,11 +178,12 @@ int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONT
   };
   if (each) {
     for (ULONG i = first; i <= last; ++i) {
+      if (!FitsCursor(pos[i - 1].ptl.x, pos[i - 1].ptl.y + pdev->wBandTop)) continue;
       place(i);
       PutDeviceCode(pdev, out, run->wRecord, form, codes[i - first], &st);
       after();
     }
-  } else {
+  } else if (FitsCursor(pos[first - 1].ptl.x, pos[first - 1].ptl.y + pdev->wBandTop)) {
     place(first);
     for (ULONG i = first; i <= last; ++i) PutDeviceCode(pdev, out, run->wRecord, form, codes[i - first], &st);
     after();

@@ -79,7 +79,7 @@ void UnicodeRuns(PDEV* pdev, const DEVFONTVIEW& font, const std::vector<WCHAR>& 
       if (byte < 0) continue;
       runs->push_back(XlRun{SymbolSetTable[entry].pclValue, {}});
     }
-    runs->back().glyphs.push_back(XlGlyph{p.ptl.x, p.ptl.y, static_cast<WORD>(byte)});
+    if (FitsCursor(p.ptl.x, p.ptl.y)) runs->back().glyphs.push_back(XlGlyph{p.ptl.x, p.ptl.y, static_cast<WORD>(byte)});
   }
 }
 
@@ -92,6 +92,7 @@ void RecordRun(const DEVFONTVIEW& font, const std::vector<WCHAR>& chars, const G
                                          : (run->fSubstituted ? GetACP() : 0u);
   for (size_t i = 0; i < chars.size(); ++i) {
     const GLYPHPOS& p = pos[first - 1 + i];
+    if (!FitsCursor(p.ptl.x, p.ptl.y)) continue;
     WORD code = static_cast<WORD>(chars[i] & 0xFF);
     if (cp != 0) {
       BYTE b[2];

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "decode_xl.h"
+#include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/text/textout.h"
 #include "tests/pclrender_text/texttest.h"
 
@@ -212,11 +213,21 @@ TEST_F(TextRoutes, OutsideInputIsRefusedBeforeItIsUsed) {
       EXPECT_EQ(EngGetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
     }
   }
+  // A glyph placed past the 16-bit cursor range is left out, not wrapped
+  // round onto the page; the glyph after it prints.
+  fo->iFace = face;
+  const std::vector<POINTL> far = {{0x7FFFFFF0, 400}, {300, 400}};
+  EXPECT_TRUE(Draw(String(fo, u"Tx", Codes(u"Tx"), far), fo));
   // Once the job's output has ended nothing more is written.
+  PCLOUT out;
+  BindPdevOutput(pdev_, &out);
+  FlushAllSpoolBuffers(&out);
   fo->iFace = face;
   pdev_->sOutputState = 0;
   EXPECT_FALSE(Draw(so, fo));
-  EXPECT_EQ(Count(Texts(), "T"), 0u);
+  const Items texts = Texts();
+  EXPECT_EQ(Count(texts, "T"), 0u);
+  EXPECT_EQ(From(texts, "ESC*p300X", 3), (Items{"ESC*p300X", "ESC*p400Y", "x"}));
 }
 
 }  // namespace
