@@ -81,8 +81,8 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-BOOL DrawTurned(tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text, size_t count,
-                const RECT& box, const INT* dx);
+BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text,
+                size_t count, const RECT& box, const INT* dx);
 
 // Draws the run with its top-left (or as the alignment says) at the logical
 // point, within `clip` (device coordinates) when given.
@@ -99,7 +99,7 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
       turnedBox = RECT{std::max(turnedBox.left, clip->left), std::max(turnedBox.top, clip->top),
                        std::min(turnedBox.right, clip->right), std::min(turnedBox.bottom, clip->bottom)};
     }
-    const BOOL drawn = DrawTurned(d, *target, r, x, y, text, count, turnedBox, dx);
+    const BOOL drawn = DrawTurned(dc, d, *target, r, x, y, text, count, turnedBox, dx);
     tvr::GdiSyncDib(*target);
     return drawn;
   }
@@ -155,8 +155,8 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
 // (counter-clockwise, y downwards) from the reference point, which the
 // alignment places on the turned cell as on an upright one; an opaque
 // background fills the turned cell.
-BOOL DrawTurned(tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text, size_t count,
-                const RECT& box, const INT* dx) {
+BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text,
+                size_t count, const RECT& box, const INT* dx) {
   const double angle = r.escapement * 3.14159265358979323846 / 1800.0;
   const double c = std::cos(angle), s = std::sin(angle);
   const PlatGlyphXform turned{r.em * c, -r.em * s, -r.em * s, -r.em * c};
@@ -171,6 +171,9 @@ BOOL DrawTurned(tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x,
   else if ((align & TA_BOTTOM) != 0) down = -r.descent;
   const double ox = x + d->s.origin.x + along * c + down * s;
   const double oy = y + d->s.origin.y - along * s + down * c;
+  // A printer context hears the run at its baseline origin, as an upright one.
+  tvr::PrintDcText(dc, static_cast<int>(std::lround(ox)) - d->s.origin.x, static_cast<int>(std::lround(oy)) - d->s.origin.y,
+                   text, count, static_cast<int>(std::lround(r.em)));
   auto put = [&](int px, int py, COLORREF colour) {
     if (px < box.left || px >= box.right || py < box.top || py >= box.bottom) return;
     target.pixels[static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(px)] =

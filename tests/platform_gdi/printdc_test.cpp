@@ -83,6 +83,33 @@ TEST_F(PrintDcTest, HooksReceiveEachCallUntilUnbound) {
   DeleteDC(dc);
 }
 
+// A run in a turned font reaches the hook too (a stamp across the page is
+// one), at its baseline origin: with TA_BASELINE that is the point given.
+TEST_F(PrintDcTest, TurnedTextReachesTheHook) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 200);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  Recorder r;
+  const PLATPRINTERHOOKS hooks = {Escape, Start, End, Reset, Text};
+  ASSERT_TRUE(PlatSetPrinterHooks(dc, &hooks, &r));
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  lf.lfEscapement = 450;
+  std::u16string face = u"DejaVu Sans";
+  face.copy(lf.lfFaceName, face.size());
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextAlign(dc, TA_BASELINE);
+  EXPECT_TRUE(TextOutW(dc, 50, 150, u"Stamp", 5));
+  EXPECT_EQ(r.text, u"Stamp");
+  EXPECT_EQ(r.baseline, 150);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST_F(PrintDcTest, AMissingHookFailsItsCall) {
   HDC dc = CreateCompatibleDC(nullptr);
   Recorder r;
