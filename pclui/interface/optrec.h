@@ -10,16 +10,6 @@
 #include "pclui/interface/pcluidata.h"
 #include "win/windows.h"
 
-// The head of every record: size, option type, the refresh tag of the model
-// table, and the changed flag that pages set and RefreshProc clears.
-typedef struct _OPTRECHEAD {
-  WORD size;
-  WORD type;
-  BYTE tag;
-  BYTE changed;
-} OPTRECHEAD;
-static_assert(sizeof(OPTRECHEAD) == 6 && offsetof(OPTRECHEAD, changed) == 5);
-
 inline constexpr WORD kOptTypeCount = 124;
 inline constexpr WORD kOptHeaderType = 65;
 inline constexpr WORD kOptHeaderSize = 1532;
