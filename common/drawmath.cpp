@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "win/window.h"
+
 namespace {
 
 // sin(k degrees) * 10000 rounded, k = 0..90.
@@ -79,4 +81,17 @@ void ApplyTransfer(LOGPALETTE* palette, PALETTETRANSFER transfer) {
     e.peGreen = static_cast<BYTE>(out >> 8);
     e.peBlue = static_cast<BYTE>(out);
   }
+}
+
+bool RealiseWindowPalette(HWND window, HPALETTE palette, BOOL background) {
+  if (palette == nullptr) return false;
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return false;
+  HPALETTE old = SelectPalette(dc, palette, background);
+  const UINT changed = RealizePalette(dc);
+  if (old != nullptr) SelectPalette(dc, old, TRUE);
+  ReleaseDC(window, dc);
+  const bool any = changed != 0 && changed != static_cast<UINT>(GDI_ERROR);
+  if (any) InvalidateRect(window, nullptr, TRUE);
+  return any;
 }

@@ -1,6 +1,7 @@
 // Integer trigonometry and small drawing computations shared by the UI
 // DLLs: the sine of whole degrees, the line metrics of a miniature page, the
-// escapement of a diagonal and a colour transfer over a palette.
+// escapement of a diagonal, a colour transfer over a palette and the
+// realising of a window's palette.
 #pragma once
 
 #include "win/gdi.h"
@@ -30,3 +31,8 @@ typedef DWORD (*PALETTETRANSFER)(DWORD rgb);
 // Runs each of the palette's palNumEntries entries, in order, through
 // `transfer` (red in bits 16-23, green 8-15, blue 0-7); the flags stay.
 void ApplyTransfer(LOGPALETTE* palette, PALETTETRANSFER transfer);
+
+// Realises `palette` in a DC of `window` (as a background palette when
+// `background`); true when entries changed, and then the window is
+// invalidated with erase so that it repaints in the new colours.
+bool RealiseWindowPalette(HWND window, HPALETTE palette, BOOL background);

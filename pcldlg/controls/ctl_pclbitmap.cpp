@@ -86,15 +86,7 @@ LRESULT Recolour(HWND window, PALETTETRANSFER transfer) {
 bool Realise(HWND window, BOOL background) {
   PCLBITMAPSTATE* s = State(window);
   if (s == nullptr || s->palette == nullptr) return false;
-  HDC dc = GetDC(window);
-  if (dc == nullptr) return false;
-  HPALETTE old = SelectPalette(dc, s->palette, background);
-  const UINT changed = RealizePalette(dc);
-  if (old != nullptr) SelectPalette(dc, old, TRUE);
-  ReleaseDC(window, dc);
-  const bool any = changed != 0 && changed != static_cast<UINT>(GDI_ERROR);
-  if (any) InvalidateRect(window, nullptr, TRUE);
-  return any;
+  return RealiseWindowPalette(window, s->palette, background);
 }
 
 // Draws `source` (w x h) at (x, y) so that its pixels of `transparent` show
