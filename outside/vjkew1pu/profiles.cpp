@@ -3,8 +3,6 @@
 // <n>.bin with the DCD block), so they outlive the DLL between calls; every
 // call is one line of VJKEW1PU.txt, and VJKEW1PU-prof.txt scripts answers
 // (see README.md).
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "byteorder.h"
+#include "outside/support/profilefiles.h"
 #include "outside/support/statelog.h"
 #include "win/plat.h"
 #include "win/windows.h"
@@ -34,11 +33,9 @@ std::string TextAt(const BYTE* record, size_t at) {
   return text != nullptr ? text : "(null)";
 }
 
-std::string Folder() { return std::string(PlatStateDir()) + "/vjkew1pu-profiles"; }
+constexpr char kProfileFolder[] = "vjkew1pu-profiles";
 std::string PathOf(DWORD number, const char* extension) {
-  char name[32];
-  snprintf(name, sizeof(name), "/%lu%s", static_cast<unsigned long>(number), extension);
-  return Folder() + name;
+  return SavedProfilePath(kProfileFolder, number, extension);
 }
 
 // The value the script file gives `key` ("<key> <number>" lines); false
@@ -56,60 +53,17 @@ bool Scripted(const char* key, DWORD* value) {
   return false;
 }
 
-std::string Hex(const BYTE* record, size_t size) {
-  std::string out;
-  char byte[4];
-  for (size_t i = 0; i < size; ++i) {
-    snprintf(byte, sizeof(byte), "%02X", record[i]);
-    out += byte;
-  }
-  return out;
-}
-
 void Record(const char* exportName, const BYTE* record, size_t size, const std::string& strings, DWORD result) {
   char answer[12];
   snprintf(answer, sizeof(answer), "%lu", static_cast<unsigned long>(result));
-  AppendStateLine(kCallFile, {exportName, Hex(record, size).c_str(), strings.c_str(), answer});
+  AppendStateLine(kCallFile, {exportName, HexBytes(record, size).c_str(), strings.c_str(), answer});
 }
 
-struct Profile {
-  DWORD number = 0;
-  DWORD flags = 0;
-  std::string name;
-  std::string block;
-};
+using Profile = SavedProfile;
 
-bool Load(DWORD number, Profile* profile) {
-  std::ifstream info(PathOf(number, ".txt"));
-  if (!info) return false;
-  profile->number = number;
-  info >> profile->flags;
-  info.ignore(1);
-  std::getline(info, profile->name);
-  profile->block.clear();
-  FILE* data = fopen(PathOf(number, ".bin").c_str(), "rb");
-  if (data == nullptr) return true;
-  char chunk[4096];
-  for (size_t got; (got = fread(chunk, 1, sizeof(chunk), data)) > 0;) profile->block.append(chunk, got);
-  fclose(data);
-  return true;
-}
-
-void Store(const Profile& profile) {
-  mkdir(Folder().c_str(), 0777);
-  std::ofstream(PathOf(profile.number, ".txt")) << profile.flags << "\n" << profile.name << "\n";
-  std::ofstream data(PathOf(profile.number, ".bin"), std::ios::binary | std::ios::trunc);
-  data.write(profile.block.data(), static_cast<std::streamsize>(profile.block.size()));
-}
-
-std::vector<Profile> All() {
-  std::vector<Profile> profiles;
-  for (DWORD number = 1; number < 1000; ++number) {
-    Profile profile;
-    if (Load(number, &profile)) profiles.push_back(profile);
-  }
-  return profiles;
-}
+bool Load(DWORD number, Profile* profile) { return LoadSavedProfile(kProfileFolder, number, profile); }
+void Store(const Profile& profile) { StoreSavedProfile(kProfileFolder, profile); }
+std::vector<Profile> All() { return AllSavedProfiles(kProfileFolder); }
 
 void PutId(BYTE* at, DWORD number) {
   Put32Le(at, number);
@@ -145,7 +99,7 @@ TVR_EXPORT DWORD WINAPI WritePerProfile(BYTE* record) {
   Profile profile;
   profile.number = 1;
   for (const Profile& other : All()) profile.number = other.number + 1;
-  profile.flags = Get32Le(record + 8);
+  profile.word = Get32Le(record + 8);
   profile.name = TextAt(record, 84);
   if (block != nullptr) profile.block.assign(reinterpret_cast<const char*>(block), size);
   Store(profile);
@@ -168,7 +122,7 @@ TVR_EXPORT DWORD WINAPI EnumPerProfs(BYTE* record) {
     BYTE entry[96] = {};
     Put32Le(entry, sizeof(entry));
     Put32Le(entry + 4, 1);
-    Put32Le(entry + 8, profile.flags);
+    Put32Le(entry + 8, profile.word);
     PutId(entry + 12, profile.number);
     Put32Le(entry + 80, static_cast<DWORD>(reinterpret_cast<uintptr_t>(profile.name.c_str())));
     if (callback != nullptr && callback(context, entry) != 0) break;

@@ -3,8 +3,6 @@
 // <number>.bin with the block), so they outlive the DLL between calls; every
 // call is one line of vjkew2pu.txt, and vjkew2pu-fail.txt makes an export
 // answer a chosen result (see README.md).
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/support/profilefiles.h"
 #include "outside/support/statelog.h"
 #include "win/plat.h"
 #include "win/windows.h"
@@ -44,17 +43,11 @@ std::string Text(const BYTE* record, size_t offset) {
   return text != nullptr ? text : "(null)";
 }
 
-// A profile's file name: its number and `extension` (std::to_string would
-// make the DLL export a library table).
-std::string FileName(DWORD number, const char* extension) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%lu%s", static_cast<unsigned long>(number), extension);
-  return name;
-}
-
-std::string Folder() { return std::string(PlatStateDir()) + "/vjkew2pu-profiles"; }
+constexpr char kProfileFolder[] = "vjkew2pu-profiles";
 // The host path of profile `number`'s file of `extension`.
-std::string PathOf(DWORD number, const char* extension) { return Folder() + "/" + FileName(number, extension); }
+std::string PathOf(DWORD number, const char* extension) {
+  return SavedProfilePath(kProfileFolder, number, extension);
+}
 
 // The result vjkew2pu-fail.txt sets for `name` ("<export> <result>" lines);
 // false when the export is to work.
@@ -70,56 +63,11 @@ bool ScriptedFailure(const char* name, DWORD* result) {
   return false;
 }
 
-// The whole record as hexadecimal bytes, for the call line.
-std::string Hex(const BYTE* record, size_t size) {
-  std::string out;
-  char byte[4];
-  for (size_t i = 0; i < size; ++i) {
-    std::snprintf(byte, sizeof byte, "%02X", record[i]);
-    out += byte;
-  }
-  return out;
-}
+using Profile = SavedProfile;
 
-struct Profile {
-  DWORD number = 0;
-  DWORD kind = 0;
-  std::string name;
-  std::string block;  // the bytes of the DCD block
-};
-
-bool LoadProfile(DWORD number, Profile* profile) {
-  std::ifstream info(PathOf(number, ".txt"));
-  if (!info) return false;
-  profile->number = number;
-  info >> profile->kind;
-  info.ignore(1);
-  std::getline(info, profile->name);
-  profile->block.clear();
-  FILE* data = std::fopen(PathOf(number, ".bin").c_str(), "rb");
-  if (data == nullptr) return true;
-  BYTE chunk[4096];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, data)) > 0;)
-    profile->block.append(reinterpret_cast<const char*>(chunk), got);
-  std::fclose(data);
-  return true;
-}
-
-void StoreProfile(const Profile& profile) {
-  mkdir(Folder().c_str(), 0777);
-  std::ofstream(PathOf(profile.number, ".txt")) << profile.kind << "\n" << profile.name << "\n";
-  std::ofstream data(PathOf(profile.number, ".bin"), std::ios::binary | std::ios::trunc);
-  data.write(profile.block.data(), static_cast<std::streamsize>(profile.block.size()));
-}
-
-std::vector<Profile> AllProfiles() {
-  std::vector<Profile> profiles;
-  for (DWORD number = 1; number < 1000; ++number) {
-    Profile p;
-    if (LoadProfile(number, &p)) profiles.push_back(p);
-  }
-  return profiles;
-}
+bool LoadProfile(DWORD number, Profile* profile) { return LoadSavedProfile(kProfileFolder, number, profile); }
+void StoreProfile(const Profile& profile) { StoreSavedProfile(kProfileFolder, profile); }
+std::vector<Profile> AllProfiles() { return AllSavedProfiles(kProfileFolder); }
 
 // The profile of a 16-byte id: its first word is the number, the rest zero.
 bool ProfileOfId(const BYTE* id, Profile* profile) {
@@ -133,7 +81,7 @@ LONG Offer(const Profile& p, const char* printer, ENUMCALLBACK callback, LPVOID 
   BYTE entry[96] = {};
   SetWord(entry, 0, sizeof entry);
   SetWord(entry, 4, 1);
-  SetWord(entry, 8, p.kind);
+  SetWord(entry, 8, p.word);
   SetWord(entry, 12, p.number);
   SetPointer(entry, 68, printer);
   SetPointer(entry, 80, p.name.c_str());
@@ -150,7 +98,7 @@ DWORD WriteProfile(BYTE* record) {
   Profile p;
   p.number = 1;
   for (const Profile& other : AllProfiles()) p.number = other.number + 1;
-  p.kind = Word(record, 8);
+  p.word = Word(record, 8);
   p.name = Pointer<const char>(record, 84) != nullptr ? Pointer<const char>(record, 84) : "";
   p.block.assign(reinterpret_cast<const char*>(block), size);
   StoreProfile(p);
@@ -211,11 +159,11 @@ DWORD EnumProfiles(const BYTE* record, bool specific) {
   LONG result = 0;
   if (specific) {
     Profile p;
-    if (!ProfileOfId(record + 16, &p) || !Selected(p.kind, selector)) return kNotFound;
+    if (!ProfileOfId(record + 16, &p) || !Selected(p.word, selector)) return kNotFound;
     return static_cast<DWORD>(Offer(p, printer, call, data));
   }
   for (const Profile& p : AllProfiles())
-    if (Selected(p.kind, selector)) result = Offer(p, printer, call, data);
+    if (Selected(p.word, selector)) result = Offer(p, printer, call, data);
   return static_cast<DWORD>(result);
 }
 
@@ -223,7 +171,7 @@ DWORD EnumProfiles(const BYTE* record, bool specific) {
 // `work`; logs the call with the record as it came in.
 template <typename Work>
 DWORD Run(const char* name, BYTE* record, size_t size, const std::string& texts, Work work) {
-  const std::string before = record != nullptr ? Hex(record, size) : std::string("(null)");
+  const std::string before = record != nullptr ? HexBytes(record, size) : std::string("(null)");
   DWORD result = ERROR_INVALID_PARAMETER;
   if (!ScriptedFailure(name, &result) && record != nullptr) result = work(record);
   char answer[16];
