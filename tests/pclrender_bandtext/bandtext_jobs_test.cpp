@@ -13,6 +13,7 @@
 #include "decode_tiles.h"
 #include "pclrender/device/halftone_host.h"
 #include "printed.h"
+#include "tests/support/chrlevel.h"
 #include "tools/tvrprint/host.h"
 
 namespace {
@@ -21,23 +22,6 @@ constexpr long kDpi = 600;
 // A5 portrait at 600 dpi: the printable area of 3256 x 4720 pixels starts
 // 120 pixels in from the sheet's left and top edges.
 constexpr long kPageWidth = 3256, kPageHeight = 4720, kMargin = 120;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The 2-bit level of the default table for `rgb` at page pixel (x, y), read
-// from the table's bytes as the format lays them out.
-uint8_t RuleLevel(const uint8_t* rgb, long x, long y) {
-  const std::span<const BYTE> t = DefaultHostRasterTable();
-  const long cell = (y % 16) * 12 + x % 12;
-  const long dark = 255 - ((5 * rgb[0] + 9 * rgb[1] + 2 * rgb[2]) >> 4);
-  const long base = t[2 + static_cast<size_t>(cell)];
-  if (dark < base) return 0;
-  const size_t at = 2 + 384 + t[2 + 192 + static_cast<size_t>(cell)];
-  return dark - base < t[at] ? t[at + 1 + static_cast<size_t>(dark - base)] : 3;
-}
 
 // Text in two faces and sizes, one line across many band edges' worth of
 // rows, and a string that a green fill drawn after it covers in part.
@@ -91,7 +75,7 @@ TEST_P(TextJobs, SoftFontTextIsThePreviewsTextAndTheRestItsHalftone) {
   std::string error;
   ASSERT_EQ(PrintTextPage(out_, c.memory, 0, o, error), kExitOk) << error;
   ASSERT_TRUE(error.empty()) << error;
-  const std::vector<uint8_t> job = ReadFile(o.output);
+  const std::vector<uint8_t> job = ReadWholeFile(o.output);
   const TileStream tiles = DecodeTileStream(job, kPageWidth, kPageHeight, kDpi, 2);
   for (const std::string& f : tiles.faults) ADD_FAILURE() << f;
   ASSERT_EQ(tiles.pages.size(), 1u);
@@ -121,7 +105,7 @@ TEST_P(TextJobs, SoftFontTextIsThePreviewsTextAndTheRestItsHalftone) {
       }
       // Black in the preview but no soft-font ink: text that went into the band.
       if (px[0] == 0 && px[1] == 0 && px[2] == 0) ++covered;
-      if (got.At(x, y) != RuleLevel(px, x, y) && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      if (got.At(x, y) != DefaultTableLevel(px, x, y) && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
     }
   }
   EXPECT_GT(textPixels, 10000);
@@ -149,7 +133,7 @@ TEST_F(JobFolder, SubstitutedTextPrintsAsDeviceTextAfterTheBand) {
   std::string error;
   ASSERT_EQ(PrintTextPage(out_, 80000000, 1, o, error), kExitOk) << error;
   ASSERT_TRUE(error.empty()) << error;
-  const std::vector<uint8_t> job = ReadFile(o.output);
+  const std::vector<uint8_t> job = ReadWholeFile(o.output);
   std::string text;
   for (const PclItem& item : DecodePcl(job).items)
     if (item.kind == PclKind::Text) text += item.text;

@@ -12,6 +12,7 @@
 #include "decode_tiles.h"
 #include "pclrender/device/halftone_host.h"
 #include "printed.h"
+#include "tests/support/chrlevel.h"
 #include "tools/tvrprint/host.h"
 
 namespace {
@@ -20,23 +21,6 @@ constexpr long kDpi = 600;
 // A5 portrait at 600 dpi: the printable area of 3256 x 4720 pixels starts
 // 120 pixels in from the sheet's left and top edges.
 constexpr long kPageWidth = 3256, kPageHeight = 4720, kMargin = 120;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The 2-bit level of the default table for `rgb` at page pixel (x, y), read
-// from the table's bytes as the format lays them out.
-uint8_t RuleLevel(const uint8_t* rgb, long x, long y) {
-  const std::span<const BYTE> t = DefaultHostRasterTable();
-  const long cell = (y % 16) * 12 + x % 12;
-  const long dark = 255 - ((5 * rgb[0] + 9 * rgb[1] + 2 * rgb[2]) >> 4);
-  const long base = t[2 + static_cast<size_t>(cell)];
-  if (dark < base) return 0;
-  const size_t at = 2 + 384 + t[2 + 192 + static_cast<size_t>(cell)];
-  return dark - base < t[at] ? t[at + 1 + static_cast<size_t>(dark - base)] : 3;
-}
 
 struct JobCase {
   const char* name;
@@ -75,7 +59,7 @@ TEST_P(ColourJobs, LevelsAreTheHalftoneOfThePreview) {
   std::string error;
   ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
   EXPECT_EQ(result.language, "colour host raster");
-  const TileStream s = DecodeTileStream(ReadFile(o.output), kPageWidth, kPageHeight, kDpi, 2);
+  const TileStream s = DecodeTileStream(ReadWholeFile(o.output), kPageWidth, kPageHeight, kDpi, 2);
   for (const std::string& f : s.faults) ADD_FAILURE() << f;
   ASSERT_EQ(s.pages.size(), static_cast<size_t>(result.pages));
   for (int page = 0; page < result.pages; ++page) {
@@ -89,7 +73,7 @@ TEST_P(ColourJobs, LevelsAreTheHalftoneOfThePreview) {
     for (long y = 0; y < kPageHeight; ++y) {
       const uint8_t* row = want.rows[static_cast<size_t>(y)].data();
       for (long x = 0; x < kPageWidth; ++x) {
-        const uint8_t level = RuleLevel(row + x * 3, x, y);
+        const uint8_t level = DefaultTableLevel(row + x * 3, x, y);
         inked += level != 0;
         twice += got.CoveredAt(x, y) > 1;
         if (got.At(x, y) != level && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
@@ -116,13 +100,13 @@ TEST_F(JobFolder, ColourSampleJobPrintsInColourHostRaster) {
   std::string error;
   ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
   EXPECT_EQ(result.language, "colour host raster");
-  const TileStream s = DecodeTileStream(ReadFile(o.output), kPageWidth, kPageHeight, kDpi, 2);
+  const TileStream s = DecodeTileStream(ReadWholeFile(o.output), kPageWidth, kPageHeight, kDpi, 2);
   EXPECT_FALSE(s.tiles.empty()) << "the page goes out as tiles";
   // Asked for by name, PCL 5 stays PCL 5 RGB raster.
   o.language = "pcl5";
   ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
   EXPECT_EQ(result.language, "PCL 5 colour");
-  EXPECT_TRUE(DecodeTileStream(ReadFile(o.output), kPageWidth, kPageHeight, kDpi, 2).tiles.empty());
+  EXPECT_TRUE(DecodeTileStream(ReadWholeFile(o.output), kPageWidth, kPageHeight, kDpi, 2).tiles.empty());
 }
 
 }  // namespace
