@@ -8,6 +8,7 @@
 
 #include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/text/textout.h"
+#include "pclrender/text/textout_impl.h"
 #include "tests/pclrender_text/fontquerytest.h"
 #include "tests/pclrender_text/texttest.h"
 
@@ -157,6 +158,55 @@ TEST_F(TextServices, UnicodeFontLeavesOutWhatNoEligibleSetHolds) {
   EXPECT_TRUE(Written([&](PCLOUT* out) {
                 WriteCodesThroughSymbolSets(pdev_, out, 5, reinterpret_cast<const WCHAR*>(text.data()), 1);
               }).empty());
+}
+
+TEST_F(TextServices, SlantedUnicodeTextMovesTheCursorOnByEachCharacter) {
+  // A fixed-pitch Unicode record of 1000 units an em, every character 500
+  // units wide: 50 pixels at 0.1 pixel a unit.
+  HandFont unicode;
+  unicode.charSet = 1;
+  unicode.pitch = 0x20;
+  unicode.mask1 = 0x1;
+  UseHandList(HandFontList({unicode}));
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = DrvQueryFont(reinterpret_cast<DHPDEV>(pdev_), 0, 1, &id);
+  ASSERT_NE(ifi, nullptr);
+  ifis_.push_back(ifi);
+  struct Row {
+    const char* name;
+    float m11, m12, m21, m22;
+    std::vector<BYTE> expected;
+  } rows[] = {
+      // Turned 30 degrees counter-clockwise (no print direction: the printer
+      // prints along x): after "A" its cursor stands at 300 + 50, where "B"
+      // is placed, so only B's y is sent; C at 500 is moved to.
+      {"slanted", 0.0866025f, -0.05f, 0.05f, 0.0866025f,
+       PclBytes("ESC*p300X ESC*p400Y ESC(19U A ESC*p371Y B ESC*p500X ESC*p300Y C")},
+      // Upright text keeps the position it last sent.
+      {"upright", 0.1f, 0, 0, 0.1f,
+       PclBytes("ESC*p300X ESC*p400Y ESC(19U A ESC*p350X ESC*p371Y B ESC*p500X ESC*p300Y C")},
+  };
+  for (const Row& row : rows) {
+    XFORML m{row.m11, row.m12, row.m21, row.m22, 0, 0};
+    FONTOBJ* fo = PlatFontCreateDevice(1, &m, ifi, 600);
+    ASSERT_NE(fo, nullptr) << row.name;
+    fonts_.push_back(fo);
+    DeviceFontSizeValue(pdev_, fo, kFontSizeHeight);  // makes the transform the current one
+    const std::vector<POINTL> line = {{300, 400}, {350, 371}, {500, 300}};
+    STROBJ* so = String(fo, u"ABC", Codes(u"ABC"), line);
+    ASSERT_NE(so, nullptr) << row.name;
+    GLYPHPOS pos[3] = {};
+    for (int i = 0; i < 3; ++i) pos[i] = GLYPHPOS{static_cast<HGLYPH>('A' + i), nullptr, line[i]};
+    TEXTRUN run{};
+    run.wRecord = 1;
+    run.fDeviceRequest = 1;
+    pdev_->wSymbolSet = 0;
+    pdev_->wCursorX = pdev_->wCursorY = 0xFFFF;
+    const std::vector<BYTE> bytes = Written([&](PCLOUT* out) {
+      EXPECT_EQ(WritePclText(pdev_, out, 3, pos, fo, so, &run, 1, 3), 1) << row.name;
+    });
+    EXPECT_EQ(bytes, row.expected) << row.name;
+  }
 }
 
 TEST_F(TextServices, GlyphRunsAreCutAtTheClip) {
