@@ -23,6 +23,8 @@ constexpr ULONG kNoSolidColour = 0xFFFFFFFF;
 constexpr DWORD kTextBufferFull = 0xFBFF;
 constexpr WORD kUnknownWord = 0xFFFF;
 constexpr ULONG kBlack = 0;
+// PCL XL paint transfer mode: the text and its boxes paint opaquely.
+constexpr DWORD kXlTxOpaque = 0;
 
 BOOL InvalidParameter() {
   EngSetLastError(ERROR_INVALID_PARAMETER);
@@ -123,8 +125,7 @@ std::vector<RECTL> CopyExtra(const RECTL* prclExtra) {
 void FillTextRectangle(PDEV* pdev, PCLOUT* out, CLIPOBJ* pco, const RECTL& r) {
   if (IsEmptyRect(&r)) return;
   if (pdev->bPdl == kPdlPclXl) {
-    XlUByteAttr(out, XLATTR_TxMode, 0);
-    XlOperator(out, XLOP_SetPaintTxMode);
+    SetXlPatternTx(pdev, out, kXlTxOpaque);
     if (pdev->xl.dwPenSource != kBrushNothing) {
       XlUByteAttr(out, XLATTR_NullPen, 0);
       XlOperator(out, XLOP_SetPenSource);
@@ -230,8 +231,7 @@ void SelectTextColor(PDEV* pdev, PCLOUT* out, ULONG rgb, const RECTL* prclExtra)
     DitherColourCell(&setup, rgb, brush.ajDither);
   }
   if (pdev->bPdl == kPdlPclXl) {
-    XlUByteAttr(out, XLATTR_TxMode, 0);
-    XlOperator(out, XLOP_SetPaintTxMode);
+    SetXlPatternTx(pdev, out, kXlTxOpaque);
     if (colour) SelectHpglColorBrush(pdev, out, &brush, FALSE, 0xF0F0);
     else SelectHpglBrush(pdev, out, &brush, FALSE, 0xF0F0);
     return;

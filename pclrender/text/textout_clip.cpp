@@ -103,6 +103,40 @@ void ClipRunSlanted(const RECTL& b, const GLYPHPOS* pos, TEXTRUN* run) {
   run->iLast = i;
 }
 
+// The run on an n-up sheet: the clip bounds, the glyph positions and the
+// extents in the sheet's pixels, placed and scaled as the cursor moves place
+// them into the page's cell, so that the glyphs are measured against the clip
+// where they print. A clip reaching the page's bottom reaches the sheet's.
+struct SheetRun {
+  RECTL bounds{};
+  std::vector<GLYPHPOS> pos;
+};
+
+LONG OntoSheet(LONG v, LONG cell, LONG printable, LONG origin) { return MulDiv(v, cell, printable) + origin; }
+
+bool MapRunOntoSheet(PDEV* pdev, const RECTL& b, const GLYPHPOS* pos, ULONG count, RunExtents* e,
+                     bool vertical, SheetRun* sheet) {
+  const PCLNUP nup = TextNup(pdev);
+  const LONG pw = nup.lPrintableWidth, ph = nup.lPrintableHeight, cw = nup.lCellWidth, ch = nup.lCellHeight;
+  if (pw <= 0 || ph <= 0 || cw <= 0 || ch <= 0) return false;
+  sheet->bounds.left = OntoSheet(b.left, cw, pw, nup.lCellLeft);
+  sheet->bounds.right = OntoSheet(b.right, cw, pw, nup.lCellLeft);
+  sheet->bounds.top = OntoSheet(b.top, ch, ph, nup.lCellTop);
+  sheet->bounds.bottom = b.bottom == ph ? pdev->pfSheet.printableLength : OntoSheet(b.bottom, ch, ph, nup.lCellTop);
+  sheet->pos.assign(pos, pos + count);
+  for (GLYPHPOS& g : sheet->pos) {
+    g.ptl.x = OntoSheet(g.ptl.x, cw, pw, nup.lCellLeft);
+    g.ptl.y = OntoSheet(g.ptl.y, ch, ph, nup.lCellTop);
+  }
+  if (e == nullptr) return true;
+  const LONG alongCell = vertical ? ch : cw, alongPage = vertical ? ph : pw;
+  const LONG acrossCell = vertical ? cw : ch, acrossPage = vertical ? pw : ph;
+  for (LONG& end : e->ends) end = MulDiv(end, alongCell, alongPage);
+  e->ascent = MulDiv(e->ascent, acrossCell, acrossPage);
+  e->descent = MulDiv(e->descent, acrossCell, acrossPage);
+  return true;
+}
+
 void CutToBounds(RECTL* r, const RECTL& b) {
   if (r == nullptr || (r->left | r->top | r->right | r->bottom) == 0) return;
   RECTL cut{};
@@ -129,8 +163,13 @@ void ClipGlyphRun(PDEV* pdev, CLIPOBJ* pco, const GLYPHPOS* pos, ULONG count, FO
   if (pos == nullptr || count == 0) return;
   run->iLast = std::min(run->iLast, count);
   if (run->iFirst < 1 || run->iFirst > run->iLast) return;
+  const bool nup = PagesPerSheet(pdev) > 1;
+  SheetRun sheet;
   if (!(m[1] == 0 && m[2] == 0) && !(m[0] == 0 && m[3] == 0)) {
-    ClipRunSlanted(b, pos, run);
+    if (nup && MapRunOntoSheet(pdev, b, pos, count, nullptr, false, &sheet))
+      ClipRunSlanted(sheet.bounds, sheet.pos.data(), run);
+    else
+      ClipRunSlanted(b, pos, run);
     return;
   }
   RunExtents e;
@@ -138,5 +177,8 @@ void ClipGlyphRun(PDEV* pdev, CLIPOBJ* pco, const GLYPHPOS* pos, ULONG count, FO
   Direction d{};
   if (m[1] == 0 && m[2] == 0) d = m[0] > 0 ? Direction{false, 1, true} : Direction{false, -1, false};
   else d = m[1] < 0 ? Direction{true, -1, true} : Direction{true, 1, false};
-  ClipRunStraight(d, b, pos, e, run);
+  if (nup && MapRunOntoSheet(pdev, b, pos, count, &e, d.vertical, &sheet))
+    ClipRunStraight(d, sheet.bounds, sheet.pos.data(), e, run);
+  else
+    ClipRunStraight(d, b, pos, e, run);
 }

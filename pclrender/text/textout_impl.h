@@ -90,6 +90,10 @@ BOOL WriteXlTextOutlines(SURFOBJ* pso, PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, 
 BOOL NeedsTrueTypeOutlineText(PDEV* pdev, FONTOBJ* pfo);
 // TRUE when the system is Windows XP or later (version 5.1 and up).
 BOOL IsWindowsXpOrLater();
+// How far the printer moves its cursor when it prints `code` in the device
+// font: the record's width of the code in font units of its em, through the
+// font transform `m`, in whole pixels.
+LONG DeviceGlyphAdvance(const DEVFONTVIEW& font, const IFIMETRICS* ifi, const FLOATL m[4], WCHAR code);
 // Byte-swaps the 16-bit codes of 256 and more.
 void SwapDoubleByteCodes(WORD* codes, ULONG count);
 

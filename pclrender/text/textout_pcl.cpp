@@ -2,6 +2,7 @@
 // bytes, two-byte codes of a double-byte set, or Unicode characters printed
 // through the printer's symbol sets), placed with cursor moves and turned
 // with the print direction the font transform asks for.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -143,6 +144,15 @@ void WriteCodesThroughSymbolSets(PDEV* pdev, PCLOUT* out, ULONG record, const WC
   }
 }
 
+LONG DeviceGlyphAdvance(const DEVFONTVIEW& font, const IFIMETRICS* ifi, const FLOATL m[4], WCHAR code) {
+  if (ifi == nullptr || m == nullptr) return 0;
+  const bool scalable = Get32Le(font.rec + offsetof(DEVFONTREC, scalable)) != 0;
+  const WORD em = DeviceFontWord(font, scalable ? offsetof(DEVFONTREC, masterUnits) : offsetof(DEVFONTREC, pixHeight));
+  if (em == 0) return 0;
+  const double width = static_cast<double>(DeviceGlyphWidth(font, code)) * ifi->fwdUnitsPerEm / em;
+  return std::lround(XformLength(m, width, 0));
+}
+
 int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                  TEXTRUN* run, ULONG first, ULONG last) {
   if (pdev->bPdl == kPdlPclXl) return WriteXlText(pdev, out, count, pos, pfo, pstro, run, first, last);
@@ -161,6 +171,17 @@ int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONT
   const int direction = PrintDirection(pdev->aeFontXform);
   const bool forward = pdev->aeFontXform[0] > 0;
   PclRunState st;
+  // A turned or slanted line: the printer's cursor moves on by each character,
+  // so the cached x follows it (Unicode records, whose characters go out
+  // through the symbol sets one by one).
+  const FLOATL* m = pdev->aeFontXform;
+  const bool turned = !(m[1] == 0 && m[2] == 0 && m[0] > 0);
+  IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+  auto put = [&](const DeviceCode& c) {
+    PutDeviceCode(pdev, out, run->wRecord, form, c, &st);
+    if (form != CodeForm::kUnicode || !turned || pdev->wCursorX == kPclCursorUnknown) return;
+    pdev->wCursorX = static_cast<WORD>(pdev->wCursorX + DeviceGlyphAdvance(font, ifi, m, c.unicode));
+  };
   const bool dbcs = form == CodeForm::kDoubleByte;
   const bool italic = dbcs && (pfo->flFontType & FO_SIM_ITALIC) != 0;
   const bool bold = dbcs && (pfo->flFontType & FO_SIM_BOLD) != 0;
@@ -180,12 +201,12 @@ int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONT
     for (ULONG i = first; i <= last; ++i) {
       if (!FitsCursor(pos[i - 1].ptl.x, pos[i - 1].ptl.y + pdev->wBandTop)) continue;
       place(i);
-      PutDeviceCode(pdev, out, run->wRecord, form, codes[i - first], &st);
+      put(codes[i - first]);
       after();
     }
   } else if (FitsCursor(pos[first - 1].ptl.x, pos[first - 1].ptl.y + pdev->wBandTop)) {
     place(first);
-    for (ULONG i = first; i <= last; ++i) PutDeviceCode(pdev, out, run->wRecord, form, codes[i - first], &st);
+    for (ULONG i = first; i <= last; ++i) put(codes[i - first]);
     after();
   }
   if (st.twoByte) OutPutText(out, "\x1B&t0P");

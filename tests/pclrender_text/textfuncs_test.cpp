@@ -8,6 +8,7 @@
 
 #include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/text/textout.h"
+#include "pclrender/text/textout_impl.h"
 #include "tests/pclrender_text/fontquerytest.h"
 #include "tests/pclrender_text/texttest.h"
 
@@ -159,6 +160,55 @@ TEST_F(TextServices, UnicodeFontLeavesOutWhatNoEligibleSetHolds) {
               }).empty());
 }
 
+TEST_F(TextServices, SlantedUnicodeTextMovesTheCursorOnByEachCharacter) {
+  // A fixed-pitch Unicode record of 1000 units an em, every character 500
+  // units wide: 50 pixels at 0.1 pixel a unit.
+  HandFont unicode;
+  unicode.charSet = 1;
+  unicode.pitch = 0x20;
+  unicode.mask1 = 0x1;
+  UseHandList(HandFontList({unicode}));
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = DrvQueryFont(reinterpret_cast<DHPDEV>(pdev_), 0, 1, &id);
+  ASSERT_NE(ifi, nullptr);
+  ifis_.push_back(ifi);
+  struct Row {
+    const char* name;
+    float m11, m12, m21, m22;
+    std::vector<BYTE> expected;
+  } rows[] = {
+      // Turned 30 degrees counter-clockwise (no print direction: the printer
+      // prints along x): after "A" its cursor stands at 300 + 50, where "B"
+      // is placed, so only B's y is sent; C at 500 is moved to.
+      {"slanted", 0.0866025f, -0.05f, 0.05f, 0.0866025f,
+       PclBytes("ESC*p300X ESC*p400Y ESC(19U A ESC*p371Y B ESC*p500X ESC*p300Y C")},
+      // Upright text keeps the position it last sent.
+      {"upright", 0.1f, 0, 0, 0.1f,
+       PclBytes("ESC*p300X ESC*p400Y ESC(19U A ESC*p350X ESC*p371Y B ESC*p500X ESC*p300Y C")},
+  };
+  for (const Row& row : rows) {
+    XFORML m{row.m11, row.m12, row.m21, row.m22, 0, 0};
+    FONTOBJ* fo = PlatFontCreateDevice(1, &m, ifi, 600);
+    ASSERT_NE(fo, nullptr) << row.name;
+    fonts_.push_back(fo);
+    DeviceFontSizeValue(pdev_, fo, kFontSizeHeight);  // makes the transform the current one
+    const std::vector<POINTL> line = {{300, 400}, {350, 371}, {500, 300}};
+    STROBJ* so = String(fo, u"ABC", Codes(u"ABC"), line);
+    ASSERT_NE(so, nullptr) << row.name;
+    GLYPHPOS pos[3] = {};
+    for (int i = 0; i < 3; ++i) pos[i] = GLYPHPOS{static_cast<HGLYPH>('A' + i), nullptr, line[i]};
+    TEXTRUN run{};
+    run.wRecord = 1;
+    run.fDeviceRequest = 1;
+    pdev_->wSymbolSet = 0;
+    pdev_->wCursorX = pdev_->wCursorY = 0xFFFF;
+    const std::vector<BYTE> bytes = Written([&](PCLOUT* out) {
+      EXPECT_EQ(WritePclText(pdev_, out, 3, pos, fo, so, &run, 1, 3), 1) << row.name;
+    });
+    EXPECT_EQ(bytes, row.expected) << row.name;
+  }
+}
+
 TEST_F(TextServices, GlyphRunsAreCutAtTheClip) {
   // Fixed pitch: every glyph 500 units, 50 pixels at 0.1; ascender 80 and
   // descender 20 pixels. Five glyphs at x = 100, 150, ..., 300 on y = 500.
@@ -202,6 +252,66 @@ TEST_F(TextServices, GlyphRunsAreCutAtTheClip) {
     PlatFontDelete(fo);
   }
   DrvFree(ifi, id);
+}
+
+TEST_F(TextServices, GlyphRunsOnAnNupSheetAreCutWhereThePageIsPrinted) {
+  // The fixed-pitch font of the test above: 50 pixels a glyph, ascender 80,
+  // descender 20. Two pages a sheet; the page's printable area 2000 x 3000
+  // pixels goes into cell 1 at (100, 200), 1000 x 1500 on a sheet whose
+  // printable area is 3200 pixels high: x -> x / 2 + 100, y -> y / 2 + 200,
+  // and the glyphs 25 pixels wide, ascender 40, descender 10 there.
+  HandFont fixed;
+  fixed.pitch = 0x20;
+  UseHandList(HandFontList({fixed}));
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = DrvQueryFont(reinterpret_cast<DHPDEV>(pdev_), 0, 1, &id);
+  ASSERT_NE(ifi, nullptr);
+  ifis_.push_back(ifi);
+  DWORD cells[8] = {100, 200, 1100, 1700, 1100, 200, 2100, 1700};
+  PVOID const keptCells = pdev_->pNupCells;
+  const PAGEFORMAT keptPage = pdev_->pfPage, keptSheet = pdev_->pfSheet;
+  const WORD keptCellWidth = pdev_->wCellWidth, keptCellHeight = pdev_->wCellHeight;
+  pdev_->pNupCells = cells;
+  pdev_->bPagesPerSheet = 2;
+  pdev_->wNupCellIndex = 1;
+  pdev_->pfPage.printableWidth = 2000, pdev_->pfPage.printableLength = 3000;
+  pdev_->wCellWidth = 1000, pdev_->wCellHeight = 1500;
+  pdev_->pfSheet.printableLength = 3200;
+  struct Row {
+    const char* name;
+    RECTL clip;
+    LONG y;
+    ULONG first, last;
+  } rows[] = {
+      {"inside", {0, 0, 1000, 1000}, 500, 1, 5},
+      // 150 -> 175 lies one sheet pixel left of 152 -> 176: within the slack.
+      {"two page pixels left of the clip", {152, 0, 1000, 1000}, 500, 2, 5},
+      // 347 -> 173.5, 174 + 100; the last glyph ends at 250 + 25 = 275.
+      {"the last glyph ends a sheet pixel past the right", {0, 0, 347, 1000}, 500, 1, 5},
+      {"two page pixels further left", {154, 0, 1000, 1000}, 500, 3, 5},
+      // The page's bottom is the sheet's: the line at 1750 (1710 to 1760) is kept.
+      {"below a clip that ends at the page's bottom", {0, 0, 1000, 3000}, 3100, 1, 5},
+      // 2990 -> 1695; the line at 1745 starts at 1705.
+      {"below a clip that ends above it", {0, 0, 1000, 2990}, 3090, 0, 0},
+  };
+  for (const Row& row : rows) {
+    GLYPHPOS pos[5] = {};
+    for (int i = 0; i < 5; ++i) pos[i] = GLYPHPOS{static_cast<HGLYPH>('A' + i), nullptr, POINTL{100 + 50 * i, row.y}};
+    XFORML m{0.1f, 0, 0, 0.1f, 0, 0};
+    FONTOBJ* fo = PlatFontCreateDevice(1, &m, ifi, 600);
+    CLIPOBJ* clip = PlatClipCreate(&row.clip, 1);
+    TEXTRUN run{};
+    run.iFirst = 1, run.iLast = 5;
+    ClipGlyphRun(pdev_, clip, pos, 5, fo, nullptr, nullptr, &run);
+    EXPECT_EQ(run.iFirst, row.first) << row.name;
+    EXPECT_EQ(run.iLast, row.last) << row.name;
+    PlatClipDelete(clip);
+    PlatFontDelete(fo);
+  }
+  pdev_->pNupCells = keptCells;
+  pdev_->bPagesPerSheet = 1;
+  pdev_->pfPage = keptPage, pdev_->pfSheet = keptSheet;
+  pdev_->wCellWidth = keptCellWidth, pdev_->wCellHeight = keptCellHeight;
 }
 
 TEST_F(TextServices, ClippingCutsTheRectanglesToTheClip) {

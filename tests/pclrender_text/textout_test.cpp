@@ -8,6 +8,7 @@
 
 #include "decode_xl.h"
 #include "pclrender/ddi/pdev/pjl.h"
+#include "pclrender/ddi/pdev/vecstate.h"
 #include "pclrender/text/textout.h"
 #include "tests/pclrender_text/texttest.h"
 
@@ -88,6 +89,32 @@ TEST_F(TextRoutes, PclXlTextSetsTheCharacterTransformAndTheFont) {
                                        "uint16(2048) CharSize ubyte_array(\"Arden Sans      \") FontName SetFont "
                                        "sint16_array(50,0) XSpacingData sint16_array(0,0) YSpacingData "
                                        "ubyte_array(\"Tx\") TextData Text")));
+}
+
+size_t CountBytes(const std::vector<BYTE>& stream, const std::vector<BYTE>& part) {
+  size_t n = 0;
+  for (auto at = stream.begin(); (at = std::search(at, stream.end(), part.begin(), part.end())) != stream.end(); ++at)
+    ++n;
+  return n;
+}
+
+TEST_F(TextRoutes, PclXlPaintTransferModeIsSentOnlyWhenItChanges) {
+  OpenPage(kTl2400Xl, kPdlPclXl);
+  FONTOBJ* fo = DeviceFont(Face("Arden Sans (W1)"), 12);
+  ASSERT_NE(fo, nullptr);
+  RECTL opaque{300, 310, 400, 420};
+  // The first string makes the mode opaque once for its box and its glyphs;
+  // the second finds it so; after a transparent mode the third sets it again.
+  ASSERT_TRUE(Draw(String(fo, u"T", Codes(u"T"), Row(300, 400, 50, 1)), fo, nullptr, 0, &opaque));
+  ASSERT_TRUE(Draw(String(fo, u"x", Codes(u"x"), Row(300, 500, 50, 1)), fo, nullptr, 0, &opaque));
+  PCLOUT out;
+  BindPdevOutput(pdev_, &out);
+  SetXlPatternTx(pdev_, &out, 1);
+  ASSERT_TRUE(Draw(String(fo, u"y", Codes(u"y"), Row(300, 600, 50, 1)), fo));
+  const std::vector<BYTE> stream = Finish();
+  // ubyte 0, attribute 0x2D (TxMode), operator 0x78; ubyte 1 for the transparent one.
+  EXPECT_EQ(CountBytes(stream, {0xC0, 0x00, 0xF8, 0x2D, 0x78}), 2u);
+  EXPECT_EQ(CountBytes(stream, {0xC0, 0x01, 0xF8, 0x2D, 0x78}), 1u);
 }
 
 TEST_F(TextRoutes, UnsubstitutedTrueTypeInHpglIsOutlines) {
