@@ -19,19 +19,7 @@ constexpr int kMostCalls = 24;
 constexpr int kMostGlyphs = 64;
 HANDLE gPrinter = nullptr;
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-  // A coordinate of the band from -64 to 447; whole 32-bit values now and then.
-  LONG Coord() {
-    const uint8_t kind = Byte();
-    if (kind == 0xFF) return static_cast<LONG>(Word() | static_cast<ULONG>(Word()) << 16);
-    return LONG(kind | (Byte() & 1) << 8) - 64;
-  }
-};
+using Reader = FuzzTextReader;
 
 // A small colour page at 300 dpi in colour host raster.
 void MakeDevmode(PCLDEVMODE* dm) {

@@ -22,19 +22,7 @@ constexpr int kMostBands = 4;
 constexpr size_t kHead = 1280, kRecord = 192;
 HANDLE gPrinter = nullptr;
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-  // A coordinate from -64 to 447; whole 32-bit values now and then.
-  LONG Coord() {
-    const uint8_t kind = Byte();
-    if (kind == 0xFF) return static_cast<LONG>(Word() | static_cast<ULONG>(Word()) << 16);
-    return LONG(kind | (Byte() & 1) << 8) - 64;
-  }
-};
+using Reader = FuzzTextReader;
 
 void Put16(std::vector<BYTE>& b, size_t at, unsigned v) {
   b[at] = static_cast<BYTE>(v), b[at + 1] = static_cast<BYTE>(v >> 8);

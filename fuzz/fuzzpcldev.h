@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -102,6 +104,22 @@ inline void FuzzStoreEmptyFontValues(HANDLE printer) {
     abort();
   }
 }
+
+// The input of the text harnesses, read from the front (0 once used up):
+// bytes, little-endian words, and coordinates from -64 to 447 with a whole
+// 32-bit value now and then.
+struct FuzzTextReader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  uint8_t Byte() { return at < size ? data[at++] : 0; }
+  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+  LONG Coord() {
+    const uint8_t kind = Byte();
+    if (kind == 0xFF) return static_cast<LONG>(Word() | static_cast<ULONG>(Word()) << 16);
+    return LONG(kind | (Byte() & 1) << 8) - 64;
+  }
+};
 
 // One enabled device: the PDEV, GDI's device over the hook table and the
 // locked device surface. Released in the reverse order when it goes.
