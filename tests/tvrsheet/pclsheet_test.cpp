@@ -3,11 +3,10 @@
 // Paper page driven through its controls on two models, what OK after Apply
 // stores (bytes read at their offsets), what Cancel stores, and the page
 // saved as a picture.
-#include <png.h>
-
 #include <string>
 #include <vector>
 
+#include "picture.h"
 #include "tools/tvrsheet/sheethost.h"
 #include "tvrtest.h"
 #include "win/gdi.h"
@@ -214,26 +213,6 @@ TEST_F(PclSheetHostTest, PaperPageConfirmedWithoutApply) {
     EXPECT_EQ(Hex(stored.printerData["CurrentDevmode"], 78, 2), "0900");
     EXPECT_EQ(Hex(UserCurrentDevmode(), 78, 2), "0900");
   }
-}
-
-struct Picture {
-  unsigned width = 0, height = 0;
-  std::vector<png_byte> rgb;
-  COLORREF At(unsigned x, unsigned y) const {
-    const size_t i = (size_t(y) * width + x) * 3;
-    return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
-  }
-};
-
-bool ReadBack(const std::string& path, Picture& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
 }
 
 // The Paper page's template is 252 x 218 dialog units, with base units 6 x 13
