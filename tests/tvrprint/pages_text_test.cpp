@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "printed.h"
 #include "tools/tvrprint/host.h"
 #include "tvrtest.h"
 
@@ -104,6 +105,29 @@ TEST_F(HostText, SampleTextPageInEachLanguage) {
     for (const std::string& part : row.holds) EXPECT_TRUE(Holds(job, part)) << row.name << ": " << part;
     std::filesystem::remove(o.output);
   }
+}
+
+// The preview is drawn by the engine without the driver: a device face on
+// the text page is drawn in the TrueType face standing in for its name, so
+// the job with its previews prints and the text page's preview has the text.
+TEST_F(HostText, PreviewOfTheTextPageShowsItsDeviceFaces) {
+  std::string error;
+  ASSERT_EQ(Print("font \"Arden Sans (W1)\" 24\ntext 100 200 \"HHHH\"\n", error), kExitOk) << error;
+  JobOptions o;
+  o.pageFile = out_ + "/page.txt";
+  o.output = out_ + "/job.prn";
+  o.previewPrefix = out_ + "/page";
+  JobResult result;
+  ASSERT_EQ(PrintJob(o, result, error), kExitOk) << error;
+  PclPageImage sheet;
+  ASSERT_TRUE(ReadPreviewPng(o.previewPrefix + "-1.png", 1, sheet, error)) << error;
+  // Every inked pixel lies outside an empty rectangle.
+  EXPECT_GT(InkOutside(sheet, 0, 0, 0, 0), 200) << "the string's glyphs";
+  // The sample job's text page too, on the model with double-byte faces.
+  o.pageFile.clear();
+  o.pages = 5;
+  o.model = "Torvane TL 1800 J";
+  EXPECT_EQ(PrintJob(o, result, error), kExitOk) << error;
 }
 
 }  // namespace

@@ -131,8 +131,13 @@ bool PlayTextCall(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, std
   }
   const TvrText& t = *c.text;
   if (t.str.empty()) return true;
+  // A device face is the driver's to draw: on a surface whose text the
+  // driver does not hook (the host's preview bitmap) the engine draws the
+  // TrueType face that stands in for the name, as for any other face.
   IFIMETRICS* ifi = nullptr;
-  if (ULONG iFace = FindDeviceFace(pso, t.font.face, &ifi)) {
+  ULONG iFace = 0;
+  if (PlatSurfaceHook(pso, INDEX_DrvTextOut) != nullptr) iFace = FindDeviceFace(pso, t.font.face, &ifi);
+  if (iFace != 0) {
     bool ok = PlayDeviceText(pso, org, c, clip, iFace, ifi, error);
     if (auto release = reinterpret_cast<FreeFn>(PlatSurfaceHook(pso, INDEX_DrvFree))) release(ifi, 0);
     return ok;
