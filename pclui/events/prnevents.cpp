@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/engineuse.h"
 #include "common/fontlistfile.h"
 #include "common/launch.h"
 #include "common/procaddr.h"
@@ -112,41 +113,6 @@ void EmptyStoredValues(HANDLE printer, LPCWSTR name) {
   DeleteFontSummaryFile(name);
 }
 
-// The driver name of a DRIVER_INFO of level 1, 2 or 3; null for another
-// level, when every installed driver counts as another one.
-LPCWSTR DeletedDriverName(DWORD level, const BYTE* info) {
-  if (info == nullptr) return nullptr;
-  if (level == 1) return reinterpret_cast<const DRIVER_INFO_1W*>(info)->pName;
-  if (level == 2) return reinterpret_cast<const DRIVER_INFO_2W*>(info)->pName;
-  if (level == 3) return reinterpret_cast<const DRIVER_INFO_3W*>(info)->pName;
-  return nullptr;
-}
-
-bool SameText(LPCWSTR a, LPCWSTR b) {
-  if (a == nullptr || b == nullptr) return false;
-  while (*a != 0 && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
-// Whether a driver other than the deleted one lists `engine` among its
-// dependent files (exact comparisons, as the spooler keeps the names).
-bool EngineUsedByOthers(LPCWSTR deletedName, LPCWSTR engine) {
-  DWORD needed = 0, count = 0;
-  EnumPrinterDriversW(nullptr, nullptr, 3, nullptr, 0, &needed, &count);
-  if (needed == 0) return false;
-  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, needed));
-  if (block == nullptr) return false;
-  ScopeGuard freeBlock([&] { GlobalFree(block); });
-  if (!EnumPrinterDriversW(nullptr, nullptr, 3, block, needed, &needed, &count)) return false;
-  const auto* drivers = reinterpret_cast<const DRIVER_INFO_3W*>(block);
-  for (DWORD i = 0; i < count; ++i) {
-    if (drivers[i].pName == nullptr || SameText(drivers[i].pName, deletedName)) continue;
-    for (LPCWSTR file = drivers[i].pDependentFiles; file != nullptr && *file != 0; file += lstrlenW(file) + 1) {
-      if (SameText(file, engine)) return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -230,7 +196,7 @@ BOOL WINAPI DrvDriverEvent(DWORD event, DWORD level, LPBYTE driverInfo, LPARAM) 
   if (event == DRIVER_EVENT_INITIALIZE) {
     if (auto reg = GetProcAs<RegisterProc>(module, "DllRegisterServer")) reg();
   } else if (event == DRIVER_EVENT_DELETE) {
-    if (!EngineUsedByOthers(DeletedDriverName(level, driverInfo), engine.c_str())) {
+    if (!EngineUsedByOthers(DeletedDriverName(level, driverInfo), engine.c_str(), true)) {
       if (auto unreg = GetProcAs<RegisterProc>(module, "DllUnregisterServer")) unreg();
     }
   }
