@@ -14,8 +14,11 @@ inline constexpr unsigned kModelNameBase = 10000;
 // Printer-data keys of the per-program choices in "ALIAS".
 inline constexpr unsigned IDS_ALIAS_GRAPHICMODE = 14000;  // "GraphicMode"
 inline constexpr unsigned IDS_ALIAS_METASPOOL = 14001;    // "MetaSpool"
-// The INI section of the driver-file actions.
-inline constexpr unsigned IDS_INI_SETUP_SECTION = 15007;
+// The driver-INI update: its failure message, the setup INI's
+// update-control section and its section of additional fonts.
+inline constexpr unsigned IDS_INI_UPDATE_FAILED = 6089;     // "Failed to update initialization files."
+inline constexpr unsigned IDS_INI_UPDATE_CONTROL = 15007;   // "UpdateControl"
+inline constexpr unsigned IDS_INI_ADDITIONAL_FONTS = 15011;  // "AdditionalFonts"
 // The property sheets: the printer-data value of the write test of the
 // printer properties, and the message when the dialog DLL is missing.
 inline constexpr unsigned IDS_DA_PERMISSION_VALUE = 15008;  // "Permission"
@@ -313,7 +316,8 @@ constexpr bool AllDistinct(const unsigned (&ids)[N]) {
 }
 
 inline constexpr unsigned kPclUiStrings[] = {kModelNameBase, IDS_ALIAS_GRAPHICMODE, IDS_ALIAS_METASPOOL,
-                                             IDS_INI_SETUP_SECTION, IDS_DA_PERMISSION_VALUE,
+                                             IDS_INI_UPDATE_FAILED, IDS_INI_UPDATE_CONTROL, IDS_INI_ADDITIONAL_FONTS,
+                                             IDS_DA_PERMISSION_VALUE,
                                              IDS_DA_SHEET_CAPTION, IDS_DA_DIALOGDLL_MISSING};
 static_assert(AllDistinct(kPclUiStrings));
 

@@ -6,23 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/launch.h"
 #include "common/scopeguard.h"
 #include "psui/core/filenames.h"
 #include "psui/core/ourdir.h"
 #include "psui/events/prnevent.h"
 
 namespace {
-
-
-// A value in double quotes; a quote inside it becomes an apostrophe, since
-// a command line has no way to carry one inside a quoted argument.
-template <typename Text>
-Text Quoted(const Text& value) {
-  Text out(1, '"');
-  for (auto c : value) out += c == '"' ? static_cast<decltype(c)>('\'') : c;
-  out += '"';
-  return out;
-}
 
 // The text after the last backslash.
 LPCWSTR AfterLastBackslash(LPCWSTR name) {
@@ -31,33 +21,6 @@ LPCWSTR AfterLastBackslash(LPCWSTR name) {
     if (*p == u'\\') last = p + 1;
   }
   return last;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string SkipBackslashes(const char* text) {
-  if (text == nullptr) return {};
-  while (*text == '\\') ++text;
-  return text;
-}
-
-// A spooler record of the ANSI calls in a new block (caller frees), size first.
-template <typename Call>
-BYTE* ReadAnsi(Call call) {
-  DWORD needed = 0;
-  call(nullptr, 0, &needed);
-  if (needed == 0) return nullptr;
-  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, needed));
-  if (block != nullptr && !call(block, needed, &needed)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return block;
 }
 
 }  // namespace
@@ -105,91 +68,20 @@ std::u16string PostInstallCommandLine(HANDLE printer, DWORD flags) {
   std::u16string d(dir);
   HeapFree(heap, 0, dir);
   d += u'\\';
-  std::u16string line = Quoted(d + GetFileName_PostInstallUtil());
-  if ((flags & kInstallSilent) != 0) line += u" -s";
-  line += u" -i " + Quoted(d + GetFileName_DrvPIUCmdFileALL());
-  line += u" -d " + std::u16string(GetFileName_DrvDDIRIPHandlerDLL());
-  line += u" -p " + Quoted(std::u16string(info->pPortName));
-  line += u" -n " + Quoted(std::u16string(info->pPrinterName));
-  return line;
+  return PostInstallCommand(d, GetFileName_PostInstallUtil(), GetFileName_DrvPIUCmdFileALL(),
+                            GetFileName_DrvDDIRIPHandlerDLL(), info->pPortName, info->pPrinterName,
+                            (flags & kInstallSilent) != 0);
 }
 
 BOOL CallPostInstall(LPCWSTR, HANDLE printer, DWORD flags) {
   const std::u16string line = PostInstallCommandLine(printer, flags);
   if (line.empty()) return FALSE;
-  return LaunchProgram(line.c_str(), SW_HIDE, DETACHED_PROCESS | NORMAL_PRIORITY_CLASS, TRUE);
-}
-
-BOOL LaunchProgram(LPCWSTR commandLine, WORD showWindow, DWORD creationFlags, BOOL wait) {
-  if (commandLine == nullptr) return FALSE;
-  std::u16string line(commandLine);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = showWindow;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, creationFlags, nullptr, nullptr, &startup,
-                      &process)) {
-    return FALSE;
-  }
-  if (wait) {
-    // A wait on the process itself, in short slices so that the caller's
-    // windows keep their messages, and never longer than the time-out.
-    const DWORD start = GetTickCount();
-    while (WaitForSingleObject(process.hProcess, 50) != WAIT_OBJECT_0) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      if (GetTickCount() - start >= kPostInstallWaitMs) break;
-    }
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return TRUE;
+  return LaunchProgram(line.c_str(), nullptr, SW_HIDE, DETACHED_PROCESS | NORMAL_PRIORITY_CLASS, TRUE);
 }
 
 std::string MonitorCommandLine(HANDLE printer, DWORD jobId, bool toner) {
-  BYTE* printerBlock = ReadAnsi([&](BYTE* b, DWORD n, DWORD* needed) { return GetPrinterA(printer, 2, b, n, needed); });
-  if (printerBlock == nullptr) return {};
-  ScopeGuard freePrinter([&] { GlobalFree(printerBlock); });
-  BYTE* jobBlock = ReadAnsi([&](BYTE* b, DWORD n, DWORD* needed) { return GetJobA(printer, jobId, 1, b, n, needed); });
-  if (jobBlock == nullptr) return {};
-  ScopeGuard freeJob([&] { GlobalFree(jobBlock); });
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(printerBlock);
-  const auto* job = reinterpret_cast<const JOB_INFO_1A*>(jobBlock);
-  std::string machine = job->pMachineName != nullptr ? job->pMachineName : "";
-  while (!machine.empty() && machine.back() == ' ') machine.pop_back();
-  machine = Upper(SkipBackslashes(machine.c_str()));
-  char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD computerSize = sizeof computer;
-  GetComputerNameA(computer, &computerSize);
-  const std::string here = Upper(computer);
-  const std::string server = Upper(SkipBackslashes(info->pServerName));
-  if (machine != here && (server.empty() || server == here)) return {};
-  std::string port = info->pPortName != nullptr ? info->pPortName : "";
-  port = port.substr(0, port.find(','));
-  if (port.empty()) return {};
-  std::string path;
-  BYTE* driverBlock =
-      ReadAnsi([&](BYTE* b, DWORD n, DWORD* needed) { return GetPrinterDriverA(printer, nullptr, 2, b, n, needed); });
-  if (driverBlock != nullptr) {
-    const char* driverPath = reinterpret_cast<const DRIVER_INFO_2A*>(driverBlock)->pDriverPath;
-    if (driverPath != nullptr) {
-      const char* slash = std::strrchr(driverPath, '\\');
-      if (slash != nullptr) path.assign(driverPath, slash + 1);
-    }
-    GlobalFree(driverBlock);
-  }
-  path += toner ? GetFileName_TonerLvlMonitor_A() : GetFileName_StatusWindowEXE_A();
-  const std::string name = info->pPrinterName != nullptr ? info->pPrinterName : "";
-  std::string line = Quoted(path) + " " + Quoted(name);
-  if (!toner) return line + ";" + port + ";PP;";
-  const std::string document = job->pDocument != nullptr && job->pDocument[0] != 0 ? job->pDocument : " ";
-  line += ";" + Quoted(document) + ";";
-  line += std::string(info->pDriverName != nullptr ? info->pDriverName : "") + ";";
-  return line + port + ";PP;";
+  return MonitorCommand(printer, jobId, toner ? GetFileName_TonerLvlMonitor_A() : GetFileName_StatusWindowEXE_A(),
+                        toner);
 }
 
 BOOL LaunchStatusWindow(HANDLE printer, DWORD jobId) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/engineuse.h"
 #include "common/procaddr.h"
 #include "common/scopeguard.h"
 #include "psui/core/devcaps.h"
@@ -65,35 +66,6 @@ BOOL RefreshCacheAsSpooler(LPWSTR printerName) {
   return TRUE;
 }
 
-// The driver name of a DRIVER_INFO of level 1, 2 or 3.
-LPCWSTR DeletedDriverName(DWORD level, const BYTE* info) {
-  if (info == nullptr) return nullptr;
-  if (level == 1) return reinterpret_cast<const DRIVER_INFO_1W*>(info)->pName;
-  if (level == 2) return reinterpret_cast<const DRIVER_INFO_2W*>(info)->pName;
-  if (level == 3) return reinterpret_cast<const DRIVER_INFO_3W*>(info)->pName;
-  return nullptr;
-}
-
-// Whether another installed driver lists `engine` among its dependent files.
-bool EngineUsedByOthers(LPCWSTR deletedName, LPCWSTR engine) {
-  DWORD needed = 0, count = 0;
-  EnumPrinterDriversW(nullptr, nullptr, 3, nullptr, 0, &needed, &count);
-  if (needed == 0) return false;
-  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, needed));
-  if (block == nullptr) return false;
-  ScopeGuard freeBlock([&] { GlobalFree(block); });
-  if (!EnumPrinterDriversW(nullptr, nullptr, 3, block, needed, &needed, &count)) return false;
-  const auto* drivers = reinterpret_cast<const DRIVER_INFO_3W*>(block);
-  for (DWORD i = 0; i < count; ++i) {
-    if (drivers[i].pName == nullptr || (deletedName != nullptr && lstrcmpiW(drivers[i].pName, deletedName) == 0)) {
-      continue;
-    }
-    for (LPCWSTR file = drivers[i].pDependentFiles; file != nullptr && *file != 0; file += lstrlenW(file) + 1) {
-      if (lstrcmpiW(file, engine) == 0) return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -142,7 +114,7 @@ BOOL WINAPI DrvDriverEvent(DWORD event, DWORD level, LPBYTE driverInfo, LPARAM) 
     auto reg = GetProcAs<RegisterProc>(module, "DllRegisterServer");
     if (reg != nullptr) reg();
   } else if (event == DRIVER_EVENT_DELETE) {
-    if (!EngineUsedByOthers(DeletedDriverName(level, driverInfo), engine.c_str())) {
+    if (!EngineUsedByOthers(DeletedDriverName(level, driverInfo), engine.c_str(), false)) {
       auto unreg = GetProcAs<RegisterProc>(module, "DllUnregisterServer");
       if (unreg != nullptr) unreg();
     }

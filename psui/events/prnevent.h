@@ -5,13 +5,11 @@
 
 #include <string>
 
+#include "common/launch.h"
 #include "psui/core/ppd/ppdtypes.h"
 #include "win/docevent.h"
 #include "win/windows.h"
 
-// A post-install program is waited for at most this long, with the
-// caller's window messages kept flowing.
-inline constexpr DWORD kPostInstallWaitMs = 300000;
 inline constexpr DWORD kInstallSilent = 0x1;
 
 TVR_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR printerName, int event, DWORD flags, LPARAM lParam);
@@ -37,9 +35,6 @@ void GetInstallFlags(LPCWSTR printerName, DWORD* flags);
 std::u16string PostInstallCommandLine(HANDLE printer, DWORD flags);
 // Starts the post-install program and waits for it.
 BOOL CallPostInstall(LPCWSTR printerName, HANDLE printer, DWORD flags);
-// Starts a program; with `wait`, waits on its process for at most
-// kPostInstallWaitMs, dispatching the thread's messages meanwhile.
-BOOL LaunchProgram(LPCWSTR commandLine, WORD showWindow, DWORD creationFlags, BOOL wait);
 
 // The monitors of a job: started with WinExec when the job was printed on
 // this computer, or the printer is another computer's.

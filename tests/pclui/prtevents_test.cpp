@@ -1,5 +1,5 @@
-// The printer events' services that the settings store calls: the driver-INI
-// update, which is not built yet and fails clearly, and the OEM-edition test.
+// The OEM-edition test of the printer events' services (the driver-INI
+// update has its tests with the events, tests/pclui_events).
 #include "pclui/model/devmode/prtevents.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,6 @@
 namespace {
 
 class PrtEventsTest : public PlatTest {};
-
-TEST_F(PrtEventsTest, IniUpdateFailsClearly) {
-  SetLastError(0);
-  EXPECT_FALSE(UpdateDriverIniFiles(u"Tvr Printer", nullptr));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
-}
 
 TEST_F(PrtEventsTest, OemEditionByTheNamesFirstLetters) {
   struct Row {
