@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pclrender/ddi/hooks/ddihooks.h"
+#include "pclrender/record/temfdoc.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ BOOL TemfStartPage(PDEV*, SURFOBJ*) { return NotYet(); }
 BOOL TemfStartDoc(PDEV*, SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
 ULONG TemfEscape(PDEV*, SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
 BOOL TemfEndDoc(PDEV*, SURFOBJ*, FLONG) { return NotYet(); }
+// The drawing side's page-end cache deletions (pclrender/record/temfdoc.h).
+void DeleteGlyphFonts(PDEV*) { EngSetLastError(ERROR_INVALID_PARAMETER); }
+void DeleteBrushHandles(PDEV*) { EngSetLastError(ERROR_INVALID_PARAMETER); }
+void DeletePenHandles(PDEV*) { EngSetLastError(ERROR_INVALID_PARAMETER); }
 
 void FreeDownloadFontTable(PDEV* pdev) {
   if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
