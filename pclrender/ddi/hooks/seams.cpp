@@ -17,7 +17,6 @@ BOOL NotYet() {
 
 }  // namespace
 
-BOOL TemfResetPDEV(PDEV*, PDEV*) { return NotYet(); }
 BOOL TemfBitBlt(PDEV*, SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
                 POINTL*, ROP4) {
   return NotYet();
@@ -34,7 +33,6 @@ BOOL TemfCopyBits(PDEV*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL
 BOOL TemfTextOut(PDEV*, SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
   return NotYet();
 }
-BOOL TemfSendPage(PDEV*, SURFOBJ*) { return NotYet(); }
 BOOL TemfStrokePath(PDEV*, SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
   return NotYet();
 }
@@ -44,10 +42,6 @@ BOOL TemfStrokeAndFillPath(PDEV*, SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSH
   return NotYet();
 }
 BOOL TemfRealizeBrush(PDEV*, BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return NotYet(); }
-BOOL TemfStartPage(PDEV*, SURFOBJ*) { return NotYet(); }
-BOOL TemfStartDoc(PDEV*, SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
-ULONG TemfEscape(PDEV*, SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
-BOOL TemfEndDoc(PDEV*, SURFOBJ*, FLONG) { return NotYet(); }
 // The drawing side's page-end cache deletions (pclrender/record/temfdoc.h).
 void DeleteGlyphFonts(PDEV*) { EngSetLastError(ERROR_INVALID_PARAMETER); }
 void DeleteBrushHandles(PDEV*) { EngSetLastError(ERROR_INVALID_PARAMETER); }
