@@ -112,6 +112,7 @@ BOOL RecordPath(PDEV* pdev, PATHOBJ* ppo, const POINTL* offset) {
   while (more) {
     PATHDATA pd{};
     more = PATHOBJ_bEnum(ppo, &pd);
+    if (pd.pptfx == nullptr && pd.count == 0 && pd.flags == 0) break;  // no batch at all
     const POINTFIX* points = pd.pptfx;
     ULONG count = pd.count;
     if ((pd.flags & PD_BEGINSUBPATH) != 0 && count > 0) {

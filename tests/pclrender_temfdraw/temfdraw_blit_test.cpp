@@ -4,6 +4,7 @@
 // calls the recorder refuses or hands back.
 #include <cstring>
 
+#include "pclrender/record/temfdraw.h"
 #include "temfdrawtest.h"
 
 namespace {
@@ -118,8 +119,8 @@ TEST_F(TemfBlitTest, BottomUpEightBitSourceKeepsItsRowOrder) {
   ASSERT_TRUE(TemfCopyBits(pdev_, &so_, src.so, nullptr, nullptr, &target, &at));
   const Bytes all = Take();
   ASSERT_EQ(all.size(), 12u + 104u + 40u + 4u * 256u + 8u);
-  EXPECT_EQ(WordAt(all, 12 + 40 + 4), 4u) << "row length 4 pixels";
-  EXPECT_EQ(WordAt(all, 12 + 40 + 8), 2u) << "bottom row first";
+  EXPECT_EQ(WordAt(all, 12 + 104 + 4), 4u) << "row length 4 pixels";
+  EXPECT_EQ(WordAt(all, 12 + 104 + 8), 2u) << "bottom row first";
   EXPECT_EQ(Bytes(all.end() - 8, all.end()), (Bytes{6, 7, 0, 0, 10, 11, 0, 0}));
   EXPECT_EQ(PageFlags() & 0x04u, 0x04u) << "a 256-entry colour table";
 }
@@ -224,8 +225,10 @@ TEST_F(TemfBlitTest, StretchWithAPatternRopSelectsTheBrush) {
   ASSERT_TRUE(TemfStretchBltROP(pdev_, &so_, src.so, nullptr, nullptr, nullptr, nullptr, &origin, &target, &source,
                                 nullptr, COLORONCOLOR, Solid(0), 0xB8B8));
   const Bytes all = Take();
-  EXPECT_EQ(Bytes(all.begin(), all.begin() + 24), Cat({Rec(39, {1, 0, 0, 0}), Rec(37, {1})}));
-  EXPECT_EQ(WordAt(all, 24 + 72), 0xB8u);
+  ASSERT_GE(all.size(), 36u + 84u);
+  EXPECT_EQ(Bytes(all.begin(), all.begin() + 36), Cat({Rec(39, {1, 0, 0, 0}), Rec(37, {1})}));
+  EXPECT_EQ(WordAt(all, 36), 81u);
+  EXPECT_EQ(WordAt(all, 36 + 72), 0xB8u);
   EXPECT_EQ(PageFlags() & 0x80u, 0x80u);
 }
 

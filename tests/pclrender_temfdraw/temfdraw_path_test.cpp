@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pclrender/device/brush.h"
+#include "pclrender/record/temfdraw.h"
 #include "temfdrawtest.h"
 
 namespace {

@@ -35,7 +35,7 @@ void TemfDrawTest::Open(BYTE pdl) {
   PCLDEVMODE dm = MakeTestDevmode(kTestModels[0], pdl);
   dm.jobOrigin = kOutputRecorded;
   pdev_ = Enable(&dm);
-  ASSERT_NE(pdev_, nullptr);
+  ASSERT_NE(pdev_, nullptr) << "last error " << GetLastError();
   ASSERT_EQ(pdev_->bOutputMode, kOutputRecorded);
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"Recorded"), nullptr, nullptr};
   job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
