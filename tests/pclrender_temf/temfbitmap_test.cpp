@@ -80,7 +80,9 @@ TEST_F(RecorderTest, BitmapRecordsCompressWhenItPays) {
     ASSERT_TRUE(read.error.empty()) << c.name << ": " << read.error;
     EXPECT_EQ(read.compressed, c.compressed) << c.name;
     EXPECT_EQ(read.bits, bits) << c.name;
-    if (c.compressed) EXPECT_LT(r.Word(96), stride * c.rows) << c.name;
+    if (c.compressed) {
+      EXPECT_LT(r.Word(96), stride * c.rows) << c.name;
+    }
   }
 }
 

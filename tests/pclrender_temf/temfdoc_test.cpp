@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "byteorder.h"
+#include "pclescape.h"
 #include "pclrender/record/temfdoc.h"
 #include "temfrig.h"
 

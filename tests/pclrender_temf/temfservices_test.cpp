@@ -19,7 +19,7 @@ struct ItemSpec {
 };
 
 // Record 106 of page 1 with `items` and the end item.
-Bytes Setup(const std::vector<ItemSpec>& items) {
+Bytes SetupRecord(const std::vector<ItemSpec>& items) {
   Bytes body;
   for (const ItemSpec& item : items) {
     Append(&body, Words({item.id, static_cast<DWORD>(8 + 4 * item.values.size())}));
@@ -140,7 +140,7 @@ TEST(TemfServices, CompareDevmodesOnTheirPaperFields) {
 }
 
 TEST(TemfServices, ComparePageSetups) {
-  const Bytes portrait = Setup({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {600}}, {11, {3}}});
+  const Bytes portrait = SetupRecord({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {600}}, {11, {3}}});
   struct Case {
     const char* name;
     Bytes other;
@@ -148,11 +148,11 @@ TEST(TemfServices, ComparePageSetups) {
   };
   const std::vector<Case> cases = {
       {"the same set-up", portrait, 1},
-      {"turned with the size crosswise", Setup({{1, {2}}, {4, {0, 0, 6600, 5100}}, {6, {7}}, {7, {600}}, {11, {3}}}), 1},
-      {"turned, size not crosswise", Setup({{1, {2}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {600}}, {11, {3}}}), 0},
-      {"another resolution", Setup({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {300}}, {11, {3}}}), 0},
-      {"another source", Setup({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {1}}, {7, {600}}, {11, {3}}}), 0},
-      {"a second media item", Setup({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {600}}, {11, {3}}, {11, {4}}}),
+      {"turned with the size crosswise", SetupRecord({{1, {2}}, {4, {0, 0, 6600, 5100}}, {6, {7}}, {7, {600}}, {11, {3}}}), 1},
+      {"turned, size not crosswise", SetupRecord({{1, {2}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {600}}, {11, {3}}}), 0},
+      {"another resolution", SetupRecord({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {300}}, {11, {3}}}), 0},
+      {"another source", SetupRecord({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {1}}, {7, {600}}, {11, {3}}}), 0},
+      {"a second media item", SetupRecord({{1, {1}}, {4, {0, 0, 5100, 6600}}, {6, {7}}, {7, {600}}, {11, {3}}, {11, {4}}}),
        0},
   };
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST(TemfServices, ComparePageSetups) {
 }
 
 TEST(TemfServices, MergePageSetups) {
-  const Bytes one = Setup({{8, {1}}, {28, {0}}, {21, {3}}, {22, {5}}});
+  const Bytes one = SetupRecord({{8, {1}}, {28, {0}}, {21, {3}}, {22, {5}}});
   {
     Bytes out(4 + one.size(), kFill);
     ASSERT_EQ(Call(MergePageSetups, Input({one}), &out), 1u);
@@ -177,18 +177,18 @@ TEST(TemfServices, MergePageSetups) {
     EXPECT_EQ(out, want) << "one record comes back unchanged";
   }
   // Records without an item count with the value of the record before them.
-  const Bytes two = Setup({{8, {7}}, {21, {2}}});
-  const Bytes three = Setup({{8, {2}}, {28, {1}}, {22, {5}}, {21, {9}}});
+  const Bytes two = SetupRecord({{8, {7}}, {21, {2}}});
+  const Bytes three = SetupRecord({{8, {2}}, {28, {1}}, {22, {5}}, {21, {9}}});
   Bytes out(4 + one.size(), kFill);
   ASSERT_EQ(Call(MergePageSetups, Input({one, two, three}), &out), 1u);
   Bytes want(4, kFill);
-  Append(&want, Setup({{8, {7}}, {28, {1}}, {21, {2}}, {22, {5}}}));
+  Append(&want, SetupRecord({{8, {7}}, {28, {1}}, {21, {2}}, {22, {5}}}));
   EXPECT_EQ(out, want);
-  const Bytes other = Setup({{22, {6}}});
+  const Bytes other = SetupRecord({{22, {6}}});
   ASSERT_EQ(Call(MergePageSetups, Input({one, other}), &out), 1u);
   EXPECT_EQ(Get32Le(out.data() + 4 + 20 + 36 + 8), 4u) << "item 22 differs: 4";
   // An item the first record lacks is not added.
-  const Bytes bare = Setup({{21, {3}}});
+  const Bytes bare = SetupRecord({{21, {3}}});
   Bytes small(4 + bare.size(), kFill);
   ASSERT_EQ(Call(MergePageSetups, Input({bare, one}), &small), 1u);
   Bytes wantBare(4, kFill);
@@ -200,15 +200,15 @@ TEST(TemfServices, MergePageSetups) {
 
 TEST(TemfServices, NormalizeTurnsALandscapeSetUp) {
   const Bytes landscape =
-      Input({Setup({{1, {2}}, {3, {150, 100, 6500, 4950}}, {4, {0, 0, 6600, 5100}}, {5, {3}}, {7, {600}}})});
+      Input({SetupRecord({{1, {2}}, {3, {150, 100, 6500, 4950}}, {4, {0, 0, 6600, 5100}}, {5, {3}}, {7, {600}}})});
   Bytes out(landscape.size(), kFill);
   ASSERT_EQ(Call(NormalizePageSetup, landscape, &out), 1u);
-  EXPECT_EQ(out, Input({Setup({{1, {1}}, {3, {100, 150, 4950, 6500}}, {4, {0, 0, 5100, 6600}}, {5, {1}}, {7, {600}}})}));
+  EXPECT_EQ(out, Input({SetupRecord({{1, {1}}, {3, {100, 150, 4950, 6500}}, {4, {0, 0, 5100, 6600}}, {5, {1}}, {7, {600}}})}));
   // A turned portrait (-1) becomes 1 without swapping.
-  const Bytes turned = Input({Setup({{1, {0xFFFFFFFF}}, {4, {0, 0, 5100, 6600}}})});
+  const Bytes turned = Input({SetupRecord({{1, {0xFFFFFFFF}}, {4, {0, 0, 5100, 6600}}})});
   Bytes plain(turned.size(), kFill);
   ASSERT_EQ(Call(NormalizePageSetup, turned, &plain), 1u);
-  EXPECT_EQ(plain, Input({Setup({{1, {1}}, {4, {0, 0, 5100, 6600}}})}));
+  EXPECT_EQ(plain, Input({SetupRecord({{1, {1}}, {4, {0, 0, 5100, 6600}}})}));
   Bytes small(landscape.size() - 1, kFill);
   EXPECT_EQ(Call(NormalizePageSetup, landscape, &small), 0u);
   EXPECT_EQ(small, Bytes(landscape.size() - 1, kFill));
