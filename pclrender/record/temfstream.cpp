@@ -207,8 +207,10 @@ LONG CompressBits(PDEV* pdev, const TEMFBITMAP* bitmap, DWORD raw) {
   if (raw > 0xFFFFFFFFu - 10) return -1;
   if (!TemfGrowBuffer(&pdev->pCompressBuffer, &pdev->cbCompressBuffer, raw + 10)) return -1;
   BYTE* out = static_cast<BYTE*>(pdev->pCompressBuffer);
+  // RGB runs cover the row length that the bitmap info gives a reader
+  // (stride x 8 / 24 pixels), so reader and writer agree on each row's end.
   const LONG coded = bitmap->bitsPerPixel == 24
-                         ? EncodeRgbRuns(bitmap->bits, bitmap->stride, bitmap->rows, bitmap->width, out, raw)
+                         ? EncodeRgbRuns(bitmap->bits, bitmap->stride, bitmap->rows, bitmap->stride / 3, out, raw)
                          : PackBitsEncodeBytes(bitmap->bits, raw, out);
   if (coded < 0 || static_cast<DWORD>(coded) > raw) return -1;
   return coded;

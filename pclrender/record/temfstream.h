@@ -191,7 +191,7 @@ struct TEMFBITMAP {
   const BYTE* bits;         // stride x rows bytes, as stored
   DWORD stride;             // bytes a row, a multiple of 4
   DWORD rows;               // number of rows (positive)
-  DWORD width;              // pixels a row that the codec reads (24 bits: 3 bytes each)
+  DWORD width;              // pixels a row drawn (the RGB runs code stride / 3 pixels, as the info says)
   WORD bitsPerPixel;        // 1, 4, 8 or 24
   BOOL compress;            // FALSE: never compressed (also when the PDEV says so)
   BOOL noRawSize;           // record 81 of the instruction page: word 64 stays 0
