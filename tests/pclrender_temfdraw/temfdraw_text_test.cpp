@@ -242,6 +242,33 @@ TEST_F(TemfTextTest, ListedTrueTypeInPclXlIsAFontRecordAndText) {
   EXPECT_EQ(Types(Take()), (std::vector<uint32_t>{37, 84}));
 }
 
+TEST_F(TemfTextTest, RasterJobsRecordOnlyTheRunTheClipLetsThrough) {
+  Open(kPdlPcl5Raster);
+  WCHAR* names = static_cast<WCHAR*>(GlobalAlloc(GPTR, 64));
+  std::memcpy(names, u"DejaVu Sans", 12 * sizeof(WCHAR));
+  pdev_->pFontNames = names;
+  pdev_->cFontNames = 1;
+  FONTOBJ* fo = Font("DejaVu Sans");
+  STROBJ* so = String(fo, u"ABC", POINTL{100, 300});
+  const std::vector<GLYPHPOS> g = Glyphs(so);
+  ASSERT_EQ(g.size(), 3u);
+  // The clip holds B: from its origin to one pixel before C's.
+  RECTL clipRect{g[1].ptl.x, 200, g[2].ptl.x - 1, 400};
+  CLIPOBJ* clip = PlatClipCreate(&clipRect, 1);
+  clips_.push_back(clip);
+  POINTL origin{0, 0};
+  ASSERT_TRUE(TemfTextOut(pdev_, &so_, so, fo, clip, nullptr, nullptr, Solid(0), nullptr, &origin, 0x0D0D));
+  const Bytes all = Take();
+  const std::vector<RecordAt> recs = Records(all);
+  ASSERT_EQ(Types(all), (std::vector<uint32_t>{82, 37, 25, 84})) << "the recorder clips itself: no clip record";
+  const size_t t = recs[3].offset;
+  EXPECT_EQ(recs[3].size, 76u + 6u);
+  EXPECT_EQ(WordAt(all, t + 36), static_cast<uint32_t>(g[1].ptl.x)) << "the run starts at B";
+  EXPECT_EQ(WordAt(all, t + 44), 1u);
+  EXPECT_EQ(all[t + 76], 'B');
+  EXPECT_EQ(WordAt(all, t + 78), 0u) << "the last glyph of the run advances 0";
+}
+
 TEST_F(TemfTextTest, DeviceFaceOutOfRangeFailsInRasterJobs) {
   Open(kPdlPcl5Raster);
   IFIMETRICS ifi{};
