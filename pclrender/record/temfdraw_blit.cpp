@@ -78,7 +78,7 @@ BOOL StoreSource(PDEV* pdev, SURFOBJ* so, XLATEOBJ* pxlo, SOURCESLICE s, TEMFBIT
   bitmap->infoSize = static_cast<DWORD>(info->size());
   bitmap->stride = stride;
   bitmap->rows = static_cast<DWORD>(s.rows);
-  bitmap->width = static_cast<DWORD>(s.cx);
+  bitmap->width = static_cast<DWORD>(width);  // the row length the bitmap info gives, as the reader takes it
   bitmap->bitsPerPixel = bpp;
   bitmap->compress = TRUE;
   if (s.rows == 0 || s.cx == 0) return TRUE;
