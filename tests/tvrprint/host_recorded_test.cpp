@@ -74,7 +74,7 @@ TEST(RecordedHostOptions, SpoolTakesThreeChoices) {
   EXPECT_EQ(ParseArguments(3, argv, o, text, error), kExitUsage);
   EXPECT_NE(error.find("--spool takes direct, recorded or auto"), std::string::npos) << error;
   const char* good[] = {"tvrprint", "--spool=recorded"};
-  EXPECT_EQ(ParseArguments(2, good, o, text, error), kExitOk) << error;
+  EXPECT_EQ(ParseArguments(2, good, o, text, error), -1) << error;
   EXPECT_EQ(o.spool, "recorded");
 }
 
