@@ -89,39 +89,6 @@ void MarkGlyphSent(TEMFGLYPHFONT* font, HGLYPH hg);
 // The page-end deletions (DeleteGlyphFonts, DeleteBrushHandles,
 // DeletePenHandles) are declared in temfdoc.h.
 
-// The bitmap information of a stored bitmap or pattern of 1, 4, 8 or 24
-// bits: the table of 2, 16 or 256 colours (0x00BBGGRR; missing ones 0),
-// each given to NoteColourUse; 256 colours set page flag 0x04, 24 bits 0x0B.
-std::vector<BYTE> TemfBitmapInfo(PDEV* pdev, LONG width, LONG height, WORD bitsPerPixel, const DWORD* colours,
-                                 DWORD count);
-// The last extended pen kept in the values last recorded, and keeping one.
-LINEATTRS TemfLastPen(const PDEV* pdev);
-void TemfKeepLastPen(PDEV* pdev, const LINEATTRS* la, DWORD colour);
-
-// Object handle caches: the handle of the object with these keys, 0 when
-// none (a hit renews its age); adding takes the slot of the oldest object of
-// a full cache after writing EMR_DELETEOBJECT for it. FALSE when there is no
-// cache block or the record cannot be written.
-DWORD FindFontHandle(PDEV* pdev, DWORD uniq);
-BOOL AddFontHandle(PDEV* pdev, DWORD uniq, DWORD handle);
-DWORD FindBrushHandle(PDEV* pdev, DWORD kind, DWORD value);
-BOOL AddBrushHandle(PDEV* pdev, DWORD kind, DWORD value, DWORD handle);
-DWORD FindPenHandle(PDEV* pdev, DWORD width, DWORD colour);
-BOOL AddPenHandle(PDEV* pdev, DWORD width, DWORD colour, DWORD handle);
-// The glyph-font cache of the metafile language: the entry of the font's
-// unique id (its age renewed), or NULL; a new entry (evicting the oldest
-// with EMR_DELETEOBJECT), NULL without the block.
-TEMFGLYPHFONT* FindGlyphFont(PDEV* pdev, DWORD uniq);
-TEMFGLYPHFONT* AddGlyphFont(PDEV* pdev, DWORD uniq, DWORD handle);
-bool IsGlyphSent(const TEMFGLYPHFONT* font, HGLYPH hg);
-void MarkGlyphSent(TEMFGLYPHFONT* font, HGLYPH hg);
-// The page-end deletions of the metafile language: EMR_DELETEOBJECT for every
-// entry of the cache, then the cache emptied. DeletePenHandles also forgets
-// the last pen.
-void DeleteGlyphFonts(PDEV* pdev);
-void DeleteBrushHandles(PDEV* pdev);
-void DeletePenHandles(PDEV* pdev);
-
 // Record writers (each starts a deferred page first).
 // The clip: the default clip for none or a trivial one (when another is
 // selected), a rectangle as a clip path, a complex clip's path; nothing when

@@ -18,23 +18,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr DWORD kTextHead = 76;
 constexpr DWORD kFontRecordBody = 320;  // the EXTLOGFONTW after the handle
-
-// Every glyph of the string with its position.
-std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro) {
-  std::vector<GLYPHPOS> glyphs;
-  if (pstro->pgp != nullptr) return std::vector<GLYPHPOS>(pstro->pgp, pstro->pgp + pstro->cGlyphs);
-  STROBJ_vEnumStart(pstro);
-  BOOL more = TRUE;
-  while (more) {
-    ULONG count = 0;
-    GLYPHPOS* batch = nullptr;
-    more = STROBJ_bEnumPositionsOnly(pstro, &count, &batch);
-    if (batch == nullptr) break;
-    glyphs.insert(glyphs.end(), batch, batch + count);
-  }
-  STROBJ_vEnumStart(pstro);
-  return glyphs;
-}
+// The most glyphs one call records.
+constexpr size_t kMaxGlyphs = 0x10000;
 
 // The extra rectangles up to the first all-zero one, with that end mark.
 std::vector<RECTL> ExtraRects(const RECTL* prclExtra) {
@@ -152,7 +137,7 @@ BOOL WriteGlyphText(PDEV* pdev, const std::vector<GLYPHPOS>& glyphs, POINTL shif
 BOOL MetafileTextOut(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                      RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
   if (!RecordTextState(pdev, pboFore, pboOpaque, mix) || !RecordClip(pdev, pco)) return FALSE;
-  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro);
+  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro, kMaxGlyphs);
   TEMFGLYPHFONT* font = nullptr;
   for (const GLYPHPOS& g : glyphs) {
     font = RecordGlyphBitmap(pdev, pfo, g.hg);
@@ -302,7 +287,7 @@ BOOL OutlineTextOut(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPO
   if (FONTOBJ_pxoGetXform(pfo) == nullptr) return FALSE;
   if (!RecordBrush(pdev, pboFore)) return TRUE;
   if (!TemfRecordValue(pdev, kTemfFillMode, FP_WINDINGMODE)) return FALSE;
-  for (const GLYPHPOS& g : StringGlyphs(pstro)) {
+  for (const GLYPHPOS& g : StringGlyphs(pstro, kMaxGlyphs)) {
     PVOID pv = nullptr;
     HGLYPH hg = g.hg;
     if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &hg, &pv) != 1 || pv == nullptr) return FALSE;
@@ -331,7 +316,7 @@ BOOL SelectTextFontObject(PDEV* pdev, FONTOBJ* pfo) {
 BOOL FontTextOut(PDEV* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                  RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
   if (!SelectTextFontObject(pdev, pfo) || !RecordTextState(pdev, pboFore, pboOpaque, mix)) return FALSE;
-  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro);
+  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro, kMaxGlyphs);
   std::vector<RECTL> extras = ExtraRects(prclExtra);
   if (pdev->bPdlCreated != kPdlPcl5Raster && pdev->bPdlCreated != kPdlHpgl) {
     if (!RecordClip(pdev, pco)) return FALSE;

@@ -190,4 +190,22 @@ TEST_F(TemfJobTest, MetafilePagesDeleteTheirObjectsAndNeverReuseHandles) {
   }
 }
 
+TEST_F(TemfJobTest, DeferredPageStartsAtTheFirstDrawing) {
+  Begin(kPdlPclXl, 0);
+  // A watermark request answered before the page: the page starts with the
+  // first drawing call, not with a page-start hook.
+  pdev_->fDeferredPageStart = 1;
+  ASSERT_TRUE(Fill(0));
+  ASSERT_TRUE(DrvSendPage(&so_));
+  const temfwalk::Walk walk = Finish();
+  ASSERT_TRUE(walk.Ok());
+  ASSERT_EQ(walk.pages.size(), 1u);
+  const std::vector<temfwalk::Record> setups = walk.OfType(106);
+  const std::vector<temfwalk::Record> fills = walk.OfType(62);
+  ASSERT_EQ(setups.size(), 1u);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_LT(setups[0].offset, fills[0].offset);
+  EXPECT_EQ(walk.OfType(115).size(), 1u) << "a page opened by a drawing ends with its page end";
+}
+
 }  // namespace
