@@ -7,30 +7,16 @@
 #include "byteorder.h"
 #include "pclescape.h"
 #include "pclrender/ddi/page/docpage.h"
+#include "pclrender/ddi/pdev/esccall.h"
 #include "pclrender/record/temfdoc_impl.h"
 
 namespace {
 
-constexpr ULONG kEscDone = 1;
-constexpr ULONG kEscUnsupported = 0;
-constexpr ULONG kEscFailed = static_cast<ULONG>(-1);
 constexpr SHORT kMostCopies = 9999;
-// Option records that the escapes change: orientation and copies.
-constexpr WORD kOptionOrientation = 1;
+// The option record of the copies, which SETCOPYCOUNT changes.
 constexpr WORD kOptionCopies = 3;
 constexpr DWORD kPassThroughHead = 20;
 
-struct ESCCALL {
-  SURFOBJ* pso;
-  ULONG iEsc;
-  ULONG cjIn;
-  const BYTE* pbIn;
-  ULONG cjOut;
-  BYTE* pbOut;
-};
-
-bool HasInput(const ESCCALL& call, ULONG size) { return call.pbIn != nullptr && call.cjIn >= size; }
-bool HasOutput(const ESCCALL& call, ULONG size) { return call.pbOut != nullptr && call.cjOut >= size; }
 bool DocumentRunning(const PDEV* pdev) { return pdev->sOutputState > 0; }
 bool PageOpen(const PDEV* pdev) { return (pdev->sOutputState & kTemfPageOpen) != 0; }
 
@@ -55,19 +41,6 @@ ULONG QueryEscSupport(const PDEV* pdev, const ESCCALL& call) {
   if (!HasInput(call, sizeof(DWORD))) return kEscUnsupported;
   const ULONG code = Get32Le(call.pbIn);
   return RecorderOnlyCode(code) || IsEscapeSupported(pdev, code) ? kEscDone : kEscUnsupported;
-}
-
-ULONG GetTechnology(const PDEV* pdev, const ESCCALL& call) {
-  static constexpr char kXl[] = "PCL XL";
-  static constexpr char kPcl[] = "PCL";
-  const bool xl = pdev->bPdl == kPdlPclXl;
-  const ULONG size = xl ? sizeof kXl : sizeof kPcl;
-  if (!HasOutput(call, size)) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::memcpy(call.pbOut, xl ? kXl : kPcl, size);
-  return kEscDone;
 }
 
 ULONG SetCopyCount(PDEV* pdev, const ESCCALL& call) {
@@ -126,12 +99,6 @@ ULONG WatermarkRequest(PDEV* pdev, const ESCCALL& call) {
     return AnswerNoWatermark(call.pbOut, TRUE);
   }
   return AnswerWatermark(pdev, id, call.pbOut);
-}
-
-ULONG PutDword(const ESCCALL& call, DWORD value) {
-  if (!HasOutput(call, sizeof(DWORD))) return kEscFailed;
-  Put32Le(call.pbOut, value);
-  return kEscDone;
 }
 
 // A GlobalAlloc copy of the input into *block (freeing the old one); NULL
@@ -202,7 +169,7 @@ ULONG PrivateEscape(PDEV* pdev, const ESCCALL& call) {
     case PCLESC_FORM_WATERMARK_END_DRAWN:
       pdev->fDeferredPageStart = 0;
       return kEscDone;
-    case PCLESC_CHECK_RENDERER: return PutDword(call, kPclEscInterfaceLevel);
+    case PCLESC_CHECK_RENDERER: return PutDwordAnswer(call, kPclEscInterfaceLevel);
     case PCLESC_NOTHING: return kEscDone;
     case PCLESC_QUERY_RECORDING:
       if (HasOutput(call, sizeof(DWORD))) Put32Le(call.pbOut, 1);

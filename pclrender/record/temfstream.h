@@ -108,7 +108,8 @@ inline constexpr DWORD kTemfMiterLimitDefault = 0x41200000;
 
 // Appends `length` bytes to the stream (WriteSpoolBufferLarge), adding them
 // to the stream offset. Nothing is written once the job output state is 0 or
-// less, and FALSE is answered. A stream that would pass 4 GiB (its offsets
+// less or while the job's output is suppressed (escape 5014), and FALSE is
+// answered. A stream that would pass 4 GiB (its offsets
 // would wrap) ends the job's output with ERROR_NO_SPOOL_SPACE. A write the
 // spooler refuses also ends the job's output (later records are dropped and
 // the page hooks answer FALSE).

@@ -177,7 +177,7 @@ TEST_F(RecorderTest, MetafilePageEndOffsetsPointIntoPageSetup) {
 // with item 19, the page layout. A reader tells them apart by position.
 TEST_F(RecorderTest, JobTicketKeepsBothItems27InTheirPlaces) {
   PCLDEVMODE dm = Recorded(0, kPdlPclXl);
-  dm.pagesPerSheetIndex = 2;  // 4 pages per sheet
+  dm.pagesPerSheetIndex = 3;  // 4 pages per sheet
   dm.nupBorders = 1;
   dm.pageLayout = 1;
   dm.sheetsPerBundle = 5;

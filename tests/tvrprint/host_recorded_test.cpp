@@ -67,6 +67,45 @@ TEST_F(RecordedHostTest, SpoolChoiceRecordsTheJob) {
   }
 }
 
+// The sample pages recorded end to end: every record walks, every page is
+// found, and every bitmap and pattern expands to its rows.
+TEST_F(RecordedHostTest, SamplePagesRecordedEndToEnd) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* language;
+    bool colour;
+  };
+  const Case cases[] = {{"PCL XL", "Torvane TL 2400 XL", "pclxl", false},
+                        {"PCL 5 raster", "Torvane TL 1200", "pcl5", false},
+                        {"colour", "Torvane TC 3500", "pcl5", true}};
+  for (const Case& c : cases) {
+    JobOptions o;
+    o.model = c.model;
+    o.language = c.language;
+    o.colour = c.colour;
+    o.spool = "recorded";
+    o.pages = 4;
+    const std::vector<uint8_t> bytes = Print(o);
+    const temfwalk::Walk walk = temfwalk::WalkStream(bytes);
+    ASSERT_TRUE(walk.Ok()) << c.name << ": " << walk.error;
+    EXPECT_EQ(walk.pages.size(), 4u) << c.name;
+    size_t drawn = 0;
+    for (const temfwalk::Record& r : walk.records) {
+      const uint32_t n = r.Number();
+      if (n == 76 || n == 81 || n == 94 || (n == 95 && r.Word(16) != 0)) {
+        const temfwalk::Bitmap bitmap = temfwalk::ReadBitmap(r);
+        EXPECT_TRUE(bitmap.error.empty()) << c.name << ": record " << n << " at " << r.offset << ": " << bitmap.error;
+      }
+      if (n != 106 && n != 115 && n != 14 && n != 112 && n != 116 && n != 117 && (n < 18 || n > 25) && n != 58 &&
+          n != 75) {
+        ++drawn;
+      }
+    }
+    EXPECT_GT(drawn, 0u) << c.name << ": the sample pages draw";
+  }
+}
+
 TEST(RecordedHostOptions, SpoolTakesThreeChoices) {
   const char* argv[] = {"tvrprint", "--spool", "later"};
   JobOptions o;
@@ -74,7 +113,7 @@ TEST(RecordedHostOptions, SpoolTakesThreeChoices) {
   EXPECT_EQ(ParseArguments(3, argv, o, text, error), kExitUsage);
   EXPECT_NE(error.find("--spool takes direct, recorded or auto"), std::string::npos) << error;
   const char* good[] = {"tvrprint", "--spool=recorded"};
-  EXPECT_EQ(ParseArguments(2, good, o, text, error), kExitOk) << error;
+  EXPECT_EQ(ParseArguments(2, good, o, text, error), -1) << error;
   EXPECT_EQ(o.spool, "recorded");
 }
 

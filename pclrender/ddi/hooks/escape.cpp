@@ -10,15 +10,13 @@
 #include "byteorder.h"
 #include "pclescape.h"
 #include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/pdev/esccall.h"
 #include "pclrender/ddi/page/docpage.h"
 #include "pclrender/ddi/hooks/pdev_build.h"
 #include "pclrender/device/pcl5cmd.h"
 
 namespace {
 
-constexpr ULONG kEscDone = 1;
-constexpr ULONG kEscUnsupported = 0;
-constexpr ULONG kEscFailed = static_cast<ULONG>(-1);
 // The largest count PASSTHROUGH and SETCOPYCOUNT take: one append to the
 // output buffers holds at most 32,767 bytes.
 constexpr DWORD kMaxEscCount = 32767;
@@ -33,18 +31,6 @@ constexpr DWORD kDuplexKind2 = 2u << kManualDuplexWantShift;
 constexpr DWORD kDuplexKind3 = 0x20;
 static_assert(kDuplexKind1 == 0x08 && kDuplexKind2 == 0x10);
 
-// One escape call as GDI hands it over.
-struct ESCCALL {
-  SURFOBJ* pso;
-  ULONG iEsc;
-  ULONG cjIn;
-  const BYTE* pbIn;
-  ULONG cjOut;
-  BYTE* pbOut;
-};
-
-bool HasInput(const ESCCALL& call, ULONG size) { return call.pbIn != nullptr && call.cjIn >= size; }
-bool HasOutput(const ESCCALL& call, ULONG size) { return call.pbOut != nullptr && call.cjOut >= size; }
 
 // The PDEV's output, every append going to the main buffer: what an escape
 // writes belongs between the page's commands, not among its deferred text.
@@ -183,26 +169,7 @@ ULONG PassThrough(PDEV* pdev, const ESCCALL& call) {
   return Flowing(pdev) ? sent : kEscFailed;
 }
 
-ULONG GetTechnology(const PDEV* pdev, const ESCCALL& call) {
-  static constexpr char kXl[] = "PCL XL";
-  static constexpr char kPcl[] = "PCL";
-  const bool xl = pdev->bPdl == kPdlPclXl;
-  const ULONG size = xl ? sizeof kXl : sizeof kPcl;
-  if (!HasOutput(call, size)) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::memcpy(call.pbOut, xl ? kXl : kPcl, size);
-  return kEscDone;
-}
-
 // ---- private escapes ----
-
-ULONG PutDwordAnswer(const ESCCALL& call, DWORD value) {
-  if (!HasOutput(call, sizeof(DWORD))) return kEscFailed;
-  Put32Le(call.pbOut, value);
-  return kEscDone;
-}
 
 ULONG CopyPdevOut(const PDEV* pdev, const ESCCALL& call) {
   if (call.pbOut == nullptr) return kEscFailed;
