@@ -247,4 +247,49 @@ TEST_F(RecorderTest, InstructionPageOfAHandDuplexJob) {
   }
 }
 
+// A landscape job's instruction page is turned to portrait: its page
+// set-up says portrait with the sizes swapped, and the option records
+// written before it carry orientation 1 and one copy, the kept ones
+// restored after the write.
+TEST_F(RecorderTest, InstructionPageOfALandscapeJobIsTurned) {
+  PCLDEVMODE dm = Recorded(1, kPdlPclXl);
+  dm.dmPublic.dmDuplex = 2;
+  dm.manualDuplexInstructions = 1;
+  dm.pageFormats[0].orientation = 2;  // the page format of a landscape page
+  ASSERT_TRUE(Begin(&dm));
+  Bytes options(1532, 0);
+  Put16Le(options.data(), 1532);
+  Put16Le(options.data() + 2, 65);
+  for (WORD type : {WORD{1}, WORD{3}}) {
+    Bytes record(14, 0);
+    Put16Le(record.data(), 14);
+    Put16Le(record.data() + 2, type);
+    Put16Le(record.data() + 6, type == 1 ? 2 : 5);
+    Append(&options, record);
+  }
+  Append(&options, Bytes(14, 0));
+  ASSERT_EQ(Escape(PCLESC_OPTION_RECORDS, options, nullptr), 1u);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(DrvStartPage(&so_));
+    ASSERT_TRUE(DrvSendPage(&so_));
+  }
+  Bytes picture = Words({40, 8, 1, 1 | 1 << 16, 0, 0, 0, 0, 0, 0});
+  Append(&picture, Words({0, 0xFFFFFF, 0xFF000000}));
+  ASSERT_EQ(Escape(PCLESC_INSTRUCTION_BITMAP, picture, nullptr), 1u);
+  EXPECT_EQ(Bytes(static_cast<BYTE*>(pdev_->pOptRecs), static_cast<BYTE*>(pdev_->pOptRecs) + options.size()), options)
+      << "the kept option records are restored";
+  const temfwalk::Walk walk = FinishAndWalk();
+  ASSERT_EQ(walk.pages.size(), 3u);
+  const temfwalk::Record first = walk.records[static_cast<size_t>(walk.IndexAt(walk.pages[2].offset))];
+  ASSERT_EQ(first.Number(), 117u) << "the instruction page begins with its option records";
+  EXPECT_EQ(Get16Le(first.bytes.data() + 8 + 1532 + 6), 1u) << "portrait";
+  EXPECT_EQ(Get16Le(first.bytes.data() + 8 + 1532 + 14 + 6), 1u) << "one copy";
+  const temfwalk::Items setup = temfwalk::ReadItems(walk.OfType(106).at(2));
+  EXPECT_EQ(setup.First(1).Word(0), 1u);
+  EXPECT_EQ(setup.First(4).value, Words({0, 0, 6600, 5100}));
+  EXPECT_EQ(setup.First(3).value, Words({100, 150, 6500, 4950}));
+  EXPECT_EQ(setup.First(5).Word(0), 1u);
+  EXPECT_EQ(temfwalk::ReadItems(walk.OfType(106).at(0)).First(1).Word(0), 2u) << "the job's own pages stay landscape";
+}
+
 }  // namespace
