@@ -1,6 +1,7 @@
 // The recorder's text: glyph bitmaps, glyph fonts and the glyph form of the
 // text record in the metafile language; the font record and the text form,
 // or filled glyph outlines, in the other languages.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,13 @@ class TemfTextTest : public TemfDrawTest {
             BRUSHOBJ* back = nullptr) {
     POINTL origin{0, 0};
     return TemfTextOut(pdev_, &so_, so, fo, nullptr, extra, opaque, fore, back, &origin, 0x0D0D);
+  }
+  // The font-name list of escape 5011 as one 64-byte name.
+  void ListFontName(const std::u16string& name) {
+    auto* names = static_cast<WCHAR*>(GlobalAlloc(GPTR, 64));
+    std::memcpy(names, name.c_str(), std::min<size_t>(name.size(), 31) * sizeof(WCHAR));
+    pdev_->pFontNames = names;
+    pdev_->cFontNames = 1;
   }
   // The glyph positions of a string.
   static std::vector<GLYPHPOS> Glyphs(STROBJ* so) {
@@ -202,10 +210,7 @@ TEST_F(TemfTextTest, UnlistedTrueTypeInPclXlIsOneFilledPathPerGlyph) {
 
 TEST_F(TemfTextTest, ListedTrueTypeInPclXlIsAFontRecordAndText) {
   Open(kPdlPclXl);
-  WCHAR* names = static_cast<WCHAR*>(GlobalAlloc(GPTR, 64));
-  std::memcpy(names, u"dejavu sans", 12 * sizeof(WCHAR));
-  pdev_->pFontNames = names;
-  pdev_->cFontNames = 1;
+  ListFontName(u"dejavu sans");
   FONTOBJ* fo = Font("DejaVu Sans");
   STROBJ* so = String(fo, u"Hi", POINTL{100, 300});
   const std::vector<GLYPHPOS> g = Glyphs(so);
@@ -244,10 +249,7 @@ TEST_F(TemfTextTest, ListedTrueTypeInPclXlIsAFontRecordAndText) {
 
 TEST_F(TemfTextTest, RasterJobsRecordOnlyTheRunTheClipLetsThrough) {
   Open(kPdlPcl5Raster);
-  WCHAR* names = static_cast<WCHAR*>(GlobalAlloc(GPTR, 64));
-  std::memcpy(names, u"DejaVu Sans", 12 * sizeof(WCHAR));
-  pdev_->pFontNames = names;
-  pdev_->cFontNames = 1;
+  ListFontName(u"DejaVu Sans");
   FONTOBJ* fo = Font("DejaVu Sans");
   STROBJ* so = String(fo, u"ABC", POINTL{100, 300});
   const std::vector<GLYPHPOS> g = Glyphs(so);
