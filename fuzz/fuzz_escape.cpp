@@ -17,14 +17,6 @@
 
 namespace {
 
-// Flags of a record.
-constexpr uint8_t kNullInput = 0x01;      // the input pointer is NULL (its size stays)
-constexpr uint8_t kNullOutput = 0x02;     // the output pointer is NULL
-constexpr uint8_t kDevmodeInput = 0x04;   // the input is a valid DEVMODE with the bytes laid over its private part
-constexpr uint8_t kStartPage = 0x08;      // DrvStartPage first
-constexpr uint8_t kSendPage = 0x10;       // DrvSendPage afterwards
-constexpr uint8_t kLaterBand = 0x20;      // a later band of a banded page
-constexpr size_t kRecordHead = 9;
 
 // One spool job serves this many inputs before it is thrown away and another
 // started, so neither its file nor the spooler's job records keep growing.
@@ -58,32 +50,6 @@ void ApplyConfig(uint8_t config, PCLDEVMODE* dm) {
   }
 }
 
-// One escape record at `data`; answers the bytes it took.
-size_t SendRecord(SURFOBJ* so, const uint8_t* data, size_t size) {
-  const ULONG code = Get32Le(data);
-  const size_t given = Get16Le(data + 4);
-  const ULONG cjOut = Get16Le(data + 6);
-  const uint8_t flags = data[8];
-  const size_t take = given < size - kRecordHead ? given : size - kRecordHead;
-  std::vector<BYTE> in(data + kRecordHead, data + kRecordHead + take);
-  if ((flags & kDevmodeInput) != 0) {
-    std::vector<BYTE> dm(sizeof(PCLDEVMODE));
-    std::memcpy(dm.data(), &gBase, dm.size());
-    std::copy_n(in.begin(), std::min(in.size(), dm.size() - kPclPublicSize), dm.begin() + kPclPublicSize);
-    in.swap(dm);
-  }
-  std::vector<BYTE> out(cjOut);
-  PDEV* pdev = reinterpret_cast<PDEV*>(so->dhpdev);
-  if ((flags & kStartPage) != 0) DrvStartPage(so);
-  pdev->wBandCount = (flags & kLaterBand) != 0 ? 2 : 1;
-  pdev->wBand = (flags & kLaterBand) != 0 ? 2 : 1;
-  DrvEscape(so, code, static_cast<ULONG>(in.size()),
-            (flags & kNullInput) != 0 || in.empty() ? nullptr : in.data(), cjOut,
-            (flags & kNullOutput) != 0 || out.empty() ? nullptr : out.data());
-  if ((flags & kSendPage) != 0) DrvSendPage(so);
-  return kRecordHead + take;
-}
-
 }  // namespace
 
 // The renderer stores no printer data, so the printer needs no reset between inputs.
@@ -105,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
   so.iType = STYPE_DEVICE;
   if ((data[0] & 0x80) == 0) DrvStartDoc(&so, const_cast<LPWSTR>(u"Fuzz"), job);
-  for (size_t at = 1; size - at >= kRecordHead;) at += SendRecord(&so, data + at, size - at);
+  for (size_t at = 1; size - at >= kFuzzEscapeRecordHead;) at += FuzzSendEscapeRecord(&so, data + at, size - at, gBase);
   DrvEndDoc(&so, 0);
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   return 0;

@@ -196,3 +196,40 @@ bool FuzzPlayPage(FUZZDEVICE& dev, int mostBands, Draw draw) {
   }
   return true;
 }
+
+// One escape record of the escape fuzzers, sent to DrvEscape on `so`:
+// code (4 bytes), input size (2), output size (2), flags (1), input. Answers
+// the bytes it took. Flags: 0x01 NULL input (its size stays), 0x02 NULL
+// output, 0x04 the input laid over the private part of `base` (a whole valid
+// DEVMODE), 0x08 DrvStartPage first, 0x10 DrvSendPage afterwards, 0x20 a
+// later band of a banded page.
+inline constexpr size_t kFuzzEscapeRecordHead = 9;
+inline size_t FuzzSendEscapeRecord(SURFOBJ* so, const uint8_t* data, size_t size, const PCLDEVMODE& base) {
+  constexpr uint8_t kNullInput = 0x01;
+  constexpr uint8_t kNullOutput = 0x02;
+  constexpr uint8_t kDevmodeInput = 0x04;
+  constexpr uint8_t kStartPage = 0x08;
+  constexpr uint8_t kSendPage = 0x10;
+  constexpr uint8_t kLaterBand = 0x20;
+  const ULONG code = static_cast<ULONG>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+  const size_t given = static_cast<size_t>(data[4] | data[5] << 8);
+  const ULONG cjOut = static_cast<ULONG>(data[6] | data[7] << 8);
+  const uint8_t flags = data[8];
+  const size_t take = given < size - kFuzzEscapeRecordHead ? given : size - kFuzzEscapeRecordHead;
+  std::vector<BYTE> in(data + kFuzzEscapeRecordHead, data + kFuzzEscapeRecordHead + take);
+  if ((flags & kDevmodeInput) != 0) {
+    std::vector<BYTE> dm(sizeof(PCLDEVMODE));
+    std::memcpy(dm.data(), &base, dm.size());
+    std::copy_n(in.begin(), std::min(in.size(), dm.size() - kPclPublicSize), dm.begin() + kPclPublicSize);
+    in.swap(dm);
+  }
+  std::vector<BYTE> out(cjOut);
+  PDEV* pdev = reinterpret_cast<PDEV*>(so->dhpdev);
+  if ((flags & kStartPage) != 0) DrvStartPage(so);
+  pdev->wBandCount = (flags & kLaterBand) != 0 ? 2 : 1;
+  pdev->wBand = (flags & kLaterBand) != 0 ? 2 : 1;
+  DrvEscape(so, code, static_cast<ULONG>(in.size()), (flags & kNullInput) != 0 || in.empty() ? nullptr : in.data(),
+            cjOut, (flags & kNullOutput) != 0 || out.empty() ? nullptr : out.data());
+  if ((flags & kSendPage) != 0) DrvSendPage(so);
+  return kFuzzEscapeRecordHead + take;
+}

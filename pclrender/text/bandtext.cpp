@@ -50,32 +50,6 @@ GLYPHDATA* GlyphBitsOf(FONTOBJ* pfo, HGLYPH hg) {
   return gd->gdf.pgb != nullptr ? gd : nullptr;
 }
 
-// Every glyph position of the string, the whole array or batch by batch.
-std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro) {
-  std::vector<GLYPHPOS> glyphs;
-  if (pstro->pgp != nullptr) {
-    if (pstro->cGlyphs > kMaxKeptGlyphs) return {};
-    glyphs.assign(pstro->pgp, pstro->pgp + pstro->cGlyphs);
-    return glyphs;
-  }
-  STROBJ_vEnumStart(pstro);
-  BOOL more = TRUE;
-  while (more) {
-    ULONG count = 0;
-    GLYPHPOS* batch = nullptr;
-    more = STROBJ_bEnumPositionsOnly(pstro, &count, &batch);
-    if (batch == nullptr) break;
-    if (glyphs.size() + count > kMaxKeptGlyphs) return {};
-    // Grown and copied rather than inserted: a range insert would bring the
-    // standard library's unique iterator objects into the DLL's exports.
-    const size_t at = glyphs.size();
-    glyphs.resize(at + count);
-    std::copy(batch, batch + count, glyphs.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  STROBJ_vEnumStart(pstro);
-  return glyphs;
-}
-
 bool BoxMeetsClip(const RECTL& box, const RECTL& clip) {
   return box.left < clip.right && clip.left < box.right && box.top < clip.bottom && clip.top < box.bottom;
 }
@@ -143,6 +117,31 @@ std::vector<BYTE> Embolden(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
 
 }  // namespace
 
+std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro, size_t limit) {
+  std::vector<GLYPHPOS> glyphs;
+  if (pstro->pgp != nullptr) {
+    if (pstro->cGlyphs > limit) return {};
+    glyphs.assign(pstro->pgp, pstro->pgp + pstro->cGlyphs);
+    return glyphs;
+  }
+  STROBJ_vEnumStart(pstro);
+  BOOL more = TRUE;
+  while (more) {
+    ULONG count = 0;
+    GLYPHPOS* batch = nullptr;
+    more = STROBJ_bEnumPositionsOnly(pstro, &count, &batch);
+    if (batch == nullptr) break;
+    if (glyphs.size() + count > limit) return {};
+    // Grown and copied rather than inserted: a range insert would bring the
+    // standard library's unique iterator objects into the DLL's exports.
+    const size_t at = glyphs.size();
+    glyphs.resize(at + count);
+    std::copy(batch, batch + count, glyphs.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  STROBJ_vEnumStart(pstro);
+  return glyphs;
+}
+
 BANDTEXTFONT* FindBandTextFont(PDEV* pdev, ULONG iUniq) {
   for (BANDTEXTFONT* f = static_cast<BANDTEXTFONT*>(pdev->pTextRecords); f != nullptr; f = f->pNext)
     if (f->iUniq == iUniq) return f;
@@ -198,7 +197,7 @@ BOOL RecordBandText(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL
   // bands it lies in keep it, so it is neither kept again nor drawn here.
   if (pco != nullptr && pco->iDComplexity == DC_RECT && !BoxMeetsClip(pstro->rclBkGround, pco->rclBounds)) return TRUE;
   if (!ClipKeepsString(pdev, pco, pstro->rclBkGround)) return FALSE;
-  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro);
+  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro, kMaxKeptGlyphs);
   if (glyphs.empty() && pstro->cGlyphs != 0) return FALSE;
   BANDTEXTFONT* font = FindBandTextFont(pdev, pfo->iUniq);
   if (font == nullptr) font = MakeBandTextFont(pdev, pfo, pifi, xform, glyphs.empty() ? nullptr : &glyphs[0], run);
@@ -243,7 +242,7 @@ BOOL MakeTextRecord(PDEV* pdev, BANDTEXTFONT* font, STROBJ* pstro, FONTOBJ* pfo,
                     RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, const TEXTRUN* run) {
   const ULONG extras = CountExtraRects(prclExtra);
   if (extras > kMaxExtraRects) return FALSE;
-  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro);
+  const std::vector<GLYPHPOS> glyphs = StringGlyphs(pstro, kMaxKeptGlyphs);
   const ULONG count = static_cast<ULONG>(glyphs.size());
   if (count == 0) return pstro->cGlyphs == 0;
   const LONG offset = pdev->wBandTop;

@@ -4,6 +4,8 @@
 // and the clipping of glyph runs).
 #pragma once
 
+#include <vector>
+
 #include "pclrender/ddi/pdev/bodies.h"
 #include "pclrender/device/outbuf.h"
 #include "pclrender/text/fontquery.h"
@@ -79,6 +81,11 @@ void WriteCodesThroughSymbolSets(PDEV* pdev, PCLOUT* out, ULONG record, const WC
 // transform, leave the run whole. The first glyph of `pos` is glyph 1.
 void ClipGlyphRun(PDEV* pdev, CLIPOBJ* pco, const GLYPHPOS* pos, ULONG count, FONTOBJ* pfo, RECTL* prclExtra,
                   RECTL* prclOpaque, TEXTRUN* run);
+
+// Every glyph position of the string, the whole array or batch by batch
+// (the enumeration restarted after); empty when it holds more than `limit`
+// glyphs.
+std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro, size_t limit);
 
 // TRUE for a double-byte TrueType or device font: the face's character set,
 // or one of the up to 16 sets of its list (ended by 1), is a double-byte set;

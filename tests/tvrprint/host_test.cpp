@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "decode_pcl.h"
+#include "temfwalk.h"
 #include "tools/tvrprint/host.h"
 #include "tvrtest.h"
 #include "win/spooler.h"
@@ -457,6 +458,89 @@ TEST_F(HostTest, CommandLine) {
   EXPECT_EQ(o.copies, 2);
   EXPECT_EQ(o.output, "x.prn");
   EXPECT_TRUE(o.colour);
+}
+
+// ---- recorded mode: the job's spool choice asks the driver to record it, and
+// the print file is the stream a print processor reads, walked end to end by
+// the test tree's own reader ----
+
+TEST_F(HostTest, SpoolChoiceRecordsTheJob) {
+  struct Case {
+    const char* name;
+    const char* spool;
+    const char* language;
+    bool recorded;
+  };
+  const Case cases[] = {{"recorded PCL XL", "recorded", "pclxl", true},
+                        {"automatic PCL 5 raster is recorded", "auto", "pcl5", true},
+                        {"direct", "direct", "pclxl", false}};
+  for (const Case& c : cases) {
+    JobOptions o;
+    o.model = "Torvane TL 2400 XL";
+    o.language = c.language;
+    o.spool = c.spool;
+    o.pages = 3;
+    const std::vector<uint8_t> bytes = Print(o);
+    ASSERT_GE(bytes.size(), 4u) << c.name;
+    const bool temf = std::equal(bytes.begin(), bytes.begin() + 4, "TEMF");
+    EXPECT_EQ(temf, c.recorded) << c.name;
+    EXPECT_EQ(result_.language.find("recorded") != std::string::npos, c.recorded) << c.name;
+    if (!c.recorded) continue;
+    const temfwalk::Walk walk = temfwalk::WalkStream(bytes);
+    EXPECT_TRUE(walk.Ok()) << c.name << ": " << walk.error;
+    EXPECT_EQ(walk.pages.size(), 3u) << c.name;
+    EXPECT_EQ(walk.OfType(115).size(), 3u) << c.name;
+  }
+}
+
+// The sample pages recorded end to end: every record walks, every page is
+// found, and every bitmap and pattern expands to its rows.
+TEST_F(HostTest, SamplePagesRecordedEndToEnd) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* language;
+    bool colour;
+  };
+  const Case cases[] = {{"PCL XL", "Torvane TL 2400 XL", "pclxl", false},
+                        {"PCL 5 raster", "Torvane TL 1200", "pcl5", false},
+                        {"colour", "Torvane TC 3500", "pcl5", true}};
+  for (const Case& c : cases) {
+    JobOptions o;
+    o.model = c.model;
+    o.language = c.language;
+    o.colour = c.colour;
+    o.spool = "recorded";
+    o.pages = 4;
+    const std::vector<uint8_t> bytes = Print(o, kExitOk, true);
+    const temfwalk::Walk walk = temfwalk::WalkStream(bytes);
+    ASSERT_TRUE(walk.Ok()) << c.name << ": " << walk.error;
+    EXPECT_EQ(walk.pages.size(), 4u) << c.name;
+    size_t drawn = 0;
+    for (const temfwalk::Record& r : walk.records) {
+      const uint32_t n = r.Number();
+      if (n == 76 || n == 81 || n == 94 || (n == 95 && r.Word(16) != 0)) {
+        const temfwalk::Bitmap bitmap = temfwalk::ReadBitmap(r);
+        EXPECT_TRUE(bitmap.error.empty()) << c.name << ": record " << n << " at " << r.offset << ": " << bitmap.error;
+      }
+      if (n != 106 && n != 115 && n != 14 && n != 112 && n != 116 && n != 117 && (n < 18 || n > 25) && n != 58 &&
+          n != 75) {
+        ++drawn;
+      }
+    }
+    EXPECT_GT(drawn, 0u) << c.name << ": the sample pages draw";
+  }
+}
+
+TEST(HostOptions, SpoolTakesThreeChoices) {
+  const char* argv[] = {"tvrprint", "--spool", "later"};
+  JobOptions o;
+  std::string text, error;
+  EXPECT_EQ(ParseArguments(3, argv, o, text, error), kExitUsage);
+  EXPECT_NE(error.find("--spool takes direct, recorded or auto"), std::string::npos) << error;
+  const char* good[] = {"tvrprint", "--spool=recorded"};
+  EXPECT_EQ(ParseArguments(2, good, o, text, error), -1) << error;
+  EXPECT_EQ(o.spool, "recorded");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ using StartDocFn = BOOL(WINAPI*)(SURFOBJ*, LPWSTR, DWORD);
 using EndDocFn = BOOL(WINAPI*)(SURFOBJ*, FLONG);
 using SurfaceFn = BOOL(WINAPI*)(SURFOBJ*);
 using BandFn = BOOL(WINAPI*)(SURFOBJ*, POINTL*);
+using EscapeFn = ULONG(WINAPI*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 
 constexpr ULONG kEngineVersion = 0x00030000;
 // A page never has more bands than this; more means the driver lost its way.
@@ -156,6 +157,17 @@ std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
     case 5: return colour ? "colour host raster" : "PCL 5";
     default: return colour ? "PCL 5 colour" : "PCL 5";
   }
+}
+
+// The private escape that answers 1 in a 32-bit output while the driver
+// records the job for a print processor.
+constexpr ULONG kEscQueryRecording = 5010;
+
+bool Recording(const Device& dev) {
+  auto escape = dev.hooks.Get<EscapeFn>(INDEX_DrvEscape);
+  DWORD answer = 0;
+  return escape != nullptr && escape(dev.pso, kEscQueryRecording, 0, nullptr, sizeof answer, &answer) == 1 &&
+         answer == 1;
 }
 
 // Each page drawn by the engine on the whole sheet, at the printable area's
@@ -314,6 +326,7 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
       return error = Failed("DrvEnableDriver", 0), kExitPrintFailed;
     }
     rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
+    if (rc == kExitOk && Recording(dev)) result.language += ", recorded for a print processor";
     const bool doubleByte = (dm.modelRecord.fontCaps & MODEL_FONT_DBCS) != 0;
     if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, doubleByte, pages, error);
     if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);

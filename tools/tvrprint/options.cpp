@@ -53,7 +53,7 @@ int Bad(std::string& error, const std::string& text) {
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
                                                   "--orientation", "--duplex", "--language", "--copies",
-                                                  "--resolution", "--pages", "--nup", "--ppd"};
+                                                  "--resolution", "--pages", "--nup", "--ppd", "--spool"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
   }
@@ -76,6 +76,11 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
     if (!OneOf(v, {"pcl5", "hpgl2", "pclxl"}))
       return Bad(error, "--language takes pcl5, hpgl2 or pclxl, not " + TvrQuoted(v));
     o.language = v;
+  } else if (name == "--spool") {
+    if (!OneOf(v, {"direct", "recorded", "auto"})) {
+      return Bad(error, "--spool takes direct, recorded or auto, not " + TvrQuoted(v));
+    }
+    o.spool = v;
   } else if (name == "--copies" || name == "--resolution") {
     if (!ParseCount(v, n)) return Bad(error, name + " takes a whole number above 0, not " + TvrQuoted(v));
     (name == "--copies" ? o.copies : o.resolution) = n;
@@ -115,6 +120,9 @@ std::string UsageText() {
          "  --duplex none|long|short\n"
          "  --language pcl5|hpgl2|pclxl\n"
          "  --resolution DPI         one the model offers\n"
+         "  --spool direct|recorded|auto\n"
+         "                           the job's spool choice: printer language (default), the recorded\n"
+         "                           stream a print processor plays back, or as the driver decides\n"
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
          "  --nup N                  pages a sheet, one the driver offers (printed through HP-GL/2)\n"
          "  --page-file FILE         the pages of a page description\n"

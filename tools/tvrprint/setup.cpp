@@ -30,6 +30,9 @@ constexpr WORD kPaperA4 = 9;  // the DEVMODE paper number of A4
 // PCLDEVMODE values: the languages of graphicsMode and graphicsModeResolved and
 // the direct output of jobOrigin.
 constexpr BYTE kPdlPcl5Raster = 0;
+// The spool choices of spoolMode besides 0 (direct).
+constexpr BYTE kSpoolRecorded = 1;
+constexpr BYTE kSpoolAutomatic = 2;
 constexpr BYTE kPdlHpgl = 1;
 constexpr BYTE kPdlPclXl = 2;
 constexpr BYTE kPdlPerProgram = 6;
@@ -365,9 +368,10 @@ int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE&
   }
   const int rc = SetOptions(printer, options, dm, error);
   if (rc != kExitOk) return rc;
-  // A job printed straight to the spooler, as the document events prepare it.
+  // A job printed straight to the spooler, as the document events prepare it,
+  // in the printer's language or recorded as the spool choice says.
   dm.jobOrigin = kOutputDirect;
-  dm.spoolMode = 0;
+  dm.spoolMode = options.spool == "recorded" ? kSpoolRecorded : options.spool == "auto" ? kSpoolAutomatic : 0;
   dm.spoolModeResolved = 0;
   if (dm.graphicsModeResolved == kPdlPerProgram) dm.graphicsModeResolved = 0xFF;
   dm.availableMemory = kJobMemory;

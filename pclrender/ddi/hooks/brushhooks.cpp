@@ -5,10 +5,8 @@
 #include "pclrender/ddi/pdev/pdev.h"
 #include "pclrender/device/brush.h"
 
-// RealizePatternBrush (for the recorder's TemfRealizeBrush too) and
-// BuildPaletteGreyTable (for the image code); see BrushRealizePattern and
-// BrushBuildPaletteGreyTable. The pattern surface of the grey table is not used.
-BOOL RealizePatternBrush(PDEV* pdev, BRUSHOBJ* pbo, SURFOBJ* psoPattern, XLATEOBJ* pxlo, ULONG iHatch);
+// BuildPaletteGreyTable (for the image code); see BrushBuildPaletteGreyTable.
+// The pattern surface of the grey table is not used.
 const ULONG* BuildPaletteGreyTable(PDEV* pdev, SURFOBJ* psoPattern, XLATEOBJ* pxlo, BYTE* table);
 
 namespace {

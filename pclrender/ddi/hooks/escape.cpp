@@ -10,26 +10,19 @@
 #include "byteorder.h"
 #include "pclescape.h"
 #include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/ddi/pdev/esccall.h"
 #include "pclrender/ddi/page/docpage.h"
 #include "pclrender/ddi/hooks/pdev_build.h"
 #include "pclrender/device/pcl5cmd.h"
 
 namespace {
 
-constexpr ULONG kEscDone = 1;
-constexpr ULONG kEscUnsupported = 0;
-constexpr ULONG kEscFailed = static_cast<ULONG>(-1);
 // The largest count PASSTHROUGH and SETCOPYCOUNT take: one append to the
 // output buffers holds at most 32,767 bytes.
 constexpr DWORD kMaxEscCount = 32767;
 // Drawing state word (wDrawState): the page's band went out before the
 // watermark over the page was drawn.
 constexpr WORD kDrawBandSentEarly = 0x0010;
-// Watermark layer (watermarkOptions[1]): 0 over the page only, 1 behind it only, 2 both.
-constexpr BYTE kLayerOver = 0;
-constexpr BYTE kLayerBehind = 1;
-// watermarkOptions[0] = 1: watermark A on odd pages, B on even ones (else A on page 1 only).
-constexpr BYTE kWatermarkOddEven = 1;
 // Manual-duplex flags (dwManualDuplex) that escape 5020 sets: on, the side
 // wanted (bits 3-4) and the third kind (bit 5).
 constexpr DWORD kDuplexOn = kManualDuplexOn;
@@ -38,18 +31,6 @@ constexpr DWORD kDuplexKind2 = 2u << kManualDuplexWantShift;
 constexpr DWORD kDuplexKind3 = 0x20;
 static_assert(kDuplexKind1 == 0x08 && kDuplexKind2 == 0x10);
 
-// One escape call as GDI hands it over.
-struct ESCCALL {
-  SURFOBJ* pso;
-  ULONG iEsc;
-  ULONG cjIn;
-  const BYTE* pbIn;
-  ULONG cjOut;
-  BYTE* pbOut;
-};
-
-bool HasInput(const ESCCALL& call, ULONG size) { return call.pbIn != nullptr && call.cjIn >= size; }
-bool HasOutput(const ESCCALL& call, ULONG size) { return call.pbOut != nullptr && call.cjOut >= size; }
 
 // The PDEV's output, every append going to the main buffer: what an escape
 // writes belongs between the page's commands, not among its deferred text.
@@ -59,33 +40,6 @@ void BindMainOutput(PDEV* pdev, PCLOUT* out) {
 }
 
 // ---- watermark requests (5000 to 5007) ----
-
-// "Nothing to draw": only the id 0 and the float.
-ULONG AnswerNoWatermark(BYTE* out) {
-  Put16Le(out + offsetof(WATERMARKREQ, wId), 0);
-  Put32Le(out + offsetof(WATERMARKREQ, eScale), kWatermarkReqScaleBits);
-  return kEscDone;
-}
-
-// The request for watermark `id` on the page's printable area; a non-zero id
-// marks a watermark as being drawn until its closing code.
-ULONG AnswerWatermark(PDEV* pdev, WORD id, BYTE* out) {
-  if (id == 0) return AnswerNoWatermark(out);
-  const LONG width = pdev->pfPage.printableWidth;
-  const LONG height = pdev->pfPage.printableLength;
-  Put16Le(out + offsetof(WATERMARKREQ, wId), id);
-  Put32Le(out + offsetof(WATERMARKREQ, dwHalfWidth), static_cast<DWORD>(width / 2));
-  Put32Le(out + offsetof(WATERMARKREQ, dwHalfHeight), static_cast<DWORD>(height / 2));
-  Put16Le(out + offsetof(WATERMARKREQ, wResolution), pdev->wResolution);
-  BYTE* clip = out + offsetof(WATERMARKREQ, rclClip);
-  Put32Le(clip + offsetof(RECTL, left), 0);
-  Put32Le(clip + offsetof(RECTL, top), 0);
-  Put32Le(clip + offsetof(RECTL, right), static_cast<DWORD>(width));
-  Put32Le(clip + offsetof(RECTL, bottom), static_cast<DWORD>(height));
-  Put32Le(out + offsetof(WATERMARKREQ, eScale), kWatermarkReqScaleBits);
-  pdev->fDeferredPageStart = 1;
-  return kEscDone;
-}
 
 // No request is answered for a converted job, nor while the job's output is
 // refused: opening the page would write its header after all.
@@ -117,44 +71,30 @@ bool SendBandEarly(PDEV* pdev) {
   return Flowing(pdev);
 }
 
-// Watermark A on page 1 (or on odd pages with watermarkOptions[0] = 1), else B.
-WORD PageWatermarkId(const PDEV* pdev) {
-  const WORD page = pdev->wPageCount;
-  const bool first = pdev->watermarkOptions[0] == kWatermarkOddEven ? (page & 1) != 0 : page == 1;
-  return first ? pdev->watermarkOptions[2] : pdev->watermarkOptions[3];
-}
-
-// The paper association's watermark id and layer of the current side (the
-// front entries, or the back ones on the back side of a duplex job); false
-// when the page's paper is no associated form.
-bool FormWatermark(const PDEV* pdev, WORD* id, BYTE* layer) {
-  if (!IsFormPaper(pdev->pfPage.paperId)) return false;
-  const bool back = IsBackSide(pdev) != FALSE;
-  *id = pdev->formWatermarkIds[back ? 1 : 0];
-  *layer = pdev->formWatermarkOptions[back ? 1 : 0];
-  return true;
-}
-
 ULONG PageStartWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
-  if (pdev->watermarkOptions[1] == kLayerOver || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
+  if (pdev->watermarkOptions[1] == kWatermarkLayerOver || WatermarksOff(pdev)) {
+    return AnswerNoWatermark(call.pbOut, TRUE);
+  }
   if (!OpenPage(pdev, true)) return kEscFailed;
-  return AnswerWatermark(pdev, PageWatermarkId(pdev), call.pbOut);
+  return AnswerWatermark(pdev, WatermarkIdForPage(pdev, pdev->wPageCount), call.pbOut);
 }
 
 ULONG PageEndWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
-  if (pdev->watermarkOptions[1] == kLayerBehind || WatermarksOff(pdev)) return AnswerNoWatermark(call.pbOut);
+  if (pdev->watermarkOptions[1] == kWatermarkLayerBehind || WatermarksOff(pdev)) {
+    return AnswerNoWatermark(call.pbOut, TRUE);
+  }
   if (!OpenPage(pdev, false) || !SendBandEarly(pdev)) return kEscFailed;
-  return AnswerWatermark(pdev, PageWatermarkId(pdev), call.pbOut);
+  return AnswerWatermark(pdev, WatermarkIdForPage(pdev, pdev->wPageCount), call.pbOut);
 }
 
 ULONG FormStartWatermark(PDEV* pdev, const ESCCALL& call) {
   if (!HasOutput(call, sizeof(WATERMARKREQ))) return kEscFailed;
   WORD id = 0;
   BYTE layer = 0;
-  if (!FormWatermark(pdev, &id, &layer) || layer == kLayerOver || WatermarksOff(pdev)) {
-    return AnswerNoWatermark(call.pbOut);
+  if (!FormWatermark(pdev, &id, &layer) || layer == kWatermarkLayerOver || WatermarksOff(pdev)) {
+    return AnswerNoWatermark(call.pbOut, TRUE);
   }
   if (!OpenPage(pdev, true)) return kEscFailed;
   return AnswerWatermark(pdev, id, call.pbOut);
@@ -167,8 +107,8 @@ ULONG FormEndWatermark(PDEV* pdev, const ESCCALL& call) {
   pdev->wDrawState &= static_cast<WORD>(~kDrawBandSentEarly);
   WORD id = 0;
   BYTE layer = 0;
-  if (!FormWatermark(pdev, &id, &layer) || layer == kLayerBehind || WatermarksOff(pdev)) {
-    return AnswerNoWatermark(call.pbOut);
+  if (!FormWatermark(pdev, &id, &layer) || layer == kWatermarkLayerBehind || WatermarksOff(pdev)) {
+    return AnswerNoWatermark(call.pbOut, TRUE);
   }
   if (!Flowing(pdev)) return kEscFailed;
   if (!bandSent) {
@@ -229,26 +169,7 @@ ULONG PassThrough(PDEV* pdev, const ESCCALL& call) {
   return Flowing(pdev) ? sent : kEscFailed;
 }
 
-ULONG GetTechnology(const PDEV* pdev, const ESCCALL& call) {
-  static constexpr char kXl[] = "PCL XL";
-  static constexpr char kPcl[] = "PCL";
-  const bool xl = pdev->bPdl == kPdlPclXl;
-  const ULONG size = xl ? sizeof kXl : sizeof kPcl;
-  if (!HasOutput(call, size)) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::memcpy(call.pbOut, xl ? kXl : kPcl, size);
-  return kEscDone;
-}
-
 // ---- private escapes ----
-
-ULONG PutDwordAnswer(const ESCCALL& call, DWORD value) {
-  if (!HasOutput(call, sizeof(DWORD))) return kEscFailed;
-  Put32Le(call.pbOut, value);
-  return kEscDone;
-}
 
 ULONG CopyPdevOut(const PDEV* pdev, const ESCCALL& call) {
   if (call.pbOut == nullptr) return kEscFailed;
@@ -352,21 +273,6 @@ ULONG PrivateEscape(PDEV* pdev, const ESCCALL& call) {
 }
 
 }  // namespace
-
-BOOL IsEscapeSupported(const PDEV* pdev, ULONG code) {
-  switch (code) {
-    case QUERYESCSUPPORT:
-    case SETCOPYCOUNT:
-    case PASSTHROUGH:
-    case GETTECHNOLOGY: return TRUE;
-    default: break;
-  }
-  if (code >= PCLESC_WATERMARK_START && code <= PCLESC_REFUSE_JOB) return TRUE;
-  if (code >= PCLESC_SET_NETCONV && code <= PCLESC_SAVE_DEVMODE) return TRUE;
-  if (code < kTemfEscapeFirst || code > kTemfEscapeLast) return FALSE;
-  const bool metafileService = code == 16377 || code == 16379 || code == 16380;
-  return metafileService == (pdev->bPdl == kPdlMetafile);
-}
 
 ULONG PclEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   PDEV* pdev = CheckedPdev(pso);

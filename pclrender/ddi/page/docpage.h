@@ -56,6 +56,26 @@ BOOL IsFormPaper(SHORT paper);
 // CustomMediaSize.
 BOOL HasXlMediaSize(SHORT paper);
 
+// The watermark text requests of escapes 5000 to 5007 (WATERMARKREQ). The
+// layer byte (watermarkOptions[1], or a paper association's layer): 0 over
+// the page only, 1 behind it only, 2 both. watermarkOptions[0] = 1: watermark
+// A on odd pages, B on even ones (else A on page 1 only).
+inline constexpr BYTE kWatermarkLayerOver = 0;
+inline constexpr BYTE kWatermarkLayerBehind = 1;
+inline constexpr BYTE kWatermarkOddEven = 1;
+// "Nothing to draw": the id 0 and, when `withScale`, the float; answers 1.
+ULONG AnswerNoWatermark(BYTE* out, BOOL withScale);
+// The request for watermark `id` on the page's printable area (id 0: nothing
+// to draw, with the float); a non-zero id sets the deferred page start until
+// its closing code. Answers 1. `out` holds a WATERMARKREQ.
+ULONG AnswerWatermark(PDEV* pdev, WORD id, BYTE* out);
+// Watermark A (watermarkOptions[2]) or B ([3]) for page number `page`.
+WORD WatermarkIdForPage(const PDEV* pdev, WORD page);
+// The paper association's watermark id and layer of the current side (the
+// front entries, or the back ones on the back side of a duplex job); FALSE
+// when the page's paper is no associated form.
+BOOL FormWatermark(const PDEV* pdev, WORD* id, BYTE* layer);
+
 // One n-up cell of the cell table (left, top, right, bottom in sheet pixels);
 // with 1 page per sheet the one cell of the logical page.
 struct NUPCELL {

@@ -46,6 +46,11 @@ BOOL PclStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 ULONG PclEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 BOOL PclEndDoc(SURFOBJ* pso, FLONG fl);
 
+// The pattern realization that PclRealizeBrush and the recorder's
+// TemfRealizeBrush share (BrushRealizePattern over the PDEV's device values);
+// an invalid PDEV sets ERROR_INVALID_PARAMETER and answers FALSE.
+BOOL RealizePatternBrush(PDEV* pdev, BRUSHOBJ* pbo, SURFOBJ* psoPattern, XLATEOBJ* pxlo, ULONG iHatch);
+
 // Recorder bodies: the PDEV first, then the hook's arguments.
 BOOL TemfResetPDEV(PDEV* oldPdev, PDEV* newPdev);
 BOOL TemfBitBlt(PDEV* pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
