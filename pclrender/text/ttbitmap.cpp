@@ -2,12 +2,12 @@
 // answers that it cannot, so that the text is drawn another way.
 #include "pclrender/text/ttxl.h"
 
-BOOL SelectBitmapSoftFont(PDEV*, FONTOBJ*, int, IFIMETRICS*, XFORMOBJ*) {
+BOOL SelectBitmapSoftFont(PDEV*, PCLOUT*, FONTOBJ*, int) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return FALSE;
 }
 
-int DownloadBitmapGlyph(PDEV*, FONTOBJ*, HGLYPH, int) {
+BOOL DownloadBitmapGlyph(PDEV*, PCLOUT*, FONTOBJ*, HGLYPH, int) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return 0;
+  return FALSE;
 }

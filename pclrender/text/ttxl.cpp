@@ -2,27 +2,27 @@
 // so that the text takes the way it takes for a font that cannot be sent.
 #include "pclrender/text/ttxl.h"
 
-int DownloadSubFontGlyph(PDEV*, FONTOBJ*, HGLYPH, ULONG, WORD*, BOOL, STROBJ*, int, BOOL) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return 0;
-}
-
-int DownloadXlDbcsGlyph(PDEV*, FONTOBJ*, HGLYPH, ULONG, WORD*, BOOL, STROBJ*, int) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return 0;
-}
-
-BOOL SelectXlTrueTypeFont(PDEV*, FONTOBJ*, int, IFIMETRICS*, XFORMOBJ*) {
+BOOL DownloadSubFontGlyph(PDEV*, PCLOUT*, FONTOBJ*, int, BOOL, BOOL, HGLYPH, WCHAR, BOOL, STROBJ*, WORD*) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return FALSE;
 }
 
-int DownloadXlTrueTypeGlyph(PDEV*, FONTOBJ*, ULONG, int, ULONG, STROBJ*) {
+BOOL DownloadXlDbcsGlyph(PDEV*, PCLOUT*, FONTOBJ*, int, HGLYPH, WCHAR, BOOL, STROBJ*, WORD*) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return 0;
+  return FALSE;
 }
 
-ULONG XlGlyphRunCodes(PDEV*, BYTE*, const HGLYPH*, ULONG, FONTOBJ*) {
+BOOL SelectXlTrueTypeFont(PDEV*, PCLOUT*, FONTOBJ*, int) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return FALSE;
+}
+
+BOOL DownloadXlTrueTypeGlyph(PDEV*, PCLOUT*, FONTOBJ*, WORD, int, WCHAR, STROBJ*) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return FALSE;
+}
+
+ULONG XlGlyphRunCodes(PDEV*, BYTE*, const WORD*, ULONG, FONTOBJ*) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return 0;
 }

@@ -8,52 +8,48 @@
 #pragma once
 
 #include "pclrender/ddi/pdev/pdev.h"
+#include "pclrender/device/outbuf.h"
 #include "win/ddi.h"
 
-// Codes of one sub-font and the first of them.
-inline constexpr ULONG kSubFontCodes = 224;
-inline constexpr ULONG kSubFontFirstCode = 32;
 // The code under which composite components are sent.
 inline constexpr WORD kXlComponentCode = 65535;
-// The reserve left free beyond every download.
-inline constexpr DWORD kFontMemoryReserve = 50000;
 
-// The sub-font step of a single-byte font, from the font's first slot
-// `slot`: the glyph (PCL XL outline: the "cmap" glyph of `code`, or of
-// `handle` when the code is 0, when the handle is the code or `mapCode` is
-// set; bitmaps: the handle), its sub-font slot (claimed or added to the
-// ring) and its code, written to *outCode; the glyph is downloaded unless the
-// slot holds it. 1 when the glyph can be printed, 0 when it cannot (the
-// caller draws the batch another way).
-int DownloadSubFontGlyph(PDEV* pdev, FONTOBJ* pfo, HGLYPH handle, ULONG code, WORD* outCode, BOOL mapCode,
-                         STROBJ* pstro, int slot, BOOL outline);
-// The double-byte PCL XL outline step: the glyph of `code` (as above), sent
-// under its glyph index (written to *outCode) unless the slot's GlyphBits
-// has the character code. 1 or 0 as above.
-int DownloadXlDbcsGlyph(PDEV* pdev, FONTOBJ* pfo, HGLYPH handle, ULONG code, WORD* outCode, BOOL mapCode,
-                        STROBJ* pstro, int slot);
+// The sub-font step of a single-byte glyph (PCL XL outline fonts and every
+// bitmap download) and of a double-byte bitmap glyph, from the font's first
+// slot: the glyph (PCL XL outline: the "cmap" glyph of `code`, or of `hg`
+// when the code is 0, when the handle is the code or `map` is set; bitmaps:
+// the handle) into *outCode, its sub-font's slot of the ring (claimed, or
+// added with the double-byte flag `doubleByte`), and the glyph downloaded
+// unless that slot has its code. TRUE when the glyph can be printed (in the
+// printer, or marked so after a refusal), FALSE when it cannot (the caller
+// draws the batch another way).
+BOOL DownloadSubFontGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int firstSlot, BOOL outline, BOOL doubleByte,
+                          HGLYPH hg, WCHAR code, BOOL map, STROBJ* pstro, WORD* outCode);
+// A double-byte glyph of a PCL XL outline font: the glyph of `code` (as
+// above) into *outCode, sent unless the slot's GlyphBits has the character
+// code. TRUE or FALSE as above.
+BOOL DownloadXlDbcsGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot, HGLYPH hg, WCHAR code, BOOL map,
+                         STROBJ* pstro, WORD* outCode);
 
-// Makes slot `slot` the selected PCL XL TrueType font, sending its header
-// when the printer does not hold it. FALSE when the header is not in the
-// printer afterwards (the selection words are then unknown).
-BOOL SelectXlTrueTypeFont(PDEV* pdev, FONTOBJ* pfo, int slot, IFIMETRICS* ifi, XFORMOBJ* pxo);
-// Sends glyph `glyph` (character code `code`) of the slot's font; 1 when it
-// is in the printer or marked so (an empty glyph, or no room), 0 when the
-// font has no metrics, transform, header or tables.
-int DownloadXlTrueTypeGlyph(PDEV* pdev, FONTOBJ* pfo, ULONG glyph, int slot, ULONG code, STROBJ* pstro);
-
-// Makes slot `slot` the selected bitmap soft font of the font, sending its
-// header when the printer does not hold it. FALSE when it cannot be selected.
-BOOL SelectBitmapSoftFont(PDEV* pdev, FONTOBJ* pfo, int slot, IFIMETRICS* ifi, XFORMOBJ* pxo);
-// Sends the rendered bitmap of glyph handle `handle` as code
-// (handle mod 224) + 32 of slot `slot`'s font. 1 when sent or marked (an
-// empty glyph, no room), 0 when it cannot be had (no metrics, transform,
-// header or bits; a PCL XL character of 65,536 bytes or more).
-int DownloadBitmapGlyph(PDEV* pdev, FONTOBJ* pfo, HGLYPH handle, int slot);
+// Makes slot `slot` the selected PCL XL TrueType font, or the selected bitmap
+// soft font, sending its header when the printer does not hold it. FALSE when
+// the header is not in the printer afterwards (the selection words are then
+// unknown).
+BOOL SelectXlTrueTypeFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot);
+BOOL SelectBitmapSoftFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot);
+// Sends glyph `glyph` (character code `code`) of slot `slot`'s PCL XL
+// TrueType font. TRUE when it is in the printer or marked so (an empty glyph,
+// no room), FALSE when the font has no metrics, transform, header or tables.
+BOOL DownloadXlTrueTypeGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, WORD glyph, int slot, WCHAR code, STROBJ* pstro);
+// Sends the rendered bitmap of glyph handle `hg` as code (hg mod 224) + 32
+// of slot `slot`'s bitmap font. TRUE when sent or marked (an empty glyph, no
+// room), FALSE when it cannot be had (no metrics, transform, header or bits;
+// a PCL XL character of 65,536 bytes or more).
+BOOL DownloadBitmapGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg, int slot);
 
 // PCL XL text of a sub-font font: the leading glyphs of `glyphs` (`count`)
 // that share the first one's sub-font become the byte codes (g mod 224) + 32
 // in `codes`, that sub-font's slot becomes the selected soft font (nothing is
-// sent) and the number converted is the result (0 when the font has no slot
-// for that sub-font).
-ULONG XlGlyphRunCodes(PDEV* pdev, BYTE* codes, const HGLYPH* glyphs, ULONG count, FONTOBJ* pfo);
+// sent; the text names it in SetFont) and the number converted is the result
+// (0 when the font has no slot for that sub-font).
+ULONG XlGlyphRunCodes(PDEV* pdev, BYTE* codes, const WORD* glyphs, ULONG count, FONTOBJ* pfo);
