@@ -1,13 +1,14 @@
 // The pieces of PclTextOut that its files share: the font of a call (its
 // metrics, transform and device record), the route writers (PCL 5 text, PCL XL
 // text, HP-GL/2 and PCL XL outlines), the substitution of device fonts for
-// TrueType faces, and the TrueType download steps that are not built yet.
+// TrueType faces; the TrueType download steps are in ttdownload.h.
 #pragma once
 
 #include <vector>
 
 #include "pclrender/device/pcl5cmd.h"
 #include "pclrender/text/textout.h"
+#include "pclrender/text/ttdownload.h"
 
 // TrueType options of the PDEV (wTTOption, the job's dmTTOption).
 inline constexpr WORD kTrueTypeAsGraphics = 1;
@@ -97,9 +98,3 @@ LONG DeviceGlyphAdvance(const DEVFONTVIEW& font, const IFIMETRICS* ifi, const FL
 // Byte-swaps the 16-bit codes of 256 and more.
 void SwapDoubleByteCodes(WORD* codes, ULONG count);
 
-// TrueType download, not built yet: each step answers that it cannot, so the
-// caller takes its fallback (outlines, or the band).
-BOOL MakeTrueTypeFontCurrent(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo);
-BOOL DownloadTrueTypeGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg);
-BOOL HasDownloadTables(PDEV* pdev, FONTOBJ* pfo);
-BOOL GlyphIndicesToCodes(FONTOBJ* pfo, STROBJ* pstro);

@@ -6,7 +6,7 @@
 
 BOOL MakeTrueTypeFontCurrent(PDEV*, PCLOUT*, FONTOBJ*) { return FALSE; }
 
-BOOL DownloadTrueTypeGlyph(PDEV*, PCLOUT*, FONTOBJ*, HGLYPH) { return FALSE; }
+BOOL DownloadTrueTypeGlyph(PDEV*, PCLOUT*, FONTOBJ*, HGLYPH, WCHAR, BOOL, STROBJ*, WORD*) { return FALSE; }
 
 BOOL HasDownloadTables(PDEV*, FONTOBJ*) { return FALSE; }
 
