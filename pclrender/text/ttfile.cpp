@@ -193,13 +193,22 @@ bool TtFindWindowsCmap(const TTFACE& face, DWORD* subtable, WORD* encoding) {
   return false;
 }
 
-bool TtCmapLookup(const TTFACE& face, DWORD code, WORD* glyph) {
-  DWORD sub = 0;
-  WORD encoding = 0;
-  if (!TtFindWindowsCmap(face, &sub, &encoding)) return false;
+namespace {
+
+// The Windows subtable's offset, the cmap bytes from it on and its encoding.
+bool WindowsSubtable(const TTFACE& face, DWORD* sub, DWORD* avail, WORD* encoding) {
+  if (!TtFindWindowsCmap(face, sub, encoding)) return false;
   const TTTABLE& cmap = face.tables[kTtCmap];
-  const DWORD avail = cmap.offset + cmap.length - sub;
-  if (avail < 6) return false;
+  *avail = cmap.offset + cmap.length - *sub;
+  return *avail >= 6;
+}
+
+}  // namespace
+
+bool TtCmapLookup(const TTFACE& face, DWORD code, WORD* glyph) {
+  DWORD sub = 0, avail = 0;
+  WORD encoding = 0;
+  if (!WindowsSubtable(face, &sub, &avail, &encoding)) return false;
   const WORD format = Get16Be(face.data + sub);
   if (format == 4) return LookupFormat4(face.data + sub, avail, code, encoding == 0, glyph);
   if (format == 0) {
@@ -210,11 +219,10 @@ bool TtCmapLookup(const TTFACE& face, DWORD code, WORD* glyph) {
 }
 
 bool TtCmapReverse(const TTFACE& face, WORD glyph, WORD* code) {
-  DWORD sub = 0;
+  DWORD sub = 0, avail = 0;
   WORD encoding = 0;
-  if (!TtFindWindowsCmap(face, &sub, &encoding)) return false;
-  const TTTABLE& cmap = face.tables[kTtCmap];
-  const DWORD avail = std::min<DWORD>(cmap.offset + cmap.length - sub, 0xFFFF);
+  if (!WindowsSubtable(face, &sub, &avail, &encoding)) return false;
+  avail = std::min<DWORD>(avail, 0xFFFF);
   if (avail < 14 || Get16Be(face.data + sub) != 4) return false;
   const BYTE* p = face.data + sub;
   const DWORD length = std::min<DWORD>(Get16Be(p + 2), avail);
