@@ -53,3 +53,10 @@ BOOL DownloadBitmapGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg, int s
 // sent; the text names it in SetFont) and the number converted is the result
 // (0 when the font has no slot for that sub-font).
 ULONG XlGlyphRunCodes(PDEV* pdev, BYTE* codes, const WORD* glyphs, ULONG count, FONTOBJ* pfo);
+
+// Shared by the files of these downloads.
+// The length in whole pixels (rounded up) of the vector (0, `value`) of font
+// units through the font transform; 0 when it cannot be applied.
+LONG FontTransformLength(XFORMOBJ* pxo, LONG value);
+// FontName as a ubyte array: the decimal text of the printer font id.
+void XlFontNameAttr(PCLOUT* out, WORD id);
