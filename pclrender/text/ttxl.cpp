@@ -146,6 +146,18 @@ struct XLCHAR {
   bool dbcs;
 };
 
+// CharCode, CharDataSize, ReadChar and the character data: the descriptor,
+// then the outline.
+void WriteXlCharData(PCLOUT* out, WORD code, const BYTE* head, DWORD headSize, std::span<const BYTE> outline) {
+  const DWORD n = static_cast<DWORD>(outline.size());
+  XlUInt16Attr(out, XLATTR_CharCode, code);
+  XlUInt16Attr(out, XLATTR_CharDataSize, static_cast<WORD>(n + headSize));
+  XlOperator(out, XLOP_ReadChar);
+  XlDataLength(out, n + headSize);
+  OutPutBytes(out, head, headSize);
+  OutPutBytes(out, outline.data(), n);
+}
+
 // FontName, BeginChar, then CharCode, CharDataSize, ReadChar and the class 0
 // descriptor with the outline; EndChar.
 void WriteXlGlyph(const XLCHAR& c, WORD code, WORD glyph, std::span<const BYTE> outline) {
@@ -155,12 +167,7 @@ void WriteXlGlyph(const XLCHAR& c, WORD code, WORD glyph, std::span<const BYTE> 
   Put16Be(head + 4, glyph);
   XlFontNameAttr(c.out, SlotAt(c.pdev, c.index)->fontId);
   XlOperator(c.out, XLOP_BeginChar);
-  XlUInt16Attr(c.out, XLATTR_CharCode, code);
-  XlUInt16Attr(c.out, XLATTR_CharDataSize, static_cast<WORD>(n + kGlyphHeader));
-  XlOperator(c.out, XLOP_ReadChar);
-  XlDataLength(c.out, n + kGlyphHeader);
-  OutPutBytes(c.out, head, sizeof head);
-  OutPutBytes(c.out, outline.data(), n);
+  WriteXlCharData(c.out, code, head, sizeof head, outline);
   XlOperator(c.out, XLOP_EndChar);
 }
 
@@ -180,12 +187,7 @@ void WriteXlDbcsGlyph(const XLCHAR& c, WORD code, WORD glyph, std::span<const BY
     XlFontNameAttr(c.out, SlotAt(c.pdev, c.index)->fontId);
     XlOperator(c.out, XLOP_BeginChar);
   }
-  XlUInt16Attr(c.out, XLATTR_CharCode, code);
-  XlUInt16Attr(c.out, XLATTR_CharDataSize, static_cast<WORD>(n + kDbcsGlyphHeader));
-  XlOperator(c.out, XLOP_ReadChar);
-  XlDataLength(c.out, n + kDbcsGlyphHeader);
-  OutPutBytes(c.out, head, sizeof head);
-  OutPutBytes(c.out, outline.data(), n);
+  WriteXlCharData(c.out, code, head, sizeof head, outline);
 }
 
 // The outline of a glyph, empty when it has none or cannot be read.

@@ -18,10 +18,6 @@ namespace {
 
 using Bytes8 = std::vector<uint8_t>;
 
-void Append16(Bytes8& b, long v) {
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-}
 
 // The engine's rendering of a glyph handle.
 struct EngineGlyph {
@@ -66,26 +62,26 @@ TEST_F(BitmapFonts, Pcl5HeaderIsTheFormat20DescriptorOfTheFace) {
   const IFIMETRICS* ifi = FONTOBJ_pifi(fo);
   const long a = Transformed(fo, ifi->fwdWinAscender), h = Transformed(fo, ifi->fwdUnitsPerEm);
   Bytes8 d;
-  Append16(d, 68);
+  AppendBe16(d, 68);
   d.insert(d.end(), {20, 2, 0, 0});
-  Append16(d, a);
-  Append16(d, Transformed(fo, ifi->fwdMaxCharInc));
-  Append16(d, a + Transformed(fo, ifi->fwdWinDescender));
+  AppendBe16(d, a);
+  AppendBe16(d, Transformed(fo, ifi->fwdMaxCharInc));
+  AppendBe16(d, a + Transformed(fo, ifi->fwdWinDescender));
   d.insert(d.end(), {0, 1});
-  Append16(d, 629);
+  AppendBe16(d, 629);
   // A proportional face: the pitch is the advance of glyph handle 3.
-  Append16(d, 4 * EngineGlyph(fo, 3).advance);
-  Append16(d, 4 * (h * 72 / 600));
-  Append16(d, 3 * (h * 72 / 600));
+  AppendBe16(d, 4 * EngineGlyph(fo, 3).advance);
+  AppendBe16(d, 4 * (h * 72 / 600));
+  AppendBe16(d, 3 * (h * 72 / 600));
   d.insert(d.end(), {0, 0, 0, 254});
   d.insert(d.end(), 10, 0);
-  Append16(d, 0);
-  Append16(d, 255);
+  AppendBe16(d, 0);
+  AppendBe16(d, 255);
   d.insert(d.end(), 8, 0);
   const char name[16] = "DejaVu Sans";
   d.insert(d.end(), name, name + 16);
-  Append16(d, 600);
-  Append16(d, 600);
+  AppendBe16(d, 600);
+  AppendBe16(d, 600);
   ASSERT_EQ(d.size(), 68u);
   const std::vector<BYTE> job = Finish();
   const PclSoftFonts fonts = DecodeSoftFonts(job, DecodePcl(job), 600);
@@ -143,11 +139,11 @@ TEST_P(CharacterPieces, RowsGoInBlocksOfAtMost16384Bytes) {
   EXPECT_EQ(PclEscapes(DecodePcl(stream)), c.escapes) << c.name;
   // The first block's 16 descriptor bytes.
   Bytes8 head = {4, 0, 14, 1, 0, 0};
-  Append16(head, -2);
-  Append16(head, 25);
-  Append16(head, c.cx);
-  Append16(head, c.cy);
-  Append16(head, 88);
+  AppendBe16(head, -2);
+  AppendBe16(head, 25);
+  AppendBe16(head, c.cx);
+  AppendBe16(head, c.cy);
+  AppendBe16(head, 88);
   const std::string first = c.escapes.at(1);
   const auto at = std::search(stream.begin(), stream.end(), first.begin() + 3, first.end());
   ASSERT_NE(at, stream.end());
@@ -181,10 +177,10 @@ TEST_F(BitmapFonts, XlHeaderAndCharactersOfABitmapFont) {
   ASSERT_EQ(f.chars.size(), 1u);
   const EngineGlyph g(fo, 36);
   Bytes8 want = {0, 0};
-  Append16(want, g.left);
-  Append16(want, -g.originY);
-  Append16(want, g.cx);
-  Append16(want, g.cy);
+  AppendBe16(want, g.left);
+  AppendBe16(want, -g.originY);
+  AppendBe16(want, g.cx);
+  AppendBe16(want, g.cy);
   want.insert(want.end(), g.bits.begin(), g.bits.end());
   ASSERT_EQ(f.chars[0].pieces.size(), 1u);
   EXPECT_EQ(f.chars[0].pieces[0].code, 68);

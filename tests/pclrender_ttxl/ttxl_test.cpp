@@ -34,23 +34,15 @@ class XlTrueType : public TtxlTest {
   int first_ = -1;
 };
 
-void Append16(Bytes8& b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
 
-void Append32(Bytes8& b, unsigned long v) {
-  Append16(b, static_cast<unsigned>(v >> 16));
-  Append16(b, static_cast<unsigned>(v & 0xFFFF));
-}
 
 // The class 0 character of `glyph`: format 1, class 0, n + 4, the glyph
 // index, then the outline.
 Bytes8 SingleByteChar(const HandFont& font, unsigned glyph) {
   const auto outline = font.Outline(glyph);
   Bytes8 want = {1, 0};
-  Append16(want, static_cast<unsigned>(outline.size() + 4));
-  Append16(want, glyph);
+  AppendBe16(want, static_cast<unsigned>(outline.size() + 4));
+  AppendBe16(want, glyph);
   want.insert(want.end(), outline.begin(), outline.end());
   return want;
 }
@@ -98,10 +90,10 @@ TEST_F(XlTrueType, HeaderIsFormatZeroWithTheGlobalTablesOfTheFile) {
   const size_t gt = 12 + 16 * entries + tableBytes;
   ASSERT_EQ(f.header.size(), 32 + 16 * entries + tableBytes);
   Bytes8 start = {0, 0, 0x02, 0x75, 1, 0};
-  Append16(start, font.numGlyphs);
+  AppendBe16(start, font.numGlyphs);
   start.push_back('G');
   start.push_back('T');
-  Append32(start, gt);
+  AppendBe32(start, gt);
   EXPECT_EQ(Bytes8(f.header.begin(), f.header.begin() + 14), start);
   const Bytes8 null = {0xFF, 0xFF, 0, 0, 0, 0};
   EXPECT_EQ(Bytes8(f.header.end() - 6, f.header.end()), null);

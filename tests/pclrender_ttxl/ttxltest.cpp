@@ -3,6 +3,16 @@
 
 #include "pclrender/ddi/pdev/pjl.h"
 
+void AppendBe16(std::vector<uint8_t>& bytes, long value) {
+  bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+}
+
+void AppendBe32(std::vector<uint8_t>& bytes, unsigned long value) {
+  AppendBe16(bytes, static_cast<long>(value >> 16));
+  AppendBe16(bytes, static_cast<long>(value & 0xFFFF));
+}
+
 unsigned Be16(std::span<const uint8_t> b, size_t at) {
   return at + 2 <= b.size() ? static_cast<unsigned>(b[at] << 8 | b[at + 1]) : 0;
 }

@@ -32,7 +32,9 @@ struct HandFont {
   void Metric(unsigned glyph, unsigned* advance, int* lsb) const;
 };
 
-// Big-endian readers of font bytes.
+// Big-endian writers and readers of font bytes.
+void AppendBe16(std::vector<uint8_t>& bytes, long value);
+void AppendBe32(std::vector<uint8_t>& bytes, unsigned long value);
 unsigned Be16(std::span<const uint8_t> b, size_t at);
 unsigned long Be32(std::span<const uint8_t> b, size_t at);
 
