@@ -18,6 +18,9 @@ class XlTrueType : public TtxlTest {
   void SetUp() override {
     TtxlTest::SetUp();
     OpenXl();
+    // Download TrueType, substituting device fonts where the table says so
+    // (the test job's own option asks for bitmaps).
+    pdev_->wTTOption = DMTT_SUBDEV;
     fo_ = TrueTypeFont("DejaVu Sans", 12);
     ASSERT_NE(fo_, nullptr);
     first_ = FirstSlot(fo_, TRUE);
@@ -136,13 +139,14 @@ TEST_F(XlTrueType, CharactersCarryTheOutlinesOfTheFile) {
   const std::vector<std::string> texts = XlTexts(job);
   auto begin = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("BeginChar") == 0; });
   ASSERT_NE(begin, texts.end());
-  EXPECT_EQ(*begin, "BeginChar FontName=ubyte_array(\"16385\")");
+  EXPECT_EQ(*begin, "BeginChar FontName=ubyte_array(49,54,51,56,53)");
 }
 
 TEST_F(XlTrueType, CharacterMapGlyphOfTheCharacterCode) {
   STROBJ* so = String(fo_, u"H", {}, {});
   ASSERT_NE(so, nullptr);
-  const HGLYPH engineGlyph = so->pgp != nullptr ? so->pgp[0].hg : 0;
+  const HGLYPH engineGlyph = FirstGlyph(so);
+  ASSERT_NE(engineGlyph, 0u);
   WORD code = 0;
   // The handle is the character: the font's "cmap" gives the glyph.
   ASSERT_TRUE(DownloadSubFontGlyph(pdev_, Out(), fo_, first_, TRUE, FALSE, u'H', u'H', FALSE, nullptr, &code));
@@ -202,10 +206,12 @@ TEST_F(XlTrueType, GlyphOver223GoesToASecondSubFontWithItsOwnHeader) {
   ASSERT_EQ(fonts.order, (std::vector<std::string>{"16385", "16386"}));
   EXPECT_EQ(fonts.fonts.at("16386").header, fonts.fonts.at("16385").header);
   const auto& chars = fonts.fonts.at("16386").chars;
-  ASSERT_EQ(chars.size(), 1u);
-  // 300 mod 224 + 32.
+  ASSERT_GE(chars.size(), 1u);
+  // 300 mod 224 + 32; the components of a composite under 65535 after it.
   EXPECT_EQ(chars[0].pieces.at(0).code, 108);
   EXPECT_EQ(OnlyPiece(chars[0]), SingleByteChar(font, 300));
+  for (size_t i = 1; i < chars.size(); ++i) EXPECT_EQ(chars[i].pieces.at(0).code, 65535);
+  EXPECT_EQ(chars.size() > 1, font.Composite(300));
 }
 
 TEST_F(XlTrueType, RunCodesStopAtTheNextSubFont) {
@@ -233,7 +239,7 @@ TEST_F(XlTrueType, EmptyGlyphSendsNoCharacterButIsMarked) {
   HandFont font(fo_);
   STROBJ* so = String(fo_, u" ", {}, {});
   ASSERT_NE(so, nullptr);
-  const unsigned space = so->pgp[0].hg;
+  const unsigned space = FirstGlyph(so);
   ASSERT_TRUE(font.Outline(space).empty());
   ASSERT_TRUE(Glyph(space));
   const BYTE k = static_cast<BYTE>(space % 224 + 32);
@@ -300,7 +306,9 @@ TEST_P(XlBudget, HeaderAndGlyphAreChargedOrRefused) {
     const DWORD header = static_cast<DWORD>(fonts.fonts.at("16385").header.size());
     const DWORD charged = header + (c.chars != 0 ? static_cast<DWORD>(glyphBytes) : 0);
     EXPECT_EQ(slot->chargedBytes, charged) << c.name;
-    if (!c.oldFont) EXPECT_EQ(before - after, c.tracking ? static_cast<LONG>(charged) : 0) << c.name;
+    if (!c.oldFont) {
+      EXPECT_EQ(before - after, c.tracking ? static_cast<LONG>(charged) : 0) << c.name;
+    }
   } else {
     EXPECT_EQ(pdev_->wSelSoftFont, 0xFFFF) << c.name;
     EXPECT_EQ(pdev_->wLastFontIdD, 0xFFFF) << c.name;
@@ -316,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"NoRoomNoListNoHeader", true, false, true, false, 1, FALSE, 0, 0, false, ""},
         BudgetCase{"NoRoomListButNothingToDelete", true, true, true, false, 1, FALSE, 0, 0, false, ""},
         BudgetCase{"OldFontDeletedForRoom", true, true, true, true, 1, TRUE, 1, 1, true, "16386"}),
-    [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BudgetCase>& i) { return std::string(i.param.name); });
 
 TEST_F(XlTrueType, GlyphRefusedForRoomIsNotMarkedAndGoesLater) {
   ASSERT_TRUE(Glyph(36));

@@ -110,3 +110,13 @@ XlDecoded TtxlTest::XlJob() {
 std::vector<uint8_t> OnlyPiece(const XlCharDownload& c) {
   return c.pieces.size() == 1 ? c.pieces[0].data : std::vector<uint8_t>{};
 }
+
+HGLYPH FirstGlyph(STROBJ* so) {
+  STROBJ_vEnumStart(so);
+  ULONG count = 0;
+  GLYPHPOS* glyphs = nullptr;
+  STROBJ_bEnum(so, &count, &glyphs);
+  const HGLYPH hg = count != 0 && glyphs != nullptr ? glyphs[0].hg : 0;
+  STROBJ_vEnumStart(so);
+  return hg;
+}

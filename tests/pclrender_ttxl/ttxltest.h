@@ -51,5 +51,7 @@ class TtxlTest : public TextOutTest {
   PCLOUT out_{};
 };
 
+// The glyph handle of the string's first glyph, 0 when it has none.
+HGLYPH FirstGlyph(STROBJ* so);
 // The data of the single ReadChar of `c`, or empty.
 std::vector<uint8_t> OnlyPiece(const XlCharDownload& c);
