@@ -70,6 +70,13 @@ int SymbolSetEntryOfId(WORD id);
 // batch cannot be written as text, -1 no font metrics.
 int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                  TEXTRUN* run, ULONG first, ULONG last);
+// WritePclText for text in a downloaded TrueType font: the batch's glyphs
+// downloaded first (0 when one cannot be, before any text is sent), then
+// placed and sent as codes of the font's glyph ranges or double-byte codes.
+int WritePclSoftFontText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
+                         TEXTRUN* run, ULONG first, ULONG last);
+// The print direction of a font transform (ESC&a#P): 90, 270, 180 or 0.
+int PclPrintDirection(const FLOATL m[4]);
 int WriteXlText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                 TEXTRUN* run, ULONG first, ULONG last);
 // The PCL XL character scale, angle and shear of the transform `m`.

@@ -1,7 +1,8 @@
 // TrueType soft-font download shared by the PCL 5 outline fonts, the PCL XL
 // fonts and the bitmap soft fonts made from TrueType glyphs: the slots of a
 // font, its table buffer, the global TrueType data of a font header, the
-// printer-memory budget, and the entry points of each kind of download.
+// printer-memory budget and the PCL 5 outline steps; the PCL XL and bitmap
+// entry points are in ttxl.h.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "pclrender/text/bandtext_slots.h"
 #include "pclrender/text/textout.h"
 #include "pclrender/text/ttfile.h"
+#include "pclrender/text/ttxl.h"
 
 // The reserve kept free beyond every download, in bytes.
 inline constexpr DWORD kFontMemoryReserve = 50000;
@@ -92,23 +94,14 @@ BOOL SelectPclTrueTypeFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo);
 // range (outline) or the sub-font's slot (bitmap) made current.
 void SelectGlyphRange(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, WORD glyph);
 
-// ---- Entry points of the PCL XL and bitmap downloads. ----
-// The 224-code sub-font step of a single-byte glyph (PCL XL outline fonts and
-// every bitmap download) and of a double-byte bitmap glyph: the ring slot of
-// the glyph's sub-font, the glyph downloaded when the slot lacks its code.
-// *outCode gets the glyph index. TRUE when the glyph is in the printer (or was
-// refused for lack of memory and will print another way).
-BOOL DownloadSubFontGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int firstSlot, BOOL outline, BOOL doubleByte,
-                          HGLYPH hg, WCHAR code, BOOL map, STROBJ* pstro, WORD* outCode);
-// A double-byte glyph of a PCL XL outline font (keyed by character code).
-BOOL DownloadXlDbcsGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot, HGLYPH hg, WCHAR code, BOOL map,
-                         STROBJ* pstro, WORD* outCode);
-// Makes a slot current as a PCL XL TrueType font or as a bitmap soft font.
-BOOL SelectXlTrueTypeFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot);
-BOOL SelectBitmapSoftFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot);
-// PCL XL text of a sub-font font: the run's leading glyphs of one sub-font as
-// codes into `codes`, that sub-font made the selected soft font; the count.
-ULONG XlGlyphRunCodes(PDEV* pdev, BYTE* codes, const WORD* glyphs, ULONG count, FONTOBJ* pfo);
+// Whole-font steps of PCL 5 outline fonts, after the slot is found: a
+// single-byte glyph under glyph + 256, a double-byte glyph under its
+// double-byte code (first byte low); *outCode gets the code the text sends.
+// FALSE when the glyph cannot be found.
+BOOL DownloadPcl5Glyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot, HGLYPH hg, WCHAR code, BOOL map,
+                       STROBJ* pstro, WORD* outCode);
+BOOL DownloadPcl5DbcsGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot, HGLYPH hg, WCHAR code, BOOL map,
+                           STROBJ* pstro, WORD* outCode);
 
 // ---- The routes of device text. ----
 // Makes the run's TrueType font current (PCL 5 outline font, PCL XL font, or

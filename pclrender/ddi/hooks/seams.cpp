@@ -1,7 +1,7 @@
 // Bodies that later parts of the renderer and of the recorder fill in: until
 // then each drawing, page and escape body answers FALSE with
-// ERROR_INVALID_PARAMETER, and the band, n-up and font-table steps do the
-// least that keeps the PDEV whole.
+// ERROR_INVALID_PARAMETER, and the band and n-up steps do the least that
+// keeps the PDEV whole.
 #include <cstring>
 
 #include "pclrender/ddi/hooks/ddihooks.h"
@@ -47,9 +47,4 @@ BOOL TemfStartPage(PDEV*, SURFOBJ*) { return NotYet(); }
 BOOL TemfStartDoc(PDEV*, SURFOBJ*, LPWSTR, DWORD) { return NotYet(); }
 ULONG TemfEscape(PDEV*, SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotYet(); }
 BOOL TemfEndDoc(PDEV*, SURFOBJ*, FLONG) { return NotYet(); }
-
-void FreeDownloadFontTable(PDEV* pdev) {
-  if (pdev->pSlotTable != nullptr) GlobalFree(pdev->pSlotTable);
-  pdev->pSlotTable = nullptr;
-}
 
