@@ -122,9 +122,9 @@ BANDTEXTFONT* MakeBandTextFont(PDEV* pdev, FONTOBJ* pfo, const IFIMETRICS* pifi,
   return font;
 }
 
-// The glyph's bits for a double-byte font with simulated bold: two pixels
-// wider and higher, the glyph OR-ed in at every shift of 0 to 2 pixels.
-std::vector<BYTE> Embolden(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
+}  // namespace
+
+std::vector<BYTE> EmboldenGlyphBits(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
   const LONG srcRow = (gb->sizlBitmap.cx + 7) / 8;
   *cx = gb->sizlBitmap.cx + 2;
   *cy = gb->sizlBitmap.cy + 2;
@@ -140,8 +140,6 @@ std::vector<BYTE> Embolden(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
   }
   return bits;
 }
-
-}  // namespace
 
 BANDTEXTFONT* FindBandTextFont(PDEV* pdev, ULONG iUniq) {
   for (BANDTEXTFONT* f = static_cast<BANDTEXTFONT*>(pdev->pTextRecords); f != nullptr; f = f->pNext)
@@ -167,7 +165,7 @@ BOOL KeepGlyphBitmap(PDEV*, BANDTEXTFONT* font, FONTOBJ* pfo, STROBJ*, HGLYPH hg
   std::vector<BYTE> bold;
   const BYTE* bits = gb->aj;
   if (font->fDbcs != 0 && (pfo->flFontType & FO_SIM_BOLD) != 0) {
-    bold = Embolden(gb, &cx, &cy);
+    bold = EmboldenGlyphBits(gb, &cx, &cy);
     bits = bold.data();
   }
   const DWORD bytes = static_cast<DWORD>(((cx + 7) / 8) * cy);

@@ -20,9 +20,9 @@ inline constexpr WORD kXlComponentCode = 65535;
 // when the code is 0, when the handle is the code or `map` is set; bitmaps:
 // the handle) into *outCode, its sub-font's slot of the ring (claimed, or
 // added with the double-byte flag `doubleByte`), and the glyph downloaded
-// unless that slot has its code. TRUE when the glyph can be printed (in the
-// printer, or marked so after a refusal), FALSE when it cannot (the caller
-// draws the batch another way).
+// unless that slot has its code. TRUE when the glyph is in the printer,
+// FALSE when it cannot be had or found no room (the caller draws the batch
+// another way).
 BOOL DownloadSubFontGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int firstSlot, BOOL outline, BOOL doubleByte,
                           HGLYPH hg, WCHAR code, BOOL map, STROBJ* pstro, WORD* outCode);
 // A double-byte glyph of a PCL XL outline font: the glyph of `code` (as
@@ -38,13 +38,17 @@ BOOL DownloadXlDbcsGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot, HGLYPH
 BOOL SelectXlTrueTypeFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot);
 BOOL SelectBitmapSoftFont(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, int slot);
 // Sends glyph `glyph` (character code `code`) of slot `slot`'s PCL XL
-// TrueType font. TRUE when it is in the printer or marked so (an empty glyph,
-// no room), FALSE when the font has no metrics, transform, header or tables.
+// TrueType font, its composite components after it. TRUE when it is in the
+// printer (an empty glyph is only marked), FALSE when the font has no
+// metrics, transform, header or tables, the glyph cannot be read or carried,
+// or the printer has no room for it (it is then not marked, so that it is
+// drawn another way now and tried again later).
 BOOL DownloadXlTrueTypeGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, WORD glyph, int slot, WCHAR code, STROBJ* pstro);
 // Sends the rendered bitmap of glyph handle `hg` as code (hg mod 224) + 32
-// of slot `slot`'s bitmap font. TRUE when sent or marked (an empty glyph, no
-// room), FALSE when it cannot be had (no metrics, transform, header or bits;
-// a PCL XL character of 65,536 bytes or more).
+// of slot `slot`'s bitmap font. TRUE when sent (an empty glyph is only
+// marked), FALSE when it cannot be had (no metrics, transform, header or
+// bits; a PCL XL character of 65,536 bytes or more) or the printer has no
+// room for it (not marked then, as above).
 BOOL DownloadBitmapGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg, int slot);
 
 // PCL XL text of a sub-font font: the leading glyphs of `glyphs` (`count`)
@@ -53,3 +57,10 @@ BOOL DownloadBitmapGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg, int s
 // sent; the text names it in SetFont) and the number converted is the result
 // (0 when the font has no slot for that sub-font).
 ULONG XlGlyphRunCodes(PDEV* pdev, BYTE* codes, const WORD* glyphs, ULONG count, FONTOBJ* pfo);
+
+// Shared by the files of these downloads.
+// The length in whole pixels (rounded up) of the vector (0, `value`) of font
+// units through the font transform; 0 when it cannot be applied.
+LONG FontTransformLength(XFORMOBJ* pxo, LONG value);
+// FontName as a ubyte array: the decimal text of the printer font id.
+void XlFontNameAttr(PCLOUT* out, WORD id);
