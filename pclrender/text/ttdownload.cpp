@@ -32,26 +32,14 @@ std::span<const BYTE> FontFile(FONTOBJ* pfo) {
   return {file, size};
 }
 
-// Whether the face's Windows family name (platform 3, encoding 1, name 1)
-// equals the IFIMETRICS family name over its byte length.
+// Whether the face carries the IFIMETRICS family name.
 bool FaceHasFamily(const TTFACE& face, FONTOBJ* pfo) {
   IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
-  std::span<const BYTE> name = TtTableBytes(face, kTtName);
-  if (ifi == nullptr || ifi->dpwszFamilyName <= 0 || name.size() < 6) return false;
+  if (ifi == nullptr || ifi->dpwszFamilyName <= 0) return false;
   const WCHAR* family = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
   size_t chars = 0;
   while (family[chars] != 0 && chars < 256) ++chars;
-  const DWORD records = Get16Be(name.data() + 2), strings = Get16Be(name.data() + 4);
-  for (DWORD i = 0; i < records && 6 + 12 * (i + 1) <= name.size(); ++i) {
-    const BYTE* rec = name.data() + 6 + 12 * i;
-    if (Get16Be(rec) != 3 || Get16Be(rec + 2) != 1 || Get16Be(rec + 6) != 1) continue;
-    const DWORD length = Get16Be(rec + 8), at = strings + Get16Be(rec + 10);
-    if (length != 2 * chars || at > name.size() || length > name.size() - at) continue;
-    bool same = true;
-    for (size_t k = 0; k < chars && same; ++k) same = Get16Be(name.data() + at + 2 * k) == family[k];
-    if (same) return true;
-  }
-  return false;
+  return TtFaceHasFamily(face, family, chars);
 }
 
 // The face of the font in its file: a collection's face by family name, a

@@ -193,13 +193,22 @@ bool TtFindWindowsCmap(const TTFACE& face, DWORD* subtable, WORD* encoding) {
   return false;
 }
 
-bool TtCmapLookup(const TTFACE& face, DWORD code, WORD* glyph) {
-  DWORD sub = 0;
-  WORD encoding = 0;
-  if (!TtFindWindowsCmap(face, &sub, &encoding)) return false;
+namespace {
+
+// The Windows subtable's offset, the cmap bytes from it on and its encoding.
+bool WindowsSubtable(const TTFACE& face, DWORD* sub, DWORD* avail, WORD* encoding) {
+  if (!TtFindWindowsCmap(face, sub, encoding)) return false;
   const TTTABLE& cmap = face.tables[kTtCmap];
-  const DWORD avail = cmap.offset + cmap.length - sub;
-  if (avail < 6) return false;
+  *avail = cmap.offset + cmap.length - *sub;
+  return *avail >= 6;
+}
+
+}  // namespace
+
+bool TtCmapLookup(const TTFACE& face, DWORD code, WORD* glyph) {
+  DWORD sub = 0, avail = 0;
+  WORD encoding = 0;
+  if (!WindowsSubtable(face, &sub, &avail, &encoding)) return false;
   const WORD format = Get16Be(face.data + sub);
   if (format == 4) return LookupFormat4(face.data + sub, avail, code, encoding == 0, glyph);
   if (format == 0) {
@@ -210,24 +219,55 @@ bool TtCmapLookup(const TTFACE& face, DWORD code, WORD* glyph) {
 }
 
 bool TtCmapReverse(const TTFACE& face, WORD glyph, WORD* code) {
-  DWORD sub = 0;
+  DWORD sub = 0, avail = 0;
   WORD encoding = 0;
-  if (!TtFindWindowsCmap(face, &sub, &encoding)) return false;
-  const TTTABLE& cmap = face.tables[kTtCmap];
-  const DWORD avail = cmap.offset + cmap.length - sub;
+  if (!WindowsSubtable(face, &sub, &avail, &encoding)) return false;
+  avail = std::min<DWORD>(avail, 0xFFFF);
   if (avail < 14 || Get16Be(face.data + sub) != 4) return false;
   const BYTE* p = face.data + sub;
+  const DWORD length = std::min<DWORD>(Get16Be(p + 2), avail);
   const DWORD segments = Get16Be(p + 6) / 2u;
-  if (16 + 8 * segments > avail) return false;
+  if (16 + 8 * segments > length) return false;
+  const BYTE* ranges = p + 16 + 6 * segments;
+  // Each segment's codes once: by its delta, or through its glyph array.
   for (DWORD s = 0; s < segments; ++s) {
     const DWORD end = Get16Be(p + 14 + 2 * s), start = Get16Be(p + 16 + 2 * segments + 2 * s);
+    const WORD delta = Get16Be(p + 16 + 4 * segments + 2 * s), range = Get16Be(ranges + 2 * s);
+    if (start > end) continue;
+    if (range == 0) {
+      const DWORD c = static_cast<WORD>(glyph - delta);
+      if (c >= start && c <= end && c != 0xFFFF && glyph != 0) {
+        *code = static_cast<WORD>(c);
+        return true;
+      }
+      continue;
+    }
+    const DWORD base = static_cast<DWORD>(ranges + 2 * s - p) + range;
     for (DWORD c = start; c <= end && c != 0xFFFF; ++c) {
-      WORD g = 0;
-      if (LookupFormat4(p, avail, c, false, &g) && g == glyph) {
+      const DWORD at = base + 2 * (c - start);
+      if (at + 2 > length) break;
+      const WORD g = Get16Be(p + at);
+      if (g != 0 && static_cast<WORD>(g + delta) == glyph) {
         *code = static_cast<WORD>(c);
         return true;
       }
     }
+  }
+  return false;
+}
+
+bool TtFaceHasFamily(const TTFACE& face, const WCHAR* family, size_t chars) {
+  std::span<const BYTE> name = TtTableBytes(face, kTtName);
+  if (name.size() < 6) return false;
+  const DWORD records = Get16Be(name.data() + 2), strings = Get16Be(name.data() + 4);
+  for (DWORD i = 0; i < records && 6 + 12 * (i + 1) <= name.size(); ++i) {
+    const BYTE* rec = name.data() + 6 + 12 * i;
+    if (Get16Be(rec) != 3 || Get16Be(rec + 2) != 1 || Get16Be(rec + 6) != 1) continue;
+    const DWORD length = Get16Be(rec + 8), at = strings + Get16Be(rec + 10);
+    if (length != 2 * chars || at > name.size() || length > name.size() - at) continue;
+    bool same = true;
+    for (size_t k = 0; k < chars && same; ++k) same = Get16Be(name.data() + at + 2 * k) == family[k];
+    if (same) return true;
   }
   return false;
 }

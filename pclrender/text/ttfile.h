@@ -102,6 +102,11 @@ bool TtFindWindowsCmap(const TTFACE& face, DWORD* subtable, WORD* encoding);
 // first one found; false when none does.
 bool TtCmapReverse(const TTFACE& face, WORD glyph, WORD* code);
 
+// Whether the face's "name" table has a Windows family name (platform 3,
+// encoding 1, name id 1, any language) of `chars` UTF-16 units equal to
+// `family`.
+bool TtFaceHasFamily(const TTFACE& face, const WCHAR* family, size_t chars);
+
 // Whether the outline at `outline` is composite (its contour count is -1,
 // bytes FF FF).
 inline bool TtIsComposite(std::span<const BYTE> outline) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "byteorder.h"
+#include "pclrender/device/pcl5cmd.h"
 #include "pclrender/text/ttdownload.h"
 
 namespace {
@@ -42,9 +43,11 @@ void Put32(std::vector<BYTE>* v, DWORD x) {
 }
 void PutBytes(std::vector<BYTE>* v, const BYTE* p, size_t n) { v->insert(v->end(), p, p + n); }
 void PutText(std::vector<BYTE>* v, const std::string& s) { PutBytes(v, reinterpret_cast<const BYTE*>(s.data()), s.size()); }
-std::string Esc(const char* body) { return std::string("\x1B") + body; }
+// ESC, the two characters of `group`, the value in decimal and `term`.
 std::string EscValue(const char* group, DWORD value, char term) {
-  return Esc(group) + std::to_string(value) + term;
+  char buffer[16];
+  const int n = BuildEscSeqUnsigned(buffer, group[0], group[1], term, value);
+  return std::string(buffer, static_cast<size_t>(n));
 }
 
 // The advance of the break character's glyph as "hmtx" stores it.

@@ -281,6 +281,12 @@ TEST(TtFile, DebianFontsOpen) {
     EXPECT_TRUE(TtCmapLookup(face, 'A', &glyph)) << name;
     EXPECT_NE(glyph, 0) << name;
   }
+  const FontBytes file = DebianFont("DejaVuSans.ttf");
+  TTFACE face;
+  ASSERT_TRUE(TtOpenFace(file, 0, &face));
+  EXPECT_TRUE(TtFaceHasFamily(face, u"DejaVu Sans", 11));
+  EXPECT_FALSE(TtFaceHasFamily(face, u"DejaVu Sans", 6)) << "the whole name's length must match";
+  EXPECT_FALSE(TtFaceHasFamily(face, u"DejaVu Sanz", 11));
 }
 
 }  // namespace

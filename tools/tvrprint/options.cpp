@@ -52,7 +52,7 @@ int Bad(std::string& error, const std::string& text) {
 // One option with a value; answers -1 when it was taken.
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
-                                                  "--orientation", "--duplex", "--language", "--copies",
+                                                  "--orientation", "--duplex", "--language", "--truetype", "--copies",
                                                   "--resolution", "--pages", "--nup", "--ppd"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
@@ -72,6 +72,10 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
   } else if (name == "--duplex") {
     if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not " + TvrQuoted(v));
     o.duplex = v;
+  } else if (name == "--truetype") {
+    if (!OneOf(v, {"outline", "bitmap", "graphics"}))
+      return Bad(error, "--truetype takes outline, bitmap or graphics, not " + TvrQuoted(v));
+    o.trueType = v;
   } else if (name == "--language") {
     if (!OneOf(v, {"pcl5", "hpgl2", "pclxl"}))
       return Bad(error, "--language takes pcl5, hpgl2 or pclxl, not " + TvrQuoted(v));
@@ -114,6 +118,8 @@ std::string UsageText() {
          "  --copies N\n"
          "  --duplex none|long|short\n"
          "  --language pcl5|hpgl2|pclxl\n"
+         "  --truetype outline|bitmap|graphics\n"
+         "                           TrueType text downloaded as outline or bitmap soft fonts, or printed as graphics\n"
          "  --resolution DPI         one the model offers\n"
          "  --pages N                pages of the sample job, 1 to 9999 (default 2)\n"
          "  --nup N                  pages a sheet, one the driver offers (printed through HP-GL/2)\n"
