@@ -79,6 +79,30 @@ int WritePclSoftFontText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* p
 int PclPrintDirection(const FLOATL m[4]);
 int WriteXlText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                 TEXTRUN* run, ULONG first, ULONG last);
+// WriteXlText for text in a downloaded TrueType font (PCL XL TrueType or
+// bitmap font): the batch's glyphs downloaded first (0 when one cannot be,
+// before any text is sent), then each sub-font's glyphs set in it by name.
+int WriteXlSoftFontText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
+                        TEXTRUN* run, ULONG first, ULONG last);
+// One glyph the printer gets: its position and code.
+struct XlGlyph {
+  LONG x;
+  LONG y;
+  WORD code;
+};
+// The glyphs of one SetFont: its symbol set and glyphs.
+struct XlRun {
+  WORD symbolSet = 0;
+  std::vector<XlGlyph> glyphs;
+};
+// SetCursor to the run's first glyph, SetFont (symbol set, CharSize
+// `unitsPerEm`, the name), the spacing to each next glyph (to `next` after
+// the last, when given) and Text with the codes: bytes, or for a double-byte
+// font 16-bit codes (byte-swapped double-byte codes unless `glyphIndices`).
+void PutXlRun(PCLOUT* out, const XlRun& r, const BYTE* name, size_t nameSize, WORD unitsPerEm, bool dbcs,
+              const XlGlyph* next, bool glyphIndices);
+// CharBoldValue for the font's simulated bold, when it changes.
+void SetXlBold(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, bool dbcs);
 // The PCL XL character scale, angle and shear of the transform `m`.
 void SetXlCharTransform(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, const FLOATL m[4]);
 // The angle (0 to 359 degrees) PCL XL gives the transform's baseline.
