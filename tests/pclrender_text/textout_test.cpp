@@ -132,8 +132,10 @@ TEST_F(TextRoutes, UnsubstitutedTrueTypeAsGraphicsInHpglIsOutlines) {
   EXPECT_EQ(Count(texts, "Tx"), 0u);
 }
 
-TEST_F(TextRoutes, UnsubstitutedTrueTypeInPclXlIsPaintedPaths) {
+TEST_F(TextRoutes, UnsubstitutedTrueTypeAsGraphicsInPclXlIsPaintedPaths) {
   OpenPage(kTl2400Xl, kPdlPclXl);
+  // TrueType printed as graphics; otherwise it goes as a downloaded font.
+  pdev_->wTTOption = 1;
   FONTOBJ* fo = TrueTypeFont("DejaVu Serif", 12);
   ASSERT_TRUE(Draw(String(fo, u"Tx", {}, Row(300, 400, 50, 2)), fo));
   const std::vector<BYTE> stream = Finish();
