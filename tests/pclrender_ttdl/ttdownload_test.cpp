@@ -283,3 +283,21 @@ TEST_F(TtDownload, ResetClearsWhatThePrinterHoldsAndKeepsIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double-byte string given as glyph indices gets its characters back from
+// the font's cmap, or a refusal when one index has no character.
+TEST_F(TtDownload, GlyphIndicesBecomeCharacterCodes) {
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(MakeTestFont(""), &fo));
+  STROBJ* so = String(fo, u"\x0001\x0002\x0257", {1, 2, 599}, Row(300, 400, 60, 3));
+  ASSERT_NE(so, nullptr);
+  ASSERT_TRUE(GlyphIndicesToCodes(fo, so));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(so->pwszOrg), 3), u"ABZ");
+  STROBJ* unmapped = String(fo, u"\x0005", {5}, Row(300, 400, 60, 1));
+  ASSERT_NE(unmapped, nullptr);
+  EXPECT_FALSE(GlyphIndicesToCodes(fo, unmapped)) << "glyph 5 has no character";
+}
+
+}  // namespace
