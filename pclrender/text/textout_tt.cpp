@@ -51,11 +51,10 @@ BOOL MakeTrueTypeFontCurrent(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo) {
   // PCL XL text in downloaded fonts is not written by the XL text route yet.
   if (pdev->bPdl == kPdlPclXl) return FALSE;
   if (CanDownloadAsOutline(pdev, pfo)) return SelectPclTrueTypeFont(pdev, out, pfo);
-  // Bitmap fonts are selected sub-font by sub-font as their glyphs are sent;
-  // until those downloads are written the text is drawn as graphics.
+  // Bitmap fonts are selected sub-font by sub-font as their glyphs are sent.
   pdev->wTTSymbolSet = kUnknown;
   pdev->wCurDevFont = kUnknown;
-  return FALSE;
+  return TRUE;
 }
 
 BOOL DownloadTrueTypeGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg, WCHAR code, BOOL map, STROBJ* pstro,
