@@ -14,15 +14,8 @@ class XlDbcs : public TtxlTest {
  protected:
   void SetUp() override {
     TtxlTest::SetUp();
-    OpenXl();
-    pdev_->wTTOption = DMTT_SUBDEV;
-    fo_ = TrueTypeFont("DejaVu Sans", 12);
-    ASSERT_NE(fo_, nullptr);
     // The face declared Shift-JIS: a double-byte face over the same file.
-    FONTOBJ_pifi(fo_)->jWinCharSet = 128;
-    ASSERT_TRUE(IsDbcsFont(fo_));
-    first_ = FirstSlot(fo_, TRUE);
-    ASSERT_GE(first_, 0);
+    OpenXlOutlineFont(true);
   }
   // Glyph `glyph` given as a handle, under character code `code`.
   BOOL Glyph(unsigned glyph, WCHAR code) {
@@ -31,8 +24,6 @@ class XlDbcs : public TtxlTest {
     EXPECT_EQ(out, glyph);
     return ok;
   }
-  FONTOBJ* fo_ = nullptr;
-  int first_ = -1;
 };
 
 // The class 1 data of `glyph`: format 1, class 1, n + 8, the left side

@@ -17,14 +17,7 @@ class XlTrueType : public TtxlTest {
  protected:
   void SetUp() override {
     TtxlTest::SetUp();
-    OpenXl();
-    // Download TrueType, substituting device fonts where the table says so
-    // (the test job's own option asks for bitmaps).
-    pdev_->wTTOption = DMTT_SUBDEV;
-    fo_ = TrueTypeFont("DejaVu Sans", 12);
-    ASSERT_NE(fo_, nullptr);
-    first_ = FirstSlot(fo_, TRUE);
-    ASSERT_GE(first_, 0);
+    OpenXlOutlineFont(false);
   }
   // The sub-font step for glyph index `glyph` given as a handle.
   BOOL Glyph(unsigned glyph, WORD* code = nullptr) {
@@ -33,8 +26,6 @@ class XlTrueType : public TtxlTest {
     if (code != nullptr) *code = out;
     return ok;
   }
-  FONTOBJ* fo_ = nullptr;
-  int first_ = -1;
 };
 
 

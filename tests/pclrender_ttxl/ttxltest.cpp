@@ -91,6 +91,17 @@ void TtxlTest::OpenPcl5() {
   ASSERT_TRUE(DrvStartPage(surface_));
 }
 
+void TtxlTest::OpenXlOutlineFont(bool doubleByte) {
+  OpenXl();
+  pdev_->wTTOption = DMTT_SUBDEV;
+  fo_ = TrueTypeFont("DejaVu Sans", 12);
+  ASSERT_NE(fo_, nullptr);
+  if (doubleByte) FONTOBJ_pifi(fo_)->jWinCharSet = 128;
+  ASSERT_EQ(IsDbcsFont(fo_) != 0, doubleByte);
+  first_ = FirstSlot(fo_, TRUE);
+  ASSERT_GE(first_, 0);
+}
+
 int TtxlTest::FirstSlot(FONTOBJ* fo, BOOL outline) { return NewTrueTypeSlot(pdev_, fo, outline, IsDbcsFont(fo)); }
 
 PCLOUT* TtxlTest::Out() {

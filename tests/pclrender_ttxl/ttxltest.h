@@ -43,12 +43,18 @@ class TtxlTest : public TextOutTest {
   // The "Torvane TL 2400 XL" (font downloads allowed) with a page started.
   void OpenXl();
   void OpenPcl5();
+  // OpenXl with TrueType downloaded as outlines (the test job's own option
+  // asks for bitmaps), DejaVu Sans at 12 points in fo_ (declared Shift-JIS
+  // when `doubleByte`) and its first outline slot in first_.
+  void OpenXlOutlineFont(bool doubleByte);
   // The font's first slot, as the download dispatch makes one.
   int FirstSlot(FONTOBJ* fo, BOOL outline);
   PCLOUT* Out();
   // The job so far: its PCL XL operators and the fonts they download.
   XlDecoded XlJob();
   PCLOUT out_{};
+  FONTOBJ* fo_ = nullptr;
+  int first_ = -1;
 };
 
 // The glyph handle of the string's first glyph, 0 when it has none.
