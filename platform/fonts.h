@@ -67,6 +67,10 @@ std::vector<const PlatFace*> PlatFaceList();
 // NULL when FreeType cannot read it. Freed with PlatFaceClose.
 PlatFace* PlatFaceOpenMemory(std::span<const BYTE> bytes, ULONG index);
 void PlatFaceClose(PlatFace* face);
+// PlatFontCreate of a given face (one of PlatFaceList, or opened from bytes
+// and kept open by the caller until the font is deleted).
+FONTOBJ* PlatFontCreateFromFace(const PlatFace* face, FLOATL emPixels, BOOL bold, BOOL italic, FLOATL angleDegrees,
+                                LONG dpi);
 
 const PlatFaceInfo& PlatFaceInfoOf(const PlatFace* face);
 // The whole file the face comes from.

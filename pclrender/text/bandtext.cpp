@@ -96,9 +96,9 @@ BANDTEXTFONT* MakeBandTextFont(PDEV* pdev, FONTOBJ* pfo, const IFIMETRICS* pifi,
   return font;
 }
 
-// The glyph's bits for a double-byte font with simulated bold: two pixels
-// wider and higher, the glyph OR-ed in at every shift of 0 to 2 pixels.
-std::vector<BYTE> Embolden(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
+}  // namespace
+
+std::vector<BYTE> EmboldenGlyphBits(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
   const LONG srcRow = (gb->sizlBitmap.cx + 7) / 8;
   *cx = gb->sizlBitmap.cx + 2;
   *cy = gb->sizlBitmap.cy + 2;
@@ -114,8 +114,6 @@ std::vector<BYTE> Embolden(const GLYPHBITS* gb, LONG* cx, LONG* cy) {
   }
   return bits;
 }
-
-}  // namespace
 
 std::vector<GLYPHPOS> StringGlyphs(STROBJ* pstro, size_t limit) {
   std::vector<GLYPHPOS> glyphs;
@@ -166,7 +164,7 @@ BOOL KeepGlyphBitmap(PDEV*, BANDTEXTFONT* font, FONTOBJ* pfo, STROBJ*, HGLYPH hg
   std::vector<BYTE> bold;
   const BYTE* bits = gb->aj;
   if (font->fDbcs != 0 && (pfo->flFontType & FO_SIM_BOLD) != 0) {
-    bold = Embolden(gb, &cx, &cy);
+    bold = EmboldenGlyphBits(gb, &cx, &cy);
     bits = bold.data();
   }
   const DWORD bytes = static_cast<DWORD>(((cx + 7) / 8) * cy);

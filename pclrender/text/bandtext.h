@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "pclrender/ddi/pdev/bodies.h"
 #include "pclrender/ddi/pdev/pdev.h"
+#include "pclrender/device/outbuf.h"
 #include "win/ddi.h"
 
 // The run state of the device-font text writer (its current record, the
@@ -96,6 +98,32 @@ inline constexpr ULONG kBitmapFontGlyphs = 224;
 inline constexpr ULONG kBitmapFontFirstCode = 32;
 // Largest piece of glyph data one ESC(s#W carries.
 inline constexpr ULONG kBitmapGlyphPiece = 16384;
+// The PCL bitmap soft fonts that band text and TrueType bitmap downloads
+// share: the 68-byte format 20 descriptor and format 4 class 1 characters.
+inline constexpr WORD kBitmapFontHeaderSize = 68;
+// The font's lengths in device pixels: baseline (ascender), descender, cell
+// width (largest advance), the advance its pitch is given by, em height.
+struct BITMAPFONTSIZES {
+  LONG ascender, descender, maxAdvance, advance, emHeight;
+};
+// Fills the descriptor (kBitmapFontHeaderSize bytes): 256 codes of symbol set
+// 629 (19U), proportional, the 16 bytes of `faceName`, `dpi` both ways.
+void BuildBitmapFontDescriptor(BYTE* descriptor, const BITMAPFONTSIZES& sizes, const char* faceName, LONG dpi);
+// One glyph image: its top left relative to the glyph origin (left, originY
+// as the engine gives it), its size, its advance in pixels and its rows of
+// (cx + 7) / 8 bytes.
+struct BITMAPCHAR {
+  LONG left, originY, cx, cy, advance;
+  const BYTE* bits;
+};
+// ESC*c<code>E, then the rows in blocks of at most kBitmapGlyphPiece bytes,
+// each ESC(s#W: the 16-byte descriptor before the first, the continuation
+// header (4, 1) before the others. Nothing but the code for an empty glyph.
+void SendBitmapCharacter(PCLOUT* out, BYTE code, const BITMAPCHAR& glyph);
+// The glyph's bits for simulated bold of a double-byte font: two pixels
+// wider and higher, the glyph OR-ed in at every shift of 0 to 2 pixels; *cx
+// and *cy get the grown size.
+std::vector<BYTE> EmboldenGlyphBits(const GLYPHBITS* gb, LONG* cx, LONG* cy);
 // The limit of FlushOverlappedText and RasterizeTextRecord when there is none.
 inline constexpr LONG kNoRasterLimit = 0x7FFFFFFF;
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr WORD kFontHeaderSize = 68;
 constexpr WORD kCharHeaderSize = 16;
 constexpr DWORD kHeaderCharge = 64;
 constexpr WORD kUnknown = 0xFFFF;
@@ -106,18 +105,16 @@ void LowerMemory(PDEV* pdev, DLFONTSLOT* slot, DWORD bytes) {
   slot->chargedBytes += bytes;
 }
 
-// One character: ESC*c<code>E, then the rows in pieces of at most 16384
-// bytes, the first behind the 16-byte descriptor, the others behind the
-// continuation header (4, 1).
-void SendCharacter(PCLOUT* out, const KEPTGLYPH* glyph, BYTE code) {
+}  // namespace
+
+void SendBitmapCharacter(PCLOUT* out, BYTE code, const BITMAPCHAR& glyph) {
   BYTE head[kCharHeaderSize] = {4, 0, 14, 1, 0, 0};
-  PutBe16(head + 6, glyph->xOrigin);
-  PutBe16(head + 8, -glyph->yOrigin);
-  PutBe16(head + 10, glyph->cx);
-  PutBe16(head + 12, glyph->cy);
-  PutBe16(head + 14, glyph->advance * 4);
-  const DWORD n = static_cast<DWORD>((glyph->cx + 7) / 8 * glyph->cy);
-  const BYTE* bits = reinterpret_cast<const BYTE*>(glyph) + glyph->dpBits;
+  PutBe16(head + 6, glyph.left);
+  PutBe16(head + 8, -glyph.originY);
+  PutBe16(head + 10, glyph.cx);
+  PutBe16(head + 12, glyph.cy);
+  PutBe16(head + 14, glyph.advance * 4);
+  const DWORD n = static_cast<DWORD>((glyph.cx + 7) / 8 * glyph.cy);
   PclCmd(out, '*', 'c', code, 'E');
   static constexpr BYTE kContinuation[2] = {4, 1};
   for (DWORD done = 0; done < n;) {
@@ -126,12 +123,31 @@ void SendCharacter(PCLOUT* out, const KEPTGLYPH* glyph, BYTE code) {
     const DWORD headerSize = done == 0 ? kCharHeaderSize : sizeof kContinuation;
     PclCmd(out, '(', 's', static_cast<LONG>(piece + headerSize), 'W');
     WriteSpoolBuffer(out, header, static_cast<SHORT>(headerSize));
-    OutPutBytes(out, bits + done, piece);
+    OutPutBytes(out, glyph.bits + done, piece);
     done += piece;
   }
 }
 
-}  // namespace
+void BuildBitmapFontDescriptor(BYTE* d, const BITMAPFONTSIZES& m, const char* faceName, LONG dpi) {
+  const LONG points = MulDiv(m.emHeight, 72, dpi);
+  std::memset(d, 0, kBitmapFontHeaderSize);
+  PutBe16(d + 0, kBitmapFontHeaderSize);
+  d[2] = 20;
+  d[3] = 2;
+  PutBe16(d + 6, m.ascender);
+  PutBe16(d + 8, m.maxAdvance);
+  PutBe16(d + 10, m.ascender + m.descender);
+  d[13] = 1;
+  PutBe16(d + 14, 629);
+  PutBe16(d + 16, m.advance * 4);
+  PutBe16(d + 18, points * 4);
+  PutBe16(d + 20, points * 3);
+  d[25] = 254;
+  PutBe16(d + 38, 255);
+  std::memcpy(d + 48, faceName, 16);
+  PutBe16(d + 64, dpi);
+  PutBe16(d + 66, dpi);
+}
 
 ULONG BandTextRop(const PDEV* pdev) { return BandPageOverlayPending(pdev) ? 168 : kTextRop; }
 
@@ -207,28 +223,13 @@ BOOL DownloadBitmapFontHeader(PDEV* pdev, BANDTEXTFONT* font, int index) {
   if ((slot->flags & kSlotHeaderSent) == 0) {
     std::memset(slot->codeBits, 0, sizeof slot->codeBits);
     const LONG dpi = pdev->wResolution != 0 ? pdev->wResolution : 600;
-    const LONG points = MulDiv(font->emHeight, 72, dpi);
-    BYTE d[kFontHeaderSize] = {};
-    PutBe16(d + 0, kFontHeaderSize);
-    d[2] = 20;
-    d[3] = 2;
-    PutBe16(d + 6, font->ascender);
-    PutBe16(d + 8, font->maxAdvance);
-    PutBe16(d + 10, font->ascender + font->descender);
-    d[13] = 1;
-    PutBe16(d + 14, 629);
-    PutBe16(d + 16, font->advance * 4);
-    PutBe16(d + 18, points * 4);
-    PutBe16(d + 20, points * 3);
-    d[25] = 254;
-    PutBe16(d + 38, 255);
-    std::memcpy(d + 48, font->faceName, 16);
-    PutBe16(d + 64, dpi);
-    PutBe16(d + 66, dpi);
+    BYTE d[kBitmapFontHeaderSize];
+    const BITMAPFONTSIZES sizes = {font->ascender, font->descender, font->maxAdvance, font->advance, font->emHeight};
+    BuildBitmapFontDescriptor(d, sizes, font->faceName, dpi);
     pdev->wLastFontIdD = kUnknown;
     SendFontId(pdev, &out, slot->fontId);
-    PclCmd(&out, ')', 's', kFontHeaderSize, 'W');
-    WriteSpoolBuffer(&out, d, kFontHeaderSize);
+    PclCmd(&out, ')', 's', kBitmapFontHeaderSize, 'W');
+    WriteSpoolBuffer(&out, d, kBitmapFontHeaderSize);
     slot->flags |= kSlotHeaderSent;
     if (pdev->memoryTracking != 0) pdev->lMemLeft -= static_cast<LONG>(kHeaderCharge);
     slot->chargedBytes = kHeaderCharge;
@@ -256,7 +257,9 @@ BOOL DownloadBitmapGlyphs(PDEV* pdev, BANDTEXTFONT* font, const TEXTRECORD* reco
     const DWORD n = static_cast<DWORD>((glyph->cx + 7) / 8 * glyph->cy);
     if (n > 0) {
       LowerMemory(pdev, slot, n + kCharHeaderSize);
-      SendCharacter(&out, glyph, code);
+      const BITMAPCHAR c = {glyph->xOrigin, glyph->yOrigin, glyph->cx, glyph->cy, glyph->advance,
+                            reinterpret_cast<const BYTE*>(glyph) + glyph->dpBits};
+      SendBitmapCharacter(&out, code, c);
     }
     bits = static_cast<WORD>(bits | bit);
   }

@@ -1,13 +1,14 @@
 // The pieces of PclTextOut that its files share: the font of a call (its
 // metrics, transform and device record), the route writers (PCL 5 text, PCL XL
 // text, HP-GL/2 and PCL XL outlines), the substitution of device fonts for
-// TrueType faces, and the TrueType download steps that are not built yet.
+// TrueType faces; the TrueType download steps are in ttdownload.h.
 #pragma once
 
 #include <vector>
 
 #include "pclrender/device/pcl5cmd.h"
 #include "pclrender/text/textout.h"
+#include "pclrender/text/ttdownload.h"
 
 // TrueType options of the PDEV (wTTOption, the job's dmTTOption).
 inline constexpr WORD kTrueTypeAsGraphics = 1;
@@ -69,8 +70,39 @@ int SymbolSetEntryOfId(WORD id);
 // batch cannot be written as text, -1 no font metrics.
 int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                  TEXTRUN* run, ULONG first, ULONG last);
+// WritePclText for text in a downloaded TrueType font: the batch's glyphs
+// downloaded first (0 when one cannot be, before any text is sent), then
+// placed and sent as codes of the font's glyph ranges or double-byte codes.
+int WritePclSoftFontText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
+                         TEXTRUN* run, ULONG first, ULONG last);
+// The print direction of a font transform (ESC&a#P): 90, 270, 180 or 0.
+int PclPrintDirection(const FLOATL m[4]);
 int WriteXlText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                 TEXTRUN* run, ULONG first, ULONG last);
+// WriteXlText for text in a downloaded TrueType font (PCL XL TrueType or
+// bitmap font): the batch's glyphs downloaded first (0 when one cannot be,
+// before any text is sent), then each sub-font's glyphs set in it by name.
+int WriteXlSoftFontText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
+                        TEXTRUN* run, ULONG first, ULONG last);
+// One glyph the printer gets: its position and code.
+struct XlGlyph {
+  LONG x;
+  LONG y;
+  WORD code;
+};
+// The glyphs of one SetFont: its symbol set and glyphs.
+struct XlRun {
+  WORD symbolSet = 0;
+  std::vector<XlGlyph> glyphs;
+};
+// SetCursor to the run's first glyph, SetFont (symbol set, CharSize
+// `unitsPerEm`, the name), the spacing to each next glyph (to `next` after
+// the last, when given) and Text with the codes: bytes, or for a double-byte
+// font 16-bit codes (byte-swapped double-byte codes unless `glyphIndices`).
+void PutXlRun(PCLOUT* out, const XlRun& r, const BYTE* name, size_t nameSize, WORD unitsPerEm, bool dbcs,
+              const XlGlyph* next, bool glyphIndices);
+// CharBoldValue for the font's simulated bold, when it changes.
+void SetXlBold(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, bool dbcs);
 // The PCL XL character scale, angle and shear of the transform `m`.
 void SetXlCharTransform(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, const FLOATL m[4]);
 // The angle (0 to 359 degrees) PCL XL gives the transform's baseline.
@@ -97,9 +129,3 @@ LONG DeviceGlyphAdvance(const DEVFONTVIEW& font, const IFIMETRICS* ifi, const FL
 // Byte-swaps the 16-bit codes of 256 and more.
 void SwapDoubleByteCodes(WORD* codes, ULONG count);
 
-// TrueType download, not built yet: each step answers that it cannot, so the
-// caller takes its fallback (outlines, or the band).
-BOOL MakeTrueTypeFontCurrent(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo);
-BOOL DownloadTrueTypeGlyph(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, HGLYPH hg);
-BOOL HasDownloadTables(PDEV* pdev, FONTOBJ* pfo);
-BOOL GlyphIndicesToCodes(FONTOBJ* pfo, STROBJ* pstro);

@@ -153,6 +153,8 @@ LONG DeviceGlyphAdvance(const DEVFONTVIEW& font, const IFIMETRICS* ifi, const FL
   return std::lround(XformLength(m, width, 0));
 }
 
+int PclPrintDirection(const FLOATL m[4]) { return PrintDirection(m); }
+
 int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTOBJ* pfo, STROBJ* pstro,
                  TEXTRUN* run, ULONG first, ULONG last) {
   if (pdev->bPdl == kPdlPclXl) return WriteXlText(pdev, out, count, pos, pfo, pstro, run, first, last);
@@ -160,8 +162,9 @@ int WritePclText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONT
   if (first < 1 || last > count || pos == nullptr) return 0;
   if (FONTOBJ_pifi(pfo) == nullptr) return -1;
   DEVFONTVIEW font;
-  // Text in no device font would be a downloaded TrueType font, which cannot be had.
-  if (run->wRecord == 0 || !GetDeviceFont(pdev, run->wRecord, &font)) return 0;
+  // Text in no device font prints in the downloaded TrueType font.
+  if (run->wRecord == 0) return WritePclSoftFontText(pdev, out, count, pos, pfo, pstro, run, first, last);
+  if (!GetDeviceFont(pdev, run->wRecord, &font)) return 0;
   CodeForm form = CodeForm::kByte;
   std::vector<DeviceCode> codes;
   if (!DeviceCodes(pdev, font, run, pstro, pos, count, first, last, &form, &codes)) return 0;

@@ -21,19 +21,6 @@ constexpr size_t kXlHangulFontName = 20;
 constexpr unsigned kCharSetHangul = 129;
 constexpr double kPi = 3.14159265358979323846;
 
-// One glyph the printer gets: its position and code.
-struct XlGlyph {
-  LONG x;
-  LONG y;
-  WORD code;
-};
-
-// The glyphs of one SetFont: its symbol set and glyphs.
-struct XlRun {
-  WORD symbolSet = 0;
-  std::vector<XlGlyph> glyphs;
-};
-
 bool SameXform(const FLOATL a[4], const FLOATL b[4]) { return std::memcmp(a, b, 4 * sizeof(FLOATL)) == 0; }
 
 void PutShear(PCLOUT* out, float x) {
@@ -50,15 +37,6 @@ void PutScale(PCLOUT* out, float x, float y) {
 void PutAngle(PCLOUT* out, LONG angle) {
   XlSInt16Attr(out, XLATTR_CharAngle, static_cast<SHORT>(angle));
   XlOperator(out, XLOP_SetCharAngle);
-}
-
-void SetXlBold(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, bool dbcs) {
-  const BYTE bold = (pfo->flFontType & FO_SIM_BOLD) != 0 ? 1 : 0;
-  if (bold == pdev->fXlBold) return;
-  const float value = bold ? (dbcs ? kBoldDbcs : kBoldSingle) : 0.0f;
-  XlReal32Attr(out, XLATTR_CharBoldValue, &value);
-  XlOperator(out, XLOP_SetCharBoldValue);
-  pdev->fXlBold = bold;
 }
 
 // The runs of a Unicode font: the first character fixes the symbol set, and
@@ -111,8 +89,19 @@ void PutSpacing(PCLOUT* out, XLATTR attribute, const std::vector<SHORT>& d, bool
   XlSInt16ArrayAttr(out, attribute, d.data(), static_cast<DWORD>(d.size()));
 }
 
+}  // namespace
+
+void SetXlBold(PDEV* pdev, PCLOUT* out, FONTOBJ* pfo, bool dbcs) {
+  const BYTE bold = (pfo->flFontType & FO_SIM_BOLD) != 0 ? 1 : 0;
+  if (bold == pdev->fXlBold) return;
+  const float value = bold ? (dbcs ? kBoldDbcs : kBoldSingle) : 0.0f;
+  XlReal32Attr(out, XLATTR_CharBoldValue, &value);
+  XlOperator(out, XLOP_SetCharBoldValue);
+  pdev->fXlBold = bold;
+}
+
 void PutXlRun(PCLOUT* out, const XlRun& r, const BYTE* name, size_t nameSize, WORD unitsPerEm, bool dbcs,
-              const XlGlyph* next) {
+              const XlGlyph* next, bool glyphIndices) {
   if (r.glyphs.empty()) return;
   XlSInt16XYAttr(out, XLATTR_Point, static_cast<SHORT>(r.glyphs[0].x), static_cast<SHORT>(r.glyphs[0].y));
   XlOperator(out, XLOP_SetCursor);
@@ -133,7 +122,7 @@ void PutXlRun(PCLOUT* out, const XlRun& r, const BYTE* name, size_t nameSize, WO
   if (dbcs) {
     std::vector<WORD> codes(n);
     for (size_t i = 0; i < n; ++i) codes[i] = r.glyphs[i].code;
-    SwapDoubleByteCodes(codes.data(), static_cast<ULONG>(n));
+    if (!glyphIndices) SwapDoubleByteCodes(codes.data(), static_cast<ULONG>(n));
     XlUInt16ArrayAttr(out, XLATTR_TextData, codes.data(), static_cast<DWORD>(n));
   } else {
     std::vector<BYTE> bytes(n);
@@ -142,8 +131,6 @@ void PutXlRun(PCLOUT* out, const XlRun& r, const BYTE* name, size_t nameSize, WO
   }
   XlOperator(out, XLOP_Text);
 }
-
-}  // namespace
 
 LONG XlCharAngle(const FLOATL m[4]) {
   if (m[0] == 0 && m[3] == 0) return m[1] < 0 ? 90 : 270;
@@ -184,8 +171,9 @@ int WriteXlText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTO
   IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
   if (ifi == nullptr) return -1;
   DEVFONTVIEW font;
-  // A TrueType font that is not substituted would have to be downloaded first.
-  if (run->wRecord == 0 || !GetDeviceFont(pdev, run->wRecord, &font)) return MakeTrueTypeFontCurrent(pdev, out, pfo);
+  // A TrueType font that is not substituted prints in the font downloaded for it.
+  if (run->wRecord == 0) return WriteXlSoftFontText(pdev, out, count, pos, pfo, pstro, run, first, last);
+  if (!GetDeviceFont(pdev, run->wRecord, &font)) return 0;
   const WORD charSet = DeviceFontWord(font, offsetof(DEVFONTREC, charSet));
   const bool dbcs = IsDbcsCharSet(charSet);
   const size_t nameSize = charSet == kCharSetHangul ? kXlHangulFontName : kXlFontName;
@@ -210,7 +198,7 @@ int WriteXlText(PDEV* pdev, PCLOUT* out, ULONG count, const GLYPHPOS* pos, FONTO
   const WORD unitsPerEm = static_cast<WORD>(ifi->fwdUnitsPerEm);
   for (size_t r = 0; r < runs.size(); ++r) {
     const XlGlyph* next = r + 1 < runs.size() && !runs[r + 1].glyphs.empty() ? &runs[r + 1].glyphs[0] : nullptr;
-    PutXlRun(out, runs[r], name, nameSize, unitsPerEm, dbcs, next);
+    PutXlRun(out, runs[r], name, nameSize, unitsPerEm, dbcs, next, false);
   }
   return 1;
 }

@@ -270,9 +270,8 @@ FD_GLYPHSET* WINAPI FONTOBJ_pfdg(FONTOBJ* pfo) {
   return reinterpret_cast<FD_GLYPHSET*>(f->glyphSet.data());
 }
 
-FONTOBJ* PlatFontCreate(const char* familyUtf8, FLOATL emPixels, BOOL bold, BOOL italic, FLOATL angleDegrees,
-                        LONG dpi) {
-  const PlatFace* face = PlatFaceFindOrDefault(familyUtf8 != nullptr ? familyUtf8 : "", bold != FALSE, italic != FALSE);
+FONTOBJ* PlatFontCreateFromFace(const PlatFace* face, FLOATL emPixels, BOOL bold, BOOL italic, FLOATL angleDegrees,
+                                LONG dpi) {
   if (face == nullptr || !(emPixels > 0) || !(emPixels <= 8192)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -297,6 +296,12 @@ FONTOBJ* PlatFontCreate(const char* familyUtf8, FLOATL emPixels, BOOL bold, BOOL
   f->fo.cxMax = static_cast<ULONG>(std::ceil(info.maxAdvance * s));
   f->fo.ulStyleSize = dpi > 0 ? static_cast<ULONG>(std::lround(emPixels * 72.0 / dpi)) : 0;
   return &f->fo;
+}
+
+FONTOBJ* PlatFontCreate(const char* familyUtf8, FLOATL emPixels, BOOL bold, BOOL italic, FLOATL angleDegrees,
+                        LONG dpi) {
+  const PlatFace* face = PlatFaceFindOrDefault(familyUtf8 != nullptr ? familyUtf8 : "", bold != FALSE, italic != FALSE);
+  return PlatFontCreateFromFace(face, emPixels, bold, italic, angleDegrees, dpi);
 }
 
 FONTOBJ* PlatFontCreateDevice(ULONG iFace, const XFORML* pxform, IFIMETRICS* pifi, LONG dpi) {

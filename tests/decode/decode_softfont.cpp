@@ -2,12 +2,104 @@
 // selection by id and the bytes printed in them.
 #include "decode_softfont.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 long Be16(const Bytes& b, size_t at) { return b.size() >= at + 2 ? (b[at] << 8 | b[at + 1]) : 0; }
 long SignedBe16(const Bytes& b, size_t at) { return static_cast<int16_t>(Be16(b, at)); }
+
+struct State {
+  long units = 300;
+  long cursorX = 0, cursorY = 0;  // in units
+  long fontIdD = 0;
+  long code = 0;
+  long selected = -1;
+  size_t page = 0;
+  bool pageMarked = false;
+  PclSoftChar* open = nullptr;  // a character waiting for its continuation blocks
+  size_t expected = 0;
+  unsigned sum = 0;  // of a class 15 character so far
+};
+
+// The segments after a scalable descriptor (16-bit sizes in format 15,
+// 32-bit in 16) up to the null segment, then the reserved and checksum bytes.
+void ReadSegments(PclSoftFont& f, std::vector<std::string>& faults) {
+  const Bytes& d = f.header;
+  const bool wide = f.format == 16;
+  size_t at = static_cast<size_t>(Be16(d, 0));
+  for (;;) {
+    if (at + (wide ? 6 : 4) > d.size()) {
+      faults.push_back("font " + std::to_string(f.id) + ": segments run past the header");
+      return;
+    }
+    const std::string id{static_cast<char>(d[at]), static_cast<char>(d[at + 1])};
+    const size_t size = wide ? static_cast<size_t>(Be16(d, at + 2) << 16 | Be16(d, at + 4))
+                             : static_cast<size_t>(Be16(d, at + 2));
+    at += wide ? 6 : 4;
+    if (d[at - (wide ? 6 : 4)] == 0xFF && d[at - (wide ? 5 : 3)] == 0xFF) break;
+    if (at + size > d.size()) {
+      faults.push_back("font " + std::to_string(f.id) + ": segment " + id + " runs past the header");
+      return;
+    }
+    f.segments[id].assign(d.begin() + static_cast<long>(at), d.begin() + static_cast<long>(at + size));
+    at += size;
+  }
+  if (at + 2 != d.size()) faults.push_back("font " + std::to_string(f.id) + ": bytes after the null segment");
+  unsigned sum = 0;
+  for (size_t i = 64; i < d.size(); ++i) sum += d[i];
+  f.checksumOk = sum % 256 == 0;
+}
+
+// A class 15 block: the first carries the 8-byte header, later ones 15, 1;
+// the glyph bytes end with a reserved byte and the checksum.
+void ReadTrueTypeBlock(State& s, PclSoftFonts& out, PclSoftFont& font, const Bytes& data) {
+  PclSoftChar* c = nullptr;
+  size_t at = 2;
+  if (data[1] == 0) {
+    if (data.size() < 8) {
+      out.faults.push_back("class 15 character " + std::to_string(s.code) + " with a short header");
+      return;
+    }
+    PclSoftChar fresh;
+    fresh.format = 15;
+    fresh.descriptorSize = data[2];
+    fresh.charClass = data[3];
+    fresh.glyphIndex = Be16(data, 6);
+    s.expected = static_cast<size_t>(Be16(data, 4)) - 4;
+    s.sum = static_cast<unsigned>(data[4] + data[5] + data[6] + data[7]);
+    if (s.code == 65535) {
+      font.components.push_back(fresh);
+      c = &font.components.back();
+    } else {
+      c = &(font.chars[s.code] = fresh);
+    }
+    at = 8;
+  } else {
+    c = s.open;
+    if (c == nullptr || c->complete) {
+      out.faults.push_back("continuation block without a character");
+      return;
+    }
+  }
+  ++c->blocks;
+  const size_t take = std::min(data.size() - at, s.expected - c->outline.size());
+  c->outline.insert(c->outline.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + take));
+  for (size_t i = at; i < at + take; ++i) s.sum += data[i];
+  at += take;
+  s.open = c;
+  if (c->outline.size() < s.expected) {
+    if (at != data.size()) out.faults.push_back("class 15 block with bytes after its glyph data");
+    return;
+  }
+  if (data.size() - at != 2) {
+    out.faults.push_back("class 15 character " + std::to_string(s.code) + " without its reserved and checksum bytes");
+    return;
+  }
+  c->complete = true;
+  c->checksumOk = data[at] == 0 && (s.sum + data[at + 1]) % 256 == 0;
+}
 
 PclSoftFont ReadHeader(long id, const Bytes& data, std::vector<std::string>& faults) {
   PclSoftFont f;
@@ -34,32 +126,26 @@ PclSoftFont ReadHeader(long id, const Bytes& data, std::vector<std::string>& fau
   f.lastCode = Be16(data, 38);
   f.name.assign(data.begin() + 48, data.begin() + 64);
   while (!f.name.empty() && (f.name.back() == '\0' || f.name.back() == ' ')) f.name.pop_back();
+  if ((f.format == 15 || f.format == 16) && data.size() >= 72) ReadSegments(f, faults);
   if (f.format == 20 && data.size() >= 68) {
     f.xResolution = Be16(data, 64);
     f.yResolution = Be16(data, 66);
   }
-  if (f.descriptorSize != static_cast<long>(data.size()))
+  if (f.format != 15 && f.format != 16 && f.descriptorSize != static_cast<long>(data.size()))
     faults.push_back("font " + std::to_string(id) + ": descriptor size " + std::to_string(f.descriptorSize) +
                      " in a header of " + std::to_string(data.size()) + " bytes");
   return f;
 }
 
-struct State {
-  long units = 300;
-  long cursorX = 0, cursorY = 0;  // in units
-  long fontIdD = 0;
-  long code = 0;
-  long selected = -1;
-  size_t page = 0;
-  bool pageMarked = false;
-  PclSoftChar* open = nullptr;  // a character waiting for its continuation blocks
-  size_t expected = 0;
-};
 
 void ReadCharacter(State& s, PclSoftFonts& out, const Bytes& data) {
   auto font = out.fonts.find(s.fontIdD);
   if (font == out.fonts.end()) {
     out.faults.push_back("character " + std::to_string(s.code) + " for unknown font " + std::to_string(s.fontIdD));
+    return;
+  }
+  if (data.size() >= 2 && data[0] == 15) {
+    ReadTrueTypeBlock(s, out, font->second, data);
     return;
   }
   if (data.size() >= 2 && data[1] != 0) {

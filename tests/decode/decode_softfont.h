@@ -20,6 +20,12 @@ struct PclSoftChar {
   long format = 0, continuation = 0, descriptorSize = 0, charClass = 0, orientation = 0;
   long left = 0, top = 0, width = 0, height = 0, deltaX = 0;
   Bytes bits;
+  // Class 15 (TrueType) characters: the glyph index, the outline bytes, the
+  // blocks it came in and whether its closing checksum summed to 0.
+  long glyphIndex = 0;
+  Bytes outline;
+  long blocks = 0;
+  bool complete = false, checksumOk = false;
 };
 
 // A soft font: its header's fields as the format 20 descriptor lays them
@@ -32,6 +38,12 @@ struct PclSoftFont {
   long typeface = 0, firstCode = 0, lastCode = 0, xResolution = 0, yResolution = 0;
   std::string name;  // the 16 name bytes, trailing NULs and spaces dropped
   std::map<long, PclSoftChar> chars;
+  // Scalable TrueType headers (formats 15 and 16): the segments by their
+  // two-letter id, and whether bytes 64 onward sum to 0 modulo 256.
+  std::map<std::string, Bytes> segments;
+  bool checksumOk = false;
+  // Components of composite glyphs (code 65535), in the order sent.
+  std::vector<PclSoftChar> components;
 };
 
 // One byte printed while a soft font was the primary font: the page (from

@@ -10,6 +10,7 @@
 #include "pclrender/ddi/pdev/pjl.h"
 #include "pclrender/ddi/pdev/vecstate.h"
 #include "pclrender/text/textout.h"
+#include "pclrender/text/textout_impl.h"
 #include "tests/pclrender_text/texttest.h"
 
 namespace {
@@ -117,8 +118,10 @@ TEST_F(TextRoutes, PclXlPaintTransferModeIsSentOnlyWhenItChanges) {
   EXPECT_EQ(CountBytes(stream, {0xC0, 0x01, 0xF8, 0x2D, 0x78}), 1u);
 }
 
-TEST_F(TextRoutes, UnsubstitutedTrueTypeInHpglIsOutlines) {
+TEST_F(TextRoutes, UnsubstitutedTrueTypeAsGraphicsInHpglIsOutlines) {
   OpenPage(kTl1200, kPdlHpgl);
+  // TrueType printed as graphics (a download would send a soft font).
+  pdev_->wTTOption = kTrueTypeAsGraphics;
   FONTOBJ* fo = TrueTypeFont("DejaVu Serif", 12);
   ASSERT_NE(fo, nullptr);
   ASSERT_TRUE(Draw(String(fo, u"Tx", {}, Row(300, 400, 50, 2)), fo));
@@ -129,8 +132,10 @@ TEST_F(TextRoutes, UnsubstitutedTrueTypeInHpglIsOutlines) {
   EXPECT_EQ(Count(texts, "Tx"), 0u);
 }
 
-TEST_F(TextRoutes, UnsubstitutedTrueTypeInPclXlIsPaintedPaths) {
+TEST_F(TextRoutes, UnsubstitutedTrueTypeAsGraphicsInPclXlIsPaintedPaths) {
   OpenPage(kTl2400Xl, kPdlPclXl);
+  // TrueType printed as graphics; otherwise it goes as a downloaded font.
+  pdev_->wTTOption = 1;
   FONTOBJ* fo = TrueTypeFont("DejaVu Serif", 12);
   ASSERT_TRUE(Draw(String(fo, u"Tx", {}, Row(300, 400, 50, 2)), fo));
   const std::vector<BYTE> stream = Finish();

@@ -130,4 +130,41 @@ TEST_F(HostText, PreviewOfTheTextPageShowsItsDeviceFaces) {
   EXPECT_EQ(PrintJob(o, result, error), kExitOk) << error;
 }
 
+// With TrueType downloaded as outlines the text page's face that no device
+// font stands for goes as PCL 5 soft font 16385 (in PCL 5 and HP-GL/2 jobs).
+TEST_F(HostText, SampleTextPageDownloadsTrueTypeOutlines) {
+  struct Row {
+    const char* name;
+    const char* model;
+    const char* language;
+    const char* trueType;
+    int rc;
+    std::vector<std::string> holds;
+  } rows[] = {
+      {"PCL 5", "", "", "outline", kExitOk, {"\x1B*c16385D\x1B)s", "\x1B(s14.00V\x1B*c16385D\x1B(016385X", "\x1B(64A"}},
+      {"HP-GL/2", "", "hpgl2", "outline", kExitOk, {"\x1B*c16385D\x1B)s", "\x1B(016385X"}},
+      {"graphics", "", "", "graphics", kExitOk, {}},
+      {"a model without bitmap downloads", "Torvane TL 1600 CS", "", "bitmap", kExitUsage, {}},
+  };
+  for (const Row& row : rows) {
+    JobOptions o;
+    o.model = row.model;
+    o.language = row.language;
+    o.trueType = row.trueType;
+    o.pages = 5;
+    o.output = out_ + "/sample.prn";
+    JobResult result;
+    std::string error;
+    ASSERT_EQ(PrintJob(o, result, error), row.rc) << row.name << ": " << error;
+    if (row.rc != kExitOk) continue;
+    std::ifstream in(o.output, std::ios::binary);
+    const std::vector<char> job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& part : row.holds) EXPECT_TRUE(Holds(job, part)) << row.name << ": " << part;
+    if (row.holds.empty()) {
+      EXPECT_FALSE(Holds(job, "\x1B)s")) << row.name;
+    }
+    std::filesystem::remove(o.output);
+  }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ struct JobOptions {
   std::string duplex;    // "none", "long" or "short"
   std::string language;  // "pcl5" or "pclxl"
   std::string spool;     // the DEVMODE's spool choice: "direct" (also ""), "recorded" or "auto"
+  std::string trueType;  // "outline", "bitmap" or "graphics": how TrueType text that no device font stands for prints
   int resolution = 0;    // dpi, one the model offers
   int pages = 0;         // pages of the sample job, up to kTvrMostPages; 0: 2 sample pages
   int pagesPerSheet = 0;  // n-up: 1, 2, 3, 4, 6, 9, 12 or 16; 0 the driver's default

@@ -52,7 +52,7 @@ int Bad(std::string& error, const std::string& text) {
 // One option with a value; answers -1 when it was taken.
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
-                                                  "--orientation", "--duplex", "--language", "--copies",
+                                                  "--orientation", "--duplex", "--language", "--truetype", "--copies",
                                                   "--resolution", "--pages", "--nup", "--ppd", "--spool"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
@@ -72,6 +72,10 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
   } else if (name == "--duplex") {
     if (!OneOf(v, {"none", "long", "short"})) return Bad(error, "--duplex takes none, long or short, not " + TvrQuoted(v));
     o.duplex = v;
+  } else if (name == "--truetype") {
+    if (!OneOf(v, {"outline", "bitmap", "graphics"}))
+      return Bad(error, "--truetype takes outline, bitmap or graphics, not " + TvrQuoted(v));
+    o.trueType = v;
   } else if (name == "--language") {
     if (!OneOf(v, {"pcl5", "hpgl2", "pclxl"}))
       return Bad(error, "--language takes pcl5, hpgl2 or pclxl, not " + TvrQuoted(v));
@@ -119,6 +123,8 @@ std::string UsageText() {
          "  --copies N\n"
          "  --duplex none|long|short\n"
          "  --language pcl5|hpgl2|pclxl\n"
+         "  --truetype outline|bitmap|graphics\n"
+         "                           TrueType text downloaded as outline or bitmap soft fonts, or printed as graphics\n"
          "  --resolution DPI         one the model offers\n"
          "  --spool direct|recorded|auto\n"
          "                           the job's spool choice: printer language (default), the recorded\n"

@@ -105,6 +105,23 @@ int SetDuplex(HostPrinter& printer, const std::string& duplex, PCLDEVMODE& dm, s
   return kExitOk;
 }
 
+// The TrueType option as the printing preferences store it: 4 download as
+// outlines, 2 as bitmaps, 1 print as graphics, each as far as the model
+// offers it (the driver's settings take no other).
+int SetTrueType(HostPrinter& printer, const std::string& trueType, PCLDEVMODE& dm, std::string& error) {
+  constexpr short kGraphics = 1, kBitmaps = 2, kOutlines = 4;
+  const short option = trueType == "outline" ? kOutlines : trueType == "bitmap" ? kBitmaps : kGraphics;
+  const WORD caps = dm.modelRecord.fontCaps;
+  if ((option == kBitmaps && (caps & MODEL_FONT_NO_TTDOWNLOAD) != 0) ||
+      (option == kOutlines && (caps & MODEL_FONT_SUBSTITUTE) == 0)) {
+    error = "the " + printer.model + " does not download TrueType fonts as " + trueType + "s";
+    return kExitUsage;
+  }
+  dm.dmPublic.dmTTOption = option;
+  dm.dmPublic.dmFields |= DM_TTOPTION;
+  return kExitOk;
+}
+
 int SetLanguage(HostPrinter& printer, const std::string& language, PCLDEVMODE& dm, std::string& error) {
   if (language == "pclxl" && Caps(printer, DC_PERSONALITY, nullptr) != 2) {
     error = "the " + printer.model + " does not print PCL XL";
@@ -179,6 +196,7 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
   }
   if (!o.duplex.empty() && (rc = SetDuplex(printer, o.duplex, dm, error)) != kExitOk) return rc;
   if (!o.language.empty() && (rc = SetLanguage(printer, o.language, dm, error)) != kExitOk) return rc;
+  if (!o.trueType.empty() && (rc = SetTrueType(printer, o.trueType, dm, error)) != kExitOk) return rc;
   if (o.resolution > 0 && (rc = SetResolution(printer, o.resolution, dm, error)) != kExitOk) return rc;
   if (o.pagesPerSheet > 0 && (rc = SetPagesPerSheet(printer, o.pagesPerSheet, dm, error)) != kExitOk) return rc;
   if (o.colour) {

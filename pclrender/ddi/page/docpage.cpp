@@ -302,6 +302,7 @@ void WriteJobHeader(PDEV* pdev, PCLOUT* out) {
   } else if (pdev->bPdl == kPdlHpgl && pdev->wPageCount > 1) {
     ExitHpgl(pdev, out, TRUE);
   }
+  PurgeDbcsDownloadFonts(pdev, out);
   SendPageSetup(pdev, out);
   if (pdev->bPdl == kPdlPclXl) {
     SendXlPageOrigin(pdev, out);
@@ -328,6 +329,7 @@ BOOL DocStartDoc(PDEV* pdev, LPCWSTR docName) {
     return FALSE;
   }
   ResetFontDownloadState(pdev);
+  ResetDownloadFontTable(pdev);
   pdev->lMemLeft = pdev->lMemBudget - ComputeFontMemoryReserve(pdev);
   pdev->wPageCount = 0;
   pdev->wPagesFinished = 0;

@@ -115,6 +115,14 @@ void FreeDeviceFontList(PDEV* pdev);
 BOOL BuildNupLayout(PDEV* pdev, const PAGEFORMAT* sheet, BYTE* mark);
 // Frees the TrueType download slot table and every font table its slots hold.
 void FreeDownloadFontTable(PDEV* pdev);
+// At a job start: every slot becomes absent from the printer (page 0, not in
+// use, off the eviction list, no glyphs or codes, nothing charged); ids and
+// table buffers stay. The symbol sets of the glyph ranges become undefined.
+void ResetDownloadFontTable(PDEV* pdev);
+// At a page start, after the job header: when a slot holds a double-byte font
+// and the slots' charges reach the double-byte font limit, every downloaded
+// font is deleted from the printer and a fresh slot table is made.
+void PurgeDbcsDownloadFonts(PDEV* pdev, struct PCLOUT* out);
 // Frees both lists of deferred text records with their nodes: the band-text
 // fonts with their kept glyph bitmaps, and the kept strings.
 void FreeTextRecordLists(PDEV* pdev);
