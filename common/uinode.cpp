@@ -79,6 +79,18 @@ BOOL UiChildBool(UINODE* node, LPCWSTR name, BYTE* flag) {
   return value != nullptr && value->GetBool(flag) == 0;
 }
 
+UINODE* UiFirstChild(UINODE* node) {
+  UINODELIST* children = node != nullptr ? node->Children() : nullptr;
+  if (children == nullptr) return nullptr;
+  UINODE* first = nullptr;
+  if (children->Count() != 0) {
+    children->First();
+    if (children->IsValid() != 0) first = children->Current();
+  }
+  children->Release();
+  return first;
+}
+
 DWORD UiCopyBounded(LPWSTR buffer, DWORD units, LPCWSTR text) {
   if (buffer == nullptr || units == 0) return 0;
   DWORD n = 0;

@@ -24,6 +24,8 @@ LPCWSTR UiChildString(UINODE* node, LPCWSTR name);
 BOOL UiChildShort(UINODE* node, LPCWSTR name, SHORT* number);
 // The boolean of the child `name`; FALSE when absent or unreadable.
 BOOL UiChildBool(UINODE* node, LPCWSTR name, BYTE* flag);
+// The first child of `node`; null when it has none.
+UINODE* UiFirstChild(UINODE* node);
 // Copies at most units - 1 characters of `text` (null: empty) and a
 // terminator into `buffer`; the number of characters copied.
 DWORD UiCopyBounded(LPWSTR buffer, DWORD units, LPCWSTR text);

@@ -42,16 +42,7 @@ UINODE* getOptionListDefault(UINODE* node) {
   if (node == nullptr) return nullptr;
   if (LPCWSTR path = UiChildString(node, u"Options\\Default"); path != nullptr && path[0] != 0)
     if (UINODE* named = node->Find(path)) return named;
-  UINODE* options = node->Find(u"Options");
-  UINODELIST* children = options != nullptr ? options->Children() : nullptr;
-  if (children == nullptr) return nullptr;
-  UINODE* first = nullptr;
-  if (children->Count() != 0) {
-    children->First();
-    if (children->IsValid() != 0) first = children->Current();
-  }
-  children->Release();
-  return first;
+  return UiFirstChild(node->Find(u"Options"));
 }
 
 namespace {

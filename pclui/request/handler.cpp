@@ -226,17 +226,19 @@ constexpr bool SortedByCode() {
 }
 static_assert(SortedByCode(), "the request table is searched by halves: keep it sorted, one row a code");
 
-// The extension of `path` (from its last '.' after the last backslash)
-// replaced by `extension`, or appended when there is none; FALSE when it
-// does not fit in MAX_PATH characters.
+// The position of the '.' that starts the file name's extension (the last
+// one after the last backslash); -1 when there is none.
+int ExtensionDot(LPCWSTR path) {
+  for (int i = lstrlenW(path) - 1; i >= 0 && path[i] != u'\\' && path[i] != u'/'; --i)
+    if (path[i] == u'.') return i;
+  return -1;
+}
+
+// The extension of `path` replaced by `extension`, or appended when there
+// is none; FALSE when it does not fit in MAX_PATH characters.
 BOOL ReplaceExtension(LPWSTR path, LPCWSTR extension) {
-  int end = lstrlenW(path);
-  int dot = end;
-  for (int i = end - 1; i >= 0 && path[i] != u'\\' && path[i] != u'/'; --i)
-    if (path[i] == u'.') {
-      dot = i;
-      break;
-    }
+  int dot = ExtensionDot(path);
+  if (dot < 0) dot = lstrlenW(path);
   if (dot + lstrlenW(extension) >= MAX_PATH) return FALSE;
   lstrcpyW(path + dot, extension);
   return TRUE;
@@ -255,12 +257,7 @@ LONG InterfaceGeneration(PCLUIDATA* context) {
   WCHAR path[MAX_PATH] = {};
   int n = 1;
   if (GetDataFileName(context, path) != 0) {
-    int dot = -1;
-    for (int i = lstrlenW(path) - 1; i >= 0; --i)
-      if (path[i] == u'.') {
-        dot = i;
-        break;
-      }
+    const int dot = ExtensionDot(path);
     if (dot > 0 && path[dot - 1] >= u'1' && path[dot - 1] <= u'9') n = path[dot - 1] - u'0';
   }
   return static_cast<LONG>(1u << (n - 1));

@@ -21,16 +21,7 @@ UINODE* getOptionListDefault(UINODE* node) {
     UiCopyBounded(path + head, UIREQ_STRING_UNITS, name);
     if (UINODE* found = node->Find(path)) return found;
   }
-  UINODE* options = node->Find(u"Options");
-  UINODELIST* children = options != nullptr ? options->Children() : nullptr;
-  if (children == nullptr) return nullptr;
-  UINODE* first = nullptr;
-  if (children->Count() != 0) {
-    children->First();
-    first = children->Current();
-  }
-  children->Release();
-  return first;
+  return UiFirstChild(node->Find(u"Options"));
 }
 
 namespace {

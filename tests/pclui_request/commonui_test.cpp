@@ -24,6 +24,26 @@ class CommonUiTest : public RequestTest {
   // The engine's call lines.
   std::string Calls() { return ReadStateFile("VJKEW2UI.txt"); }
   std::u16string EnginePath() { return DriverFileW("VJKEW2UI.DLL"); }
+  // Starts the printing-preferences sheet of the test printer as compstui
+  // does (reason INIT); the entry point's answer.
+  LONG StartDocumentSheet() {
+    header_ = {};
+    header_.cbSize = sizeof header_;
+    header_.hPrinter = printer_;
+    header_.pszPrinterName = const_cast<LPWSTR>(u"Tvr PCL Sheet");
+    header_.pdmOut = reinterpret_cast<DEVMODEW*>(out_.data());
+    header_.fMode = DM_UPDATE | DM_COPY;
+    info_ = {};
+    info_.cbSize = sizeof info_;
+    info_.hComPropSheet = reinterpret_cast<HANDLE>(0x5000);
+    info_.pfnComPropSheet = reinterpret_cast<PFNCOMPROPSHEET>(Record);
+    info_.lParamInit = reinterpret_cast<LPARAM>(&header_);
+    info_.Reason = PROPSHEETUI_REASON_INIT;
+    return DrvDocumentPropertySheets(&info_, reinterpret_cast<LPARAM>(&header_));
+  }
+  DOCUMENTPROPERTYHEADER header_{};
+  PROPSHEETUI_INFO info_{};
+  std::vector<BYTE> out_ = std::vector<BYTE>(1256, 0);
 };
 
 TEST_F(CommonUiTest, NoEngineWithoutItsDllExportOrObject) {
@@ -71,21 +91,8 @@ TEST_F(CommonUiTest, DocumentSheetThroughTheEngine) {
             "  SettingsChanged: bool 0\n"
             "Copies: short 1\n"
             "Save: bool 0\n");
-  DOCUMENTPROPERTYHEADER header{};
-  std::vector<BYTE> out(1256, 0);
-  header.cbSize = sizeof header;
-  header.hPrinter = printer_;
-  header.pszPrinterName = const_cast<LPWSTR>(u"Tvr PCL Sheet");
-  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-  header.fMode = DM_UPDATE | DM_COPY;
-  PROPSHEETUI_INFO info{};
-  info.cbSize = sizeof info;
-  info.hComPropSheet = reinterpret_cast<HANDLE>(0x5000);
-  info.pfnComPropSheet = reinterpret_cast<PFNCOMPROPSHEET>(Record);
-  info.lParamInit = reinterpret_cast<LPARAM>(&header);
-  info.Reason = PROPSHEETUI_REASON_INIT;
-  ASSERT_EQ(DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&header)), 1) << Calls();
-  auto* sheet = reinterpret_cast<PCLUIDATA*>(info.UserData);
+  ASSERT_EQ(StartDocumentSheet(), 1) << Calls();
+  auto* sheet = reinterpret_cast<PCLUIDATA*>(info_.UserData);
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet->engine, nullptr) << "the engine beside the DLL takes the sheet";
   EXPECT_EQ(sheet->dialogDll, nullptr) << "no native pages";
@@ -112,14 +119,14 @@ TEST_F(CommonUiTest, DocumentSheetThroughTheEngine) {
   SETRESULT_INFO result{};
   result.cbSize = sizeof result;
   result.Result = CPSUI_OK;
-  info.Reason = PROPSHEETUI_REASON_SET_RESULT;
-  EXPECT_EQ(DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&result)), 1);
+  info_.Reason = PROPSHEETUI_REASON_SET_RESULT;
+  EXPECT_EQ(DrvDocumentPropertySheets(&info_, reinterpret_cast<LPARAM>(&result)), 1);
   const std::vector<BYTE> stored = PrinterValue("CurrentDevmode");
   ASSERT_EQ(stored.size(), 1256u);
   EXPECT_EQ(WordAt(stored.data(), 86), 7);
-  EXPECT_EQ(WordAt(out.data(), 86), 7);
-  info.Reason = PROPSHEETUI_REASON_DESTROY;
-  EXPECT_EQ(DrvDocumentPropertySheets(&info, 1), 1);
+  EXPECT_EQ(WordAt(out_.data(), 86), 7);
+  info_.Reason = PROPSHEETUI_REASON_DESTROY;
+  EXPECT_EQ(DrvDocumentPropertySheets(&info_, 1), 1);
   const std::string calls = Calls();
   EXPECT_NE(calls.find("getDevIC\nSetRequestCallback\nDocumentSheets\t0\n"), std::string::npos) << calls;
   EXPECT_EQ(calls.substr(calls.size() - 8), "Release\n") << calls;
@@ -136,23 +143,13 @@ TEST_F(CommonUiTest, NativePagesWithoutTheEngine) {
   for (const char* so : {"VJKEW2DU.so", "VJKEW2DL.so", "TVRLOG.so"})
     ASSERT_TRUE(CopyBuilt(folder_, so, BuiltIn::kDriverFolder)) << so;
   WriteTree("VJKEW2UI.tree", kBaseTree);
-  DOCUMENTPROPERTYHEADER header{};
-  header.cbSize = sizeof header;
-  header.hPrinter = printer_;
-  header.pszPrinterName = const_cast<LPWSTR>(u"Tvr PCL Sheet");
-  PROPSHEETUI_INFO info{};
-  info.cbSize = sizeof info;
-  info.hComPropSheet = reinterpret_cast<HANDLE>(0x5000);
-  info.pfnComPropSheet = reinterpret_cast<PFNCOMPROPSHEET>(Record);
-  info.lParamInit = reinterpret_cast<LPARAM>(&header);
-  info.Reason = PROPSHEETUI_REASON_INIT;
-  const LONG started = DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&header));
-  auto* sheet = reinterpret_cast<PCLUIDATA*>(info.UserData);
+  const LONG started = StartDocumentSheet();
+  auto* sheet = reinterpret_cast<PCLUIDATA*>(info_.UserData);
   if (started == 1 && sheet != nullptr) {
     EXPECT_EQ(sheet->engine, nullptr);
     EXPECT_NE(sheet->dialogDll, nullptr);
-    info.Reason = PROPSHEETUI_REASON_DESTROY;
-    EXPECT_EQ(DrvDocumentPropertySheets(&info, 1), 1);
+    info_.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info_, 1), 1);
   } else {
     ADD_FAILURE() << "the native sheet did not start";
   }
