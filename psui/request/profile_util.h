@@ -4,6 +4,7 @@
 // into the sheet's settings with the marks it leaves in the PSDEVMODE.
 #pragma once
 
+#include "common/mrulist.h"
 #include "psui/core/uidata.h"
 #include "psui/request/routines2_nodes.h"
 #include "win/windows.h"
@@ -29,12 +30,6 @@ inline constexpr DWORD kInstalledProfileWord = 2;
 inline constexpr DWORD kFixedProfileFlags = 5;
 inline constexpr DWORD kFixedProfileMark = 5;
 inline constexpr DWORD kUtilityProfileMark = 11;
-// The MRU list: 32-bit 1, 32-bit 20, then six entries of a 16-byte
-// identifier and a 32-bit use counter, most recent first.
-inline constexpr DWORD kMruBytes = 128;
-inline constexpr DWORD kMruEntries = 6;
-inline constexpr DWORD kMruEntryBytes = 20;
-inline constexpr DWORD kMruFirstEntry = 8;
 
 // Loads the utility from the printer-driver directory ("\3\" above version 4,
 // then "\2\", then the bare file name) and fills the table; 1 when all eight
