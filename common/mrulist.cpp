@@ -2,6 +2,7 @@
 // the profile nodes.
 #include "common/mrulist.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "byteorder.h"
@@ -47,4 +48,24 @@ void MruMarkLastUsed(UINODE* collection, const BYTE* list, DWORD size) {
     }
   }
   ListRelease(children);
+}
+
+void AddProfileFeature(LPCWSTR name, LPCWSTR type, const BYTE identity[16], DWORD flags, UINODE* collection) {
+  if (name == nullptr || type == nullptr || identity == nullptr || collection == nullptr) return;
+  UINODE* templ = NodeFind(collection, u"\\Templates\\Profile");
+  if (templ == nullptr) return;
+  const SHORT number = NodeTakeNextId(collection, u"\\PrivateDevmode\\Profiles\\NextId");
+  UINODE* clone = number != 0 ? NodeClone(templ) : nullptr;
+  if (clone == nullptr) return;
+  char digits[24];
+  snprintf(digits, sizeof digits, "profile%d", number);
+  WCHAR nodeName[24] = {};
+  for (size_t i = 0; digits[i] != 0; ++i) nodeName[i] = static_cast<WCHAR>(digits[i]);
+  NodeSetName(clone, nodeName);
+  if (!NodeAppendChild(collection, clone)) return;
+  NodeSetStringAt(clone, u"resId", name);
+  NodeSetStringAt(clone, u"ptype", type);
+  NodeSetBinaryAt(clone, u"KVNUUID", identity, 16);
+  NodeSetLongAt(clone, u"flags", static_cast<LONG>(flags));
+  NodeSetLongAt(clone, u"lastUsed", 0);
 }

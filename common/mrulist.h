@@ -1,8 +1,8 @@
-// The most-recently-used list of saved profiles that both drivers keep per
-// user ("MRU_PROFILES", 128 bytes): 32-bit version 1, 32-bit entry size 20,
-// then six entries of a 16-byte profile identity and a 32-bit use counter,
-// entry 0 the most recent. The identities' nodes in the engine's tree carry
-// the counters as "lastUsed".
+// The profile nodes of the engine's tree and the most-recently-used list of
+// saved profiles that both drivers keep per user ("MRU_PROFILES", 128
+// bytes): 32-bit version 1, 32-bit entry size 20, then six entries of a
+// 16-byte profile identity and a 32-bit use counter, entry 0 the most
+// recent. The identities' nodes carry the counters as "lastUsed".
 #pragma once
 
 #include "uiengine.h"
@@ -24,3 +24,10 @@ BOOL MruListPromote(BYTE* list, const BYTE identity[16], DWORD* counter);
 // is an entry of the `size` bytes of `list` (fewer than 128: no entries) to
 // that entry's counter.
 void MruMarkLastUsed(UINODE* collection, const BYTE* list, DWORD size);
+
+// A profile node "profile<n>" (n from "\PrivateDevmode\Profiles\NextId",
+// which goes up by one; a counter of 0 or none adds nothing) cloned from
+// "\Templates\Profile" and appended to `collection` (notices 5 and 6), with
+// "resId", "ptype", "KVNUUID" (16 bytes), "flags" and "lastUsed" 0; nothing
+// without a name, type, identity or collection.
+void AddProfileFeature(LPCWSTR name, LPCWSTR type, const BYTE identity[16], DWORD flags, UINODE* collection);

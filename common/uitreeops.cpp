@@ -4,21 +4,9 @@
 
 #include <cstring>
 
+#include "common/uinode.h"
+
 namespace {
-
-UITYPEDVALUE Typed(DWORD type, DWORD word) {
-  UITYPEDVALUE value{};
-  value.type = type;
-  value.value.word = word;
-  return value;
-}
-
-UITYPEDVALUE TypedString(LPCWSTR text) {
-  UITYPEDVALUE value{};
-  value.type = UITV_STRING;
-  value.value.string = text;
-  return value;
-}
 
 // The value at `path` when it resolves and has type `type`.
 bool ReadAt(UINODE* node, LPCWSTR path, DWORD type, UITYPEDVALUE* out) {
@@ -54,25 +42,25 @@ UINODE* NodeFind(UINODE* node, LPCWSTR path) { return node != nullptr && path !=
 
 UINODE* NodeFindByStringAttr(UINODE* node, LPCWSTR path, LPCWSTR attribute, LPCWSTR value) {
   if (node == nullptr || attribute == nullptr || value == nullptr) return nullptr;
-  UITYPEDVALUE typed = TypedString(value);
+  UITYPEDVALUE typed = UiStringValue(value);
   return node->FindByAttribute(path, attribute, &typed);
 }
 
 UINODE* NodeFindByShortAttr(UINODE* node, LPCWSTR path, LPCWSTR attribute, SHORT value) {
   if (node == nullptr || attribute == nullptr) return nullptr;
-  UITYPEDVALUE typed = Typed(UITV_SHORT, static_cast<WORD>(value));
+  UITYPEDVALUE typed = UiShortValue(value);
   return node->FindByAttribute(path, attribute, &typed);
 }
 
 UINODE* NodeFindByColorAttr(UINODE* node, LPCWSTR path, LPCWSTR attribute, COLORREF value) {
   if (node == nullptr || attribute == nullptr) return nullptr;
-  UITYPEDVALUE typed = Typed(UITV_COLOR, value);
+  UITYPEDVALUE typed = UiColorValue(value);
   return node->FindByAttribute(path, attribute, &typed);
 }
 
 UINODE* NodeFindByShortValue(UINODE* node, LPCWSTR path, SHORT value) {
   if (node == nullptr) return nullptr;
-  UITYPEDVALUE typed = Typed(UITV_SHORT, static_cast<WORD>(value));
+  UITYPEDVALUE typed = UiShortValue(value);
   return node->FindByValue(path, &typed);
 }
 
@@ -120,19 +108,19 @@ bool NodeGetBinaryAt(UINODE* node, LPCWSTR path, BYTE* out, DWORD size) {
 
 void NodeSetStringAt(UINODE* node, LPCWSTR path, LPCWSTR text) {
   if (node == nullptr || path == nullptr || text == nullptr) return;
-  UITYPEDVALUE value = TypedString(text);
+  UITYPEDVALUE value = UiStringValue(text);
   node->SetValueAt(path, &value);
 }
 
 void NodeSetShortAt(UINODE* node, LPCWSTR path, SHORT number) {
   if (node == nullptr || path == nullptr) return;
-  UITYPEDVALUE value = Typed(UITV_SHORT, static_cast<WORD>(number));
+  UITYPEDVALUE value = UiShortValue(number);
   node->SetValueAt(path, &value);
 }
 
 void NodeSetLongAt(UINODE* node, LPCWSTR path, LONG number) {
   if (node == nullptr || path == nullptr) return;
-  UITYPEDVALUE value = Typed(UITV_LONG, static_cast<DWORD>(number));
+  UITYPEDVALUE value = UiLongValue(number);
   node->SetValueAt(path, &value);
 }
 
@@ -174,7 +162,7 @@ bool NodeGetNode(UINODE* node, UINODE** out) {
 
 void NodeSetShort(UINODE* node, SHORT number) {
   if (node == nullptr) return;
-  UITYPEDVALUE value = Typed(UITV_SHORT, static_cast<WORD>(number));
+  UITYPEDVALUE value = UiShortValue(number);
   node->SetValue(&value);
 }
 

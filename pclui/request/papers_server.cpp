@@ -43,18 +43,9 @@ bool BeginsWithWord(const std::u16string& name, const std::u16string& word) {
 }  // namespace
 
 void AddServerPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, WORD id, BOOL envelope) {
-  UINODE* templ = NodeFind(root, envelope ? u"\\Templates\\CustomEnv" : u"\\Templates\\CustomPaper");
-  UINODE* collection = NodeFind(root, envelope ? u"\\PrinterSpec\\Paper\\ServerEnvelopes" : u"\\PrinterSpec\\Paper\\ServerPapers");
-  const std::u16string child = std::u16string(u"_") + name;
-  if (templ == nullptr || collection == nullptr || NodeFind(collection, child.c_str()) != nullptr) return;
-  UINODE* clone = NodeClone(templ);
-  if (clone == nullptr) return;
-  NodeSetName(clone, child.c_str());
-  if (!NodeAppendChild(collection, clone)) return;
-  NodeSetStringAt(clone, u"resId", name);
-  NodeSetLongAt(clone, u"xPhy", width);
-  NodeSetLongAt(clone, u"yPhy", height);
-  NodeSetShort(clone, static_cast<SHORT>(id));
+  AddPaperNode(root, envelope ? u"\\Templates\\CustomEnv" : u"\\Templates\\CustomPaper",
+               envelope ? u"\\PrinterSpec\\Paper\\ServerEnvelopes" : u"\\PrinterSpec\\Paper\\ServerPapers", name, width,
+               height, id);
 }
 
 HRESULT do_EnumServerForms(UIREQUEST* request) {

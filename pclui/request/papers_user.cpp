@@ -71,11 +71,12 @@ HRESULT PaperSize(UIREQUEST* request, bool width) {
 
 }  // namespace
 
-void AddUserPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, WORD id, LPCWSTR collectionPath) {
+void AddPaperNode(UINODE* root, LPCWSTR templatePath, LPCWSTR collectionPath, LPCWSTR name, LONG width, LONG height,
+                  WORD id) {
   UINODE* collection = NodeFind(root, collectionPath);
   const std::u16string child = std::u16string(u"_") + name;
   if (collection == nullptr || NodeFind(collection, child.c_str()) != nullptr) return;
-  UINODE* clone = NodeClone(NodeFind(root, u"\\Templates\\UserPaper"));
+  UINODE* clone = NodeClone(NodeFind(root, templatePath));
   if (clone == nullptr) return;
   NodeSetName(clone, child.c_str());
   if (!NodeAppendChild(collection, clone)) return;
@@ -83,6 +84,10 @@ void AddUserPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, WO
   NodeSetLongAt(clone, u"xPhy", width);
   NodeSetLongAt(clone, u"yPhy", height);
   NodeSetShort(clone, static_cast<SHORT>(id));
+}
+
+void AddUserPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, WORD id, LPCWSTR collectionPath) {
+  AddPaperNode(root, u"\\Templates\\UserPaper", collectionPath, name, width, height, id);
 }
 
 HRESULT do_EnumUserForms(UIREQUEST* request) {

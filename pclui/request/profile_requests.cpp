@@ -85,22 +85,6 @@ UINODE* FindProfile(UINODE* collection, const std::u16string& name, LPCWSTR type
 
 }  // namespace
 
-void AddProfileFeature(LPCWSTR name, LPCWSTR type, const BYTE identity[16], DWORD flags, UINODE* collection) {
-  if (name == nullptr || type == nullptr || identity == nullptr || collection == nullptr) return;
-  UINODE* templ = NodeFind(collection, u"\\Templates\\Profile");
-  if (templ == nullptr) return;
-  const SHORT number = NodeTakeNextId(collection, u"\\PrivateDevmode\\Profiles\\NextId");
-  UINODE* clone = number != 0 ? NodeClone(templ) : nullptr;
-  if (clone == nullptr) return;
-  NodeSetName(clone, (u"profile" + WideNumber(number)).c_str());
-  if (!NodeAppendChild(collection, clone)) return;
-  NodeSetStringAt(clone, u"resId", name);
-  NodeSetStringAt(clone, u"ptype", type);
-  NodeSetBinaryAt(clone, u"KVNUUID", identity, 16);
-  NodeSetLongAt(clone, u"flags", static_cast<LONG>(flags));
-  NodeSetLongAt(clone, u"lastUsed", 0);
-}
-
 LONG WINAPI EnumUserProfileCallback(LPVOID collection, LPBYTE profile) {
   if (collection == nullptr || profile == nullptr) return 1;
   const auto* name = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(Get32Le(profile + kEntryName)));

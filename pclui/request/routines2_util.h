@@ -91,9 +91,13 @@ void AddOverlayFeatures(PCLUIDATA* context, UINODE* root);
 BOOL MacroNameExists(PCLUIDATA* context, LPCSTR name);
 void updateOverlayFeatures(UIREQUEST* request);
 
-// A paper node "_<name>" under the collection at `collectionPath` (cloned
-// from "\Templates\UserPaper") with "resId", "xPhy", "yPhy" and the id as
-// its value; nothing when the collection is missing or has that child.
+// A paper node "_<name>" under the collection at `collectionPath`, cloned
+// from the template at `templatePath`, with "resId", "xPhy", "yPhy" and the
+// id as its value; nothing when the template or the collection is missing
+// or the collection has that child. AddUserPaperFeature does it with
+// "\Templates\UserPaper".
+void AddPaperNode(UINODE* root, LPCWSTR templatePath, LPCWSTR collectionPath, LPCWSTR name, LONG width, LONG height,
+                  WORD id);
 void AddUserPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, WORD id, LPCWSTR collectionPath);
 
 // A custom form node "_<name>" under "\PrinterSpec\Paper\CustomForms"
@@ -108,11 +112,6 @@ void AddCustomFormFeature(UINODE* root, LPCWSTR name, WORD id, WORD paper);
 // size, thousandths of a millimetre) and the id as its value.
 void AddServerPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, WORD id, BOOL envelope);
 
-// A profile node "profile<n>" (n from "\PrivateDevmode\Profiles\NextId",
-// which goes up by one; 0 adds nothing) cloned from "\Templates\Profile"
-// and appended to `collection`, with "resId", "ptype", "KVNUUID" (16
-// bytes), "flags" and "lastUsed" 0.
-void AddProfileFeature(LPCWSTR name, LPCWSTR type, const BYTE identity[16], DWORD flags, UINODE* collection);
 // The profile service's enumeration callback: the profile record (flags at
 // 8, identity at 12, ANSI name pointer at 80) as a node of `collection`,
 // typed "factory" (identity kind 1), "installed" (2), else "admin" (flags

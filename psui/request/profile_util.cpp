@@ -137,25 +137,6 @@ BOOL Is_PowerOrAdmin(UIDATA* context) {
 
 // Nodes -------------------------------------------------------------------------
 
-void AddProfileFeature(LPCWSTR name, LPCWSTR kind, const BYTE identifier[16], DWORD flags, UINODE* node) {
-  if (node == nullptr || name == nullptr || kind == nullptr || identifier == nullptr) return;
-  UINODE* templ = NodeFind(node, u"\\Templates\\Profile");
-  UINODE* clone = templ != nullptr ? NodeClone(templ) : nullptr;
-  SHORT number = NodeTakeNextId(node, u"\\PrivateDevmode\\Profiles\\NextId");
-  if (clone == nullptr || number == 0) return;
-  char text[24];
-  snprintf(text, sizeof(text), "profile%d", number);
-  WCHAR wide[24] = {};
-  CopyStr2Unicode(wide, text, 24);
-  NodeSetName(clone, wide);
-  if (!NodeAppendChild(node, clone)) return;
-  NodeSetStringAt(clone, u"resId", name);
-  NodeSetStringAt(clone, u"ptype", kind);
-  NodeSetBinaryAt(clone, u"KVNUUID", identifier, 16);
-  NodeSetLongAt(clone, u"flags", static_cast<LONG>(flags));
-  NodeSetLongAt(clone, u"lastUsed", 0);
-}
-
 DWORD WINAPI EnumUserProfileCallback(LPVOID node, LPBYTE profile) {
   if (node == nullptr || profile == nullptr) return 1;
   const char* ansi = reinterpret_cast<const char*>(static_cast<uintptr_t>(Get32Le(profile + 80)));

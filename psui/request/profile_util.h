@@ -40,10 +40,6 @@ BOOL UnloadKVNUtility(KVNUTILITY* table);
 // 1 when the printer opens with PRINTER_ACCESS_ADMINISTER.
 BOOL Is_PowerOrAdmin(UIDATA* context);
 
-// Adds a profile node ("profile<n>" from "\PrivateDevmode\Profiles\NextId")
-// under `node` with "resId", "ptype", "KVNUUID", "flags" and "lastUsed" 0;
-// nothing without a node, name or kind, or when the number read is 0.
-void AddProfileFeature(LPCWSTR name, LPCWSTR kind, const BYTE identifier[16], DWORD flags, UINODE* node);
 // The fixed profiles and those of the utility under `node`; 1, or 0 when
 // memory is short.
 BOOL enumProfiles(UIDATA* context, UINODE* node);
