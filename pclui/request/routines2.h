@@ -107,5 +107,5 @@ HRESULT do_DeleteProfile(UIREQUEST* request);     // 9120 action
 // HKCU\Software\Torvane\Printers): the value as a GlobalAlloc block that the
 // caller frees (NULL when absent or empty), and a write that reports the
 // value to the uninstall log (1 when written and logged, else 0).
-LPBYTE getUserRegData(PCLUIDATA* context, LPCSTR valueName, DWORD* size);
-BOOL setUserRegData(PCLUIDATA* context, LPCSTR valueName, const BYTE* data, DWORD size, DWORD type);
+LPBYTE getUserRegData(PCLUIDATA* context, LPCWSTR valueName, DWORD* size);
+BOOL setUserRegData(PCLUIDATA* context, LPCWSTR valueName, const BYTE* data, DWORD size, DWORD type);
