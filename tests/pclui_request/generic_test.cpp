@@ -91,70 +91,56 @@ class GenericTest : public RequestTest {
     std::u16string option = std::u16string(u".\\Options\\") + name;
     ASSERT_EQ(node->Value()->SetOption(node->Find(option.c_str())), 0);
   }
+  // A get with `stored` in the field shows `shown`.
+  void ExpectGet(const GenericRow& row, WORD stored, const std::string& shown) {
+    PutRecWord(row.type, row.at, stored);
+    EXPECT_EQ(Send(row.code, UIREQ_GET, NodeOf(row.form)), 0) << row.code;
+    EXPECT_EQ(ValueAt(NodeOf(row.form)), shown) << row.code << " with " << stored;
+  }
+  // A set of the node's value stores `expected` in the field.
+  void ExpectSet(const GenericRow& row, WORD expected) {
+    EXPECT_EQ(Send(row.code, UIREQ_SET, NodeOf(row.form)), 0) << row.code;
+    EXPECT_EQ(RecWord(row.type, row.at), expected) << row.code;
+  }
   // The checks of one row on the open model.
   void Check(const GenericRow& row) {
-    const std::string what = "code " + std::to_string(row.code);
     const char16_t* path = NodeOf(row.form);
     UIVALUE* value = At(path)->Value();
     switch (row.form) {
       case Form::kShort:
-        PutRecWord(row.type, row.at, 517);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "short 517") << what;
+        ExpectGet(row, 517, "short 517");
         value->SetShort(-3);
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 0xFFFD) << what;
+        ExpectSet(row, 0xFFFD);
         break;
       case Form::kBool:
-        PutRecWord(row.type, row.at, 5);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "bool 1") << what;
-        PutRecWord(row.type, row.at, 0);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "bool 0") << what;
+        ExpectGet(row, 5, "bool 1");
+        ExpectGet(row, 0, "bool 0");
         value->SetBool(1);
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 1) << what;
+        ExpectSet(row, 1);
         value->SetBool(0);
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 0) << what;
+        ExpectSet(row, 0);
         break;
       case Form::kByValue:
-        PutRecWord(row.type, row.at, 2);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "option B") << what;
-        // A value no option carries selects the default option.
-        PutRecWord(row.type, row.at, 9);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "option C") << what;
+        ExpectGet(row, 2, "option B");
+        ExpectGet(row, 9, "option C");  // no option carries 9: the default
         Choose(path, u"A");
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 1) << what;
+        ExpectSet(row, 1);
         break;
       case Form::kByPclId:
-        PutRecWord(row.type, row.at, 2);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "option B") << what;
-        PutRecWord(row.type, row.at, 4);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "option C") << what;
+        ExpectGet(row, 2, "option B");
+        ExpectGet(row, 4, "option C");  // no option carries 4: the default
         Choose(path, u"A");
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 0) << what;
+        ExpectSet(row, 0);
         Choose(path, u"C");
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 5) << what;
+        ExpectSet(row, 5);
         break;
       case Form::kMemory:
-        PutRecWord(row.type, row.at, 0xFFFE);
-        EXPECT_EQ(Send(row.code, UIREQ_GET, path), 0) << what;
-        EXPECT_EQ(ValueAt(path), "long -2") << what;
+        ExpectGet(row, 0xFFFE, "long -2");
         value->SetLong(0x12345);
-        EXPECT_EQ(Send(row.code, UIREQ_SET, path), 0) << what;
-        EXPECT_EQ(RecWord(row.type, row.at), 0x2345) << what;
+        ExpectSet(row, 0x2345);
         break;
     }
-    EXPECT_EQ(Send(row.code, UIREQ_ACTION, path), E_INVALIDARG) << what;
+    EXPECT_EQ(Send(row.code, UIREQ_ACTION, path), E_INVALIDARG) << row.code;
   }
 };
 
