@@ -217,3 +217,37 @@ TEST_F(DocumentTest, SaveAndAccessFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save of the printer-properties sheet applies with the directory
+// service's values only when the engine flag says the settings changed; a
+// memory size that changed is then published under "DsDriver".
+TEST_F(RequestTest, SaveOfThePrinterSheet) {
+  ASSERT_TRUE(OpenModelWith({20})) << "no model carries the memory record";
+  StartEngine("DeviceContext\n  SettingsChanged: bool 1\nSave: bool 1\n");
+  auto published = [this]() {
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD needed = 0;
+    const DWORD read = GetPrinterDataExW(printer_, u"DsDriver", u"printMemory", &type,
+                                         reinterpret_cast<LPBYTE>(&value), sizeof value, &needed);
+    return read == ERROR_SUCCESS ? static_cast<long>(value) : -1L;
+  };
+  context_->deviceSheet = 1;
+  struct Row {
+    DWORD engineFlag;
+    WORD memory;
+    long published;
+  };
+  for (const Row& row : {Row{0, 16, -1}, Row{1, 32, 32 * 1024}}) {
+    PutRecWord(20, 6, row.memory);
+    context_->engineFlag = row.engineFlag;
+    EXPECT_EQ(Send(1000, UIREQ_SET, u"\\Save"), 1);
+    EXPECT_EQ(published(), row.published) << "engine flag " << row.engineFlag;
+    EXPECT_EQ(context_->engineFlag, 0u);
+    EXPECT_EQ(std::memcmp(context_->appliedOptRecs, context_->optRecs, context_->optRecsSize), 0);
+  }
+}
+
+}  // namespace
