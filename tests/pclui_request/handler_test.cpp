@@ -5,6 +5,7 @@
 
 #include "tests/pclui_request/requestrig.h"
 #include "tests/support/spooltest.h"
+#include "win/time.h"
 
 namespace {
 
@@ -112,8 +113,14 @@ TEST_F(HandlerTest, UnreadableDataFileGivesEmptyNames) {
   EXPECT_EQ(ValueAt(u"\\Info"), "string ");
   EXPECT_EQ(Send(4, UIREQ_GET, u"\\Info"), 0);
   EXPECT_EQ(ValueAt(u"\\Info"), "string ");
+  // Ten failed tries and no time spent sleeping between them (on the
+  // virtual clock, which a Sleep or a timed wait would move).
   WCHAR buffer[MAX_PATH] = {u'x'};
+  PlatClockUseVirtual(TRUE);
+  const DWORD before = GetTickCount();
   EXPECT_EQ(GetDataFileName(context_, buffer), 0);
+  EXPECT_EQ(GetTickCount(), before);
+  PlatClockUseVirtual(FALSE);
   EXPECT_EQ(buffer[0], 0);
   context_->printer = printer_;
   EXPECT_EQ(GetDataFileName(context_, buffer), 1);
