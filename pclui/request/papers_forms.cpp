@@ -87,7 +87,7 @@ HRESULT doCustomFormName(UIREQUEST* request) {
     return written;
   }
   std::string name;
-  if (!NodeAnsi(request->node, kListNameSize, &name) || name.empty()) return UIREQ_NOT_DONE;
+  if (!NodeAnsi(request->node, kListNameSize, &name) || !TidyUserName(&name)) return UIREQ_NOT_DONE;
   lstrcpynA(form.name, name.c_str(), kListNameSize);
   StoreForm(request, id, form, UIREQ_NOT_DONE);
   return UIREQ_NOT_DONE;
@@ -159,7 +159,7 @@ HRESULT doAddCustomForm(UIREQUEST* request) {
   ASSOCFORMREC form{};
   std::string name;
   SHORT paper = 0, type = 0;
-  if (context == nullptr || !NodeAnsiAt(node, u"resId", kListNameSize, &name) || name.empty() ||
+  if (context == nullptr || !NodeAnsiAt(node, u"resId", kListNameSize, &name) || !TidyUserName(&name) ||
       !ChoiceValue(NodeFind(node, u"FormPaperSize"), &paper)) {
     return UIREQ_NOT_DONE;
   }

@@ -115,7 +115,7 @@ HRESULT doUserPaperName(UIREQUEST* request) {
   if (!ReadPaper(request, &id, &paper)) return UIREQ_NOT_DONE;
   if (request->direction == UIREQ_GET) return ValueSetString(NodeValue(request->node), WideFromAnsi(paper.name).c_str());
   std::string name;
-  if (!NodeAnsi(request->node, kListNameSize, &name) || name.empty()) return UIREQ_NOT_DONE;
+  if (!NodeAnsi(request->node, kListNameSize, &name) || !TidyUserName(&name)) return UIREQ_NOT_DONE;
   lstrcpynA(paper.name, name.c_str(), kListNameSize);
   return StorePaper(request, id, paper);
 }
@@ -142,7 +142,7 @@ HRESULT doAddUserPaper(UIREQUEST* request) {
   std::string name;
   std::u16string units;
   LONG width = 0, height = 0, master = 0;
-  if (context == nullptr || !NodeAnsiAt(node, u"resId", kListNameSize, &name) || name.empty() ||
+  if (context == nullptr || !NodeAnsiAt(node, u"resId", kListNameSize, &name) || !TidyUserName(&name) ||
       !NodeGetLongAt(node, u"xPhy", &width) || !NodeGetLongAt(node, u"yPhy", &height) || width <= 0 || height <= 0 ||
       !EngineUnits(node, &master)) {
     return UIREQ_NOT_DONE;

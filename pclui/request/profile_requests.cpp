@@ -143,7 +143,7 @@ HRESULT do_SaveProfile(UIREQUEST* request) {
   std::string name;
   UINODE* collection = NodeFind(request->node, kProfilesPath);
   if (context == nullptr || collection == nullptr || !NodeAnsiAt(request->node, u"Description", MAX_PATH, &name) ||
-      name.empty())
+      !TidyUserName(&name))
     return UIREQ_NOT_DONE;
   const bool admin = context->administrator != 0 && context->printerDataReadOnly == 0;
   BYTE profile[kProfileRequestSize];

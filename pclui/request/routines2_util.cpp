@@ -129,3 +129,13 @@ bool RemoveChildNamed(UINODE* collection, const std::u16string& name) {
   ListRelease(children);
   return removed;
 }
+
+bool TidyUserName(std::string* name) {
+  const size_t first = name->find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const size_t last = name->find_last_not_of(' ');
+  *name = name->substr(first, last - first + 1);
+  for (unsigned char c : *name)
+    if (c < 0x20 || c == '\\') return false;
+  return true;
+}

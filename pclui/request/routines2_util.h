@@ -117,3 +117,9 @@ void AddServerPaperFeature(UINODE* root, LPCWSTR name, LONG width, LONG height, 
 // typed "factory" (identity kind 1), "installed" (2), else "admin" (flags
 // bit 0) or "user". 0 to go on, 1 for a missing argument.
 LONG WINAPI EnumUserProfileCallback(LPVOID collection, LPBYTE profile);
+
+// A name the person typed (watermark, user paper, custom form, profile)
+// made fit to be stored: leading and trailing blanks trimmed. False when
+// nothing is left or it holds a control character or a backslash (which
+// would break the tree paths the name becomes part of).
+bool TidyUserName(std::string* name);

@@ -160,7 +160,8 @@ bool ReadNewWatermark(UINODE* node, WMWORK* work) {
   std::string name, text;
   std::u16string units;
   UINODE* colour = SelectedOption(NodeFind(node, u"Color"));
-  if (!NodeAnsiAt(node, u"wmId", kListNameSize, &name) || !NodeAnsiAt(node, u"resId", kListNameSize, &text) ||
+  if (!NodeAnsiAt(node, u"wmId", kListNameSize, &name) || !TidyUserName(&name) ||
+      !NodeAnsiAt(node, u"resId", kListNameSize, &text) ||
       !SelectedName(NodeFind(node, u"Units"), &units) || !NodeGetColorAt(colour, u"COLORREF", &work->colour) ||
       !ReadNewFont(node, work->font)) {
     return false;

@@ -79,7 +79,7 @@ HRESULT doWM_wmId(UIREQUEST* request) {
       request, false, nullptr, [](UINODE* node, const WMWORK& work) { return SetWide(node, work.name); },
       [](UINODE* node, WMWORK* work, HRECLIST list) {
         std::string name;
-        if (!NodeAnsi(node, kListNameSize, &name) || name.empty()) return kFail;
+        if (!NodeAnsi(node, kListNameSize, &name) || !TidyUserName(&name)) return kFail;
         // A name that another watermark (or this one) has already is left.
         for (BOOL more = FirstListRecord(list); more; more = NextListRecord(list)) {
           LPCSTR stored = nullptr;

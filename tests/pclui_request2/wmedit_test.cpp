@@ -185,4 +185,20 @@ TEST_F(WatermarkEditTest, RenamingToATakenNameChangesNothingAndAnEmptyTextStores
   EXPECT_EQ(PrinterValue("Watermark"), expected);
 }
 
+TEST_F(WatermarkEditTest, ATypedNameIsTrimmedAndOneThatBreaksPathsRefused) {
+  WmFields w;
+  w.id = 3;
+  Store(w);
+  ASSERT_EQ(At(u"\\PrinterSpec\\Watermarks\\1\\wmId")->Value()->SetString(u"a\\b"), 0);
+  EXPECT_EQ(Send(1870, UIREQ_SET, u"\\PrinterSpec\\Watermarks\\1\\wmId"), 1);
+  ASSERT_EQ(At(u"\\PrinterSpec\\Watermarks\\1\\wmId")->Value()->SetString(u"   "), 0);
+  EXPECT_EQ(Send(1870, UIREQ_SET, u"\\PrinterSpec\\Watermarks\\1\\wmId"), 1);
+  EXPECT_FALSE(HaveWatermarkEdits(context_));
+  ASSERT_EQ(At(u"\\PrinterSpec\\Watermarks\\1\\wmId")->Value()->SetString(u"  Final "), 0);
+  EXPECT_EQ(Send(1870, UIREQ_SET, u"\\PrinterSpec\\Watermarks\\1\\wmId"), 0);
+  w.name = "Final";
+  const Bytes expected = Committed(w);
+  EXPECT_EQ(PrinterValue("Watermark"), expected);
+}
+
 }  // namespace
