@@ -8,6 +8,7 @@
 #include "common/procaddr.h"
 #include "tests/pclui_request/requestrig.h"
 #include "tests/support/driverfolder.h"
+#include "tests/support/enginerig.h"
 #include "win/plat.h"
 
 namespace {
@@ -154,6 +155,62 @@ TEST_F(CommonUiTest, NativePagesWithoutTheEngine) {
     ADD_FAILURE() << "the native sheet did not start";
   }
   EXPECT_EQ(ReadStateFile("VJKEW2UI.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The printer-properties sheet through the engine: an input source turned
+// on through the handler reaches "PrinterConfig" (bits 6-7 of the body's
+// first word, at byte 4 of the value) when compstui reports OK.
+TEST_F(CommonUiTest, DeviceSheetThroughTheEngine) {
+  WriteTree("VJKEW2UI.tree",
+            "DeviceContext\n"
+            "  SettingsChanged: bool 0\n"
+            "Tray: option On\n"
+            "  Options\n"
+            "    Off\n"
+            "      pclid: short 0\n"
+            "    On\n"
+            "      pclid: short 3\n"
+            "Save: bool 1\n");
+  DEVICEPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer_;
+  header.pszPrinterName = const_cast<LPWSTR>(u"Tvr PCL Sheet");
+  info_ = {};
+  info_.cbSize = sizeof info_;
+  info_.hComPropSheet = reinterpret_cast<HANDLE>(0x5000);
+  info_.pfnComPropSheet = reinterpret_cast<PFNCOMPROPSHEET>(Record);
+  info_.lParamInit = reinterpret_cast<LPARAM>(&header);
+  info_.Reason = PROPSHEETUI_REASON_INIT;
+  ASSERT_EQ(DrvDevicePropertySheets(&info_, reinterpret_cast<LPARAM>(&header)), 1) << Calls();
+  auto* sheet = reinterpret_cast<PCLUIDATA*>(info_.UserData);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->engine, nullptr);
+  ASSERT_NE(sheet->slots[24], nullptr) << "the model has no installed-input record";
+  const DWORD before = sheet->installedConfig[0];
+  ASSERT_NE(before & 0xC0u, 0xC0u) << "the source is installed already";
+  HMODULE engine = static_cast<PCLCOMMONUI*>(sheet->engine)->module;
+  auto latest = GetProcAs<LPVOID (*)()>(engine, "TvrUiEngineLatest");
+  ASSERT_NE(latest, nullptr);
+  LPVOID devic = latest();
+  EXPECT_EQ(EngineSend(engine, devic, 3000, UIREQ_SET, u"\\Tray"), 1);
+  EXPECT_EQ(EngineValue(engine, devic, u"\\DeviceContext\\SettingsChanged"), "bool 1");
+  EXPECT_EQ(EngineSend(engine, devic, 1000, UIREQ_SET, u"\\Save"), 1);
+  SETRESULT_INFO result{};
+  result.cbSize = sizeof result;
+  result.Result = CPSUI_OK;
+  info_.Reason = PROPSHEETUI_REASON_SET_RESULT;
+  EXPECT_EQ(DrvDevicePropertySheets(&info_, reinterpret_cast<LPARAM>(&result)), 1);
+  const std::vector<BYTE> config = PrinterValue("PrinterConfig");
+  ASSERT_EQ(config.size(), 32u);
+  EXPECT_EQ(WordAt(config.data(), 0), 1) << "version";
+  EXPECT_EQ(DwordAt(config.data(), 4), before | 0xC0u);
+  info_.Reason = PROPSHEETUI_REASON_DESTROY;
+  EXPECT_EQ(DrvDevicePropertySheets(&info_, 1), 1);
+  EXPECT_NE(Calls().find("DeviceSheets\t0\n"), std::string::npos) << Calls();
 }
 
 }  // namespace
