@@ -17,17 +17,6 @@ void CopyName(WCHAR* field, size_t units, const std::u16string& text) {
   field[n] = 0;
 }
 
-bool SameName(const std::u16string& a, LPCWSTR b) {
-  size_t i = 0;
-  for (; b[i] != 0 && i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char16_t>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return i == a.size() && b[i] == 0;
-}
-
 // The entry of one face as the enumeration hands it over.
 void Describe(const PlatFaceInfo& info, const std::u16string& family, ENUMLOGFONTEXW* font, NEWTEXTMETRICEXW* metrics) {
   *font = {};
@@ -65,7 +54,7 @@ void Describe(const PlatFaceInfo& info, const std::u16string& family, ENUMLOGFON
 }  // namespace
 
 extern "C" HDC WINAPI CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW*) {
-  if (driver == nullptr || device == nullptr || !SameName(u"WINSPOOL", driver)) {
+  if (driver == nullptr || device == nullptr || lstrcmpiW(driver, u"WINSPOOL") != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -90,7 +79,7 @@ extern "C" int WINAPI EnumFontFamiliesExW(HDC dc, const LOGFONTW* filter, FONTEN
     const PlatFaceInfo& info = PlatFaceInfoOf(face);
     const std::u16string family = tvr::Utf8ToUtf16(info.family);
     if (family.empty() || !seen.insert(family).second) continue;
-    if (filter->lfFaceName[0] != 0 && !SameName(family, filter->lfFaceName)) continue;
+    if (filter->lfFaceName[0] != 0 && lstrcmpiW(family.c_str(), filter->lfFaceName) != 0) continue;
     ENUMLOGFONTEXW font;
     NEWTEXTMETRICEXW metrics;
     Describe(info, family, &font, &metrics);
