@@ -12,7 +12,10 @@ set(TVR_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/common/prtadmin.cpp
   ${PROJECT_SOURCE_DIR}/common/uninstlog.cpp
   ${PROJECT_SOURCE_DIR}/common/htpattern.cpp
-  ${PROJECT_SOURCE_DIR}/common/drawmath.cpp)
+  ${PROJECT_SOURCE_DIR}/common/drawmath.cpp
+  ${PROJECT_SOURCE_DIR}/common/uinode.cpp
+  ${PROJECT_SOURCE_DIR}/common/uitreeops.cpp
+  ${PROJECT_SOURCE_DIR}/common/mrulist.cpp)
 set(TVR_COMMON_PS_SOURCES ${TVR_COMMON_SOURCES}
   ${PROJECT_SOURCE_DIR}/common/spool_ps.cpp
   ${PROJECT_SOURCE_DIR}/common/uninstlog_ps.cpp

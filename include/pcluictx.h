@@ -58,7 +58,8 @@ typedef struct _PCLUIDATA {
   DWORD sheetResult;               // 200
   DWORD unsavedChanges;            // 204
   WORD modelIndex;                 // 208 kNoModelIndex: no model
-  BYTE unusedAfterModelIndex[6];
+  BYTE unusedAfterModelIndex[2];
+  LPBYTE pendingWatermarks;        // 212 the engine's watermark edits not yet applied (on the heap), or NULL
   WORD metric;                     // 216 1 when the locale is not the US one; the size dialogs' unit
   WORD statusWindowChanged;        // 218 1 when a profile operation changed statusWindow
   LPVOID engine;                   // 220 common UI engine record, or NULL
@@ -122,6 +123,7 @@ static_assert(offsetof(PCLUIDATA, appliedConfig) == 116 && offsetof(PCLUIDATA, d
 static_assert(offsetof(PCLUIDATA, pageFlags) == 172 && offsetof(PCLUIDATA, charSetMask1) == 192);
 static_assert(offsetof(PCLUIDATA, charSetMask2) == 196 && offsetof(PCLUIDATA, sheetResult) == 200);
 static_assert(offsetof(PCLUIDATA, unsavedChanges) == 204 && offsetof(PCLUIDATA, modelIndex) == 208);
+static_assert(offsetof(PCLUIDATA, pendingWatermarks) == 212);
 static_assert(offsetof(PCLUIDATA, metric) == 216 && offsetof(PCLUIDATA, statusWindowChanged) == 218);
 static_assert(offsetof(PCLUIDATA, engine) == 220);
 static_assert(offsetof(PCLUIDATA, deviceSheet) == 224 && offsetof(PCLUIDATA, sourceCount) == 228);

@@ -1,9 +1,11 @@
-// Stand-in of the PostScript common UI engine VJKEW1UI. getDevIC gives an
-// engine object over the settings tree of <state folder>/VJKEW1UI.tree (none
-// without that file, so the driver shows its native pages); the object takes
-// the sheets and the driver's request callback. Test exports send requests to
-// the callback as the engine would and read back the tree and what the
-// driver did to it. Calls are recorded as lines of <state folder>/VJKEW1UI.txt.
+// Stand-in of the common UI engine: VJKEW1UI for the PostScript driver and,
+// built from the same source with TVR_UI_ENGINE "VJKEW2UI", the PCL driver's
+// engine. getDevIC gives an engine object over the settings tree of <state
+// folder>/<engine>.tree (none without that file, so the driver shows its
+// native pages); the object takes the sheets and the driver's request
+// callback. Test exports send requests to the callback as the engine would
+// and read back the tree and what the driver did to it. Calls are recorded
+// as lines of <state folder>/<engine>.txt.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,8 +22,11 @@ using uiengine::Decimal;
 using uiengine::Node;
 using uiengine::NotServed;
 
-constexpr char kCallFile[] = "VJKEW1UI.txt";
-constexpr char kTreeFile[] = "VJKEW1UI.tree";
+#ifndef TVR_UI_ENGINE
+#define TVR_UI_ENGINE "VJKEW1UI"
+#endif
+constexpr char kCallFile[] = TVR_UI_ENGINE ".txt";
+constexpr char kTreeFile[] = TVR_UI_ENGINE ".tree";
 
 class Devic;
 constinit Devic* gLatest = nullptr;

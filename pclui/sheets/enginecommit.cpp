@@ -8,6 +8,7 @@
 #include "pclui/interface/optrec.h"
 #include "pclui/model/devmode/devmode.h"
 #include "pclui/sheets/callback.h"
+#include "pclui/request/routines2.h"
 #include "pclui/sheets/sheets.h"
 
 namespace {
@@ -17,8 +18,10 @@ typedef DWORD(WINAPI* PFNCALLBACKACCESS)(PCLUIDATA*, WORD, LPVOID, LPWORD);
 constexpr WCHAR kDsKey[] = u"DsDriver";
 
 // The current records become the applied ones and the sheet commits, through
-// CallBackAccess bound by name as the pages bind it.
+// CallBackAccess bound by name as the pages bind it; the watermark edits of
+// the engine's requests are stored with the commit.
 void CopyAndCommit(PCLUIDATA* context) {
+  (void)CommitWatermarkEdits(context);
   if (context->optRecs != nullptr && context->appliedOptRecs != nullptr)
     std::memcpy(context->appliedOptRecs, context->optRecs, context->optRecsSize);
   std::memcpy(context->appliedConfig, context->installedConfig, sizeof context->appliedConfig);
@@ -151,6 +154,7 @@ WORD AreSettingsChanged(const PCLUIDATA* context) {
     if (current == nullptr || applied == nullptr) continue;
     if (RecordDiffers(type, current, applied)) return 1;
   }
+  if (HaveWatermarkEdits(context)) return 1;
   return std::memcmp(context->installedConfig, context->appliedConfig, sizeof context->installedConfig) != 0 ? 1 : 0;
 }
 

@@ -101,13 +101,22 @@ void SetDevicePageFlags(PCLUIDATA* context);
 // (explorer.exe) or the configuration manager (tvrdcm.exe).
 BOOL IsProcPrtFolderLike(HMODULE module);
 
-// The common UI engine of the sheets. Not built yet: LoadCommonUI answers
-// NULL with ERROR_CALL_NOT_IMPLEMENTED, so the sheets use the dialog DLL's
-// pages; the others fail the same way and change nothing.
-LPVOID LoadCommonUI(PCLUIDATA* context);
+// The common UI engine of the sheets (VJKEW2UI beside this DLL). LoadCommonUI
+// loads the engine DLL at `path`, asks its "getDevIC" for the engine object
+// and answers a new engine record (PCLCOMMONUI, pclui/request/request.h);
+// NULL when the DLL, the export or the object is missing, and the sheet
+// then shows the dialog DLL's pages. The sheet functions hand the engine
+// RequestHandler with the context on their first call for a record, then
+// forward the compstui call to the engine's document or device sheet: TRUE
+// when the engine answered 0. UnloadCommonUI releases the object, frees the
+// DLL and the record; NULL is ignored.
+LPVOID LoadCommonUI(LPCWSTR path);
 BOOL UIDocumentPropertySheets(LPVOID engine, PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam);
 BOOL UIDevicePropertySheets(LPVOID engine, PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam);
-void ReleaseCommonUI(LPVOID engine);
+void UnloadCommonUI(LPVOID engine);
+// The path of the engine DLL in this DLL's directory into `path` (MAX_PATH
+// characters); FALSE when the module path cannot be read or is too long.
+BOOL GetCommonUiPath(LPWSTR path);
 
 // The commits of the engine path, as the dialog DLL's last applied page
 // does them: the current option records become the applied ones and the

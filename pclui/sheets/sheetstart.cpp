@@ -121,7 +121,10 @@ LONG StartSheetPages(PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam, 
     ReleaseSheet(context);
     return -1;
   }
-  if (context->engine == nullptr) context->engine = LoadCommonUI(context);
+  if (context->engine == nullptr) {
+    WCHAR enginePath[MAX_PATH];
+    if (GetCommonUiPath(enginePath)) context->engine = LoadCommonUI(enginePath);
+  }
   BOOL started = FALSE;
   if (context->engine != nullptr) {
     started = context->deviceSheet != 0 ? UIDevicePropertySheets(context->engine, context, info, lParam)
@@ -134,7 +137,7 @@ LONG StartSheetPages(PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam, 
     started = AddDialogDllPages(context, *context->defaultDevmode, context->printer, lParam, info, pageCount, 1);
   }
   if (!started) {
-    if (context->engine != nullptr) ReleaseCommonUI(context->engine);
+    if (context->engine != nullptr) UnloadCommonUI(context->engine);
     context->engine = nullptr;
     ReleaseSheet(context);
     return -1;
@@ -165,7 +168,7 @@ void EndSheet(PCLUIDATA* context, PROPSHEETUI_INFO* info, LPARAM lParam,
   info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0, context->sheetResult != 0 ? 1 : 0);
   if (context->engine != nullptr) {
     (void)engineSheets(context->engine, context, info, lParam);
-    ReleaseCommonUI(context->engine);
+    UnloadCommonUI(context->engine);
     context->engine = nullptr;
   }
   ReleaseSheet(context);

@@ -1,6 +1,6 @@
 // Small pieces shared by the sheets: the page flags, the stored copies
-// without the hold PIN, "PrinterConfig", "DCDPrtPropOK", the printer-folder
-// test, and the common UI engine, which is not built yet.
+// without the hold PIN, "PrinterConfig", "DCDPrtPropOK" and the
+// printer-folder test.
 #include <cstring>
 
 #include "common/spoolaccess.h"
@@ -63,20 +63,3 @@ BOOL IsProcPrtFolderLike(HMODULE module) {
   if (length == 0 || length >= MAX_PATH) return FALSE;
   return PathEndsWith(path, "explorer.exe") || PathEndsWith(path, "tvrdcm.exe") ? TRUE : FALSE;
 }
-
-LPVOID LoadCommonUI(PCLUIDATA*) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return nullptr;
-}
-
-BOOL UIDocumentPropertySheets(LPVOID, PCLUIDATA*, PROPSHEETUI_INFO*, LPARAM) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return FALSE;
-}
-
-BOOL UIDevicePropertySheets(LPVOID, PCLUIDATA*, PROPSHEETUI_INFO*, LPARAM) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return FALSE;
-}
-
-void ReleaseCommonUI(LPVOID) { SetLastError(ERROR_CALL_NOT_IMPLEMENTED); }

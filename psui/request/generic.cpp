@@ -1,89 +1,7 @@
-// The typed values, the node helpers and the generic routines through which
-// most settings travel between the engine's tree and the accessors.
+// The settings-changed notice, the default option and the generic routines
+// through which most settings travel between the engine's tree and the
+// accessors (the typed values and node helpers are in common/uinode).
 #include "psui/request/request.h"
-
-UITYPEDVALUE UiShortValue(SHORT number) {
-  UITYPEDVALUE v{};
-  v.type = UITV_SHORT;
-  v.value.word = static_cast<WORD>(number);
-  return v;
-}
-
-UITYPEDVALUE UiLongValue(LONG number) {
-  UITYPEDVALUE v{};
-  v.type = UITV_LONG;
-  v.value.word = static_cast<DWORD>(number);
-  return v;
-}
-
-UITYPEDVALUE UiColorValue(DWORD color) {
-  UITYPEDVALUE v{};
-  v.type = UITV_COLOR;
-  v.value.word = color;
-  return v;
-}
-
-UITYPEDVALUE UiStringValue(LPCWSTR text) {
-  UITYPEDVALUE v{};
-  v.type = UITV_STRING;
-  v.value.string = text;
-  return v;
-}
-
-UITYPEDVALUE UiBlockValue(const void* block, DWORD length) {
-  UITYPEDVALUE v{};
-  v.type = UITV_BLOCK;
-  v.value.block = block;
-  v.length = length;
-  return v;
-}
-
-UITYPEDVALUE UiNodeValue(UINODE* node) {
-  UITYPEDVALUE v{};
-  v.type = UITV_NODE;
-  v.value.node = node;
-  return v;
-}
-
-UINODE* UiSelectedOption(UINODE* node) {
-  if (node == nullptr) return nullptr;
-  UIVALUE* value = node->Value();
-  UINODE* option = nullptr;
-  if (value == nullptr || value->GetOption(&option) != 0) return nullptr;
-  return option;
-}
-
-LPCWSTR UiChildString(UINODE* node, LPCWSTR name) {
-  UINODE* child = node != nullptr ? node->Find(name) : nullptr;
-  UIVALUE* value = child != nullptr ? child->Value() : nullptr;
-  LPCWSTR text = nullptr;
-  if (value == nullptr || value->GetString(&text) != 0) return nullptr;
-  return text;
-}
-
-BOOL UiChildShort(UINODE* node, LPCWSTR name, SHORT* number) {
-  UINODE* child = node != nullptr ? node->Find(name) : nullptr;
-  UIVALUE* value = child != nullptr ? child->Value() : nullptr;
-  return value != nullptr && value->GetShort(number) == 0;
-}
-
-BOOL UiChildBool(UINODE* node, LPCWSTR name, BYTE* flag) {
-  UINODE* child = node != nullptr ? node->Find(name) : nullptr;
-  UIVALUE* value = child != nullptr ? child->Value() : nullptr;
-  return value != nullptr && value->GetBool(flag) == 0;
-}
-
-DWORD UiCopyBounded(LPWSTR buffer, DWORD units, LPCWSTR text) {
-  if (buffer == nullptr || units == 0) return 0;
-  DWORD n = 0;
-  if (text != nullptr)
-    while (n + 1 < units && text[n] != 0) {
-      buffer[n] = text[n];
-      ++n;
-    }
-  buffer[n] = 0;
-  return n;
-}
 
 HRESULT setApply(UIREQUEST* request, DWORD flag) {
   HRESULT answer = UIREQ_NOT_DONE;
@@ -92,17 +10,6 @@ HRESULT setApply(UIREQUEST* request, DWORD flag) {
   if (value != nullptr) answer = value->SetBool(flag != 0 ? 1 : 0);
   SetbEnableApply(request->context, flag);
   return answer;
-}
-
-HRESULT setOption(UINODE* node, LPCWSTR name) {
-  if (node == nullptr || name == nullptr) return UIREQ_NOT_DONE;
-  WCHAR path[UIREQ_STRING_UNITS + 16];
-  const DWORD head = UiCopyBounded(path, 16, u".\\Options\\");
-  UiCopyBounded(path + head, UIREQ_STRING_UNITS, name);
-  UINODE* option = node->Find(path);
-  UIVALUE* value = node->Value();
-  if (option == nullptr || value == nullptr) return UIREQ_NOT_DONE;
-  return value->SetOption(option);
 }
 
 UINODE* getOptionListDefault(UINODE* node) {
@@ -114,16 +21,7 @@ UINODE* getOptionListDefault(UINODE* node) {
     UiCopyBounded(path + head, UIREQ_STRING_UNITS, name);
     if (UINODE* found = node->Find(path)) return found;
   }
-  UINODE* options = node->Find(u"Options");
-  UINODELIST* children = options != nullptr ? options->Children() : nullptr;
-  if (children == nullptr) return nullptr;
-  UINODE* first = nullptr;
-  if (children->Count() != 0) {
-    children->First();
-    first = children->Current();
-  }
-  children->Release();
-  return first;
+  return UiFirstChild(node->Find(u"Options"));
 }
 
 namespace {

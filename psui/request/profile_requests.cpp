@@ -56,21 +56,7 @@ HRESULT do_EnumProfiles(UIREQUEST* request) {
   enumProfiles(context, node);
   PVOID stored = getUserRegData(context, u"MRU_PROFILES");
   if (stored == nullptr) return 0;
-  const BYTE* list = static_cast<const BYTE*>(stored);
-  DWORD entries = GlobalSize(stored) >= kMruBytes ? kMruEntries : 0;
-  UINODELIST* children = NodeChildren(node);
-  for (ListFirst(children); children != nullptr && ListIsValid(children); ListNext(children)) {
-    UINODE* child = ListCurrent(children);
-    BYTE id[16];
-    if (!NodeGetBinaryAt(child, u"KVNUUID", id, 16)) continue;
-    for (DWORD i = 0; i < entries; ++i) {
-      const BYTE* entry = list + kMruFirstEntry + i * kMruEntryBytes;
-      if (memcmp(entry, id, 16) != 0) continue;
-      NodeSetLongAt(child, u"lastUsed", static_cast<LONG>(Get32Le(entry + 16)));
-      break;
-    }
-  }
-  if (children != nullptr) ListRelease(children);
+  MruMarkLastUsed(node, static_cast<const BYTE*>(stored), static_cast<DWORD>(GlobalSize(stored)));
   destroyUserRegData(stored);
   return 0;
 }

@@ -137,25 +137,6 @@ BOOL Is_PowerOrAdmin(UIDATA* context) {
 
 // Nodes -------------------------------------------------------------------------
 
-void AddProfileFeature(LPCWSTR name, LPCWSTR kind, const BYTE identifier[16], DWORD flags, UINODE* node) {
-  if (node == nullptr || name == nullptr || kind == nullptr || identifier == nullptr) return;
-  UINODE* templ = NodeFind(node, u"\\Templates\\Profile");
-  UINODE* clone = templ != nullptr ? NodeClone(templ) : nullptr;
-  SHORT number = NodeTakeNextId(node, u"\\PrivateDevmode\\Profiles\\NextId");
-  if (clone == nullptr || number == 0) return;
-  char text[24];
-  snprintf(text, sizeof(text), "profile%d", number);
-  WCHAR wide[24] = {};
-  CopyStr2Unicode(wide, text, 24);
-  NodeSetName(clone, wide);
-  if (!NodeAppendChild(node, clone)) return;
-  NodeSetStringAt(clone, u"resId", name);
-  NodeSetStringAt(clone, u"ptype", kind);
-  NodeSetBinaryAt(clone, u"KVNUUID", identifier, 16);
-  NodeSetLongAt(clone, u"flags", static_cast<LONG>(flags));
-  NodeSetLongAt(clone, u"lastUsed", 0);
-}
-
 DWORD WINAPI EnumUserProfileCallback(LPVOID node, LPBYTE profile) {
   if (node == nullptr || profile == nullptr) return 1;
   const char* ansi = reinterpret_cast<const char*>(static_cast<uintptr_t>(Get32Le(profile + 80)));
@@ -366,9 +347,7 @@ BOOL LoadProfile(UIDATA* context, LPCWSTR name, LPCWSTR kind, const BYTE identif
 
 PBYTE getBlankMruList() {
   auto* list = static_cast<PBYTE>(GlobalAlloc(GPTR, kMruBytes));
-  if (list == nullptr) return nullptr;
-  Put32Le(list, 1);
-  Put32Le(list + 4, kMruEntryBytes);
+  if (list != nullptr) MruListInit(list);
   return list;
 }
 
@@ -379,23 +358,10 @@ void UpdateMruList(UIDATA* context, UINODE* profileNode, const BYTE identifier[1
   PVOID stored = getUserRegData(context, u"MRU_PROFILES");
   if (stored != nullptr && GlobalSize(stored) >= kMruBytes) memcpy(list, stored, kMruBytes);
   destroyUserRegData(stored);
-  BYTE* entries = list + kMruFirstEntry;
-  if (memcmp(entries, identifier, 16) == 0) {
-    GlobalFree(list);
-    return;
+  DWORD counter = 0;
+  if (MruListPromote(list, identifier, &counter)) {
+    if (profileNode != nullptr) NodeSetLongAt(profileNode, u"lastUsed", static_cast<LONG>(counter));
+    setUserRegData(context, u"MRU_PROFILES", list, kMruBytes, REG_BINARY);
   }
-  DWORD counter = Get32Le(entries + 16) + 1;
-  if (profileNode != nullptr) NodeSetLongAt(profileNode, u"lastUsed", static_cast<LONG>(counter));
-  BYTE kept[kMruEntries][kMruEntryBytes] = {};
-  DWORD count = 0;
-  memcpy(kept[count++], entries, kMruEntryBytes);
-  for (DWORD i = 1; i < kMruEntries; ++i) {
-    if (memcmp(entries + i * kMruEntryBytes, identifier, 16) != 0) memcpy(kept[count++], entries + i * kMruEntryBytes, kMruEntryBytes);
-  }
-  memset(entries, 0, kMruEntries * kMruEntryBytes);
-  memcpy(entries, identifier, 16);
-  Put32Le(entries + 16, counter);
-  for (DWORD i = 0; i + 1 < kMruEntries && i < count; ++i) memcpy(entries + (i + 1) * kMruEntryBytes, kept[i], kMruEntryBytes);
-  setUserRegData(context, u"MRU_PROFILES", list, kMruBytes, REG_BINARY);
   GlobalFree(list);
 }

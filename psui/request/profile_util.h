@@ -4,6 +4,7 @@
 // into the sheet's settings with the marks it leaves in the PSDEVMODE.
 #pragma once
 
+#include "common/mrulist.h"
 #include "psui/core/uidata.h"
 #include "psui/request/routines2_nodes.h"
 #include "win/windows.h"
@@ -29,12 +30,6 @@ inline constexpr DWORD kInstalledProfileWord = 2;
 inline constexpr DWORD kFixedProfileFlags = 5;
 inline constexpr DWORD kFixedProfileMark = 5;
 inline constexpr DWORD kUtilityProfileMark = 11;
-// The MRU list: 32-bit 1, 32-bit 20, then six entries of a 16-byte
-// identifier and a 32-bit use counter, most recent first.
-inline constexpr DWORD kMruBytes = 128;
-inline constexpr DWORD kMruEntries = 6;
-inline constexpr DWORD kMruEntryBytes = 20;
-inline constexpr DWORD kMruFirstEntry = 8;
 
 // Loads the utility from the printer-driver directory ("\3\" above version 4,
 // then "\2\", then the bare file name) and fills the table; 1 when all eight
@@ -45,10 +40,6 @@ BOOL UnloadKVNUtility(KVNUTILITY* table);
 // 1 when the printer opens with PRINTER_ACCESS_ADMINISTER.
 BOOL Is_PowerOrAdmin(UIDATA* context);
 
-// Adds a profile node ("profile<n>" from "\PrivateDevmode\Profiles\NextId")
-// under `node` with "resId", "ptype", "KVNUUID", "flags" and "lastUsed" 0;
-// nothing without a node, name or kind, or when the number read is 0.
-void AddProfileFeature(LPCWSTR name, LPCWSTR kind, const BYTE identifier[16], DWORD flags, UINODE* node);
 // The fixed profiles and those of the utility under `node`; 1, or 0 when
 // memory is short.
 BOOL enumProfiles(UIDATA* context, UINODE* node);

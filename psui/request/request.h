@@ -4,6 +4,7 @@
 // generic routines that most settings travel through.
 #pragma once
 
+#include "common/uinode.h"
 #include "psui/core/uidata.h"
 #include "uiengine.h"
 #include "win/windows.h"
@@ -31,34 +32,9 @@ typedef LONG (*UISTRINGSETTER)(UIDATA* context, LPCWSTR text);
 // Buffer of doString's getters, in characters.
 inline constexpr DWORD UIREQ_STRING_UNITS = 256;
 
-// Typed values.
-UITYPEDVALUE UiShortValue(SHORT number);
-UITYPEDVALUE UiLongValue(LONG number);
-UITYPEDVALUE UiColorValue(DWORD color);
-UITYPEDVALUE UiStringValue(LPCWSTR text);
-UITYPEDVALUE UiBlockValue(const void* block, DWORD length);
-UITYPEDVALUE UiNodeValue(UINODE* node);
-
-// Node helpers. Each tolerates a null node (answering failure).
-// The selected option of the node's value; null when there is none.
-UINODE* UiSelectedOption(UINODE* node);
-// The string value of the child `name` of `node` (the engine's string);
-// null when the child is absent or has no string.
-LPCWSTR UiChildString(UINODE* node, LPCWSTR name);
-// The 16-bit value of the child `name`; FALSE when absent or unreadable.
-BOOL UiChildShort(UINODE* node, LPCWSTR name, SHORT* number);
-// The boolean of the child `name`; FALSE when absent or unreadable.
-BOOL UiChildBool(UINODE* node, LPCWSTR name, BYTE* flag);
-// Copies at most units - 1 characters of `text` (null: empty) and a
-// terminator into `buffer`; the number of characters copied.
-DWORD UiCopyBounded(LPWSTR buffer, DWORD units, LPCWSTR text);
-
 // Writes `flag` into "\DeviceContext\SettingsChanged" (the engine's answer,
 // or 1 when the node is absent) and the context's apply-enabled flag.
 HRESULT setApply(UIREQUEST* request, DWORD flag);
-// Selects the option ".\Options\<name>" of `node`: the engine's answer, or 1
-// when there is no such option.
-HRESULT setOption(UINODE* node, LPCWSTR name);
 // The option that "Default" names, else the first child of "Options"; null
 // when there is none.
 UINODE* getOptionListDefault(UINODE* node);

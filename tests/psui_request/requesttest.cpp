@@ -7,6 +7,7 @@
 #include "psui/core/commonui.h"
 #include "psui/core/ppd/ppdkeys.h"
 #include "tests/support/driverfolder.h"
+#include "tests/support/enginerig.h"
 #include "win/plat.h"
 
 namespace {
@@ -111,38 +112,14 @@ void RequestTest::StartEngine(const std::string& tree) {
 }
 
 HRESULT RequestTest::Send(LONG code, DWORD direction, const char16_t* path) {
-  auto request = EngineProc<HRESULT (*)(LPVOID, LONG, DWORD, LPCWSTR)>(engine_, "TvrUiEngineRequest");
-  return request != nullptr ? request(devic_, code, direction, path) : E_FAIL;
+  return EngineSend(engine_, devic_, code, direction, path);
 }
 
-UINODE* RequestTest::At(const char16_t* path) {
-  auto node = EngineProc<LPVOID (*)(LPVOID, LPCWSTR)>(engine_, "TvrUiEngineNode");
-  return node != nullptr ? static_cast<UINODE*>(node(devic_, path)) : nullptr;
-}
+UINODE* RequestTest::At(const char16_t* path) { return EngineNode(engine_, devic_, path); }
 
-std::string RequestTest::ValueAt(const char16_t* path) {
-  UINODE* node = At(path);
-  UITYPEDVALUE v{};
-  if (node == nullptr) return "(no node)";
-  if (!node->GetValue(&v)) return "";
-  switch (v.type) {
-    case 11: return "bool " + std::to_string(v.value.word);
-    case UITV_SHORT: return "short " + std::to_string(static_cast<SHORT>(v.value.word & 0xFFFF));
-    case UITV_LONG: return "long " + std::to_string(static_cast<LONG>(v.value.word));
-    case UITV_STRING: return "string " + Narrow(v.value.string);
-    case UITV_NODE: return "option " + Narrow(v.value.node->Name());
-    default: return "type " + std::to_string(v.type);
-  }
-}
+std::string RequestTest::ValueAt(const char16_t* path) { return EngineValue(engine_, devic_, path); }
 
-std::string RequestTest::Events() {
-  auto events = EngineProc<DWORD (*)(LPVOID, LPSTR, DWORD)>(engine_, "TvrUiEngineEvents");
-  if (events == nullptr) return "";
-  std::string text(events(devic_, nullptr, 0), '\0');
-  events(devic_, text.data(), static_cast<DWORD>(text.size()));
-  text.pop_back();
-  return text;
-}
+std::string RequestTest::Events() { return EngineEvents(engine_, devic_); }
 
 BYTE RequestTest::DocumentOption(const char* group) const {
   const UIGROUP* g = FindUiGroup(ui_->ppd, group);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "psui/request/request.h"
+#include "uiengine.h"
+#include "win/windows.h"
 
 class TestTree;
 

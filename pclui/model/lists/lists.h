@@ -112,6 +112,23 @@ WORD GetWatermarkIdByName(LPCSTR printerName, LPCSTR name);
 // answers its length; 0 when the id has no record.
 int GetWatermarkNameById(LPCSTR printerName, WORD id, LPSTR buffer, int size);
 
+// The same operations on a list held open (a sheet's copy of the list that
+// is written back only when the sheet's settings are committed); the list
+// is changed in memory only. A list over `size` bytes read from elsewhere,
+// checked as OpenWatermarkList checks the value; NULL when memory runs out.
+HRECLIST WatermarkListFromBytes(const BYTE* bytes, DWORD size);
+// As AddWatermarkRecord: the id stored, 0 when nothing was stored.
+WORD PutWatermarkInList(HRECLIST list, WORD id, LPCSTR name, LPCSTR text, const BYTE* font, DWORD colour,
+                        const WORD* values);
+// As GetWatermark.
+BOOL FindWatermarkInList(HRECLIST list, WORD id, LPCSTR name, LPSTR text, BYTE* font, DWORD* colour,
+                         WORD* values);
+// Deletes the first record of `id` (0 any) and `name` (NULL or empty any);
+// TRUE when one was deleted.
+BOOL RemoveWatermarkInList(HRECLIST list, WORD id, LPCSTR name);
+// As GetWatermarkNameById.
+int WatermarkNameInList(HRECLIST list, WORD id, LPSTR buffer, int size);
+
 // User papers: items 1 id, 2 name, 3 paper id, 4 flags, 5 width, 6 length
 // (1/1200 inch), 7 margins (32 bytes).
 HRECLIST OpenUserPaperList(LPCSTR printerName);

@@ -50,19 +50,14 @@ WORD GetNewWatermarkId(HRECLIST list) {
   return 0;
 }
 
-WORD AddWatermarkRecord(LPCSTR printerName, WORD id, LPCSTR name, LPCSTR text, const BYTE* font, DWORD colour,
+WORD PutWatermarkInList(HRECLIST list, WORD id, LPCSTR name, LPCSTR text, const BYTE* font, DWORD colour,
                         const WORD* values) {
-  if (!ListHasName(name) || !ListHasName(text) || font == nullptr || id > 0x7FFF) return 0;
+  if (list == nullptr || !ListHasName(name) || !ListHasName(text) || font == nullptr || id > 0x7FFF) return 0;
   size_t nameBytes = strlen(name) + 1;
   size_t textBytes = strlen(text) + 1;
   if (nameBytes > kRecMaxRecord || textBytes > kRecMaxRecord) return 0;
-  HRECLIST list = OpenWatermarkList(printerName);
-  if (list == nullptr) return 0;
   if (id == 0) id = GetNewWatermarkId(list);
-  if (id == 0) {
-    RECLIST_Free(list);
-    return 0;
-  }
+  if (id == 0) return 0;
   if (ListSeek(list, id, nullptr, false)) RECLIST_DeleteRecord(list);
   if (ListSeek(list, 0, name, true)) RECLIST_DeleteRecord(list);
   BYTE idBytes[2], colourBytes[4], valueBytes[kValueCount][2];
@@ -80,15 +75,32 @@ WORD AddWatermarkRecord(LPCSTR printerName, WORD id, LPCSTR name, LPCSTR text, c
       {8, 2, valueBytes[2]},
       {9, 2, valueBytes[3]},
   };
-  BOOL appended = RECLIST_AppendRecord(list, sizeof items / sizeof items[0], items);
-  BOOL stored = RECLIST_Close(list);
-  return appended && stored ? id : 0;
+  return RECLIST_AppendRecord(list, sizeof items / sizeof items[0], items) ? id : 0;
+}
+
+WORD AddWatermarkRecord(LPCSTR printerName, WORD id, LPCSTR name, LPCSTR text, const BYTE* font, DWORD colour,
+                        const WORD* values) {
+  if (!ListHasName(name) || !ListHasName(text) || font == nullptr || id > 0x7FFF) return 0;
+  HRECLIST list = OpenWatermarkList(printerName);
+  if (list == nullptr) return 0;
+  const WORD stored = PutWatermarkInList(list, id, name, text, font, colour, values);
+  if (stored == 0) {
+    RECLIST_Free(list);
+    return 0;
+  }
+  return RECLIST_Close(list) ? stored : 0;
+}
+
+BOOL RemoveWatermarkInList(HRECLIST list, WORD id, LPCSTR name) {
+  if (list == nullptr || !ListSeek(list, id, name, true)) return FALSE;
+  RECLIST_DeleteRecord(list);
+  return TRUE;
 }
 
 BOOL DeleteWatermarkRecord(LPCSTR printerName, WORD id, LPCSTR name) {
   HRECLIST list = OpenWatermarkList(printerName);
   if (list == nullptr) return FALSE;
-  if (ListSeek(list, id, name, true)) RECLIST_DeleteRecord(list);
+  RemoveWatermarkInList(list, id, name);
   return RECLIST_Close(list);
 }
 
@@ -106,23 +118,26 @@ BOOL UpdateWatermark(LPCSTR printerName, WORD id, LPCSTR name, LPCSTR text, cons
   return DeleteWatermarkRecord(printerName, id, name);
 }
 
+BOOL FindWatermarkInList(HRECLIST list, WORD id, LPCSTR name, LPSTR text, BYTE* font, DWORD* colour,
+                         WORD* values) {
+  if (list == nullptr || !ListSeek(list, id, name, true)) return FALSE;
+  LPCSTR textItem = nullptr;
+  const BYTE *fontItem = nullptr, *colourItem = nullptr, *valueItems[kValueCount] = {};
+  const BOOL found = GetWatermarkItems(list, nullptr, nullptr, text != nullptr ? &textItem : nullptr,
+                                       font != nullptr ? &fontItem : nullptr, colour != nullptr ? &colourItem : nullptr,
+                                       values != nullptr ? valueItems : nullptr);
+  if (!found) return FALSE;
+  if (text != nullptr) ListCopyText(text, kTextSize, textItem);
+  if (font != nullptr) memcpy(font, fontItem, kWatermarkFontSize);
+  if (colour != nullptr) *colour = Get32Le(colourItem);
+  for (WORD i = 0; values != nullptr && i < kValueCount; i++) values[i] = Get16Le(valueItems[i]);
+  return TRUE;
+}
+
 BOOL GetWatermark(LPCSTR printerName, WORD id, LPCSTR name, LPSTR text, BYTE* font, DWORD* colour, WORD* values) {
   HRECLIST list = OpenWatermarkList(printerName);
   if (list == nullptr) return FALSE;
-  BOOL found = FALSE;
-  if (ListSeek(list, id, name, true)) {
-    LPCSTR textItem = nullptr;
-    const BYTE *fontItem = nullptr, *colourItem = nullptr, *valueItems[kValueCount] = {};
-    found = GetWatermarkItems(list, nullptr, nullptr, text != nullptr ? &textItem : nullptr,
-                              font != nullptr ? &fontItem : nullptr, colour != nullptr ? &colourItem : nullptr,
-                              values != nullptr ? valueItems : nullptr);
-    if (found) {
-      if (text != nullptr) ListCopyText(text, kTextSize, textItem);
-      if (font != nullptr) memcpy(font, fontItem, kWatermarkFontSize);
-      if (colour != nullptr) *colour = Get32Le(colourItem);
-      for (WORD i = 0; values != nullptr && i < kValueCount; i++) values[i] = Get16Le(valueItems[i]);
-    }
-  }
+  const BOOL found = FindWatermarkInList(list, id, name, text, font, colour, values);
   RECLIST_Free(list);
   return found;
 }
@@ -135,16 +150,21 @@ WORD GetWatermarkIdByName(LPCSTR printerName, LPCSTR name) {
   return found;
 }
 
+int WatermarkNameInList(HRECLIST list, WORD id, LPSTR buffer, int size) {
+  if (list == nullptr || !ListSeek(list, id, nullptr, false)) return 0;
+  LPCSTR name = ListText(list, kListNameKey);
+  if (name == nullptr || buffer == nullptr || size <= 0) return 0;
+  ListCopyText(buffer, size, name);
+  return lstrlenA(buffer);
+}
+
 int GetWatermarkNameById(LPCSTR printerName, WORD id, LPSTR buffer, int size) {
   HRECLIST list = OpenWatermarkList(printerName);
-  int length = 0;
-  if (list != nullptr && ListSeek(list, id, nullptr, false)) {
-    LPCSTR name = ListText(list, kListNameKey);
-    if (name != nullptr && buffer != nullptr && size > 0) {
-      ListCopyText(buffer, size, name);
-      length = lstrlenA(buffer);
-    }
-  }
+  const int length = WatermarkNameInList(list, id, buffer, size);
   RECLIST_Free(list);
   return length;
+}
+
+HRECLIST WatermarkListFromBytes(const BYTE* bytes, DWORD size) {
+  return RECLIST_FromBytes(bytes, size, &kWatermarkRules);
 }
