@@ -163,9 +163,8 @@ TEST_F(BitmapFonts, XlHeaderAndCharactersOfABitmapFont) {
   const int first = FirstSlot(fo, FALSE);
   ASSERT_TRUE(Glyph(fo, first, 36));
   ASSERT_TRUE(Glyph(fo, first, 36));
-  const XlDecoded job = XlJob();
-  const XlFonts fonts = ReadXlFonts(job);
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  XlDecoded job;
+  const XlFonts fonts = XlJobFonts(&job);
   ASSERT_EQ(fonts.order, std::vector<std::string>{"16385"});
   const XlFontDownload& f = fonts.fonts.at("16385");
   EXPECT_EQ(f.format, 0);
