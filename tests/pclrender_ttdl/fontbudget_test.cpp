@@ -130,3 +130,46 @@ TEST_F(FontBudget, FourMegabytePrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a page start, once the slots holding a double-byte font have been
+// charged the double-byte limit, every downloaded font goes (ESC*c0F) and the
+// slot table starts again from id 16385.
+TEST_F(FontBudget, DoubleBytePurgeAtPageStart) {
+  struct Row {
+    const char* name;
+    BYTE doubleByte;
+    DWORD charged;
+    bool purged;
+  };
+  const Row rows[] = {
+      {"double-byte font at the limit", 1, 4000, true},
+      {"double-byte font below the limit", 1, 3999, false},
+      {"single-byte fonts only", 0, 9000, false},
+  };
+  for (const Row& row : rows) {
+    OpenModel(0, kPdlPcl5Raster);
+    pdev_->lDbcsMemory = 4000;
+    for (int i = 0; i < 2; ++i) {
+      int index = -1;
+      DLFONTSLOT* slot = AllocDownloadSlot(pdev_, &index);
+      ASSERT_NE(slot, nullptr) << row.name;
+      slot->doubleByte = i == 1 ? row.doubleByte : 0;
+      slot->chargedBytes = row.charged / 2;
+      slot->lastUsePage = 1;
+    }
+    ASSERT_TRUE(DrvStartPage(surface_)) << row.name;
+    const std::vector<std::string> texts = PclTexts(DecodePcl(Finish()));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ESC*c0F"), row.purged ? 1 : 0) << row.name;
+    EXPECT_EQ(UsedSlotCount(pdev_), row.purged ? 0 : 2) << row.name;
+    if (row.purged) {
+      int index = -1;
+      ASSERT_NE(AllocDownloadSlot(pdev_, &index), nullptr);
+      EXPECT_EQ(SlotAt(pdev_, index)->fontId, 16385) << row.name;
+    }
+    Close();
+  }
+}
+
+}  // namespace

@@ -7,20 +7,32 @@
 #include <iterator>
 #include <sstream>
 
+#include <unistd.h>
+
 FontBytes ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return FontBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// A path of the test's temporary folder of its own to this process, since
+// CTest runs the tests of one program side by side.
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "/tvr_ttdl_" + std::to_string(getpid()) + "_" + name;
+}
+
+}  // namespace
+
 std::string WriteTempFile(const std::string& name, const FontBytes& bytes) {
-  const std::string path = ::testing::TempDir() + "/tvr_ttdl_" + name;
+  const std::string path = TempPath(name);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
 FontBytes MakeTestFont(const std::string& flags) {
-  const std::string path = ::testing::TempDir() + "/tvr_ttdl_font" + (flags.empty() ? "" : flags.substr(1)) + ".ttf";
+  const std::string path = TempPath("font" + (flags.empty() ? "" : flags.substr(1)) + ".ttf");
   const std::string command = std::string(TVR_FONTTOOLS_PYTHON) + " " + TVR_TTDL_DIR + "/make_font.py " + path + " " +
                               flags;
   if (std::system(command.c_str()) != 0) return {};

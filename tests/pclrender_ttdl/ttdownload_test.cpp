@@ -47,6 +47,13 @@ class TtDownload : public TextOutTest {
     if (fo != nullptr) fonts_.push_back(fo);
     return fo;
   }
+  // A page, and a 12-point font of `file` (made by make_font.py) in *fo.
+  void OpenWithTestFont(const FontBytes& file, FONTOBJ** fo) {
+    ASSERT_FALSE(file.empty()) << "fontTools is needed";
+    OpenPage();
+    *fo = FontOf(file, 12);
+    ASSERT_NE(*fo, nullptr);
+  }
   // Draws glyph handles `glyphs` of `fo` 60 pixels apart from (300, 400).
   BOOL DrawGlyphs(FONTOBJ* fo, const std::vector<HGLYPH>& glyphs, const std::u16string& text) {
     return Draw(String(fo, text, glyphs, Row(300, 400, 60, glyphs.size())), fo);
@@ -85,11 +92,8 @@ TEST_F(TtDownload, FirstFontIsSoftFont16385SelectedBySizeAndId) {
 }
 
 TEST_F(TtDownload, GlyphRangesAreDefinedOnceAndPrintedThroughTheirSymbolSets) {
-  const FontBytes file = MakeTestFont("");
-  ASSERT_FALSE(file.empty()) << "fontTools is needed";
-  OpenPage();
-  FONTOBJ* fo = FontOf(file, 12);
-  ASSERT_NE(fo, nullptr);
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(MakeTestFont(""), &fo));
   // Glyph 1 ('A', range 0) and glyph 599 ('Z', range 2), then 'A' again.
   ASSERT_TRUE(DrawGlyphs(fo, {1, 599, 1}, u"AZA"));
   const std::vector<BYTE> job = Finish();
@@ -110,11 +114,8 @@ TEST_F(TtDownload, GlyphRangesAreDefinedOnceAndPrintedThroughTheirSymbolSets) {
 }
 
 TEST_F(TtDownload, CompositesSendTheirComponentsEachTime) {
-  const FontBytes file = MakeTestFont("");
-  ASSERT_FALSE(file.empty()) << "fontTools is needed";
-  OpenPage();
-  FONTOBJ* fo = FontOf(file, 12);
-  ASSERT_NE(fo, nullptr);
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(MakeTestFont(""), &fo));
   // 'B' is two 'A's; 'C' is a 'B', so it sends B and B's two A's.
   ASSERT_TRUE(DrawGlyphs(fo, {2, 3}, u"BC"));
   const PclSoftFonts fonts = SoftFonts(Finish());
@@ -202,11 +203,8 @@ TEST_F(TtDownload, SecondJobDownloadsTheHeaderAgainUnderTheSameId) {
 }
 
 TEST_F(TtDownload, GlyphWithoutRoomIsNotMarkedAndPrintsAnotherWay) {
-  const FontBytes file = MakeTestFont("");
-  ASSERT_FALSE(file.empty()) << "fontTools is needed";
-  OpenPage();
-  FONTOBJ* fo = FontOf(file, 12);
-  ASSERT_NE(fo, nullptr);
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(MakeTestFont(""), &fo));
   pdev_->memoryTracking = 1;
   // Room for the 1528-byte header and its reserve, not for glyph 599 too.
   pdev_->lMemLeft = 1528 + 50000 + 10;
@@ -227,11 +225,8 @@ TEST_F(TtDownload, GlyphWithoutRoomIsNotMarkedAndPrintsAnotherWay) {
 }
 
 TEST_F(TtDownload, HeaderWithoutRoomLeavesTheFontUnselected) {
-  const FontBytes file = MakeTestFont("");
-  ASSERT_FALSE(file.empty()) << "fontTools is needed";
-  OpenPage();
-  FONTOBJ* fo = FontOf(file, 12);
-  ASSERT_NE(fo, nullptr);
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(MakeTestFont(""), &fo));
   pdev_->memoryTracking = 1;
   pdev_->lMemLeft = 1528 + 49999;
   ASSERT_TRUE(DrawGlyphs(fo, {1}, u"A"));
@@ -257,9 +252,8 @@ TEST_F(TtDownload, CompositeThatUsesItselfIsRefusedNotFollowed) {
   ASSERT_EQ(file[c], 0xFF);
   ASSERT_EQ(Get16Be(file.data() + c + 12), 2);
   file[c + 13] = 3;
-  OpenPage();
-  FONTOBJ* fo = FontOf(file, 12);
-  ASSERT_NE(fo, nullptr);
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(file, &fo));
   ASSERT_TRUE(DrawGlyphs(fo, {3, 1}, u"CA"));
   const PclSoftFonts fonts = SoftFonts(Finish());
   ASSERT_EQ(fonts.fonts.count(16385), 1u);
@@ -286,6 +280,24 @@ TEST_F(TtDownload, ResetClearsWhatThePrinterHoldsAndKeepsIds) {
   EXPECT_EQ(pdev_->wLruHead, 0xFFFF);
   EXPECT_TRUE(std::all_of(std::begin(slot->glyphBits), std::end(slot->glyphBits), [](BYTE b) { return b == 0; }));
   EXPECT_TRUE(std::all_of(std::begin(pdev_->abFontState), std::end(pdev_->abFontState), [](BYTE b) { return b == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A double-byte string given as glyph indices gets its characters back from
+// the font's cmap, or a refusal when one index has no character.
+TEST_F(TtDownload, GlyphIndicesBecomeCharacterCodes) {
+  FONTOBJ* fo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenWithTestFont(MakeTestFont(""), &fo));
+  STROBJ* so = String(fo, u"\x0001\x0002\x0257", {1, 2, 599}, Row(300, 400, 60, 3));
+  ASSERT_NE(so, nullptr);
+  ASSERT_TRUE(GlyphIndicesToCodes(fo, so));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(so->pwszOrg), 3), u"ABZ");
+  STROBJ* unmapped = String(fo, u"\x0005", {5}, Row(300, 400, 60, 1));
+  ASSERT_NE(unmapped, nullptr);
+  EXPECT_FALSE(GlyphIndicesToCodes(fo, unmapped)) << "glyph 5 has no character";
 }
 
 }  // namespace

@@ -168,6 +168,13 @@ FontBytes Format4Cmap(uint16_t encoding, const std::vector<std::array<uint16_t, 
   return cmap;
 }
 
+// The three-glyph face with `cmap` as its first table.
+FontBytes WithCmap(const FontBytes& cmap) {
+  Tables tables = ThreeGlyphs(false);
+  tables.insert(tables.begin(), {"cmap", cmap});
+  return LayOutSfnt(tables);
+}
+
 TEST(TtFile, CmapLookupOfFormat4) {
   // 'A'..'C' by delta to 1..3; 'a'..'b' through the glyph array (7, 0);
   // the closing segment 0xFFFF.
@@ -175,9 +182,7 @@ TEST(TtFile, CmapLookupOfFormat4) {
                                          {0x61, 0x62, 0, 4},
                                          {0xFFFF, 0xFFFF, 1, 0}},
                                      {7, 0});
-  Tables tables = ThreeGlyphs(false);
-  tables.insert(tables.begin(), {"cmap", cmap});
-  const FontBytes file = LayOutSfnt(tables);
+  const FontBytes file = WithCmap(cmap);
   TTFACE face;
   ASSERT_TRUE(TtOpenFace(file, 0, &face));
   struct Row {
@@ -203,9 +208,7 @@ TEST(TtFile, CmapLookupOfFormat4) {
 TEST(TtFile, SymbolCmapMovesLowCodesIntoTheF000Page) {
   const FontBytes cmap =
       Format4Cmap(0, {{0xF041, 0xF042, static_cast<uint16_t>(5 - 0xF041), 0}, {0xFFFF, 0xFFFF, 1, 0}}, {});
-  Tables tables = ThreeGlyphs(false);
-  tables.insert(tables.begin(), {"cmap", cmap});
-  const FontBytes file = LayOutSfnt(tables);
+  const FontBytes file = WithCmap(cmap);
   TTFACE face;
   ASSERT_TRUE(TtOpenFace(file, 0, &face));
   WORD glyph = 0;
@@ -218,9 +221,7 @@ TEST(TtFile, SymbolCmapMovesLowCodesIntoTheF000Page) {
 TEST(TtFile, CutCmapSubtablesAreRefused) {
   FontBytes cmap = Format4Cmap(1, {{0x61, 0x62, 0, 4}, {0xFFFF, 0xFFFF, 1, 0}}, {7, 8});
   cmap.resize(cmap.size() - 4);  // the glyph array is gone
-  Tables tables = ThreeGlyphs(false);
-  tables.insert(tables.begin(), {"cmap", cmap});
-  const FontBytes file = LayOutSfnt(tables);
+  const FontBytes file = WithCmap(cmap);
   TTFACE face;
   ASSERT_TRUE(TtOpenFace(file, 0, &face));
   WORD glyph = 0;
