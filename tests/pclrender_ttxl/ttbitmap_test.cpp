@@ -163,9 +163,8 @@ TEST_F(BitmapFonts, XlHeaderAndCharactersOfABitmapFont) {
   const int first = FirstSlot(fo, FALSE);
   ASSERT_TRUE(Glyph(fo, first, 36));
   ASSERT_TRUE(Glyph(fo, first, 36));
-  const XlDecoded job = XlJob();
-  const XlFonts fonts = ReadXlFonts(job);
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  XlDecoded job;
+  const XlFonts fonts = XlJobFonts(&job);
   ASSERT_EQ(fonts.order, std::vector<std::string>{"16385"});
   const XlFontDownload& f = fonts.fonts.at("16385");
   EXPECT_EQ(f.format, 0);
@@ -308,6 +307,30 @@ TEST_F(BitmapFonts, HeaderNeedsAnEmSquareOf32BytesAPixel) {
   EXPECT_EQ(SlotAt(pdev_, first)->chargedBytes, 64u);
   EXPECT_EQ(pdev_->lMemLeft, static_cast<LONG>(h * h * 32 + 50000 - 64));
   EXPECT_EQ(pdev_->wSelSoftFont, 16385);
+}
+
+TEST_F(BitmapFonts, Pcl5TextPrintsTheGlyphsAtTheirPlacesInTheirSubFonts) {
+  OpenPcl5();
+  pdev_->useSubstTable = 0;
+  FONTOBJ* fo = TrueTypeFont("DejaVu Sans", 12);
+  // Glyph 300 lies in the second sub-font.
+  const std::vector<HGLYPH> handles = {43, 76, 300, 43};
+  const std::vector<POINTL> at = Row(300, 400, 60, handles.size());
+  // The test job's option downloads TrueType as bitmaps.
+  ASSERT_TRUE(Draw(String(fo, u"Hi!H", handles, at), fo));
+  const std::vector<BYTE> job = Finish();
+  const PclSoftFonts fonts = DecodeSoftFonts(job, DecodePcl(job), 600);
+  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(fonts.printed.size(), handles.size());
+  for (size_t i = 0; i < handles.size(); ++i) {
+    const PclSoftPrint& p = fonts.printed[i];
+    EXPECT_EQ(p.fontId, handles[i] < 224 ? 16385 : 16386) << i;
+    EXPECT_EQ(p.code, static_cast<long>(handles[i] % 224 + 32)) << i;
+    EXPECT_EQ(p.x - fonts.printed[0].x, at[i].x - at[0].x) << i;
+    EXPECT_EQ(p.y, fonts.printed[0].y) << i;
+    const EngineGlyph g(fo, handles[i]);
+    EXPECT_EQ(fonts.fonts.at(p.fontId).chars.at(p.code).bits, Bytes(g.bits.begin(), g.bits.end())) << i;
+  }
 }
 
 }  // namespace

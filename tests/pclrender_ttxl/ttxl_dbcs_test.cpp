@@ -46,8 +46,7 @@ Bytes8 DbcsChar(const HandFont& font, unsigned glyph) {
 TEST_F(XlDbcs, HeaderGoesInPiecesWithoutTheMetricTables) {
   ASSERT_TRUE(Glyph(36, 0x8260));
   HandFont font(fo_);
-  const XlFonts fonts = ReadXlFonts(XlJob());
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  const XlFonts fonts = XlJobFonts();
   const XlFontDownload& f = fonts.fonts.at("16385");
   // The 8 bytes, the "GT" segment header, the directory, one piece a table
   // ("gdir" has none), the null segment.
@@ -109,8 +108,7 @@ TEST_F(XlDbcs, ComponentsGoInsideTheCharacterOnceAFont) {
   ASSERT_TRUE(Glyph(a, 0x8141));
   ASSERT_TRUE(Glyph(b, 0x8142));
   EXPECT_TRUE(HasKeyBit(SlotAt(pdev_, first_)->componentBits, static_cast<WORD>(shared)));
-  const XlFonts fonts = ReadXlFonts(XlJob());
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  const XlFonts fonts = XlJobFonts();
   const auto& chars = fonts.fonts.at("16385").chars;
   ASSERT_EQ(chars.size(), 2u);
   // The first character: itself, then its non-empty components under 65535.

@@ -71,9 +71,8 @@ TEST_F(XlTrueType, HeaderIsFormatZeroWithTheGlobalTablesOfTheFile) {
   EXPECT_EQ(code, 36);
   HandFont font(fo_);
   ASSERT_TRUE(font.Has("glyf"));
-  const XlDecoded job = XlJob();
-  const XlFonts fonts = ReadXlFonts(job);
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  XlDecoded job;
+  const XlFonts fonts = XlJobFonts(&job);
   ASSERT_EQ(fonts.order, std::vector<std::string>{"16385"});
   const XlFontDownload& f = fonts.fonts.at("16385");
   EXPECT_EQ(f.format, 0);
@@ -114,9 +113,8 @@ TEST_F(XlTrueType, CharactersCarryTheOutlinesOfTheFile) {
   HandFont font(fo_);
   // Three simple glyphs of the first sub-font.
   for (unsigned g : {36u, 72u, 81u}) ASSERT_TRUE(Glyph(g));
-  const XlDecoded job = XlJob();
-  const XlFonts fonts = ReadXlFonts(job);
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  XlDecoded job;
+  const XlFonts fonts = XlJobFonts(&job);
   const auto& chars = fonts.fonts.at("16385").chars;
   ASSERT_EQ(chars.size(), 3u);
   const unsigned glyphs[] = {36, 72, 81};
@@ -192,8 +190,7 @@ TEST_F(XlTrueType, GlyphOver223GoesToASecondSubFontWithItsOwnHeader) {
   EXPECT_EQ(SlotAt(pdev_, second)->subFont, 2);
   EXPECT_EQ(SlotAt(pdev_, second)->chainNext, first_);
   EXPECT_EQ(SlotAt(pdev_, second)->fontId, 16386);
-  const XlFonts fonts = ReadXlFonts(XlJob());
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  const XlFonts fonts = XlJobFonts();
   ASSERT_EQ(fonts.order, (std::vector<std::string>{"16385", "16386"}));
   EXPECT_EQ(fonts.fonts.at("16386").header, fonts.fonts.at("16385").header);
   const auto& chars = fonts.fonts.at("16386").chars;
@@ -283,8 +280,7 @@ TEST_P(XlBudget, HeaderAndGlyphAreChargedOrRefused) {
   EXPECT_EQ(result, c.result) << c.name;
   const DLFONTSLOT* slot = SlotAt(pdev_, first_);
   EXPECT_EQ((slot->codeBits[(36 + 32) / 16] & (1u << ((36 + 32) % 16))) != 0, c.marked) << c.name;
-  const XlFonts fonts = ReadXlFonts(XlJob());
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  const XlFonts fonts = XlJobFonts();
   const size_t headers = fonts.fonts.count("16385");
   EXPECT_EQ(headers, c.headers) << c.name;
   EXPECT_EQ(headers != 0 ? fonts.fonts.at("16385").chars.size() : 0u, c.chars) << c.name;

@@ -31,9 +31,8 @@ TEST_F(XlTextOut, TrueTypeTextPrintsInItsDownloadedFont) {
   // Glyph 300 lies in the second sub-font.
   STROBJ* so = String(fo, u"Hi!", {43, 76, 300}, Row(300, 400, 50, 3));
   ASSERT_TRUE(Draw(so, fo));
-  const XlDecoded job = XlJob();
-  const XlFonts fonts = ReadXlFonts(job);
-  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  XlDecoded job;
+  const XlFonts fonts = XlJobFonts(&job);
   EXPECT_EQ(fonts.order, (std::vector<std::string>{"16385", "16386"}));
   const std::vector<std::string> ops = TextOps(job);
   ASSERT_EQ(ops.size(), 4u) << ::testing::PrintToString(ops);

@@ -118,6 +118,14 @@ XlDecoded TtxlTest::XlJob() {
   return decoded;
 }
 
+XlFonts TtxlTest::XlJobFonts(XlDecoded* job) {
+  XlDecoded decoded = XlJob();
+  XlFonts fonts = ReadXlFonts(decoded);
+  for (const std::string& f : fonts.faults) ADD_FAILURE() << f;
+  if (job != nullptr) *job = std::move(decoded);
+  return fonts;
+}
+
 std::vector<uint8_t> OnlyPiece(const XlCharDownload& c) {
   return c.pieces.size() == 1 ? c.pieces[0].data : std::vector<uint8_t>{};
 }

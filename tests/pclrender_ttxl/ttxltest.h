@@ -52,6 +52,9 @@ class TtxlTest : public TextOutTest {
   PCLOUT* Out();
   // The job so far: its PCL XL operators and the fonts they download.
   XlDecoded XlJob();
+  // The fonts the job so far downloads (its operators into *job when given);
+  // the reader's faults fail the test.
+  XlFonts XlJobFonts(XlDecoded* job = nullptr);
   PCLOUT out_{};
   FONTOBJ* fo_ = nullptr;
   int first_ = -1;
