@@ -135,6 +135,37 @@ TEST_F(PrinterEventsTest, DriverEventsWithoutAnEngineDoNothing) {
   EXPECT_TRUE(DrvDriverEvent(DRIVER_EVENT_DELETE, 7, nullptr, 0));
 }
 
+// The engine registered at installation; at a driver's deletion it is
+// unregistered only when no other installed driver lists it.
+TEST_F(PrinterEventsTest, DriverEventsRegisterTheEngineWhileADriverUsesIt) {
+  ASSERT_TRUE(CopyBuilt(folder_, "VJKEW2UI.so", BuiltIn::kOutsideExtra));
+  auto calls = [](const char* call) {
+    const std::string text = ReadStateFile("VJKEW2UI.txt");
+    size_t n = 0;
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_TRUE(DrvDriverEvent(DRIVER_EVENT_INITIALIZE, 1, nullptr, 0));
+  EXPECT_EQ(calls("DllRegisterServer"), 1u);
+
+  const std::u16string engine = DriverFileW("VJKEW2UI.DLL") + u'\0';
+  DRIVER_INFO_3W other{};
+  other.cVersion = 3;
+  other.pName = const_cast<LPWSTR>(u"Torvane Other");
+  other.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
+  other.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  other.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
+  other.pDependentFiles = const_cast<LPWSTR>(engine.c_str());
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&other)));
+  DRIVER_INFO_1W deleted{const_cast<LPWSTR>(kEventDriver)};
+  EXPECT_TRUE(DrvDriverEvent(DRIVER_EVENT_DELETE, 1, reinterpret_cast<LPBYTE>(&deleted), 0));
+  EXPECT_EQ(calls("DllUnregisterServer"), 0u) << "the other driver still uses it";
+  // The other driver's own deletion leaves only ours, which is not using it.
+  DRIVER_INFO_1W otherGone{const_cast<LPWSTR>(u"Torvane Other")};
+  EXPECT_TRUE(DrvDriverEvent(DRIVER_EVENT_DELETE, 1, reinterpret_cast<LPBYTE>(&otherGone), 0));
+  EXPECT_EQ(calls("DllUnregisterServer"), 1u);
+}
+
 TEST_F(PrinterEventsTest, PostInstallLineQuotesItsPathsAndNames) {
   const std::string plain = PostInstallLine(false), silent = PostInstallLine(true);
   EXPECT_EQ(PostInstallCommandLine(printer_, 0), std::u16string(plain.begin(), plain.end()));
