@@ -71,4 +71,4 @@ TVR_EXPORT BOOL WINAPI CallToolKitCommon(HWND window, LPCSTR printerName, LPCSTR
 // the command of record 1, or hands back a TagList of them (commands 14,
 // 15, the block then the toolkit's). A list is read up to its end record and
 // never past 64 KB.
-extern "C" TVR_EXPORT DWORD_PTR VZToolKitFeedBack(LPVOID unused, LPBYTE list);
+TVR_EXPORT DWORD_PTR VZToolKitFeedBack(LPVOID unused, LPBYTE list);
