@@ -3,7 +3,9 @@
 // block that is never freed), the mutex names and the lock around a call.
 #include "common/spoolmutex.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -66,9 +68,13 @@ BOOL CreateSA(LPSECURITY_ATTRIBUTES attributes) {
 
 namespace {
 
-// Appends `text` at name[*at], keeping room for the final NUL.
+// Appends `text` at name[*at], keeping room for the final NUL; in one copy
+// rather than a unit at a time, since a name is made for every spooler call.
 void AppendName(LPWSTR name, int* at, LPCWSTR text) {
-  for (; *text != 0 && *at < kSpoolMutexNameLength - 1; ++text) name[(*at)++] = *text;
+  const size_t room = static_cast<size_t>(kSpoolMutexNameLength - 1 - *at);
+  const size_t n = std::min(std::char_traits<WCHAR>::length(text), room);
+  std::copy_n(text, n, name + *at);
+  *at += static_cast<int>(n);
 }
 
 }  // namespace
