@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <string>
 
 namespace {
 
@@ -72,7 +71,7 @@ namespace {
 // rather than a unit at a time, since a name is made for every spooler call.
 void AppendName(LPWSTR name, int* at, LPCWSTR text) {
   const size_t room = static_cast<size_t>(kSpoolMutexNameLength - 1 - *at);
-  const size_t n = std::min(std::char_traits<WCHAR>::length(text), room);
+  const size_t n = std::min(static_cast<size_t>(lstrlenW(text)), room);
   std::copy_n(text, n, name + *at);
   *at += static_cast<int>(n);
 }
