@@ -23,21 +23,42 @@ constexpr RECITEMRULE kCartRules[] = {
 constexpr RECLISTRULES kSoftListRules = {kSoftRules, 4};
 constexpr RECLISTRULES kCartListRules = {kCartRules, 3};
 
+// Room for the records of a printer or driver query on the stack: most fit,
+// so a file name costs one spooler call a part rather than a size query and
+// a read, and no block.
+constexpr DWORD kLocalRecord = 8192;
+
+// The record that `get(buffer, size, &needed)` answers, read into `local`
+// when it fits and else, when the query asks for at least `least` bytes,
+// into a GlobalAlloc block left in *block for the caller to free; NULL when
+// the query fails.
+template <typename Get>
+const BYTE* QueryRecord(Get get, DWORD least, BYTE (&local)[kLocalRecord], HGLOBAL* block) {
+  *block = nullptr;
+  DWORD needed = 0;
+  if (get(local, kLocalRecord, &needed)) return local;
+  if (needed <= kLocalRecord || needed < least) return nullptr;
+  *block = GlobalAlloc(GPTR, needed);
+  if (*block == nullptr) return nullptr;
+  auto* bytes = static_cast<BYTE*>(*block);
+  return get(bytes, needed, &needed) ? bytes : nullptr;
+}
+
 // The printer name after its last backslash, at most 63 characters; FALSE
 // when the printer's information cannot be read.
 bool PrinterPart(HANDLE printer, CHAR* out) {
-  DWORD needed = 0;
-  TvrGetPrinterA(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2A)) return false;
-  auto* info = static_cast<PRINTER_INFO_2A*>(GlobalAlloc(GPTR, needed));
-  if (info == nullptr) return false;
-  bool read = TvrGetPrinterA(printer, 2, reinterpret_cast<LPBYTE>(info), needed, &needed) && info->pPrinterName;
+  alignas(8) BYTE local[kLocalRecord];
+  HGLOBAL block = nullptr;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(QueryRecord(
+      [printer](LPBYTE buffer, DWORD size, LPDWORD needed) { return TvrGetPrinterA(printer, 2, buffer, size, needed); },
+      sizeof(PRINTER_INFO_2A), local, &block));
+  bool read = info != nullptr && info->pPrinterName;
   if (read) {
     LPCSTR name = info->pPrinterName;
     LPCSTR slash = strrchr(name, '\\');
     lstrcpynA(out, slash != nullptr ? slash + 1 : name, kPrinterPartMax + 1);
   }
-  GlobalFree(info);
+  if (block != nullptr) GlobalFree(block);
   return read;
 }
 
@@ -48,13 +69,14 @@ const FONTLISTKIND kSoftFontList = {".PFM", "TFS_NONE.PFM", kSoftDescriptionKey,
 const FONTLISTKIND kCartridgeList = {".PCM", "TFS_NONE.PCM", 0, kCartValueKey, kCartContentKey, &kCartListRules};
 
 bool GetDriverFileDirectory(HANDLE printer, CHAR* out, int size) {
-  DWORD needed = 0;
-  TvrGetPrinterDriverA(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed < sizeof(DRIVER_INFO_2A)) return false;
-  auto* info = static_cast<DRIVER_INFO_2A*>(GlobalAlloc(GPTR, needed));
-  if (info == nullptr) return false;
-  bool read = TvrGetPrinterDriverA(printer, nullptr, 2, reinterpret_cast<LPBYTE>(info), needed, &needed) &&
-              info->pDriverPath != nullptr;
+  alignas(8) BYTE local[kLocalRecord];
+  HGLOBAL block = nullptr;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2A*>(QueryRecord(
+      [printer](LPBYTE buffer, DWORD room, LPDWORD needed) {
+        return TvrGetPrinterDriverA(printer, nullptr, 2, buffer, room, needed);
+      },
+      sizeof(DRIVER_INFO_2A), local, &block));
+  bool read = info != nullptr && info->pDriverPath != nullptr;
   LPCSTR slash = read ? strrchr(info->pDriverPath, '\\') : nullptr;
   read = slash != nullptr && slash - info->pDriverPath + 1 < size;
   if (read) {
@@ -62,7 +84,7 @@ bool GetDriverFileDirectory(HANDLE printer, CHAR* out, int size) {
     memcpy(out, info->pDriverPath, length);
     out[length] = '\0';
   }
-  GlobalFree(info);
+  if (block != nullptr) GlobalFree(block);
   return read;
 }
 

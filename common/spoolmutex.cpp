@@ -3,6 +3,7 @@
 // block that is never freed), the mutex names and the lock around a call.
 #include "common/spoolmutex.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -66,9 +67,13 @@ BOOL CreateSA(LPSECURITY_ATTRIBUTES attributes) {
 
 namespace {
 
-// Appends `text` at name[*at], keeping room for the final NUL.
+// Appends `text` at name[*at], keeping room for the final NUL; in one copy
+// rather than a unit at a time, since a name is made for every spooler call.
 void AppendName(LPWSTR name, int* at, LPCWSTR text) {
-  for (; *text != 0 && *at < kSpoolMutexNameLength - 1; ++text) name[(*at)++] = *text;
+  const size_t room = static_cast<size_t>(kSpoolMutexNameLength - 1 - *at);
+  const size_t n = std::min(static_cast<size_t>(lstrlenW(text)), room);
+  std::copy_n(text, n, name + *at);
+  *at += static_cast<int>(n);
 }
 
 }  // namespace

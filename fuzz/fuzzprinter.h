@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -111,19 +110,22 @@ FUZZ_UNPROBED inline std::vector<BYTE> FuzzReadDriverData(HANDLE printer, DWORD*
   return block;
 }
 
-// Records of such a block by value name.
-using FUZZRECORDS = std::unordered_map<std::u16string_view, const PRINTER_ENUM_VALUESW*>;
-
-FUZZ_UNPROBED inline FUZZRECORDS FuzzIndexRecords(const std::vector<BYTE>& block, DWORD count) {
-  FUZZRECORDS index;
-  const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block.data());
-  for (DWORD i = 0; i < count; ++i) index.emplace(std::u16string_view(records[i].pValueName), &records[i]);
-  return index;
+// Whether two value names are the same, unit for unit.
+FUZZ_UNPROBED inline bool FuzzSameName(LPCWSTR a, LPCWSTR b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 
-FUZZ_UNPROBED inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const FUZZRECORDS& index, LPCWSTR name) {
-  auto it = index.find(std::u16string_view(name));
-  return it == index.end() ? nullptr : it->second;
+// The record named `name` among the `count` records at `records`, looked
+// for first at `hint` (a reset finds the values mostly where they stood),
+// then from the start; NULL when none is. Plain loops rather than a hash
+// map: the map's own code would carry coverage probes.
+FUZZ_UNPROBED inline const PRINTER_ENUM_VALUESW* FuzzFindRecord(const PRINTER_ENUM_VALUESW* records, DWORD count,
+                                                                LPCWSTR name, DWORD hint) {
+  if (hint < count && FuzzSameName(records[hint].pValueName, name)) return &records[hint];
+  for (DWORD i = 0; i < count; ++i)
+    if (FuzzSameName(records[i].pValueName, name)) return &records[i];
+  return nullptr;
 }
 
 FUZZ_UNPROBED inline bool FuzzSameRecord(const PRINTER_ENUM_VALUESW& a, const PRINTER_ENUM_VALUESW& b) {
@@ -131,14 +133,14 @@ FUZZ_UNPROBED inline bool FuzzSameRecord(const PRINTER_ENUM_VALUESW& a, const PR
 }
 
 // The installed printer's handle and its "PrinterDriverData" values as they
-// stood after installing (an EnumPrinterDataEx block of `count` records, and
-// those records by name); `clean` while the printer is known to stand so.
+// stood after installing (an EnumPrinterDataEx block of `count` records);
+// `clean` while the printer is known to stand so.
 struct FUZZSNAPSHOT {
   HANDLE printer = nullptr;
   std::vector<BYTE> block;
   DWORD count = 0;
-  FUZZRECORDS byName;
   bool clean = false;
+  const PRINTER_ENUM_VALUESW* Records() const { return reinterpret_cast<const PRINTER_ENUM_VALUESW*>(block.data()); }
 };
 
 inline FUZZSNAPSHOT& FuzzSnapshot() {
@@ -154,7 +156,6 @@ FUZZ_UNPROBED inline void FuzzKeepPrinterState() {
   FUZZSNAPSHOT& snap = FuzzSnapshot();
   if (snap.printer == nullptr) return;
   snap.block = FuzzReadDriverData(snap.printer, &snap.count);
-  snap.byName = FuzzIndexRecords(snap.block, snap.count);
   snap.clean = true;
 }
 
@@ -168,19 +169,19 @@ FUZZ_UNPROBED inline void FuzzResetPrinter() {
   DWORD count = 0;
   std::vector<BYTE> now = FuzzReadDriverData(snap.printer, &count);
   const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(now.data());
-  const auto* saved = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(snap.block.data());
-  const FUZZRECORDS current = FuzzIndexRecords(now, count);
+  const PRINTER_ENUM_VALUESW* saved = snap.Records();
   // A value written again keeps its place among the others, so the values
   // stand in their installed order afterwards only while none of the
   // installed ones is missing; when one is, all are written anew in order.
   bool whole = false;
-  for (DWORD i = 0; i < snap.count && !whole; ++i) whole = FuzzFindRecord(current, saved[i].pValueName) == nullptr;
+  for (DWORD i = 0; i < snap.count && !whole; ++i)
+    whole = FuzzFindRecord(records, count, saved[i].pValueName, i) == nullptr;
   for (DWORD i = 0; i < count; ++i) {
-    if (whole || FuzzFindRecord(snap.byName, records[i].pValueName) == nullptr)
+    if (whole || FuzzFindRecord(saved, snap.count, records[i].pValueName, i) == nullptr)
       DeletePrinterDataW(snap.printer, records[i].pValueName);
   }
   for (DWORD i = 0; i < snap.count; ++i) {
-    const PRINTER_ENUM_VALUESW* was = whole ? nullptr : FuzzFindRecord(current, saved[i].pValueName);
+    const PRINTER_ENUM_VALUESW* was = whole ? nullptr : FuzzFindRecord(records, count, saved[i].pValueName, i);
     if (was != nullptr && FuzzSameRecord(*was, saved[i])) continue;
     SetPrinterDataW(snap.printer, saved[i].pValueName, saved[i].dwType, saved[i].pData, saved[i].cbData);
   }

@@ -1,5 +1,6 @@
 // MultiByteToWideChar and WideCharToMultiByte with Windows' size protocol, and
 // the Rtl forms that convert with the ANSI code page and cut instead of failing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,40 @@ int DefaultBytes(const tvr::CodePage* table, LPCSTR defaultChar, BYTE out[2]) {
   return 1;
 }
 
+// MultiByteToWideChar's conversion in a single-byte code page: one unit a
+// byte, as DecodeOne maps it, without the per-character call. Text of
+// printer data and registry values goes through here on every access.
+int DecodeSingleBytes(const tvr::CodePage& table, DWORD flags, const BYTE* s, size_t n, LPWSTR dst, int dstChars) {
+  const bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+  const size_t room = std::min(n, static_cast<size_t>(dstChars));
+  for (size_t i = 0; i < n && (strict || i < room); ++i) {
+    WCHAR u = table.single[s[i]];
+    if (u == tvr::kNoChar) {
+      if (strict) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+      u = table.unicodeDefault;
+    }
+    if (i < room) dst[i] = u;
+  }
+  if (dstChars > 0 && n > static_cast<size_t>(dstChars)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  return static_cast<int>(n);
+}
+
+// WideCharToMultiByte's conversion into a single-byte code page: one byte a
+// unit, as EncodeOne maps it, a unit the code page lacks becoming `fallback`.
+int EncodeSingleBytes(const tvr::CodePage& table, LPCWSTR src, size_t n, LPSTR dst, int dstBytes, BYTE fallback,
+                      LPBOOL usedDefault) {
+  bool used = false;
+  const size_t room = std::min(n, static_cast<size_t>(dstBytes));
+  for (size_t i = 0; i < n; ++i) {
+    const WORD code = table.fromUnicode[src[i]];
+    if (code == tvr::kNoBytes) used = true;
+    if (i < room) dst[i] = static_cast<CHAR>(code == tvr::kNoBytes ? fallback : static_cast<BYTE>(code));
+  }
+  if (usedDefault != nullptr) *usedDefault = used ? TRUE : FALSE;
+  if (dstBytes > 0 && n > static_cast<size_t>(dstBytes)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  return static_cast<int>(n);
+}
+
 }  // namespace
 
 extern "C" {
@@ -67,6 +102,7 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBy
   bool badFlags = (flags & ~kMbFlags) != 0 || (flags & (MB_PRECOMPOSED | MB_COMPOSITE)) == (MB_PRECOMPOSED | MB_COMPOSITE);
   if (badFlags || (cp == CP_UTF8 && (flags & ~DWORD{MB_ERR_INVALID_CHARS}) != 0)) return Fail(ERROR_INVALID_FLAGS);
   const BYTE* s = reinterpret_cast<const BYTE*>(src);
+  if (table != nullptr && !table->dbcs) return DecodeSingleBytes(*table, flags, s, n, dst, dstChars);
   bool invalid = false;
   size_t written = 0;
   bool overflow = false;
@@ -106,6 +142,9 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcC
   }
   BYTE fallback[2];
   int fallbackLen = table != nullptr ? DefaultBytes(table, defaultChar, fallback) : 0;
+  if (table != nullptr && !table->dbcs) {
+    return EncodeSingleBytes(*table, src, n, dst, dstBytes, fallback[0], usedDefault);
+  }
   bool used = false;
   size_t written = 0;
   bool overflow = false;

@@ -193,11 +193,15 @@ std::shared_ptr<SyncObject> SyncHandleObject(HANDLE handle) {
 DWORD SyncWait(std::span<const std::shared_ptr<SyncObject>> objects, bool waitAll, DWORD milliseconds) {
   const DWORD tid = GetCurrentThreadId();
   std::unique_lock lock(SyncLock());
+  // Most waits are satisfied at once (a free mutex around a spooler call):
+  // the clocks are read only for one that is not.
+  const DWORD first = TryWaitLocked(objects, waitAll, tid);
+  if (first != WAIT_TIMEOUT || milliseconds == 0) return first;
   const ULONGLONG start = ClockNowLocked();
   const auto realDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    const DWORD result = TryWaitLocked(objects, waitAll, tid);
-    if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
+  for (bool tried = true;; tried = false) {
+    const DWORD result = tried ? WAIT_TIMEOUT : TryWaitLocked(objects, waitAll, tid);
+    if (result != WAIT_TIMEOUT) return result;
     if (milliseconds == INFINITE) {
       SyncWake().wait(lock);
       continue;
@@ -223,8 +227,13 @@ DWORD SyncWait(std::span<const std::shared_ptr<SyncObject>> objects, bool waitAl
 
 }  // namespace tvr
 
+// The one object is held by itself rather than in WaitForMultipleObjects'
+// array of 64: a wait is made for every serialised spooler call.
 extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-  return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+  if (tvr::InjectedFailure("WaitForSingleObject")) return WAIT_FAILED;
+  std::shared_ptr<tvr::SyncObject> object;
+  if (!tvr::ResolveHandles(1, &handle, false, &object)) return WAIT_FAILED;
+  return tvr::SyncWait(std::span<const std::shared_ptr<tvr::SyncObject>>(&object, 1), false, milliseconds);
 }
 
 extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,

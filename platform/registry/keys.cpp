@@ -10,8 +10,8 @@
 
 namespace tvr::reg {
 
-LONG OpenOrCreateLocked(Registry& reg, const Handle& parent, const std::vector<std::u16string>& names,
-                        REGSAM* rights, bool create, std::shared_ptr<Key>* out, DWORD* disposition) {
+LONG OpenOrCreateLocked(Registry& reg, const Handle& parent, const KeyNames& names, REGSAM* rights, bool create,
+                        std::shared_ptr<Key>* out, DWORD* disposition) {
   std::shared_ptr<Key> key = parent.key;
   // The folded path is only wanted for the denials; without any, skip it.
   const bool denials = !reg.denials.empty();
@@ -68,7 +68,7 @@ LONG OpenKeyCommon(HKEY key, LPCWSTR subKey, REGSAM access, bool create, PHKEY r
   Handle parent;
   LONG error = ResolveHandleLocked(reg, key, &parent);
   if (error != ERROR_SUCCESS) return error;
-  std::vector<std::u16string> names;
+  KeyNames names;
   error = SplitPath(tvr::View(subKey), &names);
   if (error != ERROR_SUCCESS) return error;
   std::shared_ptr<Key> target;
@@ -106,7 +106,7 @@ LONG DeleteKeyCommon(HKEY key, LPCWSTR subKey, bool recursive) {
   Handle parent;
   LONG error = ResolveHandleLocked(reg, key, &parent);
   if (error != ERROR_SUCCESS) return error;
-  std::vector<std::u16string> names;
+  KeyNames names;
   error = SplitPath(tvr::View(subKey), &names);
   if (error != ERROR_SUCCESS) return error;
   if (names.empty() && parent.predefined) return ERROR_ACCESS_DENIED;

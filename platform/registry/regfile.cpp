@@ -155,7 +155,7 @@ std::shared_ptr<Key> SectionKey(std::string_view line, Roots& roots) {
   std::u16string path = Utf8ToUtf16(line.substr(1, line.size() - 2));
   size_t cut = path.find(u'\\');
   std::u16string_view root = std::u16string_view(path).substr(0, cut);
-  std::vector<std::u16string> names, prefix;
+  KeyNames names, prefix;
   if (cut != std::u16string::npos && SplitPath(std::u16string_view(path).substr(cut + 1), &names) != ERROR_SUCCESS) {
     return nullptr;
   }

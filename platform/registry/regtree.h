@@ -19,6 +19,9 @@ namespace tvr::reg {
 inline constexpr char16_t kUserSid[] = u"S-1-5-21-1000-1000-1000-1001";
 // Windows refuses key paths deeper than this; it also bounds every recursion.
 inline constexpr size_t kMaxDepth = 512;
+// The names of a subkey path, as SplitPath cuts it: views into the path, so
+// that opening a key makes no string a name.
+using KeyNames = std::vector<std::u16string_view>;
 // The length of a self-relative security descriptor's header, and of one
 // that has no parts.
 inline constexpr DWORD kSecurityHeader = 20;
@@ -99,19 +102,19 @@ REGSAM DeniedPathLocked(const Registry& reg, const std::u16string& foldedPath);
 // does not deny it; the key reached must not deny a right asked. Errors:
 // ERROR_FILE_NOT_FOUND (open only), ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER
 // beyond kMaxDepth.
-LONG OpenOrCreateLocked(Registry& reg, const Handle& parent, const std::vector<std::u16string>& names,
-                        REGSAM* rights, bool create, std::shared_ptr<Key>* out, DWORD* disposition);
+LONG OpenOrCreateLocked(Registry& reg, const Handle& parent, const KeyNames& names, REGSAM* rights, bool create,
+                        std::shared_ptr<Key>* out, DWORD* disposition);
 
-// Splits a subkey path into names: ERROR_BAD_PATHNAME for a leading
-// backslash or an empty name, ERROR_INVALID_PARAMETER beyond kMaxDepth. A
-// null or empty path gives no names.
-LONG SplitPath(std::u16string_view path, std::vector<std::u16string>* names);
+// Splits a subkey path into names (views into `path`, which must outlive
+// them): ERROR_BAD_PATHNAME for a leading backslash or an empty name,
+// ERROR_INVALID_PARAMETER beyond kMaxDepth. A null or empty path gives no names.
+LONG SplitPath(std::u16string_view path, KeyNames* names);
 // The subkey of that name (case-insensitive), or null.
 std::shared_ptr<Key> FindChild(const Key& key, std::u16string_view name);
 // Adds a subkey (the caller has checked that none has that name).
 std::shared_ptr<Key> AddChild(Key& key, std::u16string_view name);
 // Walks the names down from `start`; null when one is missing.
-std::shared_ptr<Key> WalkLocked(std::shared_ptr<Key> start, const std::vector<std::u16string>& names);
+std::shared_ptr<Key> WalkLocked(std::shared_ptr<Key> start, const KeyNames& names);
 // The value of that name (case-insensitive), or null.
 Value* FindValue(Key& key, std::u16string_view name);
 // Depth of a key below its hive's top (the top is 0).

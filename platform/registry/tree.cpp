@@ -1,6 +1,7 @@
 // The registry's state: the tree with its two hives, the handle table, access
 // denials, path handling, ANSI conversions, and loading and saving the
 // registry file in the state folder.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -180,11 +181,12 @@ REGSAM DeniedPathLocked(const Registry& reg, const std::u16string& foldedPath) {
   return 0;
 }
 
-LONG SplitPath(std::u16string_view path, std::vector<std::u16string>* names) {
+LONG SplitPath(std::u16string_view path, KeyNames* names) {
   names->clear();
   if (path.empty()) return ERROR_SUCCESS;
   if (path.front() == u'\\') return ERROR_BAD_PATHNAME;
   if (path.back() == u'\\') path.remove_suffix(1);
+  names->reserve(std::min<size_t>(static_cast<size_t>(std::count(path.begin(), path.end(), u'\\')) + 1, kMaxDepth + 1));
   while (true) {
     size_t cut = path.find(u'\\');
     std::u16string_view name = path.substr(0, cut);
@@ -218,7 +220,7 @@ std::shared_ptr<Key> AddChild(Key& key, std::u16string_view name) {
   return child;
 }
 
-std::shared_ptr<Key> WalkLocked(std::shared_ptr<Key> start, const std::vector<std::u16string>& names) {
+std::shared_ptr<Key> WalkLocked(std::shared_ptr<Key> start, const KeyNames& names) {
   for (const auto& name : names) {
     start = FindChild(*start, name);
     if (start == nullptr) return nullptr;

@@ -121,7 +121,7 @@ LONG SubKeyForDefault(Registry& reg, HKEY key, const WCHAR* subKey, REGSAM right
   Handle handle;
   LONG error = ResolveHandleLocked(reg, key, &handle);
   if (error != ERROR_SUCCESS) return error;
-  std::vector<std::u16string> names;
+  KeyNames names;
   error = SplitPath(tvr::View(subKey), &names);
   if (error != ERROR_SUCCESS) return error;
   if (names.empty()) {

@@ -1,6 +1,7 @@
 // Code pages: known characters of every supported code page both ways, the
 // size protocol of MultiByteToWideChar and WideCharToMultiByte, invalid input,
 // default characters, lead bytes and the Rtl conversions.
+#include <algorithm>
 #include <string>
 
 #include "tvrtest.h"
@@ -93,6 +94,27 @@ TEST_F(CodePageTest, SizeProtocolWideChar) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u3042\u3044", -1, out, 5, nullptr, nullptr), 5);
   EXPECT_EQ(std::string(out, 5), std::string("\x82\xA0\x82\xA2\0", 5));
+}
+
+// A buffer too short for single-byte text keeps the units that fit, in both
+// directions, and an invalid byte past the room still fails the strict form.
+TEST_F(CodePageTest, ShortBufferSingleByte) {
+  WCHAR wide[4];
+  std::fill(std::begin(wide), std::end(wide), u'#');
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "ab\xE9" "d", 4, wide, 3), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(std::u16string(wide, 4), u"ab\u00E9#");
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(1253, MB_ERR_INVALID_CHARS, "abc\xAA", 4, wide, 2), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+  char bytes[4] = {'#', '#', '#', '#'};
+  BOOL used = FALSE;
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"a\u00E9c\u4E00", 4, bytes, 3, nullptr, &used), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(std::string(bytes, 4), "a\xE9" "c#");
+  EXPECT_TRUE(used);  // the unit past the room was looked at too
 }
 
 struct BadCallRow {

@@ -3,6 +3,7 @@
 // made one the model has, the status-window switch stored, and the
 // resolution, smoothing and economy made a combination the model allows.
 #include <cstring>
+#include <vector>
 
 #include "common/spoolaccess.h"
 #include "pclui/model/dcd/dvcfg.h"
@@ -18,26 +19,32 @@ constexpr WORD kLastStandardPaper = 262;
 constexpr char kSWEnable[] = "SWEnable";
 constexpr size_t kSmoothingEntry = 16;
 
+// The papers of the printer by name, listed on the first lookup and kept for
+// the next ones of the same read: listing them asks the dialog DLL, the
+// paper table and the stored lists for every paper.
+struct PaperNames {
+  bool listed = false;
+  std::vector<PAPERNAME> papers;
+};
+
 // The id of the paper named `name` among every paper of the printer.
-WORD FindPaperByName(const PCLDEVMODE* devmode, LPCSTR name, HANDLE printer, LPCSTR printerName) {
-  PCLDEVMODE copy = *devmode;
-  HGLOBAL ids = nullptr, names = nullptr;
-  const int count = EnumAllPapers(printerName, printer, &ids, nullptr, &names, &copy.dmPublic);
-  WORD found = 0;
-  const auto* idWords = ids != nullptr ? static_cast<const WORD*>(GlobalLock(ids)) : nullptr;
-  const auto* nameSlots = names != nullptr ? static_cast<const char*>(GlobalLock(names)) : nullptr;
-  if (idWords != nullptr && nameSlots != nullptr)
-    for (int i = 0; i < count && found == 0; ++i)
-      if (lstrcmpiA(nameSlots + i * kPaperNameSlot, name) == 0) found = idWords[i];
-  if (ids != nullptr) {
-    GlobalUnlock(ids);
-    GlobalFree(ids);
+WORD FindPaperByName(PaperNames& names, const PCLDEVMODE* devmode, LPCSTR name, HANDLE printer, LPCSTR printerName) {
+  if (!names.listed) {
+    names.papers = ListAllPaperNames(printerName, printer, &devmode->dmPublic);
+    names.listed = true;
   }
-  if (names != nullptr) {
-    GlobalUnlock(names);
-    GlobalFree(names);
-  }
-  return found;
+  for (const PAPERNAME& paper : names.papers)
+    if (paper.id != 0 && lstrcmpiA(paper.name.c_str(), name) == 0) return paper.id;
+  return 0;
+}
+
+// ResolvePaperId over the papers of `names`.
+WORD ResolvePaperIdIn(PaperNames& names, const PCLDEVMODE* devmode, DWORD value, LPCSTR name, HANDLE printer,
+                      LPCSTR printerName) {
+  const DVCFGPAIR* pair = FindDvPair(&kStandardPaperMap, static_cast<LONG>(value), true);
+  if (pair != nullptr && pair->devmode != 0) return static_cast<WORD>(pair->devmode);
+  if (name == nullptr || name[0] == '\0' || devmode == nullptr) return 0;
+  return FindPaperByName(names, devmode, name, printer, printerName);
 }
 
 // Whether the model's smoothing and economy table lists `economy` as the
@@ -67,10 +74,8 @@ void MatchEconomyToModel(PCLDEVMODE* dm) {
 }  // namespace
 
 WORD ResolvePaperId(const PCLDEVMODE* devmode, DWORD value, LPCSTR name, HANDLE printer, LPCSTR printerName) {
-  const DVCFGPAIR* pair = FindDvPair(&kStandardPaperMap, static_cast<LONG>(value), true);
-  if (pair != nullptr && pair->devmode != 0) return static_cast<WORD>(pair->devmode);
-  if (name == nullptr || name[0] == '\0' || devmode == nullptr) return 0;
-  return FindPaperByName(devmode, name, printer, printerName);
+  PaperNames names;
+  return ResolvePaperIdIn(names, devmode, value, name, printer, printerName);
 }
 
 short CompleteDcdRead(DVCFGCONTEXT* context) {
@@ -79,10 +84,14 @@ short CompleteDcdRead(DVCFGCONTEXT* context) {
     DVCFGPAPERS* p = context->papers;
     p->paperName[sizeof p->paperName - 1] = '\0';
     p->secondPaperName[sizeof p->secondPaperName - 1] = '\0';
-    const WORD first = ResolvePaperId(dm, p->paperValue, p->paperName, context->printer, context->printerName);
+    // Both lookups see one list: the paper size set between them is not
+    // among what the papers are listed by.
+    PaperNames names;
+    const WORD first =
+        ResolvePaperIdIn(names, dm, p->paperValue, p->paperName, context->printer, context->printerName);
     if (first != 0) dm->dmPublic.dmPaperSize = static_cast<SHORT>(first);
     const WORD second =
-        ResolvePaperId(dm, p->secondPaperValue, p->secondPaperName, context->printer, context->printerName);
+        ResolvePaperIdIn(names, dm, p->secondPaperValue, p->secondPaperName, context->printer, context->printerName);
     dm->alternatePaper = second <= kLastStandardPaper ? second : 0;
   }
   MatchEconomyToModel(dm);

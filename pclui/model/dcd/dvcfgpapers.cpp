@@ -68,18 +68,9 @@ void FreeGlobal(HGLOBAL block) {
 // Every paper of the printer (standard, user papers, custom forms,
 // printable forms) with its id.
 KnownList AllPapers(const DVCFGCONTEXT* context) {
-  PCLDEVMODE copy = *context->devmode;
-  HGLOBAL ids = nullptr, names = nullptr;
-  const int count = EnumAllPapers(context->printerName, context->printer, &ids, nullptr, &names, &copy.dmPublic);
   KnownList list;
-  const auto* idWords = ids != nullptr ? static_cast<const WORD*>(GlobalLock(ids)) : nullptr;
-  const auto* slots = names != nullptr ? static_cast<const char*>(GlobalLock(names)) : nullptr;
-  if (idWords != nullptr && slots != nullptr)
-    for (int i = 0; i < count; ++i)
-      list.push_back({idWords[i], std::string(slots + i * kPaperNameSlot, strnlen(slots + i * kPaperNameSlot,
-                                                                                 kPaperNameSlot - 1))});
-  FreeGlobal(ids);
-  FreeGlobal(names);
+  for (PAPERNAME& paper : ListAllPaperNames(context->printerName, context->printer, &context->devmode->dmPublic))
+    list.push_back({paper.id, std::move(paper.name)});
   return list;
 }
 

@@ -4,6 +4,7 @@
 #include "pclui/model/papers/paperenum.h"
 
 #include <cstring>
+#include <vector>
 
 #include "pclui/model/lists/lists.h"
 #include "pclui/model/tables/modeldb.h"
@@ -167,4 +168,27 @@ int EnumAllPapers(LPCSTR printerName, HANDLE printer, HGLOBAL* ids, HGLOBAL* siz
   PaperBlockFinish(&list.sizes, 2 * sizeof(DWORD), sizes);
   PaperBlockFinish(&list.names, kPaperNameSlot, names);
   return list.count;
+}
+
+std::vector<PAPERNAME> ListAllPaperNames(LPCSTR printerName, HANDLE printer, const DEVMODEW* devmode) {
+  std::vector<PAPERNAME> list;
+  if (!HasPclDevmodeSize(devmode)) return list;
+  // EnumAllPapers takes a DEVMODE it may write; it gets a copy of the whole record.
+  const size_t size = size_t(devmode->dmSize) + devmode->dmDriverExtra;
+  std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(devmode), reinterpret_cast<const BYTE*>(devmode) + size);
+  HGLOBAL ids = nullptr, names = nullptr;
+  const int count =
+      EnumAllPapers(printerName, printer, &ids, nullptr, &names, reinterpret_cast<DEVMODEW*>(copy.data()));
+  const auto* idWords = ids != nullptr ? static_cast<const WORD*>(GlobalLock(ids)) : nullptr;
+  const auto* slots = names != nullptr ? static_cast<const char*>(GlobalLock(names)) : nullptr;
+  if (idWords != nullptr && slots != nullptr) {
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const char* slot = slots + size_t(i) * kPaperNameSlot;
+      list.push_back({idWords[i], std::string(slot, strnlen(slot, kPaperNameSlot - 1))});
+    }
+  }
+  FreeForms(ids);
+  FreeForms(names);
+  return list;
 }

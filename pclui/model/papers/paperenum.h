@@ -3,6 +3,9 @@
 // ids, sizes and names in caller-owned movable global blocks.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "pclui/model/papers/paperenum_block.h"
 #include "win/windows.h"
 
@@ -57,3 +60,14 @@ bool EnumPrintableFormSizes(PAPERENUM* list);
 // pointers and 0. Answers the count.
 int EnumAllPapers(LPCSTR printerName, HANDLE printer, HGLOBAL* ids, HGLOBAL* sizes, HGLOBAL* names,
                   DEVMODEW* devmode);
+
+// One paper of EnumAllPapers' list: its id and its name (at most 63 characters).
+struct PAPERNAME {
+  WORD id;
+  std::string name;
+};
+
+// EnumAllPapers' ids and names of printer `printerName`/`printer` for the
+// whole PCLDEVMODE at `devmode` (which is not changed), in its order, as one
+// list for lookups by name; empty where EnumAllPapers lists nothing.
+std::vector<PAPERNAME> ListAllPaperNames(LPCSTR printerName, HANDLE printer, const DEVMODEW* devmode);

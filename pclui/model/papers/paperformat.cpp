@@ -4,6 +4,8 @@
 // forms of the forms database and the custom size of the DEVMODE.
 #include "pclui/model/papers/paperformat.h"
 
+#include <array>
+
 #include "pclui/model/tables/modeldb.h"
 #include "pclui/model/papers/paperforms.h"
 #include "pclui/model/papers/paperlists.h"
@@ -25,6 +27,15 @@ constexpr PaperBit kPaperBits[] = {
     {14, 0x10000, 1017},   {6, 0x20000, 1018},    {257, 0x40000, 1016},  {259, 0x80000, 1019},
     {260, 0x100000, 1020}, {261, 0x200000, 1021}, {262, 0x400000, 1022}, {3, 0x800000, 1023},
 };
+// The capability bit of each standard paper id below 263 (0 where none),
+// looked up directly: every paper enumeration asks it of each standard id.
+constexpr std::array<DWORD, 263> kCapBitById = [] {
+  std::array<DWORD, 263> bits{};
+  for (const PaperBit& p : kPaperBits)
+    if (p.paperId != 0 && bits[p.paperId] == 0) bits[p.paperId] = p.capBit;
+  return bits;
+}();
+static_assert(kCapBitById[1] == 0x1 && kCapBitById[262] == 0x400000 && kCapBitById[0] == 0);
 // The name id of any other bit.
 constexpr UINT kOtherPaperNameId = 6104;
 // Envelope paper ids, for the back-side rule of MODEL_PAPER_ENVELOPE_BACK.
@@ -174,9 +185,7 @@ WORD AssocFormPaper(LPCSTR printerName, WORD id) {
 
 DWORD PaperIdToCapBit(WORD paperId) {
   if (paperId >= kPaperUserFirst) return kPaperCapUser;
-  for (const PaperBit& p : kPaperBits)
-    if (p.paperId == paperId && paperId != 0) return p.capBit;
-  return 0;
+  return paperId < kCapBitById.size() ? kCapBitById[paperId] : 0;
 }
 
 UINT PaperCapBitToNameId(DWORD capBit) {

@@ -2,6 +2,7 @@
 // translation, boolean and duplex invocations, custom page size limits,
 // selections, UI constraints and the default sticky selections.
 #include <cstring>
+#include <vector>
 
 #include "psui/core/ppd/ppdkeys.h"
 #include "psui/core/ppd/ppdobj.h"
@@ -167,6 +168,31 @@ BYTE SelectionOf(const BYTE* selections, WORD slot, const UIGROUP* group) {
   return group != nullptr ? static_cast<BYTE>(group->defaultIndex) : 255;
 }
 
+// The constraints that forbid something of group `groupB`: one walk of the
+// table, so that a query over every other group looks only at these rather
+// than at the whole table once a group.
+std::vector<const CONSTRAINTENTRY*> ConstraintsOn(PPDOBJ* ppd, WORD groupB) {
+  std::vector<const CONSTRAINTENTRY*> found;
+  PPDTABLE* table = ppd->constraints;
+  if (table == nullptr) return found;
+  const CONSTRAINTENTRY* e = ConstraintEntries(table);
+  for (WORD i = 0; i < table->count; i++, e++)
+    if (e->group1 != 0xFFFF && e->group2 == groupB) found.push_back(e);
+  return found;
+}
+
+// SearchUiConstraints over the entries of ConstraintsOn(ppd, groupB).
+bool Forbids(PPDOBJ* ppd, const std::vector<const CONSTRAINTENTRY*>& on, WORD groupA, WORD optionA, WORD groupB,
+             WORD optionB) {
+  for (const CONSTRAINTENTRY* e : on) {
+    if (e->group1 != groupA) continue;
+    bool first = e->option1 == optionA || (e->option1 == 255 && !FeatureSelectionNone(ppd, groupA, optionA));
+    bool second = e->option2 == optionB || (e->option2 == 255 && !FeatureSelectionNone(ppd, groupB, optionB));
+    if (first && second) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DWORD PpdFeatureConstrained(PPDOBJ* ppd, const BYTE* installables, const BYTE* documents, WORD group, WORD option) {
@@ -174,28 +200,31 @@ DWORD PpdFeatureConstrained(PPDOBJ* ppd, const BYTE* installables, const BYTE* d
   UIGROUP* firstInstallable = reinterpret_cast<UIGROUP*>(LISTOBJ_FindIndexed(Items(ppd->groups), d));
   if (documents != nullptr) {
     if (option == 255) return 0;
+    const std::vector<const CONSTRAINTENTRY*> on = ConstraintsOn(ppd, group);
+    if (on.empty()) return 0;
     UIGROUP* g = ppd->groups;
     for (WORD i = 0; i < d && g != nullptr; i++, g = NextGroup(g)) {
       BYTE selection = SelectionOf(documents, i, g);
       if (i == group || selection == 255) continue;
-      if (SearchUiConstraints(ppd, i, selection, group, option)) return 0x20000 + ((i & 0xFF) << 8) + selection;
+      if (Forbids(ppd, on, i, selection, group, option)) return 0x20000 + ((i & 0xFF) << 8) + selection;
     }
     g = firstInstallable;
     for (WORD i = 0; i < n && g != nullptr; i++, g = NextGroup(g)) {
       WORD position = static_cast<WORD>(d + i);
       BYTE selection = SelectionOf(installables, i, g);
-      if (SearchUiConstraints(ppd, position, selection, group, option))
-        return 0x10000 + ((position & 0xFF) << 8) + selection;
+      if (Forbids(ppd, on, position, selection, group, option)) return 0x10000 + ((position & 0xFF) << 8) + selection;
     }
     return 0;
   }
+  const WORD target = static_cast<WORD>(d + group);
+  const std::vector<const CONSTRAINTENTRY*> on = ConstraintsOn(ppd, target);
+  if (on.empty()) return 0;
   UIGROUP* g = firstInstallable;
   for (WORD i = 0; i < n && g != nullptr; i++, g = NextGroup(g)) {
     WORD position = static_cast<WORD>(d + i);
     if (i == group) continue;
     BYTE selection = SelectionOf(installables, i, g);
-    if (SearchUiConstraints(ppd, position, selection, static_cast<WORD>(d + group), option))
-      return 0x10000 + ((position & 0xFF) << 8) + selection;
+    if (Forbids(ppd, on, position, selection, target, option)) return 0x10000 + ((position & 0xFF) << 8) + selection;
   }
   return 0;
 }
