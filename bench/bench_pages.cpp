@@ -1,6 +1,7 @@
 // Time and peak memory of each sample page drawn through the whole print
 // host (first driver hook of the page to its last band byte) in monochrome
-// at 600 and 1200 dpi and in RGB at 600 dpi, beside Ghostscript rendering
+// at 600 and 1200 dpi and in RGB at 600 dpi (colour host raster and PCL 5
+// colour), beside Ghostscript rendering
 // the same page (through the test tree's PostScript converter) to its ljet4
 // and ppmraw devices. Every job and every Ghostscript run is a child process
 // of its own, so that its peak memory ("peak MB") is its own; a host job
@@ -32,14 +33,17 @@ struct Mode {
   const char* model;
   int dpi;
   bool colour;
-  DWORD bandLimit;  // the DEVMODE's band memory; 0 keeps the host's
+  DWORD bandLimit;       // the DEVMODE's band memory; 0 keeps the host's
+  const char* language;  // "" the model's own (colour host raster for the colour model's RGB jobs)
 };
-constexpr Mode kMono600{"Torvane TL 1200", 600, false, 0};
-constexpr Mode kMono1200{"Torvane TC 3500", 1200, false, 0};
-constexpr Mode kRgb600{"Torvane TC 3500", 600, true, 0};
+constexpr Mode kMono600{"Torvane TL 1200", 600, false, 0, ""};
+constexpr Mode kMono1200{"Torvane TC 3500", 1200, false, 0, ""};
+constexpr Mode kRgb600{"Torvane TC 3500", 600, true, 0, ""};
+// The RGB job in PCL 5 colour: 24-bit band rows in adaptive compression.
+constexpr Mode kPcl5Rgb600{"Torvane TC 3500", 600, true, 0, "pcl5"};
 // The same jobs with a band limit of 4 MB: many bands a page.
-constexpr Mode kMono1200Small{"Torvane TC 3500", 1200, false, 4u << 20};
-constexpr Mode kRgb600Small{"Torvane TC 3500", 600, true, 4u << 20};
+constexpr Mode kMono1200Small{"Torvane TC 3500", 1200, false, 4u << 20, ""};
+constexpr Mode kRgb600Small{"Torvane TC 3500", 600, true, 4u << 20, ""};
 
 BenchFolder& Folder() {
   static BenchFolder folder("tvr-bench-pages");
@@ -95,6 +99,7 @@ PageRun HostPage(const Mode& m, int page) {
   o.paper = "A5";
   o.resolution = m.dpi;
   o.colour = m.colour;
+  o.language = m.language;
   o.pages = kinds + page;
   o.output = Folder().root + "/job-" + std::to_string(getpid()) + ".prn";
   PageRun r;
@@ -182,6 +187,7 @@ void GhostscriptPage(benchmark::State& state, const Mode& m, const char* device)
 void Mono600Page(benchmark::State& s) { DriverPage(s, kMono600); }
 void Mono1200Page(benchmark::State& s) { DriverPage(s, kMono1200); }
 void Rgb600Page(benchmark::State& s) { DriverPage(s, kRgb600); }
+void Pcl5Rgb600Page(benchmark::State& s) { DriverPage(s, kPcl5Rgb600); }
 void Mono1200SmallBandsPage(benchmark::State& s) { DriverPage(s, kMono1200Small); }
 void Rgb600SmallBandsPage(benchmark::State& s) { DriverPage(s, kRgb600Small); }
 void GhostscriptLjet4Mono600Page(benchmark::State& s) { GhostscriptPage(s, kMono600, "ljet4"); }
@@ -193,6 +199,7 @@ BENCHMARK(GhostscriptLjet4Mono600Page)->DenseRange(1, kMonoKinds)->UseManualTime
 BENCHMARK(Mono1200Page)->DenseRange(1, kMonoKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GhostscriptLjet4Mono1200Page)->DenseRange(1, kMonoKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Rgb600Page)->DenseRange(1, kColourKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Pcl5Rgb600Page)->DenseRange(1, kColourKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GhostscriptPpmRgb600Page)->DenseRange(1, kColourKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Mono1200SmallBandsPage)->DenseRange(1, kMonoKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Rgb600SmallBandsPage)->DenseRange(1, kColourKinds)->UseManualTime()->Unit(benchmark::kMillisecond);

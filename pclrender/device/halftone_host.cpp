@@ -48,6 +48,18 @@ bool WhiteWords(const BYTE* from, LONG bytes) {
   return all == ~uint64_t{0};
 }
 
+// ORs a group of values into group `group` of the row in big-endian byte
+// order; answers the group.
+DWORD OrGroup(BYTE* out, LONG group, DWORD bits) {
+  if (bits == 0) return 0;
+  BYTE* at = out + group * 4;
+  at[0] = static_cast<BYTE>(at[0] | (bits >> 24));
+  at[1] = static_cast<BYTE>(at[1] | (bits >> 16));
+  at[2] = static_cast<BYTE>(at[2] | (bits >> 8));
+  at[3] = static_cast<BYTE>(at[3] | bits);
+  return bits;
+}
+
 // The forward walk: values packed into 32-bit groups from the highest bits
 // down, each non-empty group stored in big-endian byte order. When white
 // gives no ink anywhere in the screen row, a whole group of white pixels is
@@ -61,16 +73,32 @@ BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
   static_assert(kGroupBytes % 8 == 0);
   const LONG columns = screen->lColumns;
   const BYTE(*cells)[256] = &screen->abValue[row * columns];
+  // The row's cells from every column on, for a whole group past the wrap:
+  // a whole group looks its pixels up without stepping the column.
+  const BYTE* cellFrom[kHostScreenMaxCells + kPerGroup];
+  for (LONG c = 0; c < columns + kPerGroup; ++c) cellFrom[c] = cells[c % columns];
   const bool skipWhite = HostWhiteIsBlank(screen, row);
   DWORD any = 0;
   LONG i = first;
   while (i < end) {
     const LONG group = i / kPerGroup;
     const LONG last = end < (group + 1) * kPerGroup ? end : (group + 1) * kPerGroup;
-    if (skipWhite && last - i == kPerGroup && WhiteWords(source, kGroupBytes)) {
+    if (last - i == kPerGroup) {
+      if (skipWhite && WhiteWords(source, kGroupBytes)) {
+        source += kGroupBytes;
+        column = (column + kPerGroup) % columns;
+        i = last;
+        continue;
+      }
+      const BYTE* const* cell = cellFrom + column;
+      DWORD bits = 0;
+#pragma GCC unroll 16
+      for (LONG k = 0; k < kPerGroup; ++k)
+        bits |= static_cast<DWORD>(cell[k][HostPixelDarkness(source + 3 * k)]) << (32 - kBits * (k + 1));
       source += kGroupBytes;
       column = (column + kPerGroup) % columns;
       i = last;
+      any |= OrGroup(out, group, bits);
       continue;
     }
     DWORD bits = 0;
@@ -78,14 +106,7 @@ BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
       bits |= static_cast<DWORD>(cells[column][HostPixelDarkness(source)]) << (32 - kBits * (i % kPerGroup + 1));
       if (++column == columns) column = 0;
     }
-    if (bits != 0) {
-      BYTE* at = out + group * 4;
-      at[0] = static_cast<BYTE>(at[0] | (bits >> 24));
-      at[1] = static_cast<BYTE>(at[1] | (bits >> 16));
-      at[2] = static_cast<BYTE>(at[2] | (bits >> 8));
-      at[3] = static_cast<BYTE>(at[3] | bits);
-      any |= bits;
-    }
+    any |= OrGroup(out, group, bits);
   }
   return any != 0 ? TRUE : FALSE;
 }

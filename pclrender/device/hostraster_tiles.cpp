@@ -54,6 +54,8 @@ struct HostBand {
   LONG height;       // rows of the band bitmap
   LONG top;          // page row of band row 0
   Walk walk;
+  const BANDINKROWS* ink;
+  bool whiteBlank;   // white gives no ink anywhere in the screen
   BYTE* tile;
   DWORD tileBytes;
   BYTE* packed;
@@ -67,6 +69,74 @@ const BYTE* PixelAt(const HostBand& b, LONG x, LONG y) {
   return b.bits + static_cast<ptrdiff_t>(y) * b.stride + static_cast<ptrdiff_t>(x) * 3;
 }
 
+// A tile line's positions [*first, *end) cut to where its pixels may hold
+// ink: positions past the last inked pixel are white and go unread (white
+// at a line's end is never halftoned), and so do those before the first
+// when white gives no ink (`leadingWhite`). `at(i)` answers whether position
+// i may hold ink. FALSE when none may: the line is all white.
+template <class InkedAt>
+bool CutToInk(LONG* first, LONG* end, bool leadingWhite, InkedAt at) {
+  LONG last = *end - 1;
+  while (last >= *first && !at(last)) --last;
+  if (last < *first) return false;
+  *end = last + 1;
+  if (leadingWhite) {
+    while (!at(*first)) ++*first;
+  }
+  return true;
+}
+
+// The part [*first, *end) of a line of band row `py` whose positions run
+// along the row from band column x (step 1 or -1) that may hold ink.
+bool CutRowToInk(const HostBand& b, LONG x, LONG py, LONG step, bool leadingWhite, LONG* first, LONG* end) {
+  if (b.ink == nullptr) return true;
+  LONG left = 0, right = 0;
+  if (!InkedColumns(b.ink, py, 0, b.width, &left, &right)) return false;
+  // Positions i with left <= x + step * i < right.
+  LONG from = step > 0 ? left - x : x - (right - 1), to = step > 0 ? right - x : x - left + 1;
+  from = std::max(from, *first);
+  to = std::min(to, *end);
+  if (from >= to) return false;
+  *end = to;
+  if (leadingWhite) *first = from;
+  return true;
+}
+
+// The same for a line of band column `px` whose positions run down (step 1)
+// or up (-1) the band from band row y.
+bool CutColumnToInk(const HostBand& b, LONG px, LONG y, LONG step, LONG* first, LONG* end) {
+  if (b.ink == nullptr) return true;
+  return CutToInk(first, end, b.whiteBlank, [&](LONG i) {
+    LONG left = 0, right = 0;
+    return InkedColumns(b.ink, y + step * i, px, px + 1, &left, &right) != FALSE;
+  });
+}
+
+// The forward walk of positions [first, end) of band row py from band column
+// x, where white gives no ink: only the runs of inked blocks are halftoned
+// (each ORs its values into the row), the white between them is not read.
+BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG first, LONG end, BYTE* row) {
+  const HOSTSCREEN* s = b.screen;
+  const auto blockEnd = [&](LONG i) { return std::min(end, ((x + i) / kInkBlockPixels + 1) * kInkBlockPixels - x); };
+  const auto inked = [&](LONG i) { return InkedBlock(b.ink, py, (x + i) / kInkBlockPixels); };
+  BOOL any = FALSE;
+  for (LONG i = first; i < end;) {
+    if (!inked(i)) {
+      i = blockEnd(i);
+      continue;
+    }
+    LONG runEnd = blockEnd(i);
+    while (runEnd < end && inked(runEnd)) runEnd = blockEnd(runEnd);
+    const BYTE* source = PixelAt(b, x + i, py);
+    const LONG column = Modulo(x + i, s->lColumns);
+    const BOOL got = b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, i, runEnd)
+                                : HalftoneRowForward(s, row, source, column, screenRow, i, runEnd);
+    if (got) any = TRUE;
+    i = runEnd;
+  }
+  return any;
+}
+
 // Halftones tile raster row `line` of the tile whose first pixel (line 0,
 // pixel 0) is band pixel (x, y) into `row`; TRUE when it got ink.
 BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
@@ -77,24 +147,30 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
       py = y + line;
       if (py < 0 || py >= b.rows) return FALSE;
       first = std::max<LONG>(0, -x), end = std::min<LONG>(kHostTilePixels, b.width - x);
+      if (!CutRowToInk(b, x, py, 1, HostWhiteIsBlank(b.screen, Modulo(b.top + py, b.screen->lRows)), &first, &end))
+        return FALSE;
       px = x + first, step = 3;
       break;
     case Walk::Reversed:
       py = y - line;
       if (py < 0 || py >= b.rows) return FALSE;
       first = std::max<LONG>(0, x - (b.width - 1)), end = std::min<LONG>(kHostTilePixels, x + 1);
+      if (!CutRowToInk(b, x, py, -1, HostWhiteIsBlank(b.screen, Modulo(b.top + py, b.screen->lRows)), &first, &end))
+        return FALSE;
       px = x - first, step = -3;
       break;
     case Walk::ColumnUp:
       px = x + line;
       if (px < 0 || px >= b.width) return FALSE;
       first = std::max<LONG>(0, y - (b.rows - 1)), end = std::min<LONG>(kHostTilePixels, y + 1);
+      if (!CutColumnToInk(b, px, y, -1, &first, &end)) return FALSE;
       py = y - first, step = -b.stride;
       break;
     case Walk::ColumnDown:
       px = x - line;
       if (px < 0 || px >= b.width) return FALSE;
       first = std::max<LONG>(0, -y), end = std::min<LONG>(kHostTilePixels, b.rows - y);
+      if (!CutColumnToInk(b, px, y, 1, &first, &end)) return FALSE;
       py = y + first, step = b.stride;
       break;
   }
@@ -107,6 +183,8 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
     end = first + TrimWhitePixelsStep(source, end - first, step);
     if (end <= first) return FALSE;
   }
+  if (b.walk == Walk::Forward && b.ink != nullptr && HostWhiteIsBlank(s, screenRow))
+    return HalftoneInkedRuns(b, x, py, screenRow, first, end, row);
   switch (b.walk) {
     case Walk::Forward:
       return b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, first, end)
@@ -292,6 +370,9 @@ BOOL SendHostTiles(PCLOUT* out, const HOSTTILEBAND* band, const PCLNUP* nup, WOR
   b.top = band->lTop;
   b.rows = std::clamp<LONG>(band->lPageRows - band->lTop, 0, band->lHeight);
   b.walk = WalkOf(band->sOrientation);
+  b.ink = band->pInk;
+  b.whiteBlank = true;
+  for (LONG r = 0; r < b.screen->lRows; ++r) b.whiteBlank = b.whiteBlank && HostWhiteIsBlank(b.screen, r);
   b.tileBytes = b.enhanced ? kHostTileBytes4 : kHostTileBytes;
   const DWORD tileBuffer = b.tileBytes + kTileSlack;
   b.packedCapacity = PackedCapacity(tileBuffer);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pclrender/device/halftone_host.h"
+#include "pclrender/device/inkrows.h"
 #include "pclrender/device/outbuf.h"
 #include "pclrender/device/pcl5cmd.h"
 
@@ -23,6 +24,7 @@ struct HOSTTILEBAND {
   LONG lRight;          // column where the leftward walks start (lWidth - 1 when it lies left of that)
   const HOSTSCREEN* pScreen;
   BOOL fEnhanced;       // 4-bit values
+  const BANDINKROWS* pInk;  // where the band rows may hold ink (NULL: anywhere); the rest is not read
 };
 
 // Sends every tile of the band that holds ink: the tiles whose part inside

@@ -69,7 +69,9 @@ BOOL SendMonoRows(PCLOUT* out, BYTE* scan0, LONG delta, DWORD rowBytes, DWORD ro
   return ok;
 }
 
-BOOL SendRgbRows(PCLOUT* out, const BYTE* scan0, LONG delta, DWORD rowBytes, DWORD rows, BOOL printerScaled) {
+BOOL SendRgbRows(PCLOUT* out, const BYTE* scan0, LONG delta, DWORD rowBytes, DWORD rows, BOOL printerScaled,
+                 const BANDINKROWS* ink, LONG inkColumn) {
+  const LONG pixels = static_cast<LONG>(rowBytes / 3);
   PclCmd(out, '*', 'b', kAdaptiveMode, 'M');
   ADAPTIVEROWS state;
   StartAdaptiveRows(out, &state, ADAPTIVE_PackBits, TRUE, printerScaled);
@@ -79,7 +81,16 @@ BOOL SendRgbRows(PCLOUT* out, const BYTE* scan0, LONG delta, DWORD rowBytes, DWO
     const BYTE* row = scan0 + static_cast<ptrdiff_t>(r) * delta;
     std::span<const BYTE> seed = previous != nullptr ? std::span<const BYTE>(previous, rowBytes)
                                                      : std::span<const BYTE>();
-    ok = SendAdaptiveRow(out, &state, std::span<const BYTE>(row, rowBytes), seed, TrimRgbRow(row, rowBytes));
+    // White past the row's inked columns is trimmed unread (a partial pixel
+    // at the row's end never counts as white).
+    LONG left = 0, right = pixels;
+    DWORD trimmed = 0;
+    if (ink == nullptr || rowBytes % 3 != 0) {
+      trimmed = TrimRgbRow(row, rowBytes);
+    } else if (InkedColumns(ink, static_cast<LONG>(r), inkColumn, inkColumn + pixels, &left, &right)) {
+      trimmed = TrimRgbRow(row, static_cast<DWORD>(right) * 3);
+    }
+    ok = SendAdaptiveRow(out, &state, std::span<const BYTE>(row, rowBytes), seed, trimmed);
     previous = row;
   }
   // The printer scales rows + 1 rows: the last row once more.

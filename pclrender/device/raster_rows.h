@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pclrender/device/compress_adaptive.h"
+#include "pclrender/device/inkrows.h"
 #include "win/ddi.h"
 
 // ESC*rB: the end of a raster transfer (no value).
@@ -21,7 +22,12 @@ BOOL SendMonoRows(PCLOUT* out, BYTE* scan0, LONG delta, DWORD rowBytes, DWORD ro
 // PackBits records cover the whole row, delta rows the trimmed part. With
 // `printerScaled` every row is PackBits and one repeat record after the last
 // row sends it once more. The rows are not changed. FALSE as SendMonoRows.
-BOOL SendRgbRows(PCLOUT* out, const BYTE* scan0, LONG delta, DWORD rowBytes, DWORD rows, BOOL printerScaled);
+// `ink`, when given, tells where the rows may hold ink, the first pixel of
+// each row being band column `inkColumn`: the white beyond a row's inked
+// columns is not read, and a row white in all of them not at all, with the
+// same bytes sent.
+BOOL SendRgbRows(PCLOUT* out, const BYTE* scan0, LONG delta, DWORD rowBytes, DWORD rows, BOOL printerScaled,
+                 const BANDINKROWS* ink = nullptr, LONG inkColumn = 0);
 
 // Maps the rows and pixels of `source`'s rectangle `from` onto `target`'s
 // rectangle `to`, both 1-bit surfaces (set bits white): target rows are

@@ -108,3 +108,17 @@ std::vector<Bytes> InkRows(const SURFOBJ* so, size_t rowBytes) {
   }
   return rows;
 }
+
+// A PCLDEVMODE of a colour PCL 5 raster job on a 1280 x 800 page.
+PCLDEVMODE SmallColourDevmode() {
+  PCLDEVMODE dm = MakeTestDevmode(kTestModels[2], kPdlPcl5Raster);
+  dm.dmPublic.dmColor = DMCOLOR_COLOR;
+  for (PAGEFORMAT& pf : dm.pageFormats) {
+    pf.paperWidth = pf.usedPaperWidth = pf.logicalWidth = pf.usedLogicalWidth = 1400;
+    pf.paperLength = pf.usedPaperLength = pf.logicalLength = pf.usedLogicalLength = 800;
+    pf.printableWidth = pf.usedPrintableWidth = 1280;
+    pf.printableLength = pf.usedPrintableLength = 800;
+    pf.topMargin = pf.usedTopMargin = 0;
+  }
+  return dm;
+}

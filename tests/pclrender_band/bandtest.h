@@ -44,3 +44,5 @@ struct TestBitmap {
 std::vector<Bytes> PlacedRows(const PclDecoded& decoded, size_t height, size_t rowBytes);
 // `rows` of a 1-bit GDI bitmap (set bits white) as PCL rows (set bits black).
 std::vector<Bytes> InkRows(const SURFOBJ* so, size_t rowBytes);
+// A PCLDEVMODE of a colour PCL 5 raster job on a 1280 x 800 page.
+PCLDEVMODE SmallColourDevmode();

@@ -176,20 +176,6 @@ void DrawColourPage(const Canvas& canvas, SURFOBJ* device, const SURFOBJ* pictur
   for (BRUSHOBJ* b : {red, blue, green, white}) PlatBrushDelete(b);
 }
 
-// A PCLDEVMODE of a colour PCL 5 raster job on a 1280 x 800 page.
-PCLDEVMODE SmallColourDevmode() {
-  PCLDEVMODE dm = MakeTestDevmode(kTestModels[2], kPdlPcl5Raster);
-  dm.dmPublic.dmColor = DMCOLOR_COLOR;
-  for (PAGEFORMAT& pf : dm.pageFormats) {
-    pf.paperWidth = pf.usedPaperWidth = pf.logicalWidth = pf.usedLogicalWidth = 1400;
-    pf.paperLength = pf.usedPaperLength = pf.logicalLength = pf.usedLogicalLength = 800;
-    pf.printableWidth = pf.usedPrintableWidth = 1280;
-    pf.printableLength = pf.usedPrintableLength = 800;
-    pf.topMargin = pf.usedTopMargin = 0;
-  }
-  return dm;
-}
-
 class BandedPage : public BandTest {};
 
 TEST_F(BandedPage, EveryBandHeightGivesThePixelsOfOnePage) {

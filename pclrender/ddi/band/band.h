@@ -6,6 +6,7 @@
 #include <span>
 
 #include "pclrender/ddi/pdev/pdev.h"
+#include "pclrender/device/inkrows.h"
 #include "pclrender/device/pcl5cmd.h"
 
 // Memory a PCL 5 raster band may always take.
@@ -135,3 +136,23 @@ void StartBandWalk(PDEV* pdev);
 // The skip byte of the current page (pageParity against the page counter), set
 // before a band is sent.
 void UpdateSkipPage(PDEV* pdev);
+
+// The inked part of a 24-bit band, kept beside the PDEV: for each band row the
+// columns that drawing may have changed since the band was last made white.
+// Drawing handed to the engine is recorded by its bounds: MarkBandInk before
+// the call (bounds on the band, any order of edges, clipped to it; NULL:
+// anywhere), NoteBandDrawn after it. Anything else that draws on the band
+// (a new iUniq that no recorded call made) or sets kDrawBandInked without a
+// recorded call makes the whole band count as inked until it is next white;
+// so does a band the record has not seen made white. 1-bit bands are not
+// recorded.
+void MarkBandInk(PDEV* pdev, const RECTL* bounds);
+void NoteBandDrawn(PDEV* pdev);
+// The inked columns of the band's rows, valid until the next drawing or
+// WhitenBand; FALSE when they are not known (the whole band counts).
+BOOL GetBandInkRows(PDEV* pdev, BANDINKROWS* rows);
+// Makes the band white: the inked columns of each row when they are known,
+// else the whole bitmap; the record then holds a white band.
+void WhitenBand(PDEV* pdev);
+// Drops the PDEV's record (the PDEV going away).
+void ForgetBandInk(const PDEV* pdev);

@@ -4,6 +4,7 @@
 // the band's PCL 5 rectangle fills. The vector languages go to their own
 // bodies (vecpath.cpp, vecblit.cpp).
 #include <algorithm>
+#include <cmath>
 
 #include "pclrender/ddi/band/band.h"
 #include "pclrender/ddi/band/vecdraw.h"
@@ -26,15 +27,47 @@ BOOL IsVectorPdl(const PDEV* pdev) { return pdev->bPdl == kPdlHpgl || pdev->bPdl
 // The answer of a language with no drawing bodies.
 BOOL NotRaster(const PDEV*) { return FALSE; }
 
-// The band the engine draws into, marked as holding drawing; NULL when the
-// PDEV has no band bitmap (ERROR_INVALID_PARAMETER).
-SURFOBJ* InkBand(PDEV* pdev) {
+// The band the engine draws into, marked as holding drawing within `bounds`
+// (band pixels; NULL: anywhere); NULL when the PDEV has no band bitmap
+// (ERROR_INVALID_PARAMETER).
+SURFOBJ* InkBand(PDEV* pdev, const RECTL* bounds) {
   if (pdev->psoBand == nullptr) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  MarkBandInk(pdev, bounds);
   pdev->wDrawState |= kDrawBandInked;
   return pdev->psoBand;
+}
+
+// What a drawing call into the band answers, once the band's ink record has
+// taken in what the engine drew.
+BOOL Drawn(PDEV* pdev, BOOL drawn) {
+  NoteBandDrawn(pdev);
+  return drawn;
+}
+
+// The pixels a path's points reach, `grow` more on every side.
+RECTL PathReach(PATHOBJ* ppo, LONG grow) {
+  RECTFX b{};
+  PATHOBJ_vGetBounds(ppo, &b);
+  return RECTL{FXTOLFLOOR(b.xLeft) - grow, FXTOLFLOOR(b.yTop) - grow, FXTOLCEILING(b.xRight) + 1 + grow,
+               FXTOLCEILING(b.yBottom) + 1 + grow};
+}
+
+// How far a stroke's pixels reach beyond its path's points: a cosmetic line
+// a pixel; a geometric one its width (through the transform's scale) times
+// the miter limit of a mitered join, with room to spare.
+LONG StrokeGrowth(const LINEATTRS* la, XFORMOBJ* pxo) {
+  if (la == nullptr || (la->fl & LA_GEOMETRIC) == 0) return 3;
+  XFORML m{1, 0, 0, 1, 0, 0};
+  if (pxo != nullptr) XFORMOBJ_iGetXform(pxo, &m);
+  const double across = std::fabs(static_cast<double>(m.eM11)) + std::fabs(static_cast<double>(m.eM21));
+  const double down = std::fabs(static_cast<double>(m.eM12)) + std::fabs(static_cast<double>(m.eM22));
+  const double scale = std::max({across, down, 1.0});
+  const double miter = la->iJoin == JOIN_MITER ? std::max(static_cast<double>(la->eMiterLimit), 1.5) : 1.5;
+  const double reach = std::fabs(static_cast<double>(la->elWidth.e)) * scale * miter + 4;
+  return reach < 1e6 ? static_cast<LONG>(std::ceil(reach)) : 1000000;
 }
 
 constexpr DWORD kErrorPixelFormat = 2000;
@@ -49,16 +82,44 @@ PDEV* VectorPdev(SURFOBJ* pso) {
   return IsValidPdev(pdev) && IsVectorPdl(pdev) ? pdev : nullptr;
 }
 
-// The band a path body of `pso` draws into, marked as holding drawing; NULL
-// (with the error set) for an invalid PDEV, a vector language or no band.
-SURFOBJ* PathBand(SURFOBJ* pso) {
+// The PDEV of a path body of `pso` that draws into its band; NULL (with the
+// error set) for an invalid PDEV, a vector language or no band.
+PDEV* PathPdev(SURFOBJ* pso) {
   PDEV* pdev = CheckedPdev(pso);
   if (pdev == nullptr) return nullptr;
   if (!IsRasterPdl(pdev)) {
     NotRaster(pdev);
     return nullptr;
   }
-  return InkBand(pdev);
+  if (pdev->psoBand == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return pdev;
+}
+
+// The band a path body draws into, marked as holding drawing where the
+// path's pixels reach (`grow` beyond its points).
+SURFOBJ* PathBand(PDEV* pdev, PATHOBJ* ppo, LONG grow) {
+  if (ppo == nullptr) return InkBand(pdev, nullptr);
+  const RECTL reach = PathReach(ppo, grow);
+  return InkBand(pdev, &reach);
+}
+
+// The target of a blit, cut to a clip that is not the whole surface.
+RECTL BlitReach(const RECTL* target, const CLIPOBJ* pco) {
+  RECTL r{std::min(target->left, target->right), std::min(target->top, target->bottom),
+          std::max(target->left, target->right), std::max(target->top, target->bottom)};
+  if (pco != nullptr && (pco->iDComplexity == DC_RECT || pco->iDComplexity == DC_COMPLEX))
+    IntersectRectInPlace(&r, &pco->rclBounds);
+  return r;
+}
+
+// The band a blit draws into, marked within its target (anywhere without one).
+SURFOBJ* BlitBand(PDEV* pdev, const RECTL* target, const CLIPOBJ* pco) {
+  if (target == nullptr) return InkBand(pdev, nullptr);
+  const RECTL reach = BlitReach(target, pco);
+  return InkBand(pdev, &reach);
 }
 
 // The solid realized brush of a grey (1 .. 254), else NULL.
@@ -111,18 +172,22 @@ BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
                    LINEATTRS* plineattrs, MIX mix) {
   PDEV* vector = VectorPdev(pso);
   if (vector != nullptr) return VectorStrokePath(vector, ppo, pco, pxo, pbo, plineattrs, mix);
-  SURFOBJ* band = PathBand(pso);
-  if (band != nullptr) FlushTextUnderPath(CheckedPdev(pso), ppo, pco, pxo, plineattrs);
-  return band != nullptr && EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
+  PDEV* pdev = PathPdev(pso);
+  if (pdev == nullptr) return FALSE;
+  FlushTextUnderPath(pdev, ppo, pco, pxo, plineattrs);
+  SURFOBJ* band = PathBand(pdev, ppo, StrokeGrowth(plineattrs, pxo));
+  return Drawn(pdev, EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix));
 }
 
 BOOL PclFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                  FLONG flOptions) {
   PDEV* vector = VectorPdev(pso);
   if (vector != nullptr) return VectorFillPath(vector, ppo, pco, pbo, mix, flOptions);
-  SURFOBJ* band = PathBand(pso);
-  if (band != nullptr) FlushTextUnderPath(CheckedPdev(pso), ppo, pco, nullptr, nullptr);
-  return band != nullptr && EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
+  PDEV* pdev = PathPdev(pso);
+  if (pdev == nullptr) return FALSE;
+  FlushTextUnderPath(pdev, ppo, pco, nullptr, nullptr);
+  SURFOBJ* band = PathBand(pdev, ppo, 2);
+  return Drawn(pdev, EngFillPath(band, ppo, pco, pbo, pptlBrushOrg, mix, flOptions));
 }
 
 BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
@@ -131,10 +196,12 @@ BOOL PclStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* px
   PDEV* vector = VectorPdev(pso);
   if (vector != nullptr)
     return VectorStrokeAndFillPath(vector, ppo, pco, pxo, pboStroke, plineattrs, pboFill, mixFill, flOptions);
-  SURFOBJ* band = PathBand(pso);
-  if (band != nullptr) FlushTextUnderPath(CheckedPdev(pso), ppo, pco, nullptr, nullptr);
-  return band != nullptr && EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
-                                                 pptlBrushOrg, mixFill, flOptions);
+  PDEV* pdev = PathPdev(pso);
+  if (pdev == nullptr) return FALSE;
+  FlushTextUnderPath(pdev, ppo, pco, nullptr, nullptr);
+  SURFOBJ* band = PathBand(pdev, ppo, std::max<LONG>(StrokeGrowth(plineattrs, pxo), 2));
+  return Drawn(pdev, EngStrokeAndFillPath(band, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+                                          flOptions));
 }
 
 BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
@@ -149,9 +216,9 @@ BOOL PclBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
     const REALBRUSH* grey = SolidGreyBrush(pbo);
     if (grey != nullptr) return DrawGreyRectangle(pdev, pco, prclTrg, pbo, pptlBrush, grey);
   }
-  SURFOBJ* band = InkBand(pdev);
-  return band != nullptr && EngBitBlt(band, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
-                                      rop4);
+  SURFOBJ* band = BlitBand(pdev, prclTrg, pco);
+  return band != nullptr &&
+         Drawn(pdev, EngBitBlt(band, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4));
 }
 
 BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
@@ -169,15 +236,16 @@ BOOL PclCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
   if (!IsRasterPdl(pdev) && !IsVectorPdl(pdev)) return NotRaster(pdev);
   if (IsVectorPdl(pdev)) return EngEraseSurface(psoDest, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
   FlushTextUnderRect(pdev, prclDest, pco);
-  SURFOBJ* band = InkBand(pdev);
+  SURFOBJ* band = BlitBand(pdev, prclDest, pco);
   if (band == nullptr) return FALSE;
   if (psoSrc == nullptr || psoSrc->iType != STYPE_BITMAP) {
-    return EngEraseSurface(band, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1);
+    return Drawn(pdev, EngEraseSurface(band, prclDest, pdev->fColour != 0 ? kWhite24 : kWhite1));
   }
   const BOOL colourCopy = pdev->fColour != 0 && !(pdev->bPdl == kPdlColorRaster && (pdev->colorCaps & 0x8000) != 0);
-  if (colourCopy) return EngCopyBits(band, psoSrc, pco, pxlo, prclDest, pptlSrc);
+  if (colourCopy) return Drawn(pdev, EngCopyBits(band, psoSrc, pco, pxlo, prclDest, pptlSrc));
   RECTL source = SourceOfTargetSize(prclDest, pptlSrc);
-  return EngStretchBlt(band, psoSrc, nullptr, pco, pxlo, nullptr, nullptr, prclDest, &source, nullptr, HALFTONE);
+  return Drawn(pdev,
+               EngStretchBlt(band, psoSrc, nullptr, pco, pxlo, nullptr, nullptr, prclDest, &source, nullptr, HALFTONE));
 }
 
 BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
@@ -193,10 +261,10 @@ BOOL PclStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
   }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   FlushTextUnderRect(pdev, prclDest, pco);
-  SURFOBJ* band = InkBand(pdev);
+  SURFOBJ* band = BlitBand(pdev, prclDest, pco);
   const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
   return band != nullptr &&
-         EngStretchBlt(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, mode);
+         Drawn(pdev, EngStretchBlt(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, mode));
 }
 
 BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
@@ -213,8 +281,8 @@ BOOL PclStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   }
   if (!IsRasterPdl(pdev)) return NotRaster(pdev);
   FlushTextUnderRect(pdev, prclDest, pco);
-  SURFOBJ* band = InkBand(pdev);
+  SURFOBJ* band = BlitBand(pdev, prclDest, pco);
   const ULONG mode = pdev->fColour != 0 ? iMode : HALFTONE;
-  return band != nullptr && EngStretchBltROP(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
-                                             pptlMask, mode, pbo, rop4);
+  return band != nullptr && Drawn(pdev, EngStretchBltROP(band, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest,
+                                                         prclSrc, pptlMask, mode, pbo, rop4));
 }

@@ -67,6 +67,9 @@ BOOL SendHostRasterBand(PDEV* pdev, SURFOBJ* band, LONG originX, LONG originY, s
   tiles.lRight = static_cast<LONG>(page.paperWidth) - page.logicalLeft - page.leftMargin - 1;
   tiles.pScreen = screen.get();
   tiles.fEnhanced = enhanced;
+  // Rows and columns known to be white are passed over unread.
+  BANDINKROWS ink{};
+  tiles.pInk = band == pdev->psoBand && GetBandInkRows(pdev, &ink) ? &ink : nullptr;
   const PCLNUP nup = BandPageNup(pdev);
   // Without its buffers the band cannot be sent, but the set-up above is
   // undone all the same, so the page's later drawing is not left opaque.

@@ -93,7 +93,7 @@ void SendScaledMonoBand(PCLOUT* out, const PDEV* pdev, SURFOBJ* band, LONG rows)
 // graphic at the cursor: source size, the printer's scaling into the n-up
 // cell when it scales (the strip's share of the cell width), ESC*r#A, the
 // rows in adaptive compression, ESC*rB.
-void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, LONG x, LONG columns, LONG rows) {
+void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, const BANDINKROWS* ink, LONG x, LONG columns, LONG rows) {
   const BOOL printerScaled = IsPageScaled(pdev) && (pdev->colorCaps & kFlagPrinterScalesRgb) != 0;
   if (printerScaled) {
     const LONG dpi = pdev->wResolution > 0 ? pdev->wResolution : 600;
@@ -112,12 +112,8 @@ void SendRgbStrip(PDEV* pdev, PCLOUT* out, SURFOBJ* band, LONG x, LONG columns, 
     PclCmd(out, '*', 'r', 1, 'A');
   }
   (void)SendRgbRows(out, FirstRow(band) + static_cast<ptrdiff_t>(x) * 3, band->lDelta,
-                    static_cast<DWORD>(columns) * 3, static_cast<DWORD>(rows), printerScaled);
+                    static_cast<DWORD>(columns) * 3, static_cast<DWORD>(rows), printerScaled, ink, x);
   PclEndRaster(out);
-}
-
-void FillWhite(SURFOBJ* surface) {
-  if (surface != nullptr && surface->pvBits != nullptr) std::memset(surface->pvBits, 0xFF, surface->cjBits);
 }
 
 }  // namespace
@@ -178,6 +174,9 @@ void SendRgbBand(PDEV* pdev, SURFOBJ* band) {
   // one; a wider band is sent as strips side by side, each a raster graphic
   // of its own started at the band's top, the first at the left edge.
   const LONG strip = static_cast<LONG>(AdaptiveMaxRowBytes(ADAPTIVE_PackBits) / 3);
+  // Rows known to be white are sent without being read.
+  BANDINKROWS inkRows{};
+  const BANDINKROWS* ink = band == pdev->psoBand && GetBandInkRows(pdev, &inkRows) ? &inkRows : nullptr;
   for (LONG x = 0; x < width; x += strip) {
     if (x > 0) {
       const PCLNUP nup = BandPageNup(pdev);
@@ -185,7 +184,7 @@ void SendRgbBand(PDEV* pdev, SURFOBJ* band) {
       pdev->wCursorY = kPclCursorUnknown;
       MoveCursorY(&out, &pdev->wCursorY, &nup, static_cast<SHORT>(pdev->wBandTop));
     }
-    SendRgbStrip(pdev, &out, band, x, std::min(strip, width - x), rows);
+    SendRgbStrip(pdev, &out, band, ink, x, std::min(strip, width - x), rows);
   }
 }
 
@@ -231,7 +230,7 @@ BOOL SendBand(PDEV* pdev) {
   }
   pdev->wCursorX = kPclCursorUnknown;
   pdev->wCursorY = kPclCursorUnknown;
-  FillWhite(pdev->psoBand);
+  WhitenBand(pdev);
   pdev->wDrawState = static_cast<WORD>(pdev->wDrawState & ~(kDrawBandInked | kDrawBandEmpty));
   // The text kept for this band is printed over its raster.
   if (hostRaster) (void)PlayBandTextRecords(pdev);

@@ -131,6 +131,7 @@ void WINAPI DrvDisablePDEV(DHPDEV dhpdev) {
 void FreePdev(PDEV* pdev) {
   // Grey rectangles of a band never sent would otherwise stay in the table.
   ForgetGreyRectangles(pdev);
+  ForgetBandInk(pdev);
   if (pdev->hModule != nullptr) {
     EngFreeModule(pdev->hModule);
     if (gDriverModule == pdev->hModule) gDriverModule = nullptr;

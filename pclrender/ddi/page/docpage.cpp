@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "pclrender/ddi/band/band.h"
 #include "pclrender/ddi/pdev/bodies.h"
 #include "pclrender/ddi/pdev/gstate.h"
 #include "pclrender/device/pcl5cmd.h"
@@ -231,9 +232,11 @@ void SendNupFrame(PDEV* pdev, PCLOUT* out) {
   if (pdev->fColour != 0) PclCmd(out, '*', 'p', 1, 'P');
 }
 
+// The band starts the page white; what the band's ink record knows to be
+// white already is left alone.
 void FillBandWhite(PDEV* pdev) {
   if (!IsRasterPdl(pdev) || pdev->psoBand == nullptr || pdev->psoBand->pvBits == nullptr) return;
-  std::memset(pdev->psoBand->pvBits, 0xFF, pdev->psoBand->cjBits);
+  WhitenBand(pdev);
 }
 
 }  // namespace
