@@ -33,6 +33,13 @@ function(tvr_dll name)
   add_library(${name}_obj OBJECT ${D_SOURCES})
   tvr_code(${name}_obj)
   set_target_properties(${name}_obj PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # g++ makes the static objects of inline functions and variables of the
+  # standard library (std::ranges' customisation points, to_chars tables)
+  # STB_GNU_UNIQUE symbols, which hidden visibility cannot keep out of the
+  # dynamic exports; ordinary weak symbols stay inside the DLL.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name}_obj PRIVATE -fno-gnu-unique)
+  endif()
   target_link_libraries(${name}_obj PUBLIC tvrwin ${D_LIBS})
   add_library(${name}_code STATIC $<TARGET_OBJECTS:${name}_obj>)
   target_link_libraries(${name}_code PUBLIC ${name}_obj)
