@@ -33,10 +33,10 @@ function(tvr_dll name)
   add_library(${name}_obj OBJECT ${D_SOURCES})
   tvr_code(${name}_obj)
   set_target_properties(${name}_obj PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  # g++ makes the static objects of inline functions and variables of the
-  # standard library (std::ranges' customisation points, to_chars tables)
-  # STB_GNU_UNIQUE symbols, which hidden visibility cannot keep out of the
-  # dynamic exports; ordinary weak symbols stay inside the DLL.
+  # g++ makes the static objects of inline functions of the standard library
+  # (such as to_chars' tables) STB_GNU_UNIQUE symbols, which hidden
+  # visibility cannot keep out of the dynamic exports; ordinary weak symbols
+  # stay inside the DLL.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name}_obj PRIVATE -fno-gnu-unique)
   endif()
@@ -45,7 +45,8 @@ function(tvr_dll name)
   target_link_libraries(${name}_code PUBLIC ${name}_obj)
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
   target_link_libraries(${name} PRIVATE tvrwin ${D_LIBS})
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/dll.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/dll.map)
   # clang puts the sanitizer runtime only into programs, so a fuzz-build DLL
   # leaves those symbols for the program to supply.
   if(NOT TVR_FUZZ)
