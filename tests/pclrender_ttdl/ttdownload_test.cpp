@@ -153,8 +153,8 @@ for t in tags:
 loca = orig["loca"]
 glyf = orig.reader["glyf"]
 count = 0
-for spec in sys.argv[3:]:
-    g, path = spec.split("=")
+for pair in sys.argv[3:]:
+    g, path = pair.split("=")
     g = int(g)
     assert open(path, "rb").read() == glyf[loca[g]:loca[g + 1]], g
     count += 1
