@@ -310,16 +310,10 @@ BOOL WINAPI CallToolKitUtil(HWND window, LPCSTR printerName, WORD operation, LPC
 
 BOOL WINAPI CallToolKitCommon(HWND window, LPCSTR printerName, LPCSTR port, WORD operation, WORD flash, WORD disk,
                               WORD kind, LPCSTR caller) {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameA(gPclUiModule, path, sizeof path);
-  std::string name = "VJKEW2TE.DLL";
-  if (n != 0 && n < sizeof path) {
-    std::string dir(path, n);
-    const size_t cut = dir.find_last_of(":\\");
-    const std::string full = (cut == std::string::npos ? std::string() : dir.substr(0, cut + 1)) + name;
-    if (full.size() < 128) name = full;
-  }
-  HMODULE toolkit = LoadLibraryA(name.c_str());
+  // The toolkit beside this DLL; the bare name past 128 characters.
+  char path[MAX_PATH + 1] = {};
+  const char* name = ModuleFolderFile("VJKEW2TE.DLL", path) && std::strlen(path) < 128 ? path : "VJKEW2TE.DLL";
+  HMODULE toolkit = LoadLibraryA(name);
   if (toolkit == nullptr) return FALSE;
   ScopeGuard unload([&] { FreeLibrary(toolkit); });
   const bool download = operation == 1 || operation == 2 || operation == 4;

@@ -28,14 +28,10 @@ constexpr DWORD kValueChars = 256;
 constexpr char kAbsentMarker = '\xAD';
 
 // This DLL's directory with its closing ':' or '\', ANSI; empty when the
-// module path cannot be read or would not leave room for a file name.
+// module path cannot be read.
 std::string OwnDirectoryA() {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameA(gPclUiModule, path, 243);
-  if (n == 0 || n >= 243) return {};
-  std::string dir(path, n);
-  const size_t cut = dir.find_last_of(":\\");
-  return cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
+  char path[MAX_PATH + 1] = {};
+  return ModuleFolderFile("", path) ? std::string(path) : std::string();
 }
 
 // The setup INI's path, empty when there is none beside this DLL.
