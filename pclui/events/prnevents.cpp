@@ -15,6 +15,7 @@
 #include "common/spoolaccess.h"
 #include "common/uninstlog.h"
 #include "pcldevmode.h"
+#include "pclui/events/jobesc.h"
 #include "res_ids.h"
 #include "pclui/interface/dllinit.h"
 #include "pclui/model/devfonts/fontsummaryfile.h"
@@ -34,35 +35,12 @@ constexpr const char* kDeletedValues[] = {
     "PWConfigFile", "CurrentDefaultCONFIG", "DCD_InstalledDocDefaults", "CurrentDefaultDevmode", "DefDrvCfgData",
     "DCDPrtPropOK", "SoftFont", "Macro", "UserDefForms", "UserAssocForms", "Watermark"};
 
-// This DLL's directory with its closing backslash (or ':'), wide.
-std::u16string OwnDirectoryW() {
-  WCHAR path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(gPclUiModule, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  std::u16string dir(reinterpret_cast<const char16_t*>(path), n);
-  const size_t cut = dir.find_last_of(u":\\");
-  return cut == std::u16string::npos ? std::u16string() : dir.substr(0, cut + 1);
-}
-
-// A spooler record read through the serialised access (size first) into a
-// block the caller frees; null when it cannot be read.
-BYTE* ReadPrinter(HANDLE printer, DWORD level) {
-  DWORD needed = 0;
-  TvrGetPrinter(printer, level, nullptr, 0, &needed);
-  if (needed == 0) return nullptr;
-  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, needed));
-  if (block != nullptr && !TvrGetPrinter(printer, level, block, needed, &needed)) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return block;
-}
 
 // Reads and removes the installer's marker of a silent installation; true
 // when it said silent. The marker is the installer's note for this one
 // event, so it is removed whatever it held.
 bool TakeSilentInstallMarker(HANDLE printer) {
-  BYTE* block = ReadPrinter(printer, 4);
+  BYTE* block = ReadPrinterBlock(printer, 4);
   if (block == nullptr) return false;
   ScopeGuard freeBlock([&] { GlobalFree(block); });
   LPCWSTR name = reinterpret_cast<const PRINTER_INFO_4W*>(block)->pPrinterName;
@@ -117,7 +95,7 @@ void EmptyStoredValues(HANDLE printer, LPCWSTR name) {
 }  // namespace
 
 std::u16string PostInstallCommandLine(HANDLE printer, DWORD mode) {
-  BYTE* block = ReadPrinter(printer, 2);
+  BYTE* block = ReadPrinterBlock(printer, 2);
   if (block == nullptr) return {};
   ScopeGuard freeBlock([&] { GlobalFree(block); });
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(block);
