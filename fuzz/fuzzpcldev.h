@@ -92,15 +92,19 @@ inline HANDLE FuzzInstallRenderer(const char* tag, const char16_t* printerName) 
   return printer;
 }
 
-// Stores "FontSubstitutes" and "DBCSpfm" as empty values for the programs
-// that enable a PDEV on every input and are not about them: the size query of
-// an empty value is answered at once, where an absent value is asked for again
-// and again by the repeating spooler access. fuzz_rendervalues fuzzes both
-// values, absent and stored.
+// Stores "FontSubstitutes", "DBCSpfm" and "FontSummaryFile" as empty values
+// for the programs that enable a PDEV on every input and are not about them:
+// the size query of an empty value is answered at once, where an absent value
+// is asked for again and again by the repeating spooler access. An empty
+// summary file name opens no file, so the device-font list is still built
+// from its sources. fuzz_rendervalues fuzzes the first two, absent and
+// stored, and leaves the summary file name absent; fuzz_fontsummary reads
+// summary files.
 inline void FuzzStoreEmptyFontValues(HANDLE printer) {
   static const BYTE kNothing = 0;
   if (SetPrinterDataW(printer, u"FontSubstitutes", REG_BINARY, &kNothing, 0) != ERROR_SUCCESS ||
-      SetPrinterDataW(printer, u"DBCSpfm", REG_BINARY, &kNothing, 0) != ERROR_SUCCESS) {
+      SetPrinterDataW(printer, u"DBCSpfm", REG_BINARY, &kNothing, 0) != ERROR_SUCCESS ||
+      SetPrinterDataW(printer, u"FontSummaryFile", REG_SZ, &kNothing, 0) != ERROR_SUCCESS) {
     abort();
   }
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "win/plat.h"
 #include "win/registry.h"
@@ -60,5 +61,14 @@ struct RegMark {
 bool RegMarkOf(HKEY key, RegMark* out);
 // Whether nothing has changed since the mark was taken.
 bool RegMarkCurrent(const RegMark& mark);
+// The self-relative form of a descriptor of either form into `out` (its room
+// used again), as MakeSelfRelativeSD lays it out or, for a self-relative
+// one, its bytes; false with `out` empty for a wrong revision. The caller
+// has checked the descriptor (IsValidSecurityDescriptor).
+bool SelfRelativeCopy(PSECURITY_DESCRIPTOR sd, std::vector<BYTE>& out);
+// The registry's count of changes so far. A caller that takes it, makes one
+// change to a key and then takes the key's mark finds the mark's serial one
+// above the count exactly when nothing else changed meanwhile.
+unsigned long long RegChangeCount();
 
 }  // namespace tvr

@@ -316,28 +316,20 @@ extern "C" BOOL WINAPI IsValidSecurityDescriptor(PSECURITY_DESCRIPTOR sd) {
   return ok ? TRUE : Fail(ERROR_INVALID_SECURITY_DESCR);
 }
 
-extern "C" DWORD WINAPI GetSecurityDescriptorLength(PSECURITY_DESCRIPTOR sd) {
-  SdParts parts;
-  if (!ReadParts(sd, &parts)) return 0;
+namespace {
+
+// The length of the self-relative form of a descriptor of these parts.
+DWORD RelativeLength(const SdParts& parts) {
   DWORD length = sizeof(SECURITY_DESCRIPTOR_RELATIVE) + Align4(SidLength(parts.owner)) + Align4(SidLength(parts.group));
   if (parts.sacl != nullptr) length += Align4(parts.sacl->AclSize);
   if (parts.dacl != nullptr) length += Align4(parts.dacl->AclSize);
   return length;
 }
 
-extern "C" BOOL WINAPI MakeSelfRelativeSD(PSECURITY_DESCRIPTOR absolute, PSECURITY_DESCRIPTOR relative,
-                                          LPDWORD length) {
-  if (tvr::InjectedFailure("MakeSelfRelativeSD")) return FALSE;
-  SdParts parts;
-  if (!ReadParts(absolute, &parts) || length == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if ((parts.control & SE_SELF_RELATIVE) != 0) return Fail(ERROR_BAD_DESCRIPTOR_FORMAT);
-  if (!IsValidSecurityDescriptor(absolute)) return FALSE;
-  const DWORD needed = GetSecurityDescriptorLength(absolute);
-  if (relative == nullptr || *length < needed) {
-    *length = needed;
-    return Fail(ERROR_INSUFFICIENT_BUFFER);
-  }
-  BYTE* out = static_cast<BYTE*>(relative);
+// Lays the parts out as a self-relative descriptor in the `needed` bytes
+// (RelativeLength) at `out`: header, owner, group, SACL, DACL, each on a
+// 4-byte boundary.
+void LayOutRelative(const SdParts& parts, BYTE* out, DWORD needed) {
   std::memset(out, 0, needed);
   SECURITY_DESCRIPTOR_RELATIVE header{SECURITY_DESCRIPTOR_REVISION, 0,
                                       static_cast<WORD>(parts.control | SE_SELF_RELATIVE), 0, 0, 0, 0};
@@ -353,6 +345,45 @@ extern "C" BOOL WINAPI MakeSelfRelativeSD(PSECURITY_DESCRIPTOR absolute, PSECURI
   place(parts.sacl, parts.sacl != nullptr ? parts.sacl->AclSize : 0, &header.Sacl);
   place(parts.dacl, parts.dacl != nullptr ? parts.dacl->AclSize : 0, &header.Dacl);
   std::memcpy(out, &header, sizeof(header));
+}
+
+}  // namespace
+
+bool tvr::SelfRelativeCopy(PSECURITY_DESCRIPTOR sd, std::vector<BYTE>& out) {
+  SdParts parts;
+  if (!ReadParts(sd, &parts)) {
+    out.clear();
+    return false;
+  }
+  const DWORD needed = RelativeLength(parts);
+  out.resize(needed);
+  if ((parts.control & SE_SELF_RELATIVE) != 0) {
+    std::memcpy(out.data(), sd, needed);
+  } else {
+    LayOutRelative(parts, out.data(), needed);
+  }
+  return true;
+}
+
+extern "C" DWORD WINAPI GetSecurityDescriptorLength(PSECURITY_DESCRIPTOR sd) {
+  SdParts parts;
+  if (!ReadParts(sd, &parts)) return 0;
+  return RelativeLength(parts);
+}
+
+extern "C" BOOL WINAPI MakeSelfRelativeSD(PSECURITY_DESCRIPTOR absolute, PSECURITY_DESCRIPTOR relative,
+                                          LPDWORD length) {
+  if (tvr::InjectedFailure("MakeSelfRelativeSD")) return FALSE;
+  SdParts parts;
+  if (!ReadParts(absolute, &parts) || length == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if ((parts.control & SE_SELF_RELATIVE) != 0) return Fail(ERROR_BAD_DESCRIPTOR_FORMAT);
+  if (!IsValidSecurityDescriptor(absolute)) return FALSE;
+  const DWORD needed = GetSecurityDescriptorLength(absolute);
+  if (relative == nullptr || *length < needed) {
+    *length = needed;
+    return Fail(ERROR_INSUFFICIENT_BUFFER);
+  }
+  LayOutRelative(parts, static_cast<BYTE*>(relative), needed);
   *length = needed;
   return TRUE;
 }

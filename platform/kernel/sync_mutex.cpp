@@ -54,22 +54,6 @@ std::shared_ptr<SyncObject> LiveObject(std::u16string_view key) {
   return it != Table().entries.end() ? LiveOf(it->second) : nullptr;
 }
 
-// Puts the self-relative copy of a valid descriptor into `bytes` (left empty
-// when it cannot be made). The vector's room is used again: the serialised
-// spooler access creates its mutexes with one descriptor call after call.
-void CopyDescriptor(PSECURITY_DESCRIPTOR sd, std::vector<BYTE>& bytes) {
-  bytes.resize(GetSecurityDescriptorLength(sd));
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(sd, &control, &revision);
-  if ((control & SE_SELF_RELATIVE) != 0) {
-    std::memcpy(bytes.data(), sd, bytes.size());
-    return;
-  }
-  DWORD length = static_cast<DWORD>(bytes.size());
-  if (!MakeSelfRelativeSD(sd, bytes.data(), &length)) bytes.clear();
-}
-
 // Creates an object of `kind` or opens the existing one of that name, as
 // CreateMutexW and CreateEventW describe; `setup` fills a new object.
 template <typename Setup>
@@ -117,7 +101,7 @@ HANDLE CreateObject(SyncKind kind, LPSECURITY_ATTRIBUTES sa, LPCWSTR name, Setup
     if (kind == SyncKind::Mutex && sa != nullptr) {
       entry->secured = true;
       if (sd != nullptr) {
-        CopyDescriptor(sd, entry->security.descriptor);
+        SelfRelativeCopy(sd, entry->security.descriptor);
       } else {
         entry->security.descriptor.clear();
       }

@@ -334,6 +334,12 @@ bool RegMarkCurrent(const RegMark& mark) {
   return key != nullptr && !key->deleted && key->serial == mark.serial && mark.epoch == r.epoch;
 }
 
+unsigned long long RegChangeCount() {
+  reg::Registry& r = reg::RegState();
+  std::lock_guard guard(r.lock);
+  return r.changes;
+}
+
 }  // namespace tvr
 
 using namespace tvr::reg;

@@ -88,13 +88,16 @@ DWORD SetDataT(HANDLE h, StrView keyName, StrView value, DWORD type, const BYTE*
   if (pData == nullptr && cbData != 0) return ERROR_INVALID_PARAMETER;
   std::lock_guard guard(Lock());
   Key key;
-  DWORD rc = OpenDataKey(h, keyName, true, true, key);
+  const Str* path = nullptr;
+  DWORD rc = DataKeyPath(h, keyName, true, &path);
+  if (rc == ERROR_SUCCESS) rc = static_cast<DWORD>(OpenKey(*path, true, key));
   if (rc != ERROR_SUCCESS) return rc;
   if (ansi && IsStringType(type)) {
     Str w = FromAnsiBytes(reinterpret_cast<const char*>(pData), cbData);
-    return static_cast<DWORD>(WriteValue(key.h, Str(value).c_str(), type, w.data(), static_cast<DWORD>(w.size() * 2)));
+    return static_cast<DWORD>(
+        WriteKeptValue(*path, key.h, Str(value).c_str(), type, w.data(), static_cast<DWORD>(w.size() * 2)));
   }
-  return static_cast<DWORD>(WriteValue(key.h, Str(value).c_str(), type, pData, cbData));
+  return static_cast<DWORD>(WriteKeptValue(*path, key.h, Str(value).c_str(), type, pData, cbData));
 }
 
 // The bytes of a value's name as the caller's form counts them, with the NUL.
@@ -186,9 +189,11 @@ DWORD EnumDataExT(HANDLE h, StrView keyName, LPBYTE buf, DWORD cb, LPDWORD pcbEn
 DWORD DeleteDataT(HANDLE h, StrView keyName, StrView value) {
   std::lock_guard guard(Lock());
   Key key;
-  DWORD rc = OpenDataKey(h, keyName, false, true, key);
+  const Str* path = nullptr;
+  DWORD rc = DataKeyPath(h, keyName, true, &path);
+  if (rc == ERROR_SUCCESS) rc = static_cast<DWORD>(OpenKey(*path, false, key));
   if (rc != ERROR_SUCCESS) return rc;
-  return static_cast<DWORD>(RegDeleteValueW(key.h, Str(value).c_str()));
+  return static_cast<DWORD>(DeleteKeptValue(*path, key.h, Str(value).c_str()));
 }
 
 DWORD DeleteKeyT(HANDLE h, StrView keyName) {

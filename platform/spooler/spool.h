@@ -88,6 +88,15 @@ struct Value {
 const std::vector<Str>& KeptSubkeys(StrView path);
 // The value of that name (case-insensitive) among `values`, or NULL.
 const Value* FindKeptValue(const std::vector<Value>& values, StrView name);
+// Writes one value into `key`, the open key HKLM\path, or deletes it; a kept
+// copy of the key's values that was current stays current with the change
+// (the value replaced in its place, appended or removed, as the registry
+// does), so the read after a write needs no reload. A copy that cannot be
+// known to match (another change came between) is dropped. Answers the
+// registry's result.
+[[nodiscard]] LONG WriteKeptValue(StrView path, HKEY key, const char16_t* name, DWORD type, const void* data,
+                                  DWORD size);
+[[nodiscard]] LONG DeleteKeptValue(StrView path, HKEY key, const char16_t* name);
 
 // Printers ------------------------------------------------------------------
 

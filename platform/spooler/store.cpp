@@ -1,6 +1,7 @@
 // The spooler's store: the lock and entry checks, registry helpers, printer
 // records as their keys hold them, open handles, access denials, and the
 // reset of it all.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -245,6 +246,70 @@ const Value* FindKeptValue(const std::vector<Value>& values, StrView name) {
     if (EqualNoCase(v.name, name)) return &v;
   }
   return nullptr;
+}
+
+namespace {
+
+// The longest value name ReadValues reads (its enumeration buffer less the
+// NUL); a key holding a longer one cannot be read into a kept copy.
+constexpr size_t kKeptNameMost = 16383;
+
+// The kept values of HKLM\path when they match the key as it stands, or
+// the end of the table.
+auto CurrentKept(StrView path) {
+  auto it = St().values.find(path);
+  return it != St().values.end() && RegMarkCurrent(it->second.mark) ? it : St().values.end();
+}
+
+// After one change of `key` made since the registry counted `count`
+// changes: whether it was the only change, on the key the copy was read
+// from; the copy then takes the key's new mark.
+bool AdvanceKept(KeptKey& kept, HKEY key, unsigned long long count) {
+  RegMark after;
+  if (!RegMarkOf(key, &after) || after.serial != count + 1 || after.epoch != kept.mark.epoch) return false;
+  if (after.key.owner_before(kept.mark.key) || kept.mark.key.owner_before(after.key)) return false;
+  kept.mark = std::move(after);
+  return true;
+}
+
+}  // namespace
+
+LONG WriteKeptValue(StrView path, HKEY key, const char16_t* name, DWORD type, const void* data, DWORD size) {
+  // The count is taken before the copy is checked, so that a change between
+  // the two shows in the key's mark after the write.
+  const unsigned long long count = RegChangeCount();
+  auto it = CurrentKept(path);
+  LONG rc = WriteValue(key, name, type, data, size);
+  if (it == St().values.end() || rc != ERROR_SUCCESS) return rc;
+  const StrView stored = View(name);
+  if (stored.size() > kKeptNameMost || !AdvanceKept(it->second, key, count)) {
+    St().values.erase(it);
+    return rc;
+  }
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  auto* value = const_cast<Value*>(FindKeptValue(it->second.values, stored));
+  if (value == nullptr) value = &it->second.values.emplace_back(Value{Str(stored), 0, {}});
+  value->type = type;
+  value->data.assign(bytes, bytes + (bytes == nullptr ? 0 : size));
+  return rc;
+}
+
+LONG DeleteKeptValue(StrView path, HKEY key, const char16_t* name) {
+  const unsigned long long count = RegChangeCount();
+  auto it = CurrentKept(path);
+  LONG rc = RegDeleteValueW(key, name);
+  if (it == St().values.end() || rc != ERROR_SUCCESS) return rc;
+  if (!AdvanceKept(it->second, key, count)) {
+    St().values.erase(it);
+    return rc;
+  }
+  // The registry removes the first value whose name matches without regard
+  // to case.
+  std::vector<Value>& values = it->second.values;
+  const StrView gone = View(name);
+  auto at = std::find_if(values.begin(), values.end(), [&](const Value& v) { return EqualNoCase(v.name, gone); });
+  if (at != values.end()) values.erase(at);
+  return rc;
 }
 
 bool FindPrinter(StrView name, Str& stored) {

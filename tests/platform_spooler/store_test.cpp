@@ -2,7 +2,9 @@
 // every change reaches the next call, whether the spooler made it or the
 // registry was written behind its back, the printer renamed, deleted and made
 // again, the tree reloaded or a key's access denied.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "spooler_fixture.h"
 
@@ -161,6 +163,113 @@ TEST_F(SpoolerStoreTest, EnumeratedPrinterDataFollowsChanges) {
   ASSERT_EQ(EnumPrinterDataExW(printer_, u"PrinterDriverData", buf.data(), needed, &needed, &count),
             static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(count, 2u);
+}
+
+// One value as a listing shows it.
+struct Listed {
+  std::u16string name;
+  DWORD type;
+  std::vector<BYTE> data;
+  bool operator==(const Listed&) const = default;
+};
+
+void PutDword(HANDLE printer, const char16_t* name, DWORD value) {
+  EXPECT_EQ(SetPrinterDataW(printer, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), 0u);
+}
+
+// The values of the printer's "PrinterDriverData" as EnumPrinterDataExW
+// packs them.
+std::vector<Listed> ListedBySpooler(HANDLE printer) {
+  DWORD count = 0, needed = 0;
+  EnumPrinterDataExW(printer, u"PrinterDriverData", nullptr, 0, &needed, &count);
+  Buffer buf(needed);
+  std::vector<Listed> out;
+  if (needed == 0 || EnumPrinterDataExW(printer, u"PrinterDriverData", buf.data(), needed, &needed, &count) != 0)
+    return out;
+  const auto* records = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(buf.data());
+  for (DWORD i = 0; i < count; ++i) {
+    const BYTE* data = records[i].pData;
+    out.push_back({records[i].pValueName, records[i].dwType, std::vector<BYTE>(data, data + records[i].cbData)});
+  }
+  return out;
+}
+
+// The values of a key of HKEY_LOCAL_MACHINE in the registry's own order.
+std::vector<Listed> ListedByRegistry(const std::u16string& key) {
+  std::vector<Listed> out;
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return out;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD length = 256, type = 0, size = 4096;
+    std::vector<BYTE> data(size);
+    if (RegEnumValueW(h, i, name, &length, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+    data.resize(size);
+    out.push_back({std::u16string(name, length), type, data});
+  }
+  RegCloseKey(h);
+  return out;
+}
+
+// The spooler keeps the values it writes in its copy of the key rather than
+// reading the key again; its listing must stay the registry's, value for
+// value and in the registry's order, through replacements in another case,
+// deletions, empty and ANSI values, and writes made behind its back.
+TEST_F(SpoolerStoreTest, PrinterDataWrittenThroughTheSpoolerListsAsTheRegistryHoldsIt) {
+  const std::u16string data = std::u16string(kKey) + u"\\PrinterDriverData";
+  struct Step {
+    const char* name;
+    void (*change)(HANDLE printer, const std::u16string& key);
+  };
+  const Step steps[] = {
+      {"first value", [](HANDLE p, const std::u16string&) { PutDword(p, u"Alpha", 1); }},
+      {"second value", [](HANDLE p, const std::u16string&) { PutDword(p, u"Beta", 2); }},
+      {"first replaced in another case",
+       [](HANDLE p, const std::u16string&) { PutDword(p, u"ALPHA", 3); }},
+      {"written in the registry", [](HANDLE, const std::u16string& key) { RegPutDword(key, u"Gamma", 4); }},
+      {"string after the registry's write",
+       [](HANDLE p, const std::u16string&) {
+         EXPECT_EQ(SetPrinterDataW(p, u"Text", REG_SZ, reinterpret_cast<const BYTE*>(u"ab"), 6), 0u);
+       }},
+      {"ANSI string",
+       [](HANDLE p, const std::u16string&) {
+         EXPECT_EQ(SetPrinterDataA(p, "Narrow", REG_SZ, reinterpret_cast<const BYTE*>("xyz"), 4), 0u);
+       }},
+      {"empty value",
+       [](HANDLE p, const std::u16string&) {
+         EXPECT_EQ(SetPrinterDataW(p, u"Empty", REG_BINARY, nullptr, 0), 0u);
+       }},
+      {"deleted in another case",
+       [](HANDLE p, const std::u16string&) { EXPECT_EQ(DeletePrinterDataW(p, u"beta"), 0u); }},
+      {"deleting a missing value changes nothing",
+       [](HANDLE p, const std::u16string&) {
+         EXPECT_EQ(DeletePrinterDataW(p, u"Nothing"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+       }},
+      {"deleted in the registry", [](HANDLE, const std::u16string& key) { RegDropValue(key, u"Gamma"); }},
+      {"first deleted and written again at the end",
+       [](HANDLE p, const std::u16string&) {
+         EXPECT_EQ(DeletePrinterDataW(p, u"Alpha"), 0u);
+         PutDword(p, u"Alpha", 5);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change(printer_, data);
+    EXPECT_EQ(ListedBySpooler(printer_), ListedByRegistry(data)) << step.name;
+    // A read by name in another case finds what the registry holds.
+    DWORD rc = 0;
+    const DWORD alpha = Data(printer_, u"alpha", &rc);
+    const std::vector<Listed> now = ListedByRegistry(data);
+    const auto found =
+        std::find_if(now.begin(), now.end(), [](const Listed& v) { return v.name == u"Alpha" || v.name == u"ALPHA"; });
+    ASSERT_EQ(rc, found != now.end() ? 0u : static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << step.name;
+    if (found != now.end()) {
+      const auto* bytes = reinterpret_cast<const BYTE*>(&alpha);
+      EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 4), found->data) << step.name;
+    }
+  }
+  const std::vector<Listed> last = ListedBySpooler(printer_);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back().name, u"Alpha") << "a value written again after its deletion comes last";
 }
 
 TEST_F(SpoolerStoreTest, RenamedPrinterKeepsItsDataAndLeavesNoneUnderTheOldName) {
