@@ -56,6 +56,7 @@ struct HostBand {
   Walk walk;
   const BANDINKROWS* ink;
   bool whiteBlank;   // white gives no ink anywhere in the screen
+  bool rowBlank[kHostScreenMaxCells];  // white gives no ink in screen row r
   BYTE* tile;
   DWORD tileBytes;
   BYTE* packed;
@@ -147,7 +148,7 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
       py = y + line;
       if (py < 0 || py >= b.rows) return FALSE;
       first = std::max<LONG>(0, -x), end = std::min<LONG>(kHostTilePixels, b.width - x);
-      if (!CutRowToInk(b, x, py, 1, HostWhiteIsBlank(b.screen, Modulo(b.top + py, b.screen->lRows)), &first, &end))
+      if (!CutRowToInk(b, x, py, 1, b.rowBlank[Modulo(b.top + py, b.screen->lRows)], &first, &end))
         return FALSE;
       px = x + first, step = 3;
       break;
@@ -155,7 +156,7 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
       py = y - line;
       if (py < 0 || py >= b.rows) return FALSE;
       first = std::max<LONG>(0, x - (b.width - 1)), end = std::min<LONG>(kHostTilePixels, x + 1);
-      if (!CutRowToInk(b, x, py, -1, HostWhiteIsBlank(b.screen, Modulo(b.top + py, b.screen->lRows)), &first, &end))
+      if (!CutRowToInk(b, x, py, -1, b.rowBlank[Modulo(b.top + py, b.screen->lRows)], &first, &end))
         return FALSE;
       px = x - first, step = -3;
       break;
@@ -179,11 +180,11 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
   const LONG column = Modulo(px, s->lColumns), screenRow = Modulo(b.top + py, s->lRows);
   // The forward walk passes over white itself where white gives no ink, in
   // the same read as the halftone; the other walks trim their white tail.
-  if (b.walk != Walk::Forward || !HostWhiteIsBlank(s, screenRow)) {
+  if (b.walk != Walk::Forward || !b.rowBlank[screenRow]) {
     end = first + TrimWhitePixelsStep(source, end - first, step);
     if (end <= first) return FALSE;
   }
-  if (b.walk == Walk::Forward && b.ink != nullptr && HostWhiteIsBlank(s, screenRow))
+  if (b.walk == Walk::Forward && b.ink != nullptr && b.rowBlank[screenRow])
     return HalftoneInkedRuns(b, x, py, screenRow, first, end, row);
   switch (b.walk) {
     case Walk::Forward:
@@ -372,7 +373,10 @@ BOOL SendHostTiles(PCLOUT* out, const HOSTTILEBAND* band, const PCLNUP* nup, WOR
   b.walk = WalkOf(band->sOrientation);
   b.ink = band->pInk;
   b.whiteBlank = true;
-  for (LONG r = 0; r < b.screen->lRows; ++r) b.whiteBlank = b.whiteBlank && HostWhiteIsBlank(b.screen, r);
+  for (LONG r = 0; r < b.screen->lRows; ++r) {
+    b.rowBlank[r] = HostWhiteIsBlank(b.screen, r);
+    b.whiteBlank = b.whiteBlank && b.rowBlank[r];
+  }
   b.tileBytes = b.enhanced ? kHostTileBytes4 : kHostTileBytes;
   const DWORD tileBuffer = b.tileBytes + kTileSlack;
   b.packedCapacity = PackedCapacity(tileBuffer);
