@@ -116,11 +116,17 @@ bool CutColumnToInk(const HostBand& b, LONG px, LONG y, LONG step, LONG* first, 
 // The forward walk of positions [first, end) of band row py from band column
 // x, where white gives no ink: only the runs of inked blocks are halftoned
 // (each ORs its values into the row), the white between them is not read.
-BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG first, LONG end, BYTE* row) {
+// Each run is widened to whole groups of the row's values within [from,
+// limit), the positions inside the band: the white it takes in gives
+// nothing, and the halftone then looks no group up pixel by pixel.
+BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG first, LONG end, LONG from,
+                       LONG limit, BYTE* row) {
   const HOSTSCREEN* s = b.screen;
+  const LONG group = b.enhanced ? 8 : 16;
   const auto blockEnd = [&](LONG i) { return std::min(end, ((x + i) / kInkBlockPixels + 1) * kInkBlockPixels - x); };
   const auto inked = [&](LONG i) { return InkedBlock(b.ink, py, (x + i) / kInkBlockPixels); };
   BOOL any = FALSE;
+  LONG done = from;
   for (LONG i = first; i < end;) {
     if (!inked(i)) {
       i = blockEnd(i);
@@ -128,12 +134,16 @@ BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG 
     }
     LONG runEnd = blockEnd(i);
     while (runEnd < end && inked(runEnd)) runEnd = blockEnd(runEnd);
-    const BYTE* source = PixelAt(b, x + i, py);
-    const LONG column = Modulo(x + i, s->lColumns);
-    const BOOL got = b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, i, runEnd)
-                                : HalftoneRowForward(s, row, source, column, screenRow, i, runEnd);
-    if (got) any = TRUE;
+    const LONG start = std::max({done, from, i / group * group});
+    const LONG stop = std::min(limit, (runEnd + group - 1) / group * group);
     i = runEnd;
+    if (start >= stop) continue;
+    const BYTE* source = PixelAt(b, x + start, py);
+    const LONG column = Modulo(x + start, s->lColumns);
+    const BOOL got = b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, start, stop)
+                                : HalftoneRowForward(s, row, source, column, screenRow, start, stop);
+    if (got) any = TRUE;
+    done = stop;
   }
   return any;
 }
@@ -184,8 +194,10 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
     end = first + TrimWhitePixelsStep(source, end - first, step);
     if (end <= first) return FALSE;
   }
-  if (b.walk == Walk::Forward && b.ink != nullptr && b.rowBlank[screenRow])
-    return HalftoneInkedRuns(b, x, py, screenRow, first, end, row);
+  if (b.walk == Walk::Forward && b.ink != nullptr && b.rowBlank[screenRow]) {
+    return HalftoneInkedRuns(b, x, py, screenRow, first, end, std::max<LONG>(0, -x),
+                             std::min<LONG>(kHostTilePixels, b.width - x), row);
+  }
   switch (b.walk) {
     case Walk::Forward:
       return b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, first, end)
