@@ -108,10 +108,12 @@ SURFOBJ* PathBand(PDEV* pdev, PATHOBJ* ppo, LONG grow) {
 
 // The band a stroke draws into, marked as holding drawing along its lines
 // and curves, `grow` pixels beyond them (within the path's reach when the
-// path has too many pieces to follow).
+// path has too many pieces to follow, or on a 1-bit band, which keeps no
+// record).
 SURFOBJ* StrokeBand(PDEV* pdev, PATHOBJ* ppo, LONG grow) {
   std::vector<RECTL> pieces;
-  if (ppo == nullptr || pdev->psoBand == nullptr || !StrokeReachRects(ppo, grow, &pieces))
+  if (ppo == nullptr || pdev->psoBand == nullptr || pdev->psoBand->iBitmapFormat != BMF_24BPP ||
+      !StrokeReachRects(ppo, grow, &pieces))
     return PathBand(pdev, ppo, grow);
   const RECTL none{0, 0, 0, 0};
   MarkBandInkRects(pdev, pieces.empty() ? &none : pieces.data(), pieces.size());
