@@ -74,11 +74,22 @@ LONG GroupColour(const BYTE* from) {
   return static_cast<LONG>(colour);
 }
 
+// Whether the `kBytes` bytes from `from` are the words `words`.
+template <LONG kBytes>
+bool SameWords(const DWORD* words, const BYTE* from) {
+  for (LONG k = 0; k < kBytes / 4; ++k) {
+    if (words[k] != Word(from + 4 * k)) return false;
+  }
+  return true;
+}
+
 // The forward walk: values packed into 32-bit groups from the highest bits
 // down, each non-empty group stored in big-endian byte order. A whole group
 // of one colour (the inside of a fill, white) takes the group of values its
 // darkness gave at the same screen column before, so a flat area is looked
-// up once a column; when white gives no ink anywhere in the screen row, a
+// up once a column, and a group of several colours the values of the last
+// group at its column when it has the same pixels (a dither, a hatch); when
+// white gives no ink anywhere in the screen row, a
 // whole group of white pixels is passed over at once.
 template <int kBits>
 BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
@@ -105,6 +116,12 @@ BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
   SHORT flatDark[kHostScreenMaxCells];
   DWORD flatBits[kHostScreenMaxCells];
   std::fill_n(flatDark, columns, SHORT{-1});
+  // The last group of several colours at each starting column (a dither or
+  // hatch repeats along the row): its pixels and values.
+  DWORD seen[kHostScreenMaxCells][kGroupBytes / 4];
+  DWORD seenBits[kHostScreenMaxCells];
+  bool seenAny[kHostScreenMaxCells];
+  std::fill_n(seenAny, columns, false);
   const bool skipWhite = HostWhiteIsBlank(screen, row);
   DWORD any = 0;
   LONG i = first;
@@ -131,10 +148,15 @@ BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
           flatBits[column] = made;
         }
         bits = flatBits[column];
+      } else if (seenAny[column] && SameWords<kGroupBytes>(seen[column], source)) {
+        bits = seenBits[column];
       } else {
 #pragma GCC unroll 16
         for (LONG k = 0; k < kPerGroup; ++k)
           bits |= static_cast<DWORD>(cell[k][HostPixelDarkness(source + 3 * k)]) << (32 - kBits * (k + 1));
+        std::memcpy(seen[column], source, kGroupBytes);
+        seenBits[column] = bits;
+        seenAny[column] = true;
       }
       source += kGroupBytes;
       column = groupOn(column);

@@ -266,8 +266,9 @@ TEST(HostHalftone, ForwardWalksOverWhiteRunsGiveTheRule) {
 
 // Stretches of one colour (a fill's inside) over many groups, a colour
 // coming back after another at the same screen column, two colours of one
-// darkness, a stretch ending inside a group: the forward walks give every
-// position the rule, as they do for pixels of every colour.
+// darkness, a dither whose groups repeat, a stretch ending inside a group:
+// the forward walks give every position the rule, as they do for pixels of
+// every colour.
 TEST(HostHalftone, ForwardWalksOverOneColourGiveTheRule) {
   Bytes8 enhanced = {3, 5};
   for (int k = 0; k < 60; ++k) enhanced.push_back(static_cast<BYTE>(1 + (k * 37) % 250));
@@ -285,12 +286,18 @@ TEST(HostHalftone, ForwardWalksOverOneColourGiveTheRule) {
   // (16, 0, 0) and (0, 0, 40) have the same darkness (250); 0x60 grey is a
   // second darkness met again at 400.
   for (const Stretch& st : {Stretch{0, 130, 0x60, 0x60, 0x60}, Stretch{130, 211, 16, 0, 0}, Stretch{211, 300, 0, 0, 40},
-                            Stretch{300, 400, 0xC0, 0x20, 0x80}, Stretch{400, 505, 0x60, 0x60, 0x60}}) {
+                            Stretch{300, 350, 0xC0, 0x20, 0x80}, Stretch{350, 450, 0x20, 0x30, 0x40},
+                            Stretch{450, 505, 0x60, 0x60, 0x60}}) {
     for (LONG x = st.from; x < st.to; ++x) {
       row[static_cast<size_t>(x * 3)] = st.r, row[static_cast<size_t>(x * 3 + 1)] = st.g;
       row[static_cast<size_t>(x * 3 + 2)] = st.b;
     }
   }
+  // A dither of two colours over 350 .. 450: every third pixel of each four
+  // lighter, the same groups coming back along the row; one group of it
+  // differs by a pixel.
+  for (LONG x = 350; x < 450; x += 4) row[static_cast<size_t>(x * 3 + 2)] = 0xE0;
+  row[static_cast<size_t>(421 * 3)] = 0x90;
   for (const auto& sc : screens) {
     auto s = Screen(sc.table, sc.enhanced);
     const int bits = sc.enhanced ? 4 : 2;
