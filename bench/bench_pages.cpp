@@ -26,8 +26,11 @@ namespace {
 
 // A5's printable area at 600 dpi, as the driver reports it.
 constexpr long kPageWidth600 = 3256, kPageHeight600 = 4720;
-// The sample set repeats after this many pages (a fifth, the colour page, in RGB).
-constexpr int kMonoKinds = 4, kColourKinds = 5;
+// The sample set repeats after this many pages: four drawings (rules and
+// boxes, greys and brushes, curves, line art), in RGB the colour page, and
+// last the text page (which the PostScript converter, and so Ghostscript's
+// run, leaves without its text).
+constexpr int kMonoKinds = 5, kColourKinds = 6;
 
 struct Mode {
   const char* model;

@@ -3,6 +3,7 @@
 // and the trim of trailing white pixels.
 #include "pclrender/device/halftone_host.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -37,33 +38,59 @@ bool ValidRange(const HOSTSCREEN* screen, LONG column, LONG row, LONG first, LON
          column < screen->lColumns && row >= 0 && row < screen->lRows;
 }
 
-// Whether `bytes` bytes from `from` (a multiple of 8) are all 0xFF.
-bool WhiteWords(const BYTE* from, LONG bytes) {
-  uint64_t all = ~uint64_t{0};
-  for (LONG at = 0; at < bytes; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, from + at, sizeof word);
-    all &= word;
-  }
-  return all == ~uint64_t{0};
+DWORD Word(const BYTE* from) {
+  DWORD w;
+  std::memcpy(&w, from, sizeof w);
+  return w;
 }
 
 // ORs a group of values into group `group` of the row in big-endian byte
 // order; answers the group.
 DWORD OrGroup(BYTE* out, LONG group, DWORD bits) {
   if (bits == 0) return 0;
-  BYTE* at = out + group * 4;
-  at[0] = static_cast<BYTE>(at[0] | (bits >> 24));
-  at[1] = static_cast<BYTE>(at[1] | (bits >> 16));
-  at[2] = static_cast<BYTE>(at[2] | (bits >> 8));
-  at[3] = static_cast<BYTE>(at[3] | bits);
+  const DWORD was = Word(out + group * 4);
+  const DWORD now = was | __builtin_bswap32(bits);
+  std::memcpy(out + group * 4, &now, sizeof now);
   return bits;
 }
 
+// The colour (red in the low byte) of a group of `kBytes` bytes (a multiple
+// of 12) when all its pixels have it, else -1. Four pixels take three 32-bit
+// words, so a group of one colour repeats its first three words; white, the
+// most common, is told by the words alone.
+template <LONG kBytes>
+LONG GroupColour(const BYTE* from) {
+  static_assert(kBytes % 12 == 0);
+  DWORD all = ~DWORD{0};
+  for (LONG k = 0; k < kBytes; k += 4) all &= Word(from + k);
+  if (all == ~DWORD{0}) return 0xFFFFFF;
+  const DWORD w0 = Word(from), colour = w0 & 0xFFFFFFu;
+  if (w0 != (colour | colour << 24) || Word(from + 4) != (colour >> 8 | colour << 16) ||
+      Word(from + 8) != (colour >> 16 | colour << 8))
+    return -1;
+  for (LONG k = 12; k < kBytes; k += 4) {
+    if (Word(from + k) != Word(from + k - 12)) return -1;
+  }
+  return static_cast<LONG>(colour);
+}
+
+// Whether the `kBytes` bytes from `from` are the words `words`.
+template <LONG kBytes>
+bool SameWords(const DWORD* words, const BYTE* from) {
+  for (LONG k = 0; k < kBytes / 4; ++k) {
+    if (words[k] != Word(from + 4 * k)) return false;
+  }
+  return true;
+}
+
 // The forward walk: values packed into 32-bit groups from the highest bits
-// down, each non-empty group stored in big-endian byte order. When white
-// gives no ink anywhere in the screen row, a whole group of white pixels is
-// passed over without looking its pixels up.
+// down, each non-empty group stored in big-endian byte order. A whole group
+// of one colour (the inside of a fill, white) takes the group of values its
+// darkness gave at the same screen column before, so a flat area is looked
+// up once a column, and a group of several colours the values of the last
+// group at its column when it has the same pixels (a dither, a hatch); when
+// white gives no ink anywhere in the screen row, a
+// whole group of white pixels is passed over at once.
 template <int kBits>
 BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG column, LONG row, LONG first,
                  LONG end) {
@@ -76,7 +103,25 @@ BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
   // The row's cells from every column on, for a whole group past the wrap:
   // a whole group looks its pixels up without stepping the column.
   const BYTE* cellFrom[kHostScreenMaxCells + kPerGroup];
-  for (LONG c = 0; c < columns + kPerGroup; ++c) cellFrom[c] = cells[c % columns];
+  for (LONG c = 0, wrapped = 0; c < columns + kPerGroup; ++c) {
+    cellFrom[c] = cells[wrapped];
+    if (++wrapped == columns) wrapped = 0;
+  }
+  // The column a whole group later, without dividing.
+  const auto groupOn = [columns](LONG c) {
+    for (c += kPerGroup; c >= columns;) c -= columns;
+    return c;
+  };
+  // The last one-colour group at each starting column: its darkness and values.
+  SHORT flatDark[kHostScreenMaxCells];
+  DWORD flatBits[kHostScreenMaxCells];
+  std::fill_n(flatDark, columns, SHORT{-1});
+  // The last group of several colours at each starting column (a dither or
+  // hatch repeats along the row): its pixels and values.
+  DWORD seen[kHostScreenMaxCells][kGroupBytes / 4];
+  DWORD seenBits[kHostScreenMaxCells];
+  bool seenAny[kHostScreenMaxCells];
+  std::fill_n(seenAny, columns, false);
   const bool skipWhite = HostWhiteIsBlank(screen, row);
   DWORD any = 0;
   LONG i = first;
@@ -84,19 +129,37 @@ BOOL ForwardWalk(const HOSTSCREEN* screen, BYTE* out, const BYTE* source, LONG c
     const LONG group = i / kPerGroup;
     const LONG last = end < (group + 1) * kPerGroup ? end : (group + 1) * kPerGroup;
     if (last - i == kPerGroup) {
-      if (skipWhite && WhiteWords(source, kGroupBytes)) {
+      const BYTE* const* cell = cellFrom + column;
+      DWORD bits = 0;
+      const LONG colour = GroupColour<kGroupBytes>(source);
+      if (colour == 0xFFFFFF && skipWhite) {
         source += kGroupBytes;
-        column = (column + kPerGroup) % columns;
+        column = groupOn(column);
         i = last;
         continue;
       }
-      const BYTE* const* cell = cellFrom + column;
-      DWORD bits = 0;
+      if (colour >= 0) {
+        const BYTE rgb[3] = {static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8), static_cast<BYTE>(colour >> 16)};
+        const BYTE dark = HostPixelDarkness(rgb);
+        if (flatDark[column] != dark) {
+          DWORD made = 0;
+          for (LONG k = 0; k < kPerGroup; ++k) made |= static_cast<DWORD>(cell[k][dark]) << (32 - kBits * (k + 1));
+          flatDark[column] = dark;
+          flatBits[column] = made;
+        }
+        bits = flatBits[column];
+      } else if (seenAny[column] && SameWords<kGroupBytes>(seen[column], source)) {
+        bits = seenBits[column];
+      } else {
 #pragma GCC unroll 16
-      for (LONG k = 0; k < kPerGroup; ++k)
-        bits |= static_cast<DWORD>(cell[k][HostPixelDarkness(source + 3 * k)]) << (32 - kBits * (k + 1));
+        for (LONG k = 0; k < kPerGroup; ++k)
+          bits |= static_cast<DWORD>(cell[k][HostPixelDarkness(source + 3 * k)]) << (32 - kBits * (k + 1));
+        std::memcpy(seen[column], source, kGroupBytes);
+        seenBits[column] = bits;
+        seenAny[column] = true;
+      }
       source += kGroupBytes;
-      column = (column + kPerGroup) % columns;
+      column = groupOn(column);
       i = last;
       any |= OrGroup(out, group, bits);
       continue;

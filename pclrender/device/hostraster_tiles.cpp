@@ -56,6 +56,7 @@ struct HostBand {
   Walk walk;
   const BANDINKROWS* ink;
   bool whiteBlank;   // white gives no ink anywhere in the screen
+  bool rowBlank[kHostScreenMaxCells];  // white gives no ink in screen row r
   BYTE* tile;
   DWORD tileBytes;
   BYTE* packed;
@@ -115,11 +116,17 @@ bool CutColumnToInk(const HostBand& b, LONG px, LONG y, LONG step, LONG* first, 
 // The forward walk of positions [first, end) of band row py from band column
 // x, where white gives no ink: only the runs of inked blocks are halftoned
 // (each ORs its values into the row), the white between them is not read.
-BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG first, LONG end, BYTE* row) {
+// Each run is widened to whole groups of the row's values within [from,
+// limit), the positions inside the band: the white it takes in gives
+// nothing, and the halftone then looks no group up pixel by pixel.
+BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG first, LONG end, LONG from,
+                       LONG limit, BYTE* row) {
   const HOSTSCREEN* s = b.screen;
+  const LONG group = b.enhanced ? 8 : 16;
   const auto blockEnd = [&](LONG i) { return std::min(end, ((x + i) / kInkBlockPixels + 1) * kInkBlockPixels - x); };
   const auto inked = [&](LONG i) { return InkedBlock(b.ink, py, (x + i) / kInkBlockPixels); };
   BOOL any = FALSE;
+  LONG done = from;
   for (LONG i = first; i < end;) {
     if (!inked(i)) {
       i = blockEnd(i);
@@ -127,12 +134,16 @@ BOOL HalftoneInkedRuns(const HostBand& b, LONG x, LONG py, LONG screenRow, LONG 
     }
     LONG runEnd = blockEnd(i);
     while (runEnd < end && inked(runEnd)) runEnd = blockEnd(runEnd);
-    const BYTE* source = PixelAt(b, x + i, py);
-    const LONG column = Modulo(x + i, s->lColumns);
-    const BOOL got = b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, i, runEnd)
-                                : HalftoneRowForward(s, row, source, column, screenRow, i, runEnd);
-    if (got) any = TRUE;
+    const LONG start = std::max({done, from, i / group * group});
+    const LONG stop = std::min(limit, (runEnd + group - 1) / group * group);
     i = runEnd;
+    if (start >= stop) continue;
+    const BYTE* source = PixelAt(b, x + start, py);
+    const LONG column = Modulo(x + start, s->lColumns);
+    const BOOL got = b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, start, stop)
+                                : HalftoneRowForward(s, row, source, column, screenRow, start, stop);
+    if (got) any = TRUE;
+    done = stop;
   }
   return any;
 }
@@ -147,7 +158,7 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
       py = y + line;
       if (py < 0 || py >= b.rows) return FALSE;
       first = std::max<LONG>(0, -x), end = std::min<LONG>(kHostTilePixels, b.width - x);
-      if (!CutRowToInk(b, x, py, 1, HostWhiteIsBlank(b.screen, Modulo(b.top + py, b.screen->lRows)), &first, &end))
+      if (!CutRowToInk(b, x, py, 1, b.rowBlank[Modulo(b.top + py, b.screen->lRows)], &first, &end))
         return FALSE;
       px = x + first, step = 3;
       break;
@@ -155,7 +166,7 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
       py = y - line;
       if (py < 0 || py >= b.rows) return FALSE;
       first = std::max<LONG>(0, x - (b.width - 1)), end = std::min<LONG>(kHostTilePixels, x + 1);
-      if (!CutRowToInk(b, x, py, -1, HostWhiteIsBlank(b.screen, Modulo(b.top + py, b.screen->lRows)), &first, &end))
+      if (!CutRowToInk(b, x, py, -1, b.rowBlank[Modulo(b.top + py, b.screen->lRows)], &first, &end))
         return FALSE;
       px = x - first, step = -3;
       break;
@@ -179,12 +190,14 @@ BOOL HalftoneTileLine(const HostBand& b, LONG x, LONG y, LONG line, BYTE* row) {
   const LONG column = Modulo(px, s->lColumns), screenRow = Modulo(b.top + py, s->lRows);
   // The forward walk passes over white itself where white gives no ink, in
   // the same read as the halftone; the other walks trim their white tail.
-  if (b.walk != Walk::Forward || !HostWhiteIsBlank(s, screenRow)) {
+  if (b.walk != Walk::Forward || !b.rowBlank[screenRow]) {
     end = first + TrimWhitePixelsStep(source, end - first, step);
     if (end <= first) return FALSE;
   }
-  if (b.walk == Walk::Forward && b.ink != nullptr && HostWhiteIsBlank(s, screenRow))
-    return HalftoneInkedRuns(b, x, py, screenRow, first, end, row);
+  if (b.walk == Walk::Forward && b.ink != nullptr && b.rowBlank[screenRow]) {
+    return HalftoneInkedRuns(b, x, py, screenRow, first, end, std::max<LONG>(0, -x),
+                             std::min<LONG>(kHostTilePixels, b.width - x), row);
+  }
   switch (b.walk) {
     case Walk::Forward:
       return b.enhanced ? HalftoneRowForward4(s, row, source, column, screenRow, first, end)
@@ -372,7 +385,10 @@ BOOL SendHostTiles(PCLOUT* out, const HOSTTILEBAND* band, const PCLNUP* nup, WOR
   b.walk = WalkOf(band->sOrientation);
   b.ink = band->pInk;
   b.whiteBlank = true;
-  for (LONG r = 0; r < b.screen->lRows; ++r) b.whiteBlank = b.whiteBlank && HostWhiteIsBlank(b.screen, r);
+  for (LONG r = 0; r < b.screen->lRows; ++r) {
+    b.rowBlank[r] = HostWhiteIsBlank(b.screen, r);
+    b.whiteBlank = b.whiteBlank && b.rowBlank[r];
+  }
   b.tileBytes = b.enhanced ? kHostTileBytes4 : kHostTileBytes;
   const DWORD tileBuffer = b.tileBytes + kTileSlack;
   b.packedCapacity = PackedCapacity(tileBuffer);

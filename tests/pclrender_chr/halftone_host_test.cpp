@@ -264,6 +264,67 @@ TEST(HostHalftone, ForwardWalksOverWhiteRunsGiveTheRule) {
   }
 }
 
+// Stretches of one colour (a fill's inside) over many groups, a colour
+// coming back after another at the same screen column, two colours of one
+// darkness, a dither whose groups repeat, a stretch ending inside a group:
+// the forward walks give every position the rule, as they do for pixels of
+// every colour.
+TEST(HostHalftone, ForwardWalksOverOneColourGiveTheRule) {
+  Bytes8 enhanced = {3, 5};
+  for (int k = 0; k < 60; ++k) enhanced.push_back(static_cast<BYTE>(1 + (k * 37) % 250));
+  const struct {
+    const char* name;
+    std::span<const BYTE> table;
+    bool enhanced;
+  } screens[] = {{"default", DefaultHostRasterTable(), false}, {"enhanced", enhanced, true}};
+  constexpr LONG kPixels = 512;
+  Bytes8 row(kPixels * 3, 0xFF);
+  struct Stretch {
+    LONG from, to;
+    BYTE r, g, b;
+  };
+  // (16, 0, 0) and (0, 0, 40) have the same darkness (250); 0x60 grey is a
+  // second darkness met again at 400.
+  for (const Stretch& st : {Stretch{0, 130, 0x60, 0x60, 0x60}, Stretch{130, 211, 16, 0, 0}, Stretch{211, 300, 0, 0, 40},
+                            Stretch{300, 350, 0xC0, 0x20, 0x80}, Stretch{350, 450, 0x20, 0x30, 0x40},
+                            Stretch{450, 505, 0x60, 0x60, 0x60}}) {
+    for (LONG x = st.from; x < st.to; ++x) {
+      row[static_cast<size_t>(x * 3)] = st.r, row[static_cast<size_t>(x * 3 + 1)] = st.g;
+      row[static_cast<size_t>(x * 3 + 2)] = st.b;
+    }
+  }
+  // A dither of two colours over 350 .. 450: every third pixel of each four
+  // lighter, the same groups coming back along the row; one group of it
+  // differs by a pixel.
+  for (LONG x = 350; x < 450; x += 4) row[static_cast<size_t>(x * 3 + 2)] = 0xE0;
+  row[static_cast<size_t>(421 * 3)] = 0x90;
+  for (const auto& sc : screens) {
+    auto s = Screen(sc.table, sc.enhanced);
+    const int bits = sc.enhanced ? 4 : 2;
+    for (const LONG first : {0L, 1L, 9L}) {
+      for (const LONG screenRow : {0L, 2L}) {
+        const LONG col = (first * 7) % s->lColumns;
+        Bytes8 out(256, 0);
+        const BOOL any = sc.enhanced ? HalftoneRowForward4(s.get(), out.data(), row.data(), col, screenRow, first, kPixels)
+                                     : HalftoneRowForward(s.get(), out.data(), row.data(), col, screenRow, first, kPixels);
+        bool inked = false;
+        const LONG perByte = 8 / bits;
+        for (LONG i = first; i < kPixels; ++i) {
+          const BYTE got = static_cast<BYTE>(
+              (out[static_cast<size_t>(i / perByte)] >> (8 - bits * (i % perByte + 1))) & ((1 << bits) - 1));
+          const BYTE* p = row.data() + (i - first) * 3;
+          const LONG cell = screenRow * s->lColumns + (col + i - first) % s->lColumns;
+          const BYTE want = s->abValue[cell][HostPixelDarkness(p)];
+          inked = inked || want != 0;
+          ASSERT_EQ(got, want) << sc.name << " from " << first << " screen row " << screenRow << " position " << i;
+        }
+        EXPECT_TRUE(inked) << sc.name;
+        EXPECT_EQ(any != FALSE, inked) << sc.name;
+      }
+    }
+  }
+}
+
 TEST(HostHalftone, WalksOrIntoTheRowAndRefuseBadRanges) {
   auto s = Screen(DefaultHostRasterTable());
   const BYTE black[3 * 4] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -94,7 +94,7 @@ struct InkedBand {
 };
 
 std::vector<BYTE> TileBytes(const InkedBand& b, const BANDINKROWS* ink, SHORT orientation, const HOSTSCREEN* screen,
-                            BOOL enhanced) {
+                            BOOL enhanced, LONG gridLeft = 0) {
   std::vector<BYTE> bytes;
   auto store = std::make_unique<PCLOUTSTORE>();
   PCLOUT out;
@@ -106,6 +106,7 @@ std::vector<BYTE> TileBytes(const InkedBand& b, const BANDINKROWS* ink, SHORT or
   band.lHeight = InkedBand::kHeight;
   band.lPageRows = InkedBand::kHeight;
   band.sOrientation = orientation;
+  band.lLeft = gridLeft;
   band.lRight = InkedBand::kWidth - 1;
   band.pScreen = screen;
   band.fEnhanced = enhanced;
@@ -134,14 +135,21 @@ TEST_F(HostTiles, TheInkRecordGivesTheBytesOfTheWholeBand) {
     const char* name;
     SHORT orientation;
     bool enhanced;
+    LONG gridLeft;  // where the rightward tiles start: left of the band, off the blocks of 32
   };
-  const Case cases[] = {{"unrotated", 1, false},  {"180", -1, false}, {"90", -2, false},
-                        {"270", 2, false},       {"unrotated, enhanced", 1, true}, {"90, enhanced", -2, true}};
+  const Case cases[] = {{"unrotated", 1, false, 0},
+                        {"180", -1, false, 0},
+                        {"90", -2, false, 0},
+                        {"270", 2, false, 0},
+                        {"unrotated, enhanced", 1, true, 0},
+                        {"90, enhanced", -2, true, 0},
+                        {"unrotated, the grid 20 left of the band", 1, false, -20},
+                        {"unrotated, enhanced, the grid 3 left of the band", 1, true, -3}};
   for (const Case& c : cases) {
     const HOSTSCREEN* screen = c.enhanced ? enhanced.get() : plain.get();
-    const std::vector<BYTE> whole = TileBytes(b, nullptr, c.orientation, screen, c.enhanced);
+    const std::vector<BYTE> whole = TileBytes(b, nullptr, c.orientation, screen, c.enhanced, c.gridLeft);
     EXPECT_GT(whole.size(), 100u) << c.name;
-    EXPECT_EQ(TileBytes(b, &ink, c.orientation, screen, c.enhanced), whole) << c.name;
+    EXPECT_EQ(TileBytes(b, &ink, c.orientation, screen, c.enhanced, c.gridLeft), whole) << c.name;
   }
   // A record that calls the last place white leaves its tile out: the
   // record is what the tiles are read by.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "pclrender/ddi/pdev/pdev.h"
 #include "pclrender/device/inkrows.h"
@@ -147,7 +148,16 @@ void UpdateSkipPage(PDEV* pdev);
 // so does a band the record has not seen made white. 1-bit bands are not
 // recorded.
 void MarkBandInk(PDEV* pdev, const RECTL* bounds);
+// MarkBandInk for one drawing call that reaches only into `count` rectangles
+// (NULL: anywhere).
+void MarkBandInkRects(PDEV* pdev, const RECTL* rects, size_t count);
 void NoteBandDrawn(PDEV* pdev);
+// The rectangles (band pixels) that hold every pixel a stroke of `ppo` can
+// reach, `grow` pixels or less from its lines and curves (its joins and caps
+// included): each line and each piece of a curve in pieces of a few rows,
+// the closing line of every figure counted whether drawn or not. FALSE (the
+// path's bounds should be taken) for a path of more pieces than is worth it.
+BOOL StrokeReachRects(PATHOBJ* ppo, LONG grow, std::vector<RECTL>* rects);
 // The inked columns of the band's rows, valid until the next drawing or
 // WhitenBand; FALSE when they are not known (the whole band counts).
 BOOL GetBandInkRows(PDEV* pdev, BANDINKROWS* rows);

@@ -123,25 +123,14 @@ void WhitenRow(const BandInk* e, SURFOBJ* band, LONG y) {
 
 }  // namespace
 
-void MarkBandInk(PDEV* pdev, const RECTL* bounds) {
-  if (!IsColourBand(pdev)) return;
-  const std::lock_guard<std::mutex> hold(tableLock);
-  BandInk* e = BandEntryOf(pdev);
-  if (e == nullptr) return;
-  if (!Holds(e, pdev)) {
-    e->whole = true;
-    return;
-  }
-  e->marked = true;
-  if (bounds == nullptr) {
-    e->whole = true;
-    return;
-  }
-  const LONG width = pdev->psoBand->sizlBitmap.cx;
-  const LONG left = std::max<LONG>(std::min(bounds->left, bounds->right), 0);
-  const LONG right = std::min<LONG>(std::max(bounds->left, bounds->right), width);
-  const LONG top = std::max<LONG>(std::min(bounds->top, bounds->bottom), 0);
-  const LONG bottom = std::min<LONG>(std::max(bounds->top, bounds->bottom), e->rows);
+namespace {
+
+// Widens the record of `e` by `bounds` (band pixels, any order of edges).
+void MarkRect(BandInk* e, LONG width, const RECTL& bounds) {
+  const LONG left = std::max<LONG>(std::min(bounds.left, bounds.right), 0);
+  const LONG right = std::min<LONG>(std::max(bounds.left, bounds.right), width);
+  const LONG top = std::max<LONG>(std::min(bounds.top, bounds.bottom), 0);
+  const LONG bottom = std::min<LONG>(std::max(bounds.top, bounds.bottom), e->rows);
   if (left >= right) return;
   const LONG firstBlock = left / kInkBlockPixels, lastBlock = (right - 1) / kInkBlockPixels;
   for (LONG y = top; y < bottom; ++y) {
@@ -153,6 +142,27 @@ void MarkBandInk(PDEV* pdev, const RECTL* bounds) {
       words[w] |= (~DWORD{0} >> (31 - to)) & (~DWORD{0} << from);
     }
   }
+}
+
+}  // namespace
+
+void MarkBandInk(PDEV* pdev, const RECTL* bounds) { MarkBandInkRects(pdev, bounds, bounds != nullptr ? 1 : 0); }
+
+void MarkBandInkRects(PDEV* pdev, const RECTL* rects, size_t count) {
+  if (!IsColourBand(pdev)) return;
+  const std::lock_guard<std::mutex> hold(tableLock);
+  BandInk* e = BandEntryOf(pdev);
+  if (e == nullptr) return;
+  if (!Holds(e, pdev)) {
+    e->whole = true;
+    return;
+  }
+  e->marked = true;
+  if (rects == nullptr) {
+    e->whole = true;
+    return;
+  }
+  for (size_t k = 0; k < count; ++k) MarkRect(e, pdev->psoBand->sizlBitmap.cx, rects[k]);
 }
 
 void NoteBandDrawn(PDEV* pdev) {

@@ -106,6 +106,21 @@ SURFOBJ* PathBand(PDEV* pdev, PATHOBJ* ppo, LONG grow) {
   return InkBand(pdev, &reach);
 }
 
+// The band a stroke draws into, marked as holding drawing along its lines
+// and curves, `grow` pixels beyond them (within the path's reach when the
+// path has too many pieces to follow, or on a 1-bit band, which keeps no
+// record).
+SURFOBJ* StrokeBand(PDEV* pdev, PATHOBJ* ppo, LONG grow) {
+  std::vector<RECTL> pieces;
+  if (ppo == nullptr || pdev->psoBand == nullptr || pdev->psoBand->iBitmapFormat != BMF_24BPP ||
+      !StrokeReachRects(ppo, grow, &pieces))
+    return PathBand(pdev, ppo, grow);
+  const RECTL none{0, 0, 0, 0};
+  MarkBandInkRects(pdev, pieces.empty() ? &none : pieces.data(), pieces.size());
+  pdev->wDrawState |= kDrawBandInked;
+  return pdev->psoBand;
+}
+
 // The target of a blit, cut to a clip that is not the whole surface.
 RECTL BlitReach(const RECTL* target, const CLIPOBJ* pco) {
   RECTL r{std::min(target->left, target->right), std::min(target->top, target->bottom),
@@ -175,7 +190,7 @@ BOOL PclStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
   PDEV* pdev = PathPdev(pso);
   if (pdev == nullptr) return FALSE;
   FlushTextUnderPath(pdev, ppo, pco, pxo, plineattrs);
-  SURFOBJ* band = PathBand(pdev, ppo, StrokeGrowth(plineattrs, pxo));
+  SURFOBJ* band = StrokeBand(pdev, ppo, StrokeGrowth(plineattrs, pxo));
   return Drawn(pdev, EngStrokePath(band, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix));
 }
 
