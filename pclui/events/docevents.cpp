@@ -31,10 +31,6 @@ typedef struct _DOCEVENTESCAPE {
 } DOCEVENTESCAPE;
 static_assert(sizeof(DOCEVENTESCAPE) == 12);
 
-// Fields of the PDEV copy of escape 5012 that the events read.
-constexpr size_t kPdevPagesStarted = 682;
-constexpr size_t kPdevConvertedJob = 705;
-
 // The renderer's answer to the interface check and whether it records
 // metafiles; false when it does not speak this DLL's escapes.
 bool RendererFits(HDC dc, const PCLDEVMODE* devmode, bool* recording) {
@@ -67,29 +63,6 @@ void SendFontNames(HDC dc) {
   // A family that appeared between the two walks is not sent.
   const DWORD filled = context.count < slots ? context.count : slots;
   SendPclEscape(dc, PCLESC_FONT_NAMES, static_cast<int>(filled * kFontNameSlot), names, 0, nullptr);
-}
-
-// A context of a property sheet for `devmode` with its option records built
-// from it; null when one cannot be had. The caller ends it with
-// DestroyPclUiData.
-PCLUIDATA* OptionContext(HANDLE printer, const PCLDEVMODE* devmode) {
-  PCLUIDATA* context = FillPclUiData(printer, &devmode->dmPublic);
-  if (context == nullptr) return nullptr;
-  std::memcpy(context->defaultDevmode, devmode, sizeof *devmode);
-  if (BuildOptRecList(context, *context->defaultDevmode, printer, 0, nullptr, 0, 1) != 0) {
-    DestroyPclUiData(context);
-    return nullptr;
-  }
-  return context;
-}
-
-// Hands a recording renderer the option records of `devmode`.
-void SendOptionRecords(HANDLE printer, HDC dc, const PCLDEVMODE* devmode) {
-  if (!EscapeSupported(dc, PCLESC_OPTION_RECORDS)) return;
-  PCLUIDATA* context = OptionContext(printer, devmode);
-  if (context == nullptr) return;
-  SendPclEscape(dc, PCLESC_OPTION_RECORDS, static_cast<int>(context->optRecsSize), context->optRecs, 0, nullptr);
-  DestroyPclUiData(context);
 }
 
 // CREATEDCPOST and RESETDCPOST: the renderer check, the font names of a
@@ -149,6 +122,36 @@ TVR_EXPORT int WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG 
       return AfterDcCreated(printer, dc, in, false);
     case DOCUMENTEVENT_RESETDCPOST:
       return AfterDcCreated(printer, dc, in, true);
+    case DOCUMENTEVENT_STARTDOC:
+      if (in != nullptr && inSize >= sizeof(PVOID)) SetUpNetworkConversion(printer, dc, static_cast<DOCINFOW**>(in));
+      return 1;
+    case DOCUMENTEVENT_STARTDOCPOST: {
+      const DWORD jobId = in != nullptr && inSize >= sizeof(DWORD) ? *static_cast<const DWORD*>(in) : 0;
+      RestoreDocumentOutput(printer, dc);
+      LaunchStatusWindow(printer, jobId);
+      LaunchTonerMonitor(printer, jobId);
+      return 1;
+    }
+    case DOCUMENTEVENT_STARTPAGE:
+      return StartPageEvent(printer, dc);
+    case DOCUMENTEVENT_ENDPAGE:
+      return EndPageEvent(printer, dc);
+    case DOCUMENTEVENT_ENDDOC:
+      return EndDocEvent(printer, dc);
+    case DOCUMENTEVENT_ENDDOCPOST:
+      RunNetworkConversion(printer, dc);
+      return ShowManualDuplexInstructions(printer, dc);
+    case DOCUMENTEVENT_ABORTDOC:
+      return 0;
+    case DOCUMENTEVENT_DELETEDC:
+      return 1;
+    case DOCUMENTEVENT_ESCAPE: {
+      if (in == nullptr || inSize < sizeof(DOCEVENTESCAPE)) return 1;
+      const auto* escape = static_cast<const DOCEVENTESCAPE*>(in);
+      if (static_cast<ULONG>(escape->code) == PCLESC_SAVE_DEVMODE && escape->inSize > 0 && escape->in != nullptr)
+        SaveEscapeDevmode(printer, reinterpret_cast<const BYTE*>(escape->in), static_cast<ULONG>(escape->inSize));
+      return 1;
+    }
     default:
       return 0;
   }

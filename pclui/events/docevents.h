@@ -76,6 +76,17 @@ int CALLBACK FontFamilyEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics
 // with the printer's name in the dialog DLL's text.
 void ShowDocEventError(HANDLE printer, const PCLDEVMODE* devmode);
 
+// The steps of the page and document events, each answering the event's
+// result: STARTPAGE (account IDs and option records at the first page, the
+// watermarks behind the page), ENDPAGE (the watermarks over it) and ENDDOC
+// (the manual-duplex instruction page of a recorded job).
+int StartPageEvent(HANDLE printer, HDC dc);
+int EndPageEvent(HANDLE printer, HDC dc);
+int EndDocEvent(HANDLE printer, HDC dc);
+// Hands a recording renderer the option records of `devmode` (escape 5015,
+// when it answers it); silent when a context cannot be had.
+void SendOptionRecords(HANDLE printer, HDC dc, const PCLDEVMODE* devmode);
+
 // The application's escape 5021: stores a valid DEVMODE of `size` bytes as
 // the printer's current settings (printer data, the per-user key and the
 // stored configuration block), without its hold PIN. Only for a caller with
