@@ -3,7 +3,6 @@
 // the renderer's page as any text of the application does.
 #include "pclui/events/wmdraw.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "common/drawmath.h"
@@ -118,7 +117,8 @@ int DrawTextRequest(HDC dc, HANDLE printer, WATERMARKREQ request) {
   TextStateKeeper keep(dc);
   // The stored height is in twentieths of a point; 450 stands for the
   // page's diagonal.
-  font.lfHeight = -MulDiv(std::labs(font.lfHeight) / 20, request.wResolution, 72);
+  const long long stored = font.lfHeight;  // any 32-bit value, its magnitude taken without overflow
+  font.lfHeight = -MulDiv(static_cast<int>((stored < 0 ? -stored : stored) / 20), request.wResolution, 72);
   if (font.lfEscapement == 450) {
     font.lfEscapement = font.lfOrientation =
         GetDiagonalEscapement(static_cast<int>(clipRight), static_cast<int>(clipBottom));

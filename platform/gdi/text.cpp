@@ -52,17 +52,22 @@ bool Realize(tvr::GdiDc* d, Realized* out) {
 
 PlatGlyphXform Upright(const Realized& r) { return PlatGlyphXform{r.em, 0, 0, -r.em}; }
 
+// The code point at unit `i` of a run and the units it takes (2 for a pair).
+ULONG CodeAt(LPCWSTR text, size_t count, size_t i, size_t* units) {
+  const ULONG c = text[i];
+  if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    *units = 2;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  *units = 1;
+  return c;
+}
+
 // The code points of a run of UTF-16 units (pairs joined).
 std::vector<ULONG> CodePoints(LPCWSTR text, size_t count) {
   std::vector<ULONG> out;
-  for (size_t i = 0; i < count; ++i) {
-    ULONG c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    out.push_back(c);
-  }
+  size_t units = 1;
+  for (size_t i = 0; i < count; i += units) out.push_back(CodeAt(text, count, i, &units));
   return out;
 }
 
@@ -107,13 +112,9 @@ Layout Lay(const Realized& r, const tvr::GdiState& s, LPCWSTR text, size_t count
   // first breaks.
   const int share = s.breakCount > 0 ? s.breakExtra / s.breakCount : 0;
   const int rest = s.breakCount > 0 ? s.breakExtra % s.breakCount : 0;
-  for (size_t i = 0; i < count; ++i) {
-    ULONG c = text[i];
-    size_t units = 1;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      units = 2;
-    }
+  size_t units = 1;
+  for (size_t i = 0; i < count; i += units) {
+    const ULONG c = CodeAt(text, count, i, &units);
     PlatGlyph g;
     const LONG before = Pixels(pen);
     if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, c), Upright(r), false, &g)) pen += g.advanceX;
@@ -125,7 +126,6 @@ Layout Lay(const Realized& r, const tvr::GdiState& s, LPCWSTR text, size_t count
     out.extras[i] = mine;
     out.advances[i] = static_cast<INT>(Pixels(pen) - before + mine);
     out.width += out.advances[i];
-    i += units - 1;
   }
   return out;
 }
@@ -227,14 +227,9 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, UINT options, const 
     }
   }
   LONG pen = left;
-  for (size_t i = 0; i < count; ++i) {
-    ULONG c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    } else if (c >= 0xDC00 && c < 0xE000 && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] < 0xDC00) {
-      pen += lay.advances[i];  // the second unit of a pair
-      continue;
-    }
+  size_t units = 1;
+  for (size_t i = 0; i < count; i += units) {
+    const ULONG c = CodeAt(text, count, i, &units);
     PlatGlyph g;
     if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, c), Upright(r), true, &g)) {
       const int ox = static_cast<int>(pen);
@@ -247,7 +242,7 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, UINT options, const 
         }
       }
     }
-    pen += lay.advances[i];
+    for (size_t k = i; k < i + units; ++k) pen += lay.advances[k];
   }
   tvr::GdiSyncDib(*target);
   if ((align & TA_UPDATECP) != 0) d->s.pos.x += width;
@@ -298,13 +293,9 @@ BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r
     }
   }
   double penX = ox * 16, penY = oy * 16;
-  for (size_t unit = 0; unit < count; ++unit) {
-    ULONG code = text[unit];
-    size_t units = 1;
-    if (code >= 0xD800 && code < 0xDC00 && unit + 1 < count && text[unit + 1] >= 0xDC00 && text[unit + 1] < 0xE000) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[unit + 1] - 0xDC00);
-      units = 2;
-    }
+  size_t units = 1;
+  for (size_t unit = 0; unit < count; unit += units) {
+    const ULONG code = CodeAt(text, count, unit, &units);
     PlatGlyph g;
     if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, code), turned, true, &g)) {
       const int gx = static_cast<int>(std::lround(penX / 16)), gy = static_cast<int>(std::lround(penY / 16));
@@ -317,14 +308,14 @@ BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r
         }
       }
       if (dx != nullptr) {
-        penX += dx[unit] * 16 * c;
-        penY -= dx[unit] * 16 * s;
+        const INT step = units == 2 ? dx[unit] + dx[unit + 1] : dx[unit];
+        penX += step * 16 * c;
+        penY -= step * 16 * s;
       } else {
         penX += g.advanceX + lay.extras[unit] * 16 * c;
         penY += g.advanceY - lay.extras[unit] * 16 * s;
       }
     }
-    unit += units - 1;
   }
   return TRUE;
 }

@@ -241,6 +241,7 @@ TEST_F(WmDrawTest, AnUnturnedWatermarkIsCentredAndMovedByHalfItsOffsets) {
   moved.name = "Moved";
   moved.x = 40;
   moved.y = -20;
+  moved.height = -600;  // the magnitude counts
   StoreList({plain, moved});
   Page(400, 300);
   ASSERT_EQ(DrawTextRequest(dc_, printer_, Request(7, 400, 300, 100)), 1);
@@ -258,6 +259,7 @@ TEST_F(WmDrawTest, AnUnturnedWatermarkIsCentredAndMovedByHalfItsOffsets) {
 
   ASSERT_EQ(DrawTextRequest(dc_, printer_, Request(8, 400, 300, 100)), 1);
   ASSERT_EQ(heard_.size(), 2u);
+  EXPECT_EQ(heard_[1].call.font.lfHeight, -42);
   EXPECT_EQ(heard_[1].call.reference.x, (40 + 400 - e.cx) / 2);
   EXPECT_EQ(heard_[1].call.reference.y, (-20 + 300 - e.cy) / 2);
 }
