@@ -412,6 +412,10 @@ PLATAPI int WINAPI GetClipBox(HDC dc, LPRECT rect);
 // path's figures (alternate rule) the clip (RGN_COPY) or cuts the clip with
 // them (RGN_AND over a rectangle clip) and discards the path. SaveDC keeps
 // the path and the clip with the rest of the state.
+// The path calls fail with this for a path in the wrong state.
+#ifndef ERROR_CAN_NOT_COMPLETE
+#define ERROR_CAN_NOT_COMPLETE 1003L
+#endif
 PLATAPI BOOL WINAPI BeginPath(HDC dc);
 PLATAPI BOOL WINAPI EndPath(HDC dc);
 PLATAPI BOOL WINAPI CloseFigure(HDC dc);

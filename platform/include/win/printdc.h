@@ -39,8 +39,8 @@ typedef struct _PLATTEXTOUT {
   LOGFONTW font;
   LONG em, ascent, descent;  // the face as realized, in pixels
   // Each unit's advance along the baseline (count entries): the caller's
-  // widths or the face's, with the character extra and the justification
-  // added; `width` is their sum.
+  // widths as given, or the face's with the character extra and the
+  // justification added; `width` is their sum.
   const INT* advances;
   LONG width;
   COLORREF textColor;
