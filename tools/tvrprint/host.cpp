@@ -59,9 +59,9 @@ bool WritePreviews(const std::vector<TvrPage>& printed, const std::vector<TvrShe
   return true;
 }
 
-// The application DEVMODE of a page that asks for other settings: the
-// current one with the page's orientation and paper. FALSE when nothing
-// changes.
+// The application DEVMODE of a page: the current one with the page's
+// orientation and paper, if it asks for them. kExitUsage for a paper the
+// model does not offer.
 int PageSettings(HostPrinter& printer, const TvrPage& page, const PCLDEVMODE& current, PCLDEVMODE& next,
                  int number, std::string& error) {
   next = current;
@@ -92,14 +92,12 @@ int PrintDocument(PclDc& dc, PCLDEVMODE& app, const TvrPageList& pages, const Jo
     const TvrPage& page = *pages[static_cast<size_t>(i)];
     PCLDEVMODE next{};
     int rc = PageSettings(*dc.printer, page, app, next, i + 1, error);
-    bool ok = rc == kExitOk;
-    if (ok && !SameSettings(app, next)) {
+    if (rc == kExitOk && !SameSettings(app, next)) {
       app = next;
-      ok = ResetPclDc(dc, app, error);
-      if (!ok) rc = kExitPrintFailed;
+      if (!ResetPclDc(dc, app, error)) rc = kExitPrintFailed;
     }
-    if (ok && !PrintPclPage(dc, page, i + 1, error)) ok = false, rc = kExitPrintFailed;
-    if (!ok) {
+    if (rc == kExitOk && !PrintPclPage(dc, page, i + 1, error)) rc = kExitPrintFailed;
+    if (rc != kExitOk) {
       AbortPclDoc(dc);
       return rc;
     }

@@ -308,23 +308,27 @@ bool StartPclDoc(PclDc& dc, const std::u16string& docName, DWORD& jobId, std::st
   return true;
 }
 
-bool PrintPclPage(PclDc& dc, const TvrPage& page, int number, std::string& error) {
-  StartPagePrinter(dc.printer->handle);
+// The page events and the driver's page start; the events' text is kept
+// for the page's bands.
+bool StartPclPage(PclDc& dc, int number, std::string& error) {
   dc.under.clear();
   dc.over.clear();
   dc.into = &dc.under;
   const int started = dc.Event(DOCUMENTEVENT_STARTPAGE, 0, nullptr);
   dc.into = nullptr;
-  bool ok = started >= 0;
-  if (!ok) error = HostFailed("DrvDocumentEvent STARTPAGE", number);
+  if (started < 0) return error = HostFailed("DrvDocumentEvent STARTPAGE", number), false;
   auto startPage = dc.hooks.Get<SurfaceFn>(INDEX_DrvStartPage);
-  if (ok && (startPage == nullptr || !startPage(dc.pso))) ok = false, error = HostFailed("DrvStartPage", number);
-  if (ok) {
-    dc.into = &dc.over;
-    const int ended = dc.Event(DOCUMENTEVENT_ENDPAGE, 0, nullptr);
-    dc.into = nullptr;
-    if (ended < 0) ok = false, error = HostFailed("DrvDocumentEvent ENDPAGE", number);
-  }
+  if (startPage == nullptr || !startPage(dc.pso)) return error = HostFailed("DrvStartPage", number), false;
+  dc.into = &dc.over;
+  const int ended = dc.Event(DOCUMENTEVENT_ENDPAGE, 0, nullptr);
+  dc.into = nullptr;
+  if (ended < 0) return error = HostFailed("DrvDocumentEvent ENDPAGE", number), false;
+  return true;
+}
+
+bool PrintPclPage(PclDc& dc, const TvrPage& page, int number, std::string& error) {
+  StartPagePrinter(dc.printer->handle);
+  bool ok = StartPclPage(dc, number, error);
   if (ok) {
     ok = dc.under.empty() && dc.over.empty() ? PlayBands(dc, page, number, error)
                                              : PlayBands(dc, PclPageWithEventText(dc, page), number, error);
