@@ -249,6 +249,26 @@ TEST_F(JobRoadTest, ManualDuplex) {
   EXPECT_NE(error_.find("needs --duplex long or short"), std::string::npos) << error_;
 }
 
+// Manual duplex recorded for a print processor (the automatic spool choice
+// records it): at the end of the document the events send the dialog DLL's
+// instruction bitmap, which the recorder draws on an instruction page; a
+// duplex job on the printer's unit gets none.
+TEST_F(JobRoadTest, RecordedManualDuplexGetsTheInstructionBitmap) {
+  for (bool byHand : {true, false}) {
+    JobOptions o;
+    o.model = "Torvane TL 2400 XL";
+    o.duplex = "long";
+    o.manualDuplex = byHand;
+    o.spool = "recorded";
+    o.pages = 4;
+    o.blank = true;
+    const std::vector<uint8_t> bytes = Print(o);
+    const temfwalk::Walk walk = temfwalk::WalkStream(bytes);
+    ASSERT_TRUE(walk.Ok()) << walk.error;
+    EXPECT_EQ(walk.OfType(81).size(), byHand ? 1u : 0u) << (byHand ? "by hand" : "the duplex unit");
+  }
+}
+
 // A recorded job through the road: the events hand the renderer the option
 // records at the first page, which the recorder writes into its stream, and
 // the font names at CreateDC, so that text in a TrueType face the DC lists
