@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "decode_pcl.h"
 #include "decode_xl.h"
@@ -336,6 +337,55 @@ TEST_F(JobRoadTest, WatermarkPrintsInItsLayer) {
       EXPECT_EQ(inBox > 1000, row.inkInTheBox) << row.layer << " page " << p << ": " << inBox;
     }
   }
+}
+
+// The strings of the Text operators of a PCL XL job, each with the index of
+// its operator, and the indexes of its Rectangle operators.
+struct XlPageText {
+  std::vector<std::pair<size_t, std::string>> texts;
+  std::vector<size_t> rectangles;
+};
+XlPageText XlTextsOf(const std::vector<uint8_t>& bytes) {
+  XlPageText out;
+  const size_t start = DecodePcl(bytes).xlOffset;
+  if (start == 0) return out;
+  const XlDecoded xl = DecodeXl(std::span<const uint8_t>(bytes).subspan(start));
+  const int text = XlOperatorCode("Text"), rectangle = XlOperatorCode("Rectangle");
+  const int data = XlAttributeCode("TextData");
+  for (size_t i = 0; i < xl.ops.size(); ++i) {
+    if (xl.ops[i].op == rectangle) out.rectangles.push_back(i);
+    const XlAttr* a = xl.ops[i].op == text ? XlFind(xl.ops[i], static_cast<uint8_t>(data)) : nullptr;
+    if (a == nullptr) continue;
+    std::string str;
+    for (double v : a->values) str.push_back(static_cast<char>(v));
+    out.texts.emplace_back(i, str);
+  }
+  return out;
+}
+
+// The watermark in a PCL XL job, decoded: its text on each page, behind the
+// page's rectangle (sent before it) or over it (after it).
+TEST_F(JobRoadTest, WatermarkTextInPclXl) {
+  for (const char* layer : {"behind", "over"}) {
+    JobOptions o;
+    o.model = "Torvane TL 2400 XL";
+    o.language = "pclxl";
+    o.watermark = layer;
+    o.pageFile = WritePageFile("fillrect 100 100 400 400\npage\nfillrect 100 100 400 400\n");
+    const XlPageText t = XlTextsOf(Print(o));
+    ASSERT_EQ(t.texts.size(), 2u) << layer;
+    ASSERT_EQ(t.rectangles.size(), 2u) << layer;
+    for (size_t page = 0; page < 2; ++page) {
+      EXPECT_EQ(t.texts[page].second, "TORVANE SAMPLE") << layer;
+      const bool behind = std::string(layer) == "behind";
+      EXPECT_EQ(t.texts[page].first < t.rectangles[page], behind) << layer << " page " << page + 1;
+    }
+  }
+  JobOptions none;
+  none.model = "Torvane TL 2400 XL";
+  none.language = "pclxl";
+  none.blank = true;
+  EXPECT_TRUE(XlTextsOf(Print(none)).texts.empty());
 }
 
 }  // namespace
