@@ -56,6 +56,14 @@ void JobRigTest::SetUp() {
 }
 
 void JobRigTest::TearDown() {
+  for (Extra* extra : extras_) {
+    if (extra->dc != nullptr) DeleteDC(extra->dc);
+    if (extra->pdev != nullptr) {
+      if (auto disable = Hook<DisablePdevFn>(hooks_, INDEX_DrvDisablePDEV)) disable(extra->pdev);
+    }
+    delete extra;
+  }
+  extras_.clear();
   if (dc_ != nullptr) DeleteDC(dc_);
   if (pdev_ != nullptr) {
     if (auto disable = Hook<DisablePdevFn>(hooks_, INDEX_DrvDisablePDEV)) disable(pdev_);
@@ -81,13 +89,25 @@ void JobRigTest::BindRenderer(bool recorded) {
   auto enable = reinterpret_cast<EnableDriverFn>(reinterpret_cast<void (*)()>(GetProcAddress(renderer_, "DrvEnableDriver")));
   ASSERT_NE(enable, nullptr);
   ASSERT_TRUE(enable(0x00030000, sizeof hooks_, &hooks_));
+  pdev_ = EnablePdev(recorded);
+  ASSERT_NE(pdev_, nullptr);
+  so_ = SURFOBJ{};
+  so_.dhpdev = pdev_;
+  so_.iType = STYPE_DEVICE;
+  gBinding = {&hooks_, &so_};
+  ASSERT_TRUE(PlatSetPrinterHooks(dc_, &kRendererHooks, &gBinding));
+}
+
+DHPDEV JobRigTest::EnablePdev(bool recorded) {
   PCLDEVMODE dm{};
-  ASSERT_FALSE(MakePclEnvironment(printer_, gPclUiModule, &dm, kJobPrinter, nullptr, 2) & 0x8000);
+  if (MakePclEnvironment(printer_, gPclUiModule, &dm, kJobPrinter, nullptr, 2) & 0x8000) return nullptr;
   // What the job events prepare: the page formats of the job's paper.
   char name[] = "Tvr Jobs";
   const auto& pub = dm.dmPublic;
-  ASSERT_NE(GetPaperFormat(name, printer_, &dm.pageFormats[0], &dm.dmPublic, pub.dmPaperSize, pub.dmOrientation,
-                           dm.mirror, pub.dmPrintQuality, 0), 0);
+  if (GetPaperFormat(name, printer_, &dm.pageFormats[0], &dm.dmPublic, pub.dmPaperSize, pub.dmOrientation,
+                     dm.mirror, pub.dmPrintQuality, 0) == 0) {
+    return nullptr;
+  }
   dm.pageFormats[1] = dm.pageFormats[2] = dm.pageFormats[3] = dm.pageFormats[0];
   dm.spoolMode = recorded ? 1 : 0;
   dm.spoolModeResolved = 0xFF;
@@ -97,20 +117,24 @@ void JobRigTest::BindRenderer(bool recorded) {
   WCHAR port[] = u"LPT1:";
   WCHAR device[] = u"Tvr Jobs";
   auto enablePdev = Hook<EnablePdevFn>(hooks_, INDEX_DrvEnablePDEV);
-  ASSERT_NE(enablePdev, nullptr);
-  pdev_ = enablePdev(&dm.dmPublic, port, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof info, &info,
-                     nullptr, device, printer_);
-  ASSERT_NE(pdev_, nullptr);
-  so_ = SURFOBJ{};
-  so_.dhpdev = pdev_;
-  so_.iType = STYPE_DEVICE;
-  gBinding = {&hooks_, &so_};
-  ASSERT_TRUE(PlatSetPrinterHooks(dc_, &kRendererHooks, &gBinding));
+  if (enablePdev == nullptr) return nullptr;
+  return enablePdev(&dm.dmPublic, port, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof info, &info,
+                    nullptr, device, printer_);
 }
 
-long long JobRigTest::EscapeDword(ULONG code) {
+HDC JobRigTest::AddRecordingDc() {
+  auto* extra = new Extra{CreateCompatibleDC(nullptr), EnablePdev(true), SURFOBJ{}, {}};
+  extras_.push_back(extra);
+  if (extra->dc == nullptr || extra->pdev == nullptr) return nullptr;
+  extra->so.dhpdev = extra->pdev;
+  extra->so.iType = STYPE_DEVICE;
+  extra->binding = {&hooks_, &extra->so};
+  return PlatSetPrinterHooks(extra->dc, &kRendererHooks, &extra->binding) ? extra->dc : nullptr;
+}
+
+long long JobRigTest::EscapeDword(HDC dc, ULONG code) {
   DWORD answer = 0;
-  if (ExtEscape(dc_, static_cast<int>(code), 0, nullptr, sizeof answer, reinterpret_cast<LPSTR>(&answer)) <= 0)
+  if (ExtEscape(dc, static_cast<int>(code), 0, nullptr, sizeof answer, reinterpret_cast<LPSTR>(&answer)) <= 0)
     return -1;
   return answer;
 }

@@ -31,9 +31,13 @@ class JobRigTest : public ModelTest {
   // Binds `dc_` to a PDEV of VJKEW2DD for the TL 1200's default settings,
   // recording the job (metafile spooling on) or printing it directly.
   void BindRenderer(bool recorded);
+  // Another DC of the process on a PDEV of its own, recording its job, as
+  // BindRenderer(true) makes `dc_` (call that first). Deleted by TearDown.
+  HDC AddRecordingDc();
   // ExtEscape on `dc_` with a 32-bit output: the output, or -1 when the
   // escape did not answer above 0.
-  long long EscapeDword(ULONG code);
+  long long EscapeDword(ULONG code) { return EscapeDword(dc_, code); }
+  static long long EscapeDword(HDC dc, ULONG code);
   // The job the way GDI runs it after STARTDOC: a spool job into the
   // DOCINFOW's output file, DrvStartDoc, one empty page, DrvEndDoc.
   bool PrintRecordedPage(const DOCINFOW& doc);
@@ -47,6 +51,17 @@ class JobRigTest : public ModelTest {
   DRVENABLEDATA hooks_{};
   DHPDEV pdev_ = nullptr;
   SURFOBJ so_{};
+
+ private:
+  // A PDEV for the TL 1200's defaults, recording or direct; null on failure.
+  DHPDEV EnablePdev(bool recorded);
+  struct Extra {
+    HDC dc;
+    DHPDEV pdev;
+    SURFOBJ so;
+    std::pair<const DRVENABLEDATA*, SURFOBJ*> binding;
+  };
+  std::vector<Extra*> extras_;
 };
 
 // The lines of <state>/vjkew2lu.txt, each split at its tabs.

@@ -260,4 +260,39 @@ TEST_F(NetConvTest, AbortedJobAndAnotherStartDocDropTheOlderFile) {
   EXPECT_TRUE(PlatStartedProcesses().empty());
 }
 
+TEST_F(NetConvTest, DcsOfOneProcessConvertTheirOwnJobs) {
+  InstallConverter();
+  BindRenderer(true);
+  HDC other = AddRecordingDc();
+  ASSERT_NE(other, nullptr);
+  std::u16string otherName = u"Other job";
+  DOCINFOW first{sizeof(DOCINFOW), docName_.c_str(), nullptr, nullptr, 0};
+  DOCINFOW second{sizeof(DOCINFOW), otherName.c_str(), output_.c_str(), nullptr, 0};
+  StartDoc(&first);
+  DOCINFOW* pointer = &second;
+  SetUpNetworkConversion(printer_, other, &pointer);
+  const long long kept = EscapeDword(5018), otherKept = EscapeDword(other, 5018);
+  ASSERT_GT(kept, 0);
+  ASSERT_GT(otherKept, 0);
+  EXPECT_NE(kept, otherKept);
+  EXPECT_NE(std::u16string(first.lpszOutput), std::u16string(second.lpszOutput));
+  const std::u16string otherTemp = second.lpszOutput;
+  // The second DC's job ends first; the first DC's record stays as it was.
+  RestoreDocumentOutput(printer_, other);
+  EXPECT_EQ(second.lpszOutput, output_.c_str());
+  EXPECT_EQ(RunNetworkConversion(printer_, other), 1);
+  EXPECT_EQ(EscapeDword(other, 5018), 0);
+  EXPECT_EQ(EscapeDword(5018), kept);
+  const std::u16string firstTemp = first.lpszOutput;
+  EXPECT_TRUE(FileExists(firstTemp));
+  RestoreDocumentOutput(printer_, dc_);
+  EXPECT_EQ(RunNetworkConversion(printer_, dc_), 1);
+  const std::string prefix = std::string("\"C:\\WINNT\\System32\\rundll32.exe\" \"") + kDriverDirA +
+                             "\\VJKEW2LU.DLL\",runConvert ";
+  const std::vector<std::string> expected = {
+      prefix + "Other job\x01Tvr Jobs\x01" + Utf8(otherTemp) + "\x01" + "C:\\Jobs\\report.prn",
+      prefix + "Quarterly report\x01Tvr Jobs\x01" + Utf8(firstTemp) + "\x01"};
+  EXPECT_EQ(PlatStartedProcesses(), expected);
+}
+
 }  // namespace
