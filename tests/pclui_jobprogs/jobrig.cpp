@@ -154,6 +154,15 @@ bool JobRigTest::PrintRecordedPage(const DOCINFOW& doc) {
   return EndDocPrinter(printer_) && ok;
 }
 
+void JobRigTest::ExpectHiddenStartIn(const char* directory) {
+  const char* recorded = nullptr;
+  DWORD flags = 99, show = 99;
+  ASSERT_TRUE(PlatStartedProcessDetails(0, nullptr, &flags, &show, &recorded));
+  EXPECT_STREQ(recorded, directory);
+  EXPECT_EQ(show, static_cast<DWORD>(SW_HIDE));
+  EXPECT_EQ(flags, 0u);
+}
+
 void JobRigTest::SetPrinterDword(const char16_t* name, DWORD value) {
   ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&value),
                             sizeof value),

@@ -41,6 +41,9 @@ class JobRigTest : public ModelTest {
   // The job the way GDI runs it after STARTDOC: a spool job into the
   // DOCINFOW's output file, DrvStartDoc, one empty page, DrvEndDoc.
   bool PrintRecordedPage(const DOCINFOW& doc);
+  // Expects the first recorded program start to be hidden, with no creation
+  // flags, in `directory`.
+  static void ExpectHiddenStartIn(const char* directory);
   // Sets a DWORD printer-data value of the test printer.
   void SetPrinterDword(const char16_t* name, DWORD value);
 

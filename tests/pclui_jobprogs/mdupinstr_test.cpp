@@ -79,12 +79,7 @@ TEST_F(ManualDuplexTest, WordsAndJobsToCommandLines) {
       continue;
     }
     EXPECT_EQ(PlatStartedProcesses(), std::vector<std::string>{RundllLine(row.mode)});
-    const char* directory = nullptr;
-    DWORD flags = 99, show = 99;
-    ASSERT_TRUE(PlatStartedProcessDetails(0, nullptr, &flags, &show, &directory));
-    EXPECT_STREQ(directory, kDriverDirA);
-    EXPECT_EQ(show, static_cast<DWORD>(SW_HIDE));
-    EXPECT_EQ(flags, 0u);
+    ExpectHiddenStartIn(kDriverDirA);
   }
   EXPECT_EQ(PlatMessageBoxCount(), 0u);
 }

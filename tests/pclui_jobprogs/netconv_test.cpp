@@ -32,6 +32,13 @@ class NetConvTest : public JobRigTest {
     DOCINFOW* pointer = doc;
     SetUpNetworkConversion(printer_, dc_, &pointer);
   }
+  // STARTDOC of a recorded job with the converter present: the temporary
+  // file the kept record names; empty when nothing was kept.
+  std::u16string StartConvertedDoc(DOCINFOW* doc) {
+    StartDoc(doc);
+    const BYTE* r = KeptRecord();
+    return r != nullptr ? TempFileOf(r) : std::u16string();
+  }
   std::u16string docName_ = u"Quarterly report";
   std::u16string output_ = u"C:\\Jobs\\report.prn";
 };
@@ -145,10 +152,8 @@ TEST_F(NetConvTest, ConversionThroughRundll32LeavesTheFileToIt) {
   InstallConverter();
   BindRenderer(true);
   DOCINFOW doc{sizeof(DOCINFOW), docName_.c_str(), nullptr, nullptr, 0};
-  StartDoc(&doc);
-  const BYTE* r = KeptRecord();
-  ASSERT_NE(r, nullptr);
-  const std::u16string temp = TempFileOf(r);
+  const std::u16string temp = StartConvertedDoc(&doc);
+  ASSERT_FALSE(temp.empty());
   ASSERT_TRUE(PrintRecordedPage(doc));
   RestoreDocumentOutput(printer_, dc_);
   EXPECT_EQ(doc.lpszOutput, nullptr);
@@ -156,12 +161,7 @@ TEST_F(NetConvTest, ConversionThroughRundll32LeavesTheFileToIt) {
   const std::string expected = std::string("\"C:\\WINNT\\System32\\rundll32.exe\" \"") + kDriverDirA +
                                "\\VJKEW2LU.DLL\",runConvert Quarterly report\x01Tvr Jobs\x01" + Utf8(temp) + "\x01";
   EXPECT_EQ(PlatStartedProcesses(), std::vector<std::string>{expected});
-  const char* directory = nullptr;
-  DWORD flags = 99, show = 99;
-  ASSERT_TRUE(PlatStartedProcessDetails(0, nullptr, &flags, &show, &directory));
-  EXPECT_STREQ(directory, kDriverDirA);
-  EXPECT_EQ(show, static_cast<DWORD>(SW_HIDE));
-  EXPECT_EQ(flags, 0u);
+  ExpectHiddenStartIn(kDriverDirA);
   EXPECT_TRUE(FileExists(temp));
   EXPECT_TRUE(ConverterCalls().empty());
   EXPECT_EQ(EscapeDword(5018), 0);
@@ -172,10 +172,8 @@ TEST_F(NetConvTest, ConversionInThisProcessReadsTheJobAndDeletesTheFile) {
   SetPrinterDword(u"ConvertInOwnProcess", 1);
   BindRenderer(true);
   DOCINFOW doc{sizeof(DOCINFOW), docName_.c_str(), output_.c_str(), nullptr, 0};
-  StartDoc(&doc);
-  const BYTE* r = KeptRecord();
-  ASSERT_NE(r, nullptr);
-  const std::u16string temp = TempFileOf(r);
+  const std::u16string temp = StartConvertedDoc(&doc);
+  ASSERT_FALSE(temp.empty());
   ASSERT_TRUE(PrintRecordedPage(doc));
   RestoreDocumentOutput(printer_, dc_);
   EXPECT_EQ(doc.lpszOutput, output_.c_str());
