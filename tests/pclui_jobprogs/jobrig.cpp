@@ -68,7 +68,16 @@ void JobRigTest::TearDown() {
   if (pdev_ != nullptr) {
     if (auto disable = Hook<DisablePdevFn>(hooks_, INDEX_DrvDisablePDEV)) disable(pdev_);
   }
-  if (renderer_ != nullptr) FreeLibrary(renderer_);
+  if (renderer_ != nullptr) {
+    // DrvDisableDriver frees what DrvEnableDriver made (the glyph set).
+    if (hooks_.c != 0) {
+      if (auto disable = reinterpret_cast<void(WINAPI*)()>(
+              reinterpret_cast<void (*)()>(GetProcAddress(renderer_, "DrvDisableDriver"))))
+        disable();
+    }
+    FreeLibrary(renderer_);
+  }
+  hooks_ = DRVENABLEDATA{};
   if (printer_ != nullptr) ClosePrinter(printer_);
   RemoveFolder(folder_);
   dc_ = nullptr, pdev_ = nullptr, renderer_ = nullptr, printer_ = nullptr;
