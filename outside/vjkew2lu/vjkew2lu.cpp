@@ -48,7 +48,10 @@ std::string DescribeJob(const std::u16string& path) {
   const bool read = ReadFile(file, head, sizeof head, &got, nullptr) != FALSE;
   CloseHandle(file);
   if (!read || size == INVALID_FILE_SIZE) return "unreadable";
-  std::string text = std::to_string(size) + " bytes ";
+  // snprintf, not std::to_string, which would make the DLL export a library table.
+  char sizeText[16];
+  std::snprintf(sizeText, sizeof sizeText, "%u", static_cast<unsigned>(size));
+  std::string text = std::string(sizeText) + " bytes ";
   char two[4];
   for (DWORD i = 0; i < got; ++i) {
     std::snprintf(two, sizeof two, "%02x", head[i]);
@@ -61,10 +64,11 @@ BOOL Convert(const char* exportName, LPCWSTR arguments, int show) {
   std::vector<std::u16string> fields = SplitArguments(arguments);
   fields.resize(std::max<size_t>(fields.size(), 4));
   const std::string job = DescribeJob(fields[2]);
-  const std::string showText = std::to_string(show);
+  char showText[16];
+  std::snprintf(showText, sizeof showText, "%d", show);
   const std::string document = Utf8(fields[0]), printer = Utf8(fields[1]), temp = Utf8(fields[2]),
                     output = Utf8(fields[3]);
-  AppendStateLine(kCalls, {exportName, showText.c_str(), document.c_str(), printer.c_str(), temp.c_str(),
+  AppendStateLine(kCalls, {exportName, showText, document.c_str(), printer.c_str(), temp.c_str(),
                            output.c_str(), job.c_str()});
   return job != "unreadable" ? TRUE : FALSE;
 }

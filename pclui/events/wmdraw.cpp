@@ -152,10 +152,11 @@ int DrawTextRequest(HDC dc, HANDLE printer, WATERMARKREQ request) {
 }
 
 int DrawResourceText(HDC dc, HMODULE dialogDll, int resolution, int width, int height) {
-  // The three lines first: without all of them nothing is drawn.
+  // The three lines first (string keys 3000 to 3002): without all of them
+  // nothing is drawn.
   char lines[3][129] = {};
   for (int i = 0; i < 3; ++i) {
-    if (CallLoadXlatedString(dialogDll, 1, 3000 + static_cast<UINT>(i), lines[i], 128) <= 0) return 0;
+    if (CallLoadXlatedString(dialogDll, 0, 3000 + static_cast<UINT>(i), lines[i], 128) <= 0) return 0;
     lines[i][128] = '\0';
   }
 

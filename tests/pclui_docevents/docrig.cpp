@@ -40,7 +40,9 @@ int HookEscape(void* context, int code, int inSize, const char* in, int outSize,
                   ? "?" + CodeName(Get32Le(reinterpret_cast<const BYTE*>(in)))
                   : CodeName(static_cast<ULONG>(code));
   int answer = 0;
-  if (!(rdc->override && rdc->override(code, outSize, out, &answer))) {
+  const ULONG asked =
+      code == QUERYESCSUPPORT && in != nullptr && inSize >= 4 ? Get32Le(reinterpret_cast<const BYTE*>(in)) : 0;
+  if (!(rdc->override && rdc->override(code, asked, outSize, out, &answer))) {
     auto escape = rdc->Get<EscapeFn>(INDEX_DrvEscape);
     answer = escape == nullptr ? 0
                                : static_cast<int>(escape(&rdc->so, static_cast<ULONG>(code), static_cast<ULONG>(inSize),
@@ -128,7 +130,10 @@ void DocEventsTest::CloseDc() {
     if (auto disable = rdc_.Get<DisablePdevFn>(INDEX_DrvDisablePDEV)) disable(rdc_.pdev);
   }
   rdc_.pdev = nullptr;
-  if (rdc_.dll != nullptr) FreeLibrary(rdc_.dll);
+  if (rdc_.dll != nullptr) {
+    if (auto disable = GetProcAs<void(WINAPI*)()>(rdc_.dll, "DrvDisableDriver")) disable();
+    FreeLibrary(rdc_.dll);
+  }
   rdc_.dll = nullptr;
   rdc_.sent.clear();
   rdc_.override = nullptr;

@@ -1,5 +1,5 @@
 // A stand-in dialog DLL for the instruction-page text: LoadXlatedString
-// serves strings 3000, 3001 and 3002 by id from lines the test sets with
+// serves the string keys 3000, 3001 and 3002 from lines the test sets with
 // SetInstructionLines (a null line is a missing string).
 #include <algorithm>
 #include <cstring>
@@ -24,10 +24,10 @@ TVR_EXPORT void WINAPI SetInstructionLines(const char* first, const char* second
   }
 }
 
-// The line of id 3000 + i (kind 1: by id), cut to the buffer; 0 for any
+// The line of key 3000 + i (kind 0: by key), cut to the buffer; 0 for any
 // other request or a missing line.
 TVR_EXPORT int WINAPI LoadXlatedString(PXLATEDSTRINGREQ request) {
-  if (request == nullptr || request->buffer == nullptr || request->bufferLength == 0 || request->kind != 1) return 0;
+  if (request == nullptr || request->buffer == nullptr || request->bufferLength == 0 || request->kind != 0) return 0;
   const int i = static_cast<int>(request->id) - 3000;
   if (i < 0 || i > 2 || !gHave[i] || gLines[i].empty()) return 0;
   const size_t n = std::min<size_t>(gLines[i].size(), request->bufferLength - 1u);
