@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -503,7 +504,9 @@ int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE&
 
 int CheckJobChoices(const PCLDEVMODE& job, const JobOptions& options, std::string& error) {
   if (!options.holdUser.empty() && (job.modelRecord.colorCaps & kModelHoldsJobs) == 0) {
-    error = "the " + HostNarrow(job.dmPublic.dmDeviceName) + " does not hold jobs in the printer";
+    const std::u16string name(job.dmPublic.dmDeviceName,
+                              std::find(std::begin(job.dmPublic.dmDeviceName), std::end(job.dmPublic.dmDeviceName), 0));
+    error = "the " + HostNarrow(name.c_str()) + " does not hold jobs in the printer";
     return kExitUsage;
   }
   return kExitOk;
