@@ -142,8 +142,11 @@ TVR_EXPORT int WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG 
       RunNetworkConversion(printer, dc);
       return ShowManualDuplexInstructions(printer, dc);
     case DOCUMENTEVENT_ABORTDOC:
+      // A conversion that will never run leaves no temporary file behind.
+      DiscardNetworkConversion(dc);
       return 0;
     case DOCUMENTEVENT_DELETEDC:
+      DiscardNetworkConversion(dc);
       return 1;
     case DOCUMENTEVENT_ESCAPE: {
       if (in == nullptr || inSize < sizeof(DOCEVENTESCAPE)) return 1;

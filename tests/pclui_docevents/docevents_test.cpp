@@ -191,7 +191,7 @@ TEST_F(RendererCheckTest, AnOlderRendererGetsTheMessageAndTheDcIsDeleted) {
     Open(false);
     // A recorded answer of the renderer's check, as an older renderer gives.
     const DWORD level = row.level;
-    rdc_.override = [level](int code, int outSize, char* out, int* answer) {
+    rdc_.override = [level](int code, ULONG, int outSize, char* out, int* answer) {
       if (code != static_cast<int>(PCLESC_CHECK_RENDERER) || outSize < 4) return false;
       Put32Le(reinterpret_cast<BYTE*>(out), level);
       *answer = 1;
@@ -210,6 +210,33 @@ TEST_F(RendererCheckTest, AnOlderRendererGetsTheMessageAndTheDcIsDeleted) {
       EXPECT_FALSE(boxes[0].caption.empty());
       EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
     }
+    CloseDc();
+  }
+}
+
+TEST_F(RendererCheckTest, AMetafileJobNeedsARendererThatRecords) {
+  struct Row {
+    const char* name;
+    BYTE language;
+    bool passes;
+  };
+  const Row rows[] = {{"the recorded metafile language", 4, false}, {"PCL 5", 0, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PlatClearMessageBoxes();
+    Open(false);
+    // A renderer that does not answer 5010.
+    rdc_.override = [](int code, ULONG asked, int, char*, int* answer) {
+      if (code != QUERYESCSUPPORT || asked != PCLESC_QUERY_RECORDING) return false;
+      *answer = 0;
+      return true;
+    };
+    auto* block = static_cast<PCLDEVMODE*>(GlobalAlloc(GMEM_FIXED, sizeof(PCLDEVMODE)));
+    std::memcpy(block, job_.data(), sizeof *block);
+    reinterpret_cast<BYTE*>(block)[229] = row.language;
+    EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPOST, sizeof block, &block), 1);
+    EXPECT_EQ(GetObjectType(rdc_.dc) != 0, row.passes);
+    EXPECT_EQ(PlatMessageBoxes().size(), row.passes ? 0u : 1u);
     CloseDc();
   }
 }

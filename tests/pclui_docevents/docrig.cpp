@@ -40,7 +40,9 @@ int HookEscape(void* context, int code, int inSize, const char* in, int outSize,
                   ? "?" + CodeName(Get32Le(reinterpret_cast<const BYTE*>(in)))
                   : CodeName(static_cast<ULONG>(code));
   int answer = 0;
-  if (!(rdc->override && rdc->override(code, outSize, out, &answer))) {
+  const ULONG asked =
+      code == QUERYESCSUPPORT && in != nullptr && inSize >= 4 ? Get32Le(reinterpret_cast<const BYTE*>(in)) : 0;
+  if (!(rdc->override && rdc->override(code, asked, outSize, out, &answer))) {
     auto escape = rdc->Get<EscapeFn>(INDEX_DrvEscape);
     answer = escape == nullptr ? 0
                                : static_cast<int>(escape(&rdc->so, static_cast<ULONG>(code), static_cast<ULONG>(inSize),

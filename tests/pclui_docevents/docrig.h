@@ -43,7 +43,8 @@ struct RendererDc {
   HDC dc = nullptr;
   std::vector<SentEscape> sent;
   // An answer that replaces the renderer's for one code: out bytes and result.
-  std::function<bool(int code, int outSize, char* out, int* answer)> override;
+  // `asked` is the code a QUERYESCSUPPORT asks about, else 0.
+  std::function<bool(int code, ULONG asked, int outSize, char* out, int* answer)> override;
   template <class Fn>
   Fn Get(ULONG index) const {
     for (ULONG i = 0; i < hooks.c; ++i)
