@@ -130,7 +130,10 @@ void DocEventsTest::CloseDc() {
     if (auto disable = rdc_.Get<DisablePdevFn>(INDEX_DrvDisablePDEV)) disable(rdc_.pdev);
   }
   rdc_.pdev = nullptr;
-  if (rdc_.dll != nullptr) FreeLibrary(rdc_.dll);
+  if (rdc_.dll != nullptr) {
+    if (auto disable = GetProcAs<void(WINAPI*)()>(rdc_.dll, "DrvDisableDriver")) disable();
+    FreeLibrary(rdc_.dll);
+  }
   rdc_.dll = nullptr;
   rdc_.sent.clear();
   rdc_.override = nullptr;

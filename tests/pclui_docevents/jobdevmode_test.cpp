@@ -170,6 +170,10 @@ TEST_F(DocEventsTest, AFailedPreEventLeavesNoDevmode) {
   DEVMODEW* none = nullptr;
   const Row rows[] = {{"CREATEDCPRE", DOCUMENTEVENT_CREATEDCPRE, &pre, sizeof pre},
                       {"RESETDCPRE", DOCUMENTEVENT_RESETDCPRE, &none, sizeof none}};
+  // A first call makes what the code keeps for the process (its error
+  // texts, its caches), which the counts below are not about.
+  PCLDEVMODE* warm = nullptr;
+  DrvDocumentEvent(nullptr, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof warm, &warm);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PCLDEVMODE* job = reinterpret_cast<PCLDEVMODE*>(0x1);
