@@ -2,6 +2,7 @@
 // at a temporary file and the conversion's record is kept in this DLL's job
 // state for the DC; at STARTDOCPOST the application gets its output name
 // back; at ENDDOCPOST the file goes to the conversion component VJKEW2LU.
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -229,7 +230,10 @@ std::u16string SystemProgramPath(const char16_t* program) {
 }
 
 void SetUpNetworkConversion(HANDLE printer, HDC dc, DOCINFOW** docInfo) {
-  if (docInfo == nullptr || *docInfo == nullptr) return;
+  // The output name is the field the set-up changes; a DOCINFOW too short to
+  // hold it is left alone.
+  constexpr int kThroughOutput = offsetof(DOCINFOW, lpszOutput) + sizeof(LPCWSTR);
+  if (docInfo == nullptr || *docInfo == nullptr || (*docInfo)->cbSize < kThroughOutput) return;
   DiscardNetworkConversion(dc);
   BYTE* block = ReadPrinterBlockA(printer, 2);
   if (block == nullptr) return;

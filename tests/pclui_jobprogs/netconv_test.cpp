@@ -101,6 +101,7 @@ TEST_F(NetConvTest, JobsLeftAlone) {
     bool recorded;
     bool converter;
     const char* failApi;  // fails every call
+    int cbSize = sizeof(DOCINFOW);
   };
   const Row rows[] = {
       {"direct output (5010 answers 0)", false, true, nullptr},
@@ -108,6 +109,7 @@ TEST_F(NetConvTest, JobsLeftAlone) {
       {"the server's ports cannot be listed", true, true, "EnumPortsA"},
       {"the printer cannot be read", true, true, "GetPrinterA"},
       {"no temporary file anywhere", true, true, "GetTempFileNameW"},
+      {"a DOCINFOW that ends before its output name", true, true, nullptr, 8},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -115,7 +117,7 @@ TEST_F(NetConvTest, JobsLeftAlone) {
     if (row.converter) InstallConverter();
     BindRenderer(row.recorded);
     if (row.failApi != nullptr) PlatFailCall(row.failApi, ERROR_ACCESS_DENIED, -1, 0);
-    DOCINFOW doc{sizeof(DOCINFOW), docName_.c_str(), output_.c_str(), nullptr, 0};
+    DOCINFOW doc{row.cbSize, docName_.c_str(), output_.c_str(), nullptr, 0};
     const int madeBefore = PlatCallCount("GetTempFileNameW");
     StartDoc(&doc);
     PlatClearFailures();
