@@ -353,7 +353,7 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
       Unselect(d->s);
       d->s.bitmap = object;
       ++o->bitmap->selectedIn;
-      d->s.clipped = false;
+      tvr::GdiClipReset(d);
       return old;
     }
     default: return nullptr;
@@ -422,6 +422,19 @@ extern "C" int WINAPI GetStretchBltMode(HDC dc) { return Read(dc, &tvr::GdiState
 extern "C" UINT WINAPI SetTextAlign(HDC dc, UINT align) {
   return Swap(dc, &tvr::GdiState::align, align, static_cast<UINT>(GDI_ERROR));
 }
+extern "C" int WINAPI SetTextCharacterExtra(HDC dc, int extra) {
+  return Swap(dc, &tvr::GdiState::charExtra, extra, static_cast<int>(0x80000000u));
+}
+extern "C" int WINAPI GetTextCharacterExtra(HDC dc) {
+  return Read(dc, &tvr::GdiState::charExtra, static_cast<int>(0x80000000u));
+}
+extern "C" BOOL WINAPI SetTextJustification(HDC dc, int breakExtra, int breakCount) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr || breakCount < 0) return FALSE;
+  d->s.breakExtra = breakCount > 0 ? breakExtra : 0;
+  d->s.breakCount = breakCount;
+  return TRUE;
+}
 
 extern "C" BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) {
   tvr::GdiDc* d = tvr::GdiDcOf(dc);
@@ -447,20 +460,22 @@ extern "C" int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, in
     r = RECT{std::max(r.left, d->s.clip.left), std::max(r.top, d->s.clip.top), std::min(r.right, d->s.clip.right),
              std::min(r.bottom, d->s.clip.bottom)};
   }
-  d->s.clip = r;
+  d->s.clip = r;  // a clip of figures keeps them, within the smaller rectangle
   d->s.clipped = true;
-  return r.right > r.left && r.bottom > r.top ? SIMPLEREGION : NULLREGION;
+  if (r.right <= r.left || r.bottom <= r.top) return NULLREGION;
+  return d->s.clipFigures.empty() ? SIMPLEREGION : COMPLEXREGION;
 }
 
 extern "C" int WINAPI SelectClipRgn(HDC dc, HRGN region) {
   tvr::GdiDc* d = tvr::GdiDcOf(dc);
   if (d == nullptr) return ERROR;
   if (region == nullptr) {
-    d->s.clipped = false;
+    tvr::GdiClipReset(d);
     return SIMPLEREGION;
   }
   auto o = tvr::GdiGet(region, OBJ_REGION);
   if (!o) return ERROR;
+  tvr::GdiClipReset(d);
   d->s.clip = o->region;  // a region is in device coordinates
   d->s.clipped = true;
   return o->region.right > o->region.left && o->region.bottom > o->region.top ? SIMPLEREGION : NULLREGION;

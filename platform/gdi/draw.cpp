@@ -19,9 +19,11 @@ struct Canvas {
   tvr::GdiDc* dc = nullptr;
   std::shared_ptr<tvr::GdiBitmap> b;
   RECT clip{};
+  bool figures = false;  // the clip is a path's figures within `clip`
   explicit Canvas(HDC h) : dc(tvr::GdiDcOf(h)), b(tvr::GdiTarget(dc)) {
     if (b) {
       clip = tvr::GdiClipBox(dc, *b);
+      figures = dc->s.clipped && !dc->s.clipFigures.empty();
       tvr::GdiLoadDib(*b);
     }
   }
@@ -29,7 +31,10 @@ struct Canvas {
     if (b) tvr::GdiSyncDib(*b);
   }
   bool ok() const { return dc != nullptr && b != nullptr; }
-  bool In(int x, int y) const { return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom; }
+  bool In(int x, int y) const {
+    return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom &&
+           (!figures || tvr::GdiClipFiguresHold(dc, x, y));
+  }
   COLORREF& At(int x, int y) { return b->pixels[static_cast<size_t>(y) * static_cast<size_t>(b->width) + static_cast<size_t>(x)]; }
   // A colour as the target takes it.
   COLORREF Take(COLORREF c) const { return b->mono ? tvr::GdiToMono(c & 0xFFFFFF) : (c & 0xFFFFFF); }
@@ -174,6 +179,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   for (int j = j0; j < j1; ++j) {
     for (int i = i0; i < i1; ++i) {
       const int tx = dx0 + i, ty = dy0 + j;
+      if (dst.figures && !tvr::GdiClipFiguresHold(dst.dc, tx, ty)) continue;
       COLORREF S = 0;
       if (src) {
         int si = static_cast<int>(static_cast<long long>(i) * asw / std::max(aw, 1));
@@ -214,10 +220,19 @@ extern "C" BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT old) {
   if (d == nullptr) return FALSE;
   if (old != nullptr) *old = d->s.pos;
   d->s.pos = POINT{x, y};
+  tvr::GdiPathMoveTo(d, POINT{x + d->s.origin.x, y + d->s.origin.y});
   return TRUE;
 }
 
 extern "C" BOOL WINAPI LineTo(HDC dc, int x, int y) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr) return FALSE;
+  // Inside a path bracket the side goes into the path, nothing is drawn.
+  if (tvr::GdiPathLineTo(d, POINT{d->s.pos.x + d->s.origin.x, d->s.pos.y + d->s.origin.y},
+                         POINT{x + d->s.origin.x, y + d->s.origin.y})) {
+    d->s.pos = POINT{x, y};
+    return TRUE;
+  }
   Canvas c(dc);
   if (!c.ok()) return FALSE;
   Line(c, c.X(c.dc->s.pos.x), c.Y(c.dc->s.pos.y), c.X(x), c.Y(y));

@@ -1,5 +1,5 @@
 // Information contexts of a printer and the enumeration of the platform's
-// TrueType families through them.
+// TrueType families through them, in the Ex form and the older one.
 #include "win/fontenum.h"
 
 #include <set>
@@ -87,4 +87,13 @@ extern "C" int WINAPI EnumFontFamiliesExW(HDC dc, const LOGFONTW* filter, FONTEN
     if (answer == 0) break;
   }
   return answer;
+}
+
+extern "C" int WINAPI EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam) {
+  // The Ex form hands each entry as an ENUMLOGFONTEXW and a NEWTEXTMETRICEXW,
+  // whose heads are the ENUMLOGFONTW and NEWTEXTMETRICW of this form.
+  LOGFONTW filter{};
+  filter.lfCharSet = DEFAULT_CHARSET;
+  if (family != nullptr) lstrcpynW(filter.lfFaceName, family, LF_FACESIZE);
+  return EnumFontFamiliesExW(dc, &filter, proc, lParam, 0);
 }

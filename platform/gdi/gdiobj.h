@@ -40,6 +40,16 @@ struct GdiObject {
   RECT region{};
 };
 
+// A context's path: the figures' points in device pixels, one figure after
+// the other.
+struct GdiPath {
+  enum State { kNone, kOpen, kClosed };  // no path, between BeginPath and EndPath, ended
+  State state = kNone;
+  std::vector<POINT> points;
+  std::vector<UINT> figures;  // points in each figure
+  bool figureOpen = false;    // the last figure takes LineTo's points
+};
+
 struct GdiState {
   HGDIOBJ pen, brush, font, bitmap, palette;
   COLORREF text, back;
@@ -48,6 +58,13 @@ struct GdiState {
   POINT pos, origin, brushOrg;
   bool clipped;
   RECT clip;
+  // With points, the clip is the inside of these figures (device pixels,
+  // alternate rule) within `clip`; without, `clip` alone.
+  std::vector<POINT> clipPoints;
+  std::vector<UINT> clipFigures;
+  int charExtra;                // SetTextCharacterExtra
+  int breakExtra, breakCount;   // SetTextJustification
+  GdiPath path;
 };
 
 struct GdiDc {
@@ -75,6 +92,15 @@ bool GdiPictureSize(HWND window, int* width, int* height);
 std::shared_ptr<GdiBitmap> GdiWindowPicture(HWND window);
 // The rectangle drawing may touch, in bitmap coordinates.
 RECT GdiClipBox(GdiDc* dc, const GdiBitmap& target);
+// Whether the pixel (device coordinates) lies inside the clip's figures;
+// true for a context whose clip is a rectangle alone (GdiClipBox holds it).
+bool GdiClipFiguresHold(const GdiDc* dc, int x, int y);
+// Forgets the clip (the whole surface).
+void GdiClipReset(GdiDc* dc);
+// Inside a path bracket, MoveToEx and LineTo add the point (device
+// coordinates) to the path and answer true; outside they answer false.
+bool GdiPathMoveTo(GdiDc* dc, POINT at);
+bool GdiPathLineTo(GdiDc* dc, POINT from, POINT to);
 // A colour as a monochrome target takes it.
 COLORREF GdiToMono(COLORREF c);
 // Writes back a DIB section's caller-visible bits after drawing.

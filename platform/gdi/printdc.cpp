@@ -50,6 +50,16 @@ void PrintDcText(HDC dc, int x, int baseline, LPCWSTR text, size_t count, int em
   if (Bound(dc, &b) && b.hooks.text != nullptr) b.hooks.text(b.context, x, baseline, text, static_cast<UINT>(count), em);
 }
 
+bool PrintDcHearsText(HDC dc) {
+  Binding b;
+  return Bound(dc, &b) && b.hooks.textOut != nullptr;
+}
+
+void PrintDcTextOut(HDC dc, const PLATTEXTOUT& call) {
+  Binding b;
+  if (Bound(dc, &b) && b.hooks.textOut != nullptr) b.hooks.textOut(b.context, &call);
+}
+
 }  // namespace tvr
 
 extern "C" BOOL PlatSetPrinterHooks(HDC dc, const PLATPRINTERHOOKS* hooks, void* context) {
@@ -101,3 +111,26 @@ extern "C" int WINAPI GetMapMode(HDC dc) {
   auto it = B().of.find(dc);
   return it != B().of.end() ? it->second.mapMode : MM_TEXT;
 }
+
+namespace {
+
+// Moves the points by the viewport origin, `sign` 1 to device units and -1
+// to logical ones: every mapping mode draws in MM_TEXT units here.
+BOOL MovePoints(HDC dc, LPPOINT points, int count, int sign) {
+  tvr::GdiDc* d = tvr::GdiDcOf(dc);
+  if (d == nullptr || points == nullptr || count < 0) {
+    SetLastError(d == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  for (int i = 0; i < count; ++i) {
+    points[i].x += sign * d->s.origin.x;
+    points[i].y += sign * d->s.origin.y;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count) { return MovePoints(dc, points, count, -1); }
+
+extern "C" BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count) { return MovePoints(dc, points, count, 1); }

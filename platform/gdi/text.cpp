@@ -6,10 +6,12 @@
 // the mode is OPAQUE.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "fonts.h"
-#include "gdi/printdc.h"
 #include "gdi/gdiobj.h"
+#include "gdi/printdc.h"
+#include "win/printdc.h"
 #include "text.h"
 
 namespace {
@@ -50,17 +52,22 @@ bool Realize(tvr::GdiDc* d, Realized* out) {
 
 PlatGlyphXform Upright(const Realized& r) { return PlatGlyphXform{r.em, 0, 0, -r.em}; }
 
+// The code point at unit `i` of a run and the units it takes (2 for a pair).
+ULONG CodeAt(LPCWSTR text, size_t count, size_t i, size_t* units) {
+  const ULONG c = text[i];
+  if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    *units = 2;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  *units = 1;
+  return c;
+}
+
 // The code points of a run of UTF-16 units (pairs joined).
 std::vector<ULONG> CodePoints(LPCWSTR text, size_t count) {
   std::vector<ULONG> out;
-  for (size_t i = 0; i < count; ++i) {
-    ULONG c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    out.push_back(c);
-  }
+  size_t units = 1;
+  for (size_t i = 0; i < count; i += units) out.push_back(CodeAt(text, count, i, &units));
   return out;
 }
 
@@ -81,12 +88,107 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
+// Where the units of a run go along the baseline: each unit's advance in
+// pixels (the caller's widths as given, else the face's with the character
+// extra after every character and the justification's extra on the break
+// characters) and their sum. The second unit of a pair advances nothing.
+struct Layout {
+  std::vector<INT> advances;
+  std::vector<LONG> extras;  // the extra pixels of each unit (0 with the caller's widths)
+  LONG width = 0;
+};
+
+Layout Lay(const Realized& r, const tvr::GdiState& s, LPCWSTR text, size_t count, const INT* dx) {
+  Layout out;
+  out.advances.assign(count, 0);
+  out.extras.assign(count, 0);
+  if (dx != nullptr) {
+    for (size_t i = 0; i < count; ++i) out.width += out.advances[i] = dx[i];
+    return out;
+  }
+  int breaksSeen = 0;
+  LONG pen = 0;
+  // The break extra that does not divide evenly goes, a pixel each, to the
+  // first breaks.
+  const int share = s.breakCount > 0 ? s.breakExtra / s.breakCount : 0;
+  const int rest = s.breakCount > 0 ? s.breakExtra % s.breakCount : 0;
+  size_t units = 1;
+  for (size_t i = 0; i < count; i += units) {
+    const ULONG c = CodeAt(text, count, i, &units);
+    PlatGlyph g;
+    const LONG before = Pixels(pen);
+    if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, c), Upright(r), false, &g)) pen += g.advanceX;
+    LONG mine = s.charExtra;
+    if (c == u' ' && s.breakCount > 0) {
+      mine += share + (breaksSeen < std::abs(rest) ? (rest > 0 ? 1 : -1) : 0);
+      ++breaksSeen;
+    }
+    out.extras[i] = mine;
+    out.advances[i] = static_cast<INT>(Pixels(pen) - before + mine);
+    out.width += out.advances[i];
+  }
+  return out;
+}
+
+// What a bound printer context's host hears of a run: the whole text state
+// in device pixels.
+void Tell(HDC dc, tvr::GdiDc* d, const tvr::GdiBitmap& target, const Realized& r, POINT reference, POINT origin,
+          const Layout& lay, LPCWSTR text, size_t count, UINT options, const RECT* rect) {
+  if (!tvr::PrintDcHearsText(dc)) return;
+  PLATTEXTOUT call{};
+  call.text = text;
+  call.count = static_cast<UINT>(count);
+  call.reference = reference;
+  call.align = d->s.align;
+  call.origin = origin;
+  if (auto f = tvr::GdiGet(d->s.font, OBJ_FONT)) call.font = f->font;
+  if (call.font.lfHeight == 0) call.font.lfHeight = -static_cast<LONG>(std::lround(r.em));
+  call.em = static_cast<LONG>(std::lround(r.em));
+  call.ascent = r.ascent;
+  call.descent = r.descent;
+  call.advances = lay.advances.data();
+  call.width = lay.width;
+  call.textColor = d->s.text;
+  call.bkMode = d->s.bkMode;
+  call.bkColor = d->s.back;
+  call.charExtra = d->s.charExtra;
+  call.breakExtra = d->s.breakExtra;
+  call.breakCount = d->s.breakCount;
+  call.options = rect != nullptr ? options & (ETO_OPAQUE | ETO_CLIPPED) : 0;
+  if (call.options != 0) call.rect = *rect;
+  if (!d->s.clipped) {
+    call.clipKind = PLATCLIP_NONE;
+    call.clipBox = RECT{0, 0, target.width, target.height};
+  } else if (d->s.clipFigures.empty()) {
+    call.clipKind = PLATCLIP_RECT;
+    call.clipBox = d->s.clip;
+  } else {
+    call.clipKind = PLATCLIP_POLYGON;
+    call.clipBox = d->s.clip;
+    call.clipPoints = d->s.clipPoints.data();
+    call.clipFigureCounts = d->s.clipFigures.data();
+    call.clipFigures = static_cast<UINT>(d->s.clipFigures.size());
+  }
+  tvr::PrintDcTextOut(dc, call);
+}
+
+// The rectangle a run may touch: the clip box, cut by ExtTextOut's
+// clipping rectangle (device coordinates) when it asks for one.
+RECT RunBox(tvr::GdiDc* d, const tvr::GdiBitmap& target, UINT options, const RECT* rect) {
+  RECT box = tvr::GdiClipBox(d, target);
+  if ((options & ETO_CLIPPED) != 0 && rect != nullptr) {
+    box = RECT{std::max(box.left, rect->left), std::max(box.top, rect->top), std::min(box.right, rect->right),
+               std::min(box.bottom, rect->bottom)};
+  }
+  return box;
+}
+
 BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text,
-                size_t count, const RECT& box, const INT* dx);
+                size_t count, UINT options, const RECT* rect, const INT* dx);
 
 // Draws the run with its top-left (or as the alignment says) at the logical
-// point, within `clip` (device coordinates) when given.
-BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, const INT* dx) {
+// point, within ExtTextOut's rectangle (device coordinates) for ETO_CLIPPED.
+BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, UINT options, const RECT* rect, const INT* dx) {
   tvr::GdiDc* d = tvr::GdiDcOf(dc);
   auto target = tvr::GdiTarget(d);
   if (d == nullptr || !target) return Fail(ERROR_INVALID_HANDLE);
@@ -94,22 +196,15 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
   if (!Realize(d, &r)) return Fail(ERROR_FILE_NOT_FOUND);
   if (r.escapement != 0) {
     tvr::GdiLoadDib(*target);
-    RECT turnedBox = tvr::GdiClipBox(d, *target);
-    if (clip != nullptr) {
-      turnedBox = RECT{std::max(turnedBox.left, clip->left), std::max(turnedBox.top, clip->top),
-                       std::min(turnedBox.right, clip->right), std::min(turnedBox.bottom, clip->bottom)};
-    }
-    const BOOL drawn = DrawTurned(dc, d, *target, r, x, y, text, count, turnedBox, dx);
+    const BOOL drawn = DrawTurned(dc, d, *target, r, x, y, text, count, options, rect, dx);
     tvr::GdiSyncDib(*target);
     return drawn;
   }
   tvr::GdiLoadDib(*target);
-  RECT box = tvr::GdiClipBox(d, *target);
-  if (clip != nullptr) {
-    box = RECT{std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
-               std::min(box.bottom, clip->bottom)};
-  }
-  const LONG width = Pixels(Advance(r, text, count));
+  const RECT box = RunBox(d, *target, options, rect);
+  const bool figures = d->s.clipped && !d->s.clipFigures.empty();
+  const Layout lay = Lay(r, d->s, text, count, dx);
+  const LONG width = lay.width;
   const UINT align = d->s.align;
   int left = x + d->s.origin.x;
   if ((align & TA_CENTER) == TA_CENTER) left -= width / 2;
@@ -118,8 +213,11 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
   if ((align & TA_BASELINE) == TA_BASELINE) baseline = y + d->s.origin.y;
   else if ((align & TA_BOTTOM) != 0) baseline = y + d->s.origin.y - r.descent;
   tvr::PrintDcText(dc, left - d->s.origin.x, baseline - d->s.origin.y, text, count, static_cast<int>(std::lround(r.em)));
+  Tell(dc, d, *target, r, POINT{x + d->s.origin.x, y + d->s.origin.y}, POINT{left, baseline}, lay, text, count, options,
+       rect);
   auto put = [&](int px, int py, COLORREF c) {
     if (px < box.left || px >= box.right || py < box.top || py >= box.bottom) return;
+    if (figures && !tvr::GdiClipFiguresHold(d, px, py)) return;
     target->pixels[static_cast<size_t>(py) * static_cast<size_t>(target->width) + static_cast<size_t>(px)] =
         target->mono ? tvr::GdiToMono(c & 0xFFFFFF) : (c & 0xFFFFFF);
   };
@@ -128,12 +226,13 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
       for (int px = left; px < left + width; ++px) put(px, py, d->s.back);
     }
   }
-  LONG pen = static_cast<LONG>(left) << 4;
-  size_t unit = 0;
-  for (ULONG c : CodePoints(text, count)) {
+  LONG pen = left;
+  size_t units = 1;
+  for (size_t i = 0; i < count; i += units) {
+    const ULONG c = CodeAt(text, count, i, &units);
     PlatGlyph g;
     if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, c), Upright(r), true, &g)) {
-      const int ox = Pixels(pen);
+      const int ox = static_cast<int>(pen);
       const size_t stride = (static_cast<size_t>(g.cx) + 7) / 8;
       for (LONG by = 0; by < g.cy; ++by) {
         for (LONG bx = 0; bx < g.cx; ++bx) {
@@ -142,9 +241,8 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
           }
         }
       }
-      pen += dx != nullptr ? static_cast<LONG>(dx[unit]) << 4 : g.advanceX;
     }
-    ++unit;
+    for (size_t k = i; k < i + units; ++k) pen += lay.advances[k];
   }
   tvr::GdiSyncDib(*target);
   if ((align & TA_UPDATECP) != 0) d->s.pos.x += width;
@@ -156,11 +254,14 @@ BOOL Draw(HDC dc, int x, int y, LPCWSTR text, size_t count, const RECT* clip, co
 // alignment places on the turned cell as on an upright one; an opaque
 // background fills the turned cell.
 BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r, int x, int y, LPCWSTR text,
-                size_t count, const RECT& box, const INT* dx) {
+                size_t count, UINT options, const RECT* rect, const INT* dx) {
+  const RECT box = RunBox(d, target, options, rect);
+  const bool figures = d->s.clipped && !d->s.clipFigures.empty();
   const double angle = r.escapement * 3.14159265358979323846 / 1800.0;
   const double c = std::cos(angle), s = std::sin(angle);
   const PlatGlyphXform turned{r.em * c, -r.em * s, -r.em * s, -r.em * c};
-  const LONG width = Pixels(Advance(r, text, count));
+  const Layout lay = Lay(r, d->s, text, count, dx);
+  const LONG width = lay.width;
   const UINT align = d->s.align;
   // Distances along the baseline and down across it from the reference
   // point to the baseline origin.
@@ -174,8 +275,11 @@ BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r
   // A printer context hears the run at its baseline origin, as an upright one.
   tvr::PrintDcText(dc, static_cast<int>(std::lround(ox)) - d->s.origin.x, static_cast<int>(std::lround(oy)) - d->s.origin.y,
                    text, count, static_cast<int>(std::lround(r.em)));
+  Tell(dc, d, target, r, POINT{x + d->s.origin.x, y + d->s.origin.y},
+       POINT{static_cast<LONG>(std::lround(ox)), static_cast<LONG>(std::lround(oy))}, lay, text, count, options, rect);
   auto put = [&](int px, int py, COLORREF colour) {
     if (px < box.left || px >= box.right || py < box.top || py >= box.bottom) return;
+    if (figures && !tvr::GdiClipFiguresHold(d, px, py)) return;
     target.pixels[static_cast<size_t>(py) * static_cast<size_t>(target.width) + static_cast<size_t>(px)] =
         target.mono ? tvr::GdiToMono(colour & 0xFFFFFF) : (colour & 0xFFFFFF);
   };
@@ -189,8 +293,9 @@ BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r
     }
   }
   double penX = ox * 16, penY = oy * 16;
-  size_t unit = 0;
-  for (ULONG code : CodePoints(text, count)) {
+  size_t units = 1;
+  for (size_t unit = 0; unit < count; unit += units) {
+    const ULONG code = CodeAt(text, count, unit, &units);
     PlatGlyph g;
     if (PlatFaceRenderGlyph(r.face, PlatFaceGlyphIndex(r.face, code), turned, true, &g)) {
       const int gx = static_cast<int>(std::lround(penX / 16)), gy = static_cast<int>(std::lround(penY / 16));
@@ -203,14 +308,14 @@ BOOL DrawTurned(HDC dc, tvr::GdiDc* d, tvr::GdiBitmap& target, const Realized& r
         }
       }
       if (dx != nullptr) {
-        penX += dx[unit] * 16 * c;
-        penY -= dx[unit] * 16 * s;
+        const INT step = units == 2 ? dx[unit] + dx[unit + 1] : dx[unit];
+        penX += step * 16 * c;
+        penY -= step * 16 * s;
       } else {
-        penX += g.advanceX;
-        penY += g.advanceY;
+        penX += g.advanceX + lay.extras[unit] * 16 * c;
+        penY += g.advanceY - lay.extras[unit] * 16 * s;
       }
     }
-    ++unit;
   }
   return TRUE;
 }
@@ -279,7 +384,7 @@ extern "C" BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LP
   if (d == nullptr || size == nullptr || (text == nullptr && count > 0) || count < 0) return Fail(ERROR_INVALID_PARAMETER);
   Realized r;
   if (!Realize(d, &r)) return Fail(ERROR_FILE_NOT_FOUND);
-  *size = SIZE{Pixels(Advance(r, text, static_cast<size_t>(count))), r.ascent + r.descent};
+  *size = SIZE{Lay(r, d->s, text, static_cast<size_t>(count), nullptr).width, r.ascent + r.descent};
   return TRUE;
 }
 
@@ -307,7 +412,7 @@ extern "C" BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics) {
 
 extern "C" BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
   if (text == nullptr || count < 0) return Fail(ERROR_INVALID_PARAMETER);
-  return Draw(dc, x, y, text, static_cast<size_t>(count), nullptr, nullptr);
+  return Draw(dc, x, y, text, static_cast<size_t>(count), 0, nullptr, nullptr);
 }
 
 extern "C" BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
@@ -320,12 +425,12 @@ extern "C" BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const REC
     DeleteObject(back);
   }
   if (text == nullptr || count == 0) return TRUE;
-  RECT clip{};
-  if ((options & ETO_CLIPPED) != 0 && rect != nullptr) {
-    clip = RECT{rect->left + d->s.origin.x, rect->top + d->s.origin.y, rect->right + d->s.origin.x,
-                rect->bottom + d->s.origin.y};
+  RECT device{};
+  if (rect != nullptr) {
+    device = RECT{rect->left + d->s.origin.x, rect->top + d->s.origin.y, rect->right + d->s.origin.x,
+                  rect->bottom + d->s.origin.y};
   }
-  return Draw(dc, x, y, text, count, (options & ETO_CLIPPED) != 0 && rect != nullptr ? &clip : nullptr, dx);
+  return Draw(dc, x, y, text, count, options, rect != nullptr ? &device : nullptr, dx);
 }
 
 extern "C" int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
@@ -356,7 +461,7 @@ extern "C" int WINAPI DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UI
     LONG x = rect->left;
     if ((format & DT_CENTER) != 0) x = rect->left + (rect->right - rect->left - width) / 2;
     else if ((format & DT_RIGHT) != 0) x = rect->right - width;
-    Draw(dc, x, y, line.c_str(), line.size(), (format & DT_NOCLIP) != 0 ? nullptr : &clip, nullptr);
+    Draw(dc, x, y, line.c_str(), line.size(), (format & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED, &clip, nullptr);
     y += lineHeight;
   }
   d->s.align = align;

@@ -20,6 +20,13 @@ typedef struct tagENUMLOGFONTEXW {
   WCHAR elfScript[LF_FACESIZE];
 } ENUMLOGFONTEXW, *LPENUMLOGFONTEXW;
 static_assert(sizeof(ENUMLOGFONTEXW) == 348);
+// The logical font of EnumFontFamiliesW: the first 284 bytes of the Ex form.
+typedef struct tagENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[LF_FULLFACESIZE];
+  WCHAR elfStyle[LF_FACESIZE];
+} ENUMLOGFONTW, *LPENUMLOGFONTW;
+static_assert(sizeof(ENUMLOGFONTW) == 284);
 
 typedef struct tagNEWTEXTMETRICW {
   TEXTMETRICW tm;
@@ -55,5 +62,10 @@ PLATAPI HDC WINAPI CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, con
 // and the font type; stops when `proc` answers 0. Answers the last answer
 // of `proc`, 1 when it was not called, 0 for a bad context or filter.
 PLATAPI int WINAPI EnumFontFamiliesExW(HDC dc, const LOGFONTW* filter, FONTENUMPROCW proc, LPARAM lParam, DWORD flags);
+
+// The older enumeration: every family of the context (`family` NULL) or the
+// family named `family`, each with an ENUMLOGFONTW and a NEWTEXTMETRICW, in
+// any character set. Answers as EnumFontFamiliesExW.
+PLATAPI int WINAPI EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam);
 
 }  // extern "C"

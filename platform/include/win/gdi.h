@@ -394,11 +394,33 @@ PLATAPI UINT WINAPI SetTextAlign(HDC dc, UINT align);
 PLATAPI BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
 PLATAPI BOOL WINAPI SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old);
 
+// The extra pixels after every character of a run, answered before; the
+// extra spread over the break characters (spaces) of the next run, the
+// remainder to the first breaks. Text drawing and measuring count both.
+PLATAPI int WINAPI SetTextCharacterExtra(HDC dc, int extra);
+PLATAPI int WINAPI GetTextCharacterExtra(HDC dc);
+PLATAPI BOOL WINAPI SetTextJustification(HDC dc, int breakExtra, int breakCount);
+
 // Clipping --------------------------------------------------------------------------------
 
 PLATAPI int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 PLATAPI int WINAPI SelectClipRgn(HDC dc, HRGN region);
 PLATAPI int WINAPI GetClipBox(HDC dc, LPRECT rect);
+
+// Paths: between BeginPath and EndPath, MoveToEx starts a figure and LineTo
+// adds a side to it instead of drawing; SelectClipPath makes the closed
+// path's figures (alternate rule) the clip (RGN_COPY) or cuts the clip with
+// them (RGN_AND over a rectangle clip) and discards the path. SaveDC keeps
+// the path and the clip with the rest of the state.
+// The path calls fail with this for a path in the wrong state.
+#ifndef ERROR_CAN_NOT_COMPLETE
+#define ERROR_CAN_NOT_COMPLETE 1003L
+#endif
+PLATAPI BOOL WINAPI BeginPath(HDC dc);
+PLATAPI BOOL WINAPI EndPath(HDC dc);
+PLATAPI BOOL WINAPI CloseFigure(HDC dc);
+PLATAPI BOOL WINAPI AbortPath(HDC dc);
+PLATAPI BOOL WINAPI SelectClipPath(HDC dc, int mode);
 
 // Drawing -----------------------------------------------------------------------------
 

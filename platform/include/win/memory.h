@@ -70,6 +70,19 @@
 #define RtlFillMemory FillMemory
 #define RtlZeroMemory ZeroMemory
 
+// What GlobalMemoryStatus reports, in bytes (32 bytes).
+typedef struct _MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;  // percent of physical memory in use
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;
+  SIZE_T dwTotalPageFile;  // the commit limit: physical memory and swap
+  SIZE_T dwAvailPageFile;
+  SIZE_T dwTotalVirtual;  // the user part of a 32-bit address space
+  SIZE_T dwAvailVirtual;
+} MEMORYSTATUS, *LPMEMORYSTATUS;
+static_assert(sizeof(MEMORYSTATUS) == 32);
+
 extern "C" {
 
 // Global memory. A fixed block's handle is its pointer; a movable block's
@@ -111,6 +124,11 @@ PLATAPI HGLOBAL WINAPI GlobalHandle(LPCVOID address);
 // Local memory: the same blocks and rules as Global memory with the LMEM_
 // flags (LMEM_DISCARDABLE is 0x0F00). Global and Local blocks may be freed by
 // either family, as on Win32 where both live on the process heap.
+// The machine's memory (/proc/meminfo) as Windows 2000 reports it: each
+// amount saturated at 4 GiB - 1, dwLength set to 32. Without the file the
+// amounts are 0.
+PLATAPI VOID WINAPI GlobalMemoryStatus(LPMEMORYSTATUS status);
+
 PLATAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 PLATAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags);
 PLATAPI LPVOID WINAPI LocalLock(HLOCAL mem);
