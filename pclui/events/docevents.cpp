@@ -1,24 +1,17 @@
 // DrvDocumentEvent: the document events of a PCL printer DC, from CreateDC
-// to DeleteDC. The events keep nothing between calls; what lives from one
-// event to the next lives in the renderer's PDEV and is read or written
-// through the private escapes.
+// to DeleteDC. The events themselves keep nothing between calls: what lives
+// from one event to the next lives in the renderer's PDEV, read or written
+// through the private escapes (and a network conversion's record in the
+// job-time programs' own table).
 #include "pclui/events/docevents.h"
 
 #include <cstring>
-#include <vector>
 
-#include "byteorder.h"
 #include "common/scopeguard.h"
 #include "pclescape.h"
 #include "pclui/events/jobesc.h"
 #include "pclui/events/jobprogs.h"
 #include "pclui/events/prnevents.h"
-#include "pclui/events/wmdraw.h"
-#include "pclui/interface/optrec.h"
-#include "pclui/interface/pcluidata.h"
-#include "pclui/model/devmode/pclenv.h"
-#include "pclui/model/tables/modeldb.h"
-#include "pclui/model/tables/pclutil.h"
 #include "win/printdc.h"
 
 namespace {

@@ -123,7 +123,7 @@ TEST_F(TextOutHookTest, ANarrowCallHandsOverTheWholeTextState) {
   // on the first space and 3 on the second; the extent measures the same.
   ASSERT_EQ(h.advances.size(), 5u);
   EXPECT_EQ(std::accumulate(h.advances.begin(), h.advances.end(), 0), h.call.width);
-  SIZE a{}, space{};
+  SIZE a{};
   GetTextExtentPoint32W(dc_, u"A", 1, &a);
   SetTextJustification(dc_, 0, 0);
   SetTextCharacterExtra(dc_, 0);
@@ -136,7 +136,6 @@ TEST_F(TextOutHookTest, ANarrowCallHandsOverTheWholeTextState) {
   EXPECT_EQ(h.advances[1], plainSpace.cx + 2 + 4);
   EXPECT_EQ(h.advances[3], plainSpace.cx + 2 + 3);
   EXPECT_EQ(h.call.width, plainRun.cx + 5 * 2 + 7);
-  (void)space;
 }
 
 TEST_F(TextOutHookTest, ExtTextOutCarriesItsRectangleAndTheDefaultsOfAFreshContext) {

@@ -13,129 +13,16 @@
 
 #include "common/procaddr.h"
 #include "tools/tvrprint/pages.h"
+#include "tools/tvrprint/pcldc.h"
 #include "tools/tvrprint/psjob.h"
 #include "tools/tvrprint/setup.h"
-#include "win/ddi.h"
-#include "win/ddi_driver.h"
-#include "win/ddi_eng.h"
 
 namespace {
 
 using EnableDriverFn = BOOL(WINAPI*)(ULONG, ULONG, DRVENABLEDATA*);
 using DisableDriverFn = void(WINAPI*)();
-using EnablePdevFn = DHPDEV(WINAPI*)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV, LPWSTR,
-                                     HANDLE);
-using CompletePdevFn = void(WINAPI*)(DHPDEV, HDEV);
-using DisablePdevFn = void(WINAPI*)(DHPDEV);
-using EnableSurfaceFn = HSURF(WINAPI*)(DHPDEV);
-using DisableSurfaceFn = void(WINAPI*)(DHPDEV);
-using StartDocFn = BOOL(WINAPI*)(SURFOBJ*, LPWSTR, DWORD);
-using EndDocFn = BOOL(WINAPI*)(SURFOBJ*, FLONG);
-using SurfaceFn = BOOL(WINAPI*)(SURFOBJ*);
-using BandFn = BOOL(WINAPI*)(SURFOBJ*, POINTL*);
-using EscapeFn = ULONG(WINAPI*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 
 constexpr ULONG kEngineVersion = 0x00030000;
-// A page never has more bands than this; more means the driver lost its way.
-constexpr int kMostBands = 100000;
-
-// The driver's hooks by index, from its DRVENABLEDATA.
-struct Hooks {
-  DRVENABLEDATA data{};
-  template <class Fn>
-  Fn Get(ULONG index) const {
-    for (ULONG i = 0; i < data.c; ++i) {
-      if (data.pdrvfn[i].iFunc == index) return reinterpret_cast<Fn>(data.pdrvfn[i].pfn);
-    }
-    return nullptr;
-  }
-};
-
-// One job's GDI state: what was enabled, released in the reverse order.
-struct Device {
-  Hooks hooks;
-  HDEV hdev = nullptr;
-  DHPDEV pdev = nullptr;
-  HSURF surface = nullptr;
-  SURFOBJ* pso = nullptr;
-  bool banding = false;
-  GDIINFO gdi{};
-  DEVINFO info{};
-  // The page applications are told of and the sheet it lies on.
-  TvrSheet Sheet() const {
-    return TvrSheet{SIZEL{static_cast<LONG>(gdi.ulHorzRes), static_cast<LONG>(gdi.ulVertRes)}, gdi.szlPhysSize,
-                    gdi.ptlPhysOffset};
-  }
-  ~Device() {
-    if (pso != nullptr) EngUnlockSurface(pso);
-    if (surface != nullptr) {
-      if (auto fn = hooks.Get<DisableSurfaceFn>(INDEX_DrvDisableSurface)) fn(pdev);
-    }
-    if (pdev != nullptr) {
-      if (auto fn = hooks.Get<DisablePdevFn>(INDEX_DrvDisablePDEV)) fn(pdev);
-    }
-    if (hdev != nullptr) PlatDevDelete(hdev);
-  }
-};
-
-std::string Failed(const char* call, int page) {
-  std::string text = std::string(call) + " failed";
-  if (page > 0) text += " on page " + std::to_string(page);
-  return text + " (error " + std::to_string(GetLastError()) + ")";
-}
-
-bool EnableDevice(Device& dev, PCLDEVMODE& dm, HostPrinter& printer, std::string& error) {
-  auto pdevEnable = dev.hooks.Get<EnablePdevFn>(INDEX_DrvEnablePDEV);
-  auto complete = dev.hooks.Get<CompletePdevFn>(INDEX_DrvCompletePDEV);
-  auto surface = dev.hooks.Get<EnableSurfaceFn>(INDEX_DrvEnableSurface);
-  if (pdevEnable == nullptr || complete == nullptr || surface == nullptr) {
-    error = "DrvEnableDriver gave no DrvEnablePDEV, DrvCompletePDEV or DrvEnableSurface";
-    return false;
-  }
-  WCHAR port[] = u"LPT1:";
-  dev.pdev = pdevEnable(&dm.dmPublic, port, 0, nullptr, sizeof dev.gdi, reinterpret_cast<ULONG*>(&dev.gdi),
-                        sizeof dev.info, &dev.info, nullptr, const_cast<LPWSTR>(printer.name.c_str()), printer.handle);
-  if (dev.pdev == nullptr) return error = Failed("DrvEnablePDEV", 0), false;
-  if (dev.gdi.ulHorzRes == 0 || dev.gdi.ulVertRes == 0) return error = "DrvEnablePDEV reported an empty page", false;
-  // Fonts are realized at the device's resolution, as GDI sizes them for a printer DC.
-  TvrSetTextResolution(static_cast<LONG>(dev.gdi.ulLogPixelsY));
-  dev.hdev = PlatDevCreate(&dev.hooks.data, printer.handle);
-  if (dev.hdev == nullptr) return error = "PlatDevCreate failed", false;
-  PlatDevSetPdev(dev.hdev, dev.pdev);
-  // GDI keeps what the driver asked for: its palette, how to dither.
-  PlatDevSetInfo(dev.hdev, &dev.info);
-  complete(dev.pdev, dev.hdev);
-  dev.surface = surface(dev.pdev);
-  if (dev.surface == nullptr) return error = Failed("DrvEnableSurface", 0), false;
-  dev.pso = EngLockSurface(dev.surface);
-  if (dev.pso == nullptr) return error = "EngLockSurface of the device surface failed", false;
-  dev.banding = PlatSurfaceIsBanding(dev.surface) != FALSE;
-  return true;
-}
-
-// One page: the drawing once, or once per band on a banding surface, within
-// the printable area the driver reported.
-bool PlayOnePage(Device& dev, const TvrPage& page, int number, std::string& error) {
-  const SIZEL whole = dev.pso->sizlBitmap;
-  const SIZEL area = dev.Sheet().page;
-  std::string why;
-  if (!dev.banding) {
-    if (!PlayPage(page, dev.pso, POINTL{0, 0}, whole, area, why)) return error = why + " on page " + std::to_string(number), false;
-    auto send = dev.hooks.Get<SurfaceFn>(INDEX_DrvSendPage);
-    if (send == nullptr || !send(dev.pso)) return error = Failed("DrvSendPage", number), false;
-    return true;
-  }
-  auto start = dev.hooks.Get<BandFn>(INDEX_DrvStartBanding);
-  auto next = dev.hooks.Get<BandFn>(INDEX_DrvNextBand);
-  POINTL origin{0, 0};
-  if (start == nullptr || !start(dev.pso, &origin)) return error = Failed("DrvStartBanding", number), false;
-  for (int band = 0; origin.x != -1 || origin.y != -1; ++band) {
-    if (band == kMostBands) return error = "DrvNextBand never ended page " + std::to_string(number), false;
-    if (!PlayPage(page, dev.pso, origin, whole, area, why)) return error = why + " on page " + std::to_string(number), false;
-    if (next == nullptr || !next(dev.pso, &origin)) return error = Failed("DrvNextBand", number), false;
-  }
-  return true;
-}
 
 // The model flag word's bit of a model that prints colour in its own host raster.
 constexpr WORD kModelColourRaster = 0x8000;
@@ -159,65 +46,70 @@ std::string LanguageName(const PCLDEVMODE& dm, bool colour) {
   }
 }
 
-// The private escape that answers 1 in a 32-bit output while the driver
-// records the job for a print processor.
-constexpr ULONG kEscQueryRecording = 5010;
-
-bool Recording(const Device& dev) {
-  auto escape = dev.hooks.Get<EscapeFn>(INDEX_DrvEscape);
-  DWORD answer = 0;
-  return escape != nullptr && escape(dev.pso, kEscQueryRecording, 0, nullptr, sizeof answer, &answer) == 1 &&
-         answer == 1;
-}
-
-// Each page drawn by the engine on the whole sheet, at the printable area's
+// Each page drawn by the engine on its whole sheet, at the printable area's
 // place, with the device's colours and dithering (the PDEV still lives).
-bool WritePreviews(const TvrPageList& pages, const Device& dev, const JobOptions& o, std::string& error) {
+bool WritePreviews(const std::vector<TvrPage>& printed, const std::vector<TvrSheet>& sheets, const PclDc& dc,
+                   const JobOptions& o, std::string& error) {
   if (o.previewPrefix.empty()) return true;
-  for (size_t i = 0; i < pages.size(); ++i) {
+  for (size_t i = 0; i < printed.size() && i < sheets.size(); ++i) {
     const std::string path = o.previewPrefix + "-" + std::to_string(i + 1) + ".png";
     std::string why;
-    if (!WritePreview(*pages[i], dev.Sheet(), o.colour, dev.hdev, path, why)) return error = why, false;
+    if (!WritePreview(printed[i], sheets[i], o.colour, dc.hdev, path, why)) return error = why, false;
   }
   return true;
 }
 
-// The document on the spooler and the driver: StartDoc to EndDoc.
-int PrintDocument(Device& dev, HostPrinter& printer, const TvrPageList& pages, const JobOptions& o,
-                  const std::u16string& docName, JobResult& result, std::string& error) {
-  auto startDoc = dev.hooks.Get<StartDocFn>(INDEX_DrvStartDoc);
-  auto startPage = dev.hooks.Get<SurfaceFn>(INDEX_DrvStartPage);
-  auto endDoc = dev.hooks.Get<EndDocFn>(INDEX_DrvEndDoc);
-  DOC_INFO_1W doc{const_cast<LPWSTR>(docName.c_str()), nullptr, const_cast<LPWSTR>(u"RAW")};
-  result.jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
-  if (result.jobId == 0) return error = Failed("StartDocPrinter", 0), kExitPrintFailed;
-  if (startDoc == nullptr || !startDoc(dev.pso, const_cast<LPWSTR>(docName.c_str()), result.jobId)) {
-    error = Failed("DrvStartDoc", 0);
-    AbortPrinter(printer.handle);
-    return kExitPrintFailed;
+// The application DEVMODE of a page: the current one with the page's
+// orientation and paper, if it asks for them. kExitUsage for a paper the
+// model does not offer.
+int PageSettings(HostPrinter& printer, const TvrPage& page, const PCLDEVMODE& current, PCLDEVMODE& next,
+                 int number, std::string& error) {
+  next = current;
+  if (!page.orientation.empty()) {
+    next.dmPublic.dmOrientation = page.orientation == "landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    next.dmPublic.dmFields |= DM_ORIENTATION;
   }
+  if (!page.paper.empty() && SetPaper(printer, page.paper, next, error) != kExitOk) {
+    error = "page " + std::to_string(number) + ": " + error;
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
+bool SameSettings(const PCLDEVMODE& a, const PCLDEVMODE& b) {
+  return a.dmPublic.dmOrientation == b.dmPublic.dmOrientation && a.dmPublic.dmPaperSize == b.dmPublic.dmPaperSize;
+}
+
+// The document: StartDoc, the pages (the DC reset before a page that asks
+// for other settings), EndDoc; previews after the last page.
+int PrintDocument(PclDc& dc, PCLDEVMODE& app, const TvrPageList& pages, const JobOptions& o,
+                  const std::u16string& docName, JobResult& result, std::string& error) {
+  if (!StartPclDoc(dc, docName, result.jobId, error)) return kExitPrintFailed;
   const int count = static_cast<int>(pages.size());
+  std::vector<TvrPage> printed;
+  std::vector<TvrSheet> sheets;
   for (int i = 0; i < count; ++i) {
-    StartPagePrinter(printer.handle);
-    bool ok = startPage != nullptr && startPage(dev.pso);
-    if (!ok) error = Failed("DrvStartPage", i + 1);
-    ok = ok && PlayOnePage(dev, *pages[static_cast<size_t>(i)], i + 1, error);
-    EndPagePrinter(printer.handle);
-    if (!ok) {
-      if (endDoc != nullptr) endDoc(dev.pso, 0);
-      AbortPrinter(printer.handle);
-      return kExitPrintFailed;
+    const TvrPage& page = *pages[static_cast<size_t>(i)];
+    PCLDEVMODE next{};
+    int rc = PageSettings(*dc.printer, page, app, next, i + 1, error);
+    if (rc == kExitOk && !SameSettings(app, next)) {
+      app = next;
+      if (!ResetPclDc(dc, app, error)) rc = kExitPrintFailed;
+    }
+    if (rc == kExitOk && !PrintPclPage(dc, page, i + 1, error)) rc = kExitPrintFailed;
+    if (rc != kExitOk) {
+      AbortPclDoc(dc);
+      return rc;
+    }
+    if (!o.previewPrefix.empty()) {
+      printed.push_back(PclPageWithEventText(dc, page));
+      sheets.push_back(dc.Sheet());
     }
     if (o.progress) o.progress(i + 1, count);
   }
-  if (endDoc == nullptr || !endDoc(dev.pso, 0)) {
-    error = Failed("DrvEndDoc", 0);
-    AbortPrinter(printer.handle);
-    return kExitPrintFailed;
-  }
-  if (!EndDocPrinter(printer.handle)) return error = Failed("EndDocPrinter", 0), kExitPrintFailed;
+  if (!EndPclDoc(dc, error)) return kExitPrintFailed;
   result.pages = count;
-  return kExitOk;
+  return WritePreviews(printed, sheets, dc, o, error) ? kExitOk : kExitFile;
 }
 
 int CopyJobFile(DWORD jobId, const std::string& output, JobResult& result, std::string& error) {
@@ -308,29 +200,34 @@ int RunJob(const JobOptions& o, JobResult& result, std::string& error) {
   if (!InstallPrinter(model, printer, error)) return kExitPrintFailed;
   result.model = model;
   result.printer = model;
-  PCLDEVMODE dm{};
-  if ((rc = BuildJobDevmode(printer, o, dm, error)) != kExitOk) return rc;
-  InstallDoubleByteFonts(printer, dm);
+  PCLDEVMODE app{};
+  if ((rc = BuildJobDevmode(printer, o, app, error)) != kExitOk) return rc;
+  InstallDoubleByteFonts(printer, app);
   InstallFontSubstitutes(printer);
-  result.language = LanguageName(dm, o.colour);
   HostModule driver;
   driver.handle = LoadLibraryW(DriverFilePath(u"VJKEW2DD.DLL").c_str());
-  if (driver.handle == nullptr) return error = Failed("LoadLibrary of VJKEW2DD", 0), kExitPrintFailed;
+  if (driver.handle == nullptr) return error = HostFailed("LoadLibrary of VJKEW2DD", 0), kExitPrintFailed;
   SpooledFile spooled{result.jobId};
   auto enable = GetProcAs<EnableDriverFn>(driver.handle, "DrvEnableDriver");
   auto disable = GetProcAs<DisableDriverFn>(driver.handle, "DrvDisableDriver");
   if (enable == nullptr) return error = "VJKEW2DD has no DrvEnableDriver", kExitPrintFailed;
   {
-    Device dev;
-    if (!enable(kEngineVersion, sizeof dev.hooks.data, &dev.hooks.data)) {
-      return error = Failed("DrvEnableDriver", 0), kExitPrintFailed;
+    PclDc dc;
+    dc.printer = &printer;
+    dc.options = &o;
+    dc.event = GetProcAs<DocumentEventFn>(printer.ui.handle, "DrvDocumentEvent");
+    if (dc.event == nullptr) return error = "VJKEW2DA has no DrvDocumentEvent", kExitPrintFailed;
+    if (!enable(kEngineVersion, sizeof dc.hooks.data, &dc.hooks.data)) {
+      return error = HostFailed("DrvEnableDriver", 0), kExitPrintFailed;
     }
-    rc = EnableDevice(dev, dm, printer, error) ? kExitOk : kExitPrintFailed;
-    if (rc == kExitOk && Recording(dev)) result.language += ", recorded for a print processor";
-    const bool doubleByte = (dm.modelRecord.fontCaps & MODEL_FONT_DBCS) != 0;
-    if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dev.Sheet().page, doubleByte, pages, error);
-    if (rc == kExitOk) rc = PrintDocument(dev, printer, pages, o, HostWide(JobName(o)), result, error);
-    if (rc == kExitOk && !WritePreviews(pages, dev, o, error)) rc = kExitFile;
+    rc = CreatePclDc(dc, app, error) ? CheckJobChoices(dc.dm, o, error) : kExitPrintFailed;
+    if (rc == kExitOk) {
+      result.language = LanguageName(dc.dm, o.colour);
+      if (PclRecording(dc)) result.language += ", recorded for a print processor";
+    }
+    const bool doubleByte = (dc.dm.modelRecord.fontCaps & MODEL_FONT_DBCS) != 0;
+    if (rc == kExitOk && o.pageFile.empty()) rc = LoadPages(o, dc.Sheet().page, doubleByte, pages, error);
+    if (rc == kExitOk) rc = PrintDocument(dc, app, pages, o, HostWide(JobName(o)), result, error);
   }
   if (disable != nullptr) disable();
   if (rc != kExitOk) return rc;

@@ -35,9 +35,17 @@ struct JobOptions {
   bool blank = false;         // the sample job's pages without drawing
   std::string output;         // the print file; "" the job's name + ".prn"
   std::string ppd;            // a PPD: the job goes through the PostScript driver (psjob.cpp)
-  // Called with the job's PCLDEVMODE after the options are set and the page
-  // formats are filled: private settings a test or caller adds.
+  std::string watermark;      // the sample watermark on every page: "over", "behind" or "both" the content
+  std::string holdUser;       // a held job: the user name it is held under (1 to 24 bytes)
+  std::string pin;            // and its PIN (4 digits): a private held job
+  bool manualDuplex = false;  // both sides printed by hand (with duplex "long" or "short")
+  // Called with the job's PCLDEVMODE as the document events prepared it
+  // (at CreateDC and at each ResetDC), before the renderer sees it: private
+  // settings a test or caller adds.
   std::function<void(PCLDEVMODE&)> editDevmode;
+  // Called after each escape the renderer answers on the job's DC, with
+  // the code, the result and the output: a test may change the answer.
+  std::function<void(ULONG code, ULONG& result, char* out, int outSize)> editEscape;
   // Called after each page with the page number and the page count.
   std::function<void(int page, int count)> progress;
 };

@@ -53,7 +53,8 @@ int Bad(std::string& error, const std::string& text) {
 int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::string& error) {
   static constexpr const char* kValueOptions[] = {"--model", "--paper", "--page-file", "--preview", "-o", "--output",
                                                   "--orientation", "--duplex", "--language", "--truetype", "--copies",
-                                                  "--resolution", "--pages", "--nup", "--ppd", "--spool"};
+                                                  "--resolution", "--pages", "--nup", "--ppd", "--spool",
+                                                  "--watermark", "--hold", "--pin"};
   if (std::find(std::begin(kValueOptions), std::end(kValueOptions), name) == std::end(kValueOptions)) {
     return Bad(error, "unknown option " + TvrQuoted(name));
   }
@@ -66,6 +67,8 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
   else if (name == "--preview") o.previewPrefix = v;
   else if (name == "-o" || name == "--output") o.output = v;
   else if (name == "--ppd") o.ppd = v;
+  else if (name == "--hold") o.holdUser = v;
+  else if (name == "--pin") o.pin = v;
   else if (name == "--orientation") {
     if (!OneOf(v, {"portrait", "landscape"})) return Bad(error, "--orientation takes portrait or landscape, not " + TvrQuoted(v));
     o.orientation = v;
@@ -80,6 +83,9 @@ int TakeValueOption(const std::string& name, Args& args, JobOptions& o, std::str
     if (!OneOf(v, {"pcl5", "hpgl2", "pclxl"}))
       return Bad(error, "--language takes pcl5, hpgl2 or pclxl, not " + TvrQuoted(v));
     o.language = v;
+  } else if (name == "--watermark") {
+    if (!OneOf(v, {"over", "behind", "both"})) return Bad(error, "--watermark takes over, behind or both, not " + TvrQuoted(v));
+    o.watermark = v;
   } else if (name == "--spool") {
     if (!OneOf(v, {"direct", "recorded", "auto"})) {
       return Bad(error, "--spool takes direct, recorded or auto, not " + TvrQuoted(v));
@@ -134,12 +140,20 @@ std::string UsageText() {
          "  --page-file FILE         the pages of a page description\n"
          "  --ppd FILE               print the sample job through the PostScript driver of that PPD instead:\n"
          "                           its document events (a text stamp, a fax cover page) into the print file\n"
+         "  --watermark over|behind|both\n"
+         "                           the printer's sample watermark on every page, over or behind the content\n"
+         "  --hold USER --pin PIN    a private held job: kept in the printer under USER until PIN (4 digits)\n"
+         "                           is typed there (models that hold jobs)\n"
+         "  --manual-duplex          both sides printed by hand, with --duplex long or short (models that\n"
+         "                           offer it), with an instruction page; takes no value\n"
          "  --preview PREFIX         also write each sheet as PREFIX-N.png\n"
          "  --color, --colour        an RGB job (colour models); takes no value\n"
          "  -o FILE                  the print file (default: the job's name + .prn)\n"
          "  --help\n"
          "An option's value follows it as the next word or after '=' (--paper=A4);\n"
-         "--color, --list-models and --help take none.\n";
+         "--color, --manual-duplex, --list-models and --help take none.\n"
+         "In a page file, 'orientation' and 'paper' lines right after 'page' change the settings from that\n"
+         "page on (the DC is reset between the pages).\n";
 }
 
 int ParseArguments(int argc, const char* const* argv, JobOptions& o, std::string& text, std::string& error) {
@@ -154,7 +168,7 @@ int ParseArguments(int argc, const char* const* argv, JobOptions& o, std::string
       name = name.substr(0, name.find('='));
     }
     const bool flag = name == "--help" || name == "-h" || name == "--list-models" || name == "--color" ||
-                      name == "--colour";
+                      name == "--colour" || name == "--manual-duplex";
     if (flag && args.hasInline) return Bad(error, name + " takes no value, not " + TvrQuoted(args.inlineValue));
     if (name == "--help" || name == "-h") {
       text = UsageText();
@@ -164,6 +178,8 @@ int ParseArguments(int argc, const char* const* argv, JobOptions& o, std::string
       listModels = true;
     } else if (name == "--color" || name == "--colour") {
       o.colour = true;
+    } else if (name == "--manual-duplex") {
+      o.manualDuplex = true;
     } else {
       const int rc = TakeValueOption(name, args, o, error);
       if (rc != -1) return rc;

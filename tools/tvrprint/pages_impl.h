@@ -57,11 +57,15 @@ struct TvrFontSpec {
   bool bold = false;
   bool italic = false;
   LONG angle = 0;
+  // The em in device pixels, as a printer DC's font gives it; 0: from `points`.
+  double emPixels = 0;
 };
-// A string and the font it is drawn in.
+// A string, the font it is drawn in and its colour (black for the lines of
+// a description; the colour a printer DC's text call asks for otherwise).
 struct TvrText {
   TvrFontSpec font;
   std::u16string str;
+  TvrRgb rgb = kTvrBlack;
 };
 
 struct TvrCall {
@@ -75,8 +79,13 @@ struct TvrCall {
   std::shared_ptr<const TvrText> text = nullptr;  // kText
 };
 
+// A page's drawing calls and the settings it asks for before them (its
+// `orientation` and `paper` lines; empty: as the page before), which the
+// host applies by resetting the DC before the page starts.
 struct TvrPage {
   std::vector<TvrCall> calls;
+  std::string orientation;  // "portrait" or "landscape"
+  std::string paper;        // a paper name of the model, any case
 };
 
 // Coordinates and sizes of a description lie within +-kTvrCoordLimit pixels,

@@ -328,11 +328,29 @@ bool ParseText(Parser& p, const std::vector<QuotedWord>& w) {
   return true;
 }
 
+// orientation portrait|landscape, paper NAME: the settings of the page they
+// stand in, before its first drawing call (the DC is reset between pages).
+bool ParsePageSetting(Parser& p, const std::vector<QuotedWord>& w) {
+  TvrPage& page = *p.pages.back();
+  if (w.size() != 2) return ArgCount(p, w[0].text, w.size() - 1, 1);
+  if (!page.calls.empty()) return Fail(p, "'" + w[0].text + "' after the page's drawing (put it right after 'page')");
+  if (w[0].text == "paper") {
+    if (w[1].text.empty() || w[1].text.size() > 63) return Fail(p, "paper name " + TvrQuoted(w[1].text) + " not 1 to 63 bytes");
+    page.paper = w[1].text;
+    return true;
+  }
+  if (w[1].quoted || (w[1].text != "portrait" && w[1].text != "landscape"))
+    return Fail(p, "orientation " + TvrQuoted(w[1].text) + " is not portrait or landscape");
+  page.orientation = w[1].text;
+  return true;
+}
+
 bool ParseLine(Parser& p, std::string_view text) {
   std::vector<std::string_view> first = Words(text.substr(0, text.find('#')));
-  if (!first.empty() && (first[0] == "font" || first[0] == "text")) {
+  if (!first.empty() && (first[0] == "font" || first[0] == "text" || first[0] == "paper" || first[0] == "orientation")) {
     std::vector<QuotedWord> words;
     if (!QuotedWords(p, text, &words)) return false;
+    if (words[0].text == "paper" || words[0].text == "orientation") return ParsePageSetting(p, words);
     return words[0].text == "font" ? ParseFont(p, words) : ParseText(p, words);
   }
   size_t hash = text.find('#');

@@ -34,8 +34,10 @@ std::string TextError(const TvrCall& c, const char* what) {
   return where + ": " + what + " failed (error " + std::to_string(EngGetLastError()) + ")";
 }
 
-// The em of a font of `points` in device pixels.
-double EmPixels(LONG points) { return points * static_cast<double>(gTextDpi) / 72.0; }
+// The em of a font in device pixels: its own, or that of its points.
+double EmPixels(const TvrFontSpec& font) {
+  return font.emPixels > 0 ? font.emPixels : font.points * static_cast<double>(gTextDpi) / 72.0;
+}
 
 // The driver's device face of the name, 0 when it offers none; *ifi is then
 // the face's IFIMETRICS, which the caller hands back with DrvFree.
@@ -87,7 +89,7 @@ bool PlayDeviceText(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, U
                     std::string& error) {
   const TvrText& t = *c.text;
   double a = t.font.angle * 3.14159265358979323846 / 180.0;
-  double s = EmPixels(t.font.points) / (ifi->fwdUnitsPerEm > 0 ? ifi->fwdUnitsPerEm : 1);
+  double s = EmPixels(t.font) / (ifi->fwdUnitsPerEm > 0 ? ifi->fwdUnitsPerEm : 1);
   // A turn by a multiple of 90 degrees has exact zeros, as GDI's transform has.
   const bool quarter = t.font.angle % 90 == 0;
   const double cosA = quarter ? std::round(std::cos(a)) : std::cos(a);
@@ -110,7 +112,7 @@ bool PlayDeviceText(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, U
   }
   STROBJ* so = PlatStrCreate(fo, t.str.c_str(), static_cast<ULONG>(hg.size()), hg.data(), pos.data(),
                              POINTL{c.pts[0].x - org.x, c.pts[0].y - org.y});
-  BRUSHOBJ* fore = PlatBrushCreateColour(pso, kTvrBlack, FALSE);
+  BRUSHOBJ* fore = PlatBrushCreateColour(pso, t.rgb, FALSE);
   BOOL ok = so != nullptr && fore != nullptr &&
             PlatDrvTextOut(pso, so, fo, clip, nullptr, nullptr, fore, nullptr, nullptr, kMixCopyPen);
   if (!ok) error = TextError(c, ("DrvTextOut in the device font " + TvrQuoted(t.font.face)).c_str());
@@ -142,7 +144,7 @@ bool PlayTextCall(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, std
     if (auto release = reinterpret_cast<FreeFn>(PlatSurfaceHook(pso, INDEX_DrvFree))) release(ifi, 0);
     return ok;
   }
-  FONTOBJ* fo = PlatFontCreate(t.font.face.c_str(), static_cast<FLOATL>(EmPixels(t.font.points)), t.font.bold,
+  FONTOBJ* fo = PlatFontCreate(t.font.face.c_str(), static_cast<FLOATL>(EmPixels(t.font)), t.font.bold,
                                t.font.italic, static_cast<FLOATL>(t.font.angle), gTextDpi);
   if (fo == nullptr) {
     error = TextError(c, "realizing the font");
@@ -150,7 +152,7 @@ bool PlayTextCall(SURFOBJ* pso, POINTL org, const TvrCall& c, CLIPOBJ* clip, std
   }
   STROBJ* so = PlatStrCreate(fo, t.str.c_str(), static_cast<ULONG>(t.str.size()), nullptr, nullptr,
                              POINTL{c.pts[0].x - org.x, c.pts[0].y - org.y});
-  BRUSHOBJ* fore = so != nullptr ? PlatBrushCreateColour(pso, kTvrBlack, FALSE) : nullptr;
+  BRUSHOBJ* fore = so != nullptr ? PlatBrushCreateColour(pso, t.rgb, FALSE) : nullptr;
   BOOL ok = fore != nullptr && PlatDrvTextOut(pso, so, fo, clip, nullptr, nullptr, fore, nullptr, nullptr, kMixCopyPen);
   if (!ok) error = TextError(c, ("DrvTextOut in the TrueType font " + TvrQuoted(t.font.face)).c_str());
   if (fore != nullptr) PlatBrushDelete(fore);

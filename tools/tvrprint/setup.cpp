@@ -10,18 +10,22 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
+#include "byteorder.h"
 #include "common/procaddr.h"
 #include "pcldevmode.h"
 #include "tools/tvrprint/pages.h"
 
+#include "win/docevent.h"
 #include "win/plat.h"
 
 namespace {
 
 using ConvertDevModeFn = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+using PrinterEventFn = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
+using DriverEventFn = BOOL(WINAPI*)(DWORD, DWORD, LPBYTE, LPARAM);
 using DeviceCapabilitiesFn = DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, LPVOID, PDEVMODEW);
-using GetPaperFormatFn = int(WINAPI*)(LPCSTR, HANDLE, PAGEFORMAT*, DEVMODEW*, int, int, int, int, int);
 
 // The UI DLL keeps its paper names in 64-character slots, as Windows does.
 constexpr size_t kPaperNameChars = 64;
@@ -36,9 +40,10 @@ constexpr BYTE kSpoolAutomatic = 2;
 constexpr BYTE kPdlHpgl = 1;
 constexpr BYTE kPdlPclXl = 2;
 constexpr BYTE kPdlPerProgram = 6;
-constexpr BYTE kOutputDirect = 1;
-// The band memory a job may take when the machine's memory is not known.
-constexpr DWORD kJobMemory = 64u * 1024u * 1024u;
+// The hold type of a private (PIN) held job.
+constexpr BYTE kHoldPrivate = 2;
+// The colour-capability bits of a model that holds jobs in the printer.
+constexpr WORD kModelHoldsJobs = 0x2400;
 
 // The UI DLL's export `name`, as a program binds it.
 template <class Fn>
@@ -56,20 +61,6 @@ std::string JoinNames(const std::vector<std::string>& names) {
   std::string all;
   for (const std::string& n : names) all += (all.empty() ? "" : ", ") + n;
   return all;
-}
-
-int SetPaper(HostPrinter& printer, const std::string& paper, PCLDEVMODE& dm, std::string& error) {
-  std::vector<std::string> names;
-  std::vector<WORD> ids;
-  if (!PrinterPapers(printer, names, ids, error)) return kExitPrintFailed;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!EqualNoCase(names[i], paper)) continue;
-    dm.dmPublic.dmPaperSize = static_cast<short>(ids[i]);
-    dm.dmPublic.dmFields |= DM_PAPERSIZE;
-    return kExitOk;
-  }
-  error = "paper " + TvrQuoted(paper) + " is not offered by the " + printer.model + " (papers: " + JoinNames(names) + ")";
-  return kExitUsage;
 }
 
 int SetResolution(HostPrinter& printer, int dpi, PCLDEVMODE& dm, std::string& error) {
@@ -92,6 +83,13 @@ int SetResolution(HostPrinter& printer, int dpi, PCLDEVMODE& dm, std::string& er
 int SetDuplex(HostPrinter& printer, const std::string& duplex, PCLDEVMODE& dm, std::string& error) {
   if (duplex == "none") {
     dm.dmPublic.dmDuplex = DMDUP_SIMPLEX;
+    return kExitOk;
+  }
+  if (dm.manualDuplex != 0) {
+    // Both sides by hand: the printer's own duplex unit stays out of it.
+    dm.dmPublic.dmDuplex = duplex == "long" ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
+    dm.dmPublic.dmFields |= DM_DUPLEX;
+    dm.duplexUnit = 0;
     return kExitOk;
   }
   if (Caps(printer, DC_DUPLEX, nullptr) != 1) {
@@ -178,9 +176,71 @@ int KeepOfferedPaper(HostPrinter& printer, PCLDEVMODE& dm, std::string& error) {
   return kExitOk;
 }
 
+// Manual duplex as the device page sets it: the job's sides printed by hand
+// with the instruction page, on a model that offers it.
+int SetManualDuplex(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::string& error) {
+  if ((dm.modelRecord.finishCaps & (MODEL_FINISH_DUPLEX_A | MODEL_FINISH_DUPLEX_B)) == 0) {
+    error = "the " + printer.model + " does not offer manual duplex";
+    return kExitUsage;
+  }
+  if (o.duplex != "long" && o.duplex != "short") {
+    error = "--manual-duplex needs --duplex long or short";
+    return kExitUsage;
+  }
+  dm.manualDuplex = 1;
+  dm.manualDuplexInstructions = 1;
+  return kExitOk;
+}
+
+// The sample watermark (kHostWatermarkId of the printer's list) as watermark
+// A and B, so that it stands on every page, in the layer asked for.
+int SetWatermark(const std::string& layer, PCLDEVMODE& dm, std::string& error) {
+  static constexpr const char* kLayers[] = {"over", "behind", "both"};
+  for (BYTE i = 0; i < 3; ++i) {
+    if (layer != kLayers[i]) continue;
+    dm.watermarkOptions[0] = 0;
+    dm.watermarkOptions[1] = i;
+    dm.watermarkOptions[2] = kHostWatermarkId;
+    dm.watermarkOptions[3] = kHostWatermarkId;
+    return kExitOk;
+  }
+  error = "--watermark takes over, behind or both";
+  return kExitUsage;
+}
+
+// A private held job: the hold fields as the job options page stores them.
+// The PIN goes into the job's DEVMODE only, which the PJL header sends.
+int SetHold(const JobOptions& o, PCLDEVMODE& dm, std::string& error) {
+  if (o.holdUser.empty() != o.pin.empty()) {
+    error = "a held job needs both --hold USER and --pin PIN";
+    return kExitUsage;
+  }
+  if (o.holdUser.size() >= sizeof dm.holdJobName ||
+      std::any_of(o.holdUser.begin(), o.holdUser.end(), [](char c) { return c < 0x20 || c > 0x7E; })) {
+    error = "the user name of --hold takes 1 to 24 printable ASCII characters";
+    return kExitUsage;
+  }
+  if (o.pin.size() != sizeof dm.holdPin - 1 ||
+      !std::all_of(o.pin.begin(), o.pin.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    error = "--pin takes 4 digits";
+    return kExitUsage;
+  }
+  dm.holdType = kHoldPrivate;
+  std::memset(dm.holdJobName, 0, sizeof dm.holdJobName);
+  std::memcpy(dm.holdJobName, o.holdUser.data(), o.holdUser.size());
+  std::memset(dm.holdPin, 0, sizeof dm.holdPin);
+  std::memcpy(dm.holdPin, o.pin.data(), o.pin.size());
+  return kExitOk;
+}
+
 int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::string& error) {
   int rc = o.paper.empty() ? KeepOfferedPaper(printer, dm, error) : SetPaper(printer, o.paper, dm, error);
   if (rc != kExitOk) return rc;
+  if (o.manualDuplex && (rc = SetManualDuplex(printer, o, dm, error)) != kExitOk) return rc;
+  if (!o.watermark.empty() && (rc = SetWatermark(o.watermark, dm, error)) != kExitOk) return rc;
+  if (!o.holdUser.empty() || !o.pin.empty()) {
+    if ((rc = SetHold(o, dm, error)) != kExitOk) return rc;
+  }
   if (!o.orientation.empty()) {
     dm.dmPublic.dmOrientation = o.orientation == "landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     dm.dmPublic.dmFields |= DM_ORIENTATION;
@@ -216,31 +276,60 @@ int SetOptions(HostPrinter& printer, const JobOptions& o, PCLDEVMODE& dm, std::s
   return kExitOk;
 }
 
-// Page-format records 1 to 3 as the job's DEVMODE carries them: the page, the
-// page in the other orientation, and the sheet the page lies on.
-bool FillPageFormats(HostPrinter& printer, PCLDEVMODE& dm, std::string& error) {
-  auto format = UiExport<GetPaperFormatFn>(printer, "GetPaperFormat");
-  if (format == nullptr) {
-    error = "the PCL UI DLL has no GetPaperFormat";
-    return false;
-  }
-  const std::string name = HostNarrow(printer.name.c_str());
-  const DEVMODEW& pub = dm.dmPublic;
-  const int other = pub.dmOrientation == DMORIENT_PORTRAIT ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-  PAGEFORMAT* pf = dm.pageFormats;
-  if (!format(name.c_str(), printer.handle, &pf[0], &dm.dmPublic, pub.dmPaperSize, pub.dmOrientation, dm.mirror,
-              pub.dmPrintQuality, 0) ||
-      !format(name.c_str(), printer.handle, &pf[1], &dm.dmPublic, pub.dmPaperSize, other, dm.mirror,
-              pub.dmPrintQuality, 0) ||
-      !format(name.c_str(), printer.handle, &pf[2], &dm.dmPublic, pf[0].usedPaperId, std::abs(pf[0].usedOrientation),
-              pf[0].usedOrientation < 0 ? 1 : 0, pub.dmPrintQuality, 1)) {
-    error = "GetPaperFormat failed for paper " + std::to_string(pub.dmPaperSize);
-    return false;
-  }
-  return true;
+// The sample watermark of the printer's "Watermark" list, as the watermark
+// editor stores one: a record of the list format (a length word, then items
+// of a key, the data length + 5, the data and one unused byte, then the end
+// item) with its id, name, text, LOGFONTA (72 points, on the page's
+// diagonal), colour and the four layout values (lightened by 50 percent, no
+// offsets).
+void InstallSampleWatermark(HostPrinter& printer) {
+  static constexpr char kName[] = "Torvane sample";
+  static constexpr char kText[] = "TORVANE SAMPLE";
+  LOGFONTA font{};
+  font.lfHeight = 72 * 20;  // twentieths of a point
+  font.lfEscapement = font.lfOrientation = 450;
+  font.lfWeight = 700;
+  std::memcpy(font.lfFaceName, "Arial", sizeof "Arial");
+  BYTE id[2], colour[4] = {}, values[4][2] = {};
+  Put16Le(id, kHostWatermarkId);
+  Put16Le(values[0], 50);
+  std::vector<BYTE> record(2);
+  auto item = [&record](WORD key, const void* data, WORD size) {
+    BYTE head[4];
+    Put16Le(head, key);
+    Put16Le(head + 2, static_cast<WORD>(size + 5));
+    record.insert(record.end(), head, head + 4);
+    record.insert(record.end(), static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    record.push_back(0);
+  };
+  item(1, id, sizeof id);
+  item(2, kName, sizeof kName);
+  item(3, kText, sizeof kText);
+  item(4, &font, sizeof font);
+  item(5, colour, sizeof colour);
+  for (WORD i = 0; i < 4; ++i) item(static_cast<WORD>(6 + i), values[i], sizeof values[i]);
+  const BYTE end[5] = {0, 0, 5, 0, 0};
+  record.insert(record.end(), end, end + 5);
+  Put16Le(record.data(), static_cast<WORD>(record.size()));
+  SetPrinterDataW(printer.handle, const_cast<LPWSTR>(u"Watermark"), REG_BINARY, record.data(),
+                  static_cast<DWORD>(record.size()));
 }
 
 }  // namespace
+
+int SetPaper(HostPrinter& printer, const std::string& paper, PCLDEVMODE& dm, std::string& error) {
+  std::vector<std::string> names;
+  std::vector<WORD> ids;
+  if (!PrinterPapers(printer, names, ids, error)) return kExitPrintFailed;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!EqualNoCase(names[i], paper)) continue;
+    dm.dmPublic.dmPaperSize = static_cast<short>(ids[i]);
+    dm.dmPublic.dmFields |= DM_PAPERSIZE;
+    return kExitOk;
+  }
+  error = "paper " + TvrQuoted(paper) + " is not offered by the " + printer.model + " (papers: " + JoinNames(names) + ")";
+  return kExitUsage;
+}
 
 std::u16string DriverFilePath(const char16_t* file) {
   WCHAR dir[MAX_PATH] = {};
@@ -302,11 +391,21 @@ bool LoadUiDll(HostModule& module, std::string& error) {
 bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string& error) {
   printer.model = model;
   printer.name = HostWide(model);
+  if (!LoadUiDll(printer.ui, error)) return false;
+  auto printerEvent = UiExport<PrinterEventFn>(printer, "DrvPrinterEvent");
+  auto driverEvent = UiExport<DriverEventFn>(printer, "DrvDriverEvent");
+  if (printerEvent == nullptr || driverEvent == nullptr) {
+    error = "the PCL UI DLL has no DrvPrinterEvent or DrvDriverEvent";
+    return false;
+  }
+  LPWSTR name = const_cast<LPWSTR>(printer.name.c_str());
   HANDLE old = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  // A printer left by an earlier run is installed afresh, so no setting of
+  // A printer left by an earlier run is deleted as the spooler deletes one
+  // (its printer event first) and installed afresh, so that no setting of
   // that run reaches this job.
-  if (OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &old, &all)) {
+  if (OpenPrinterW(name, &old, &all)) {
+    printerEvent(name, PRINTER_EVENT_DELETE, PRINTER_EVENT_FLAG_NO_UI, 0);
     const BOOL removed = DeletePrinter(old);
     ClosePrinter(old);
     if (!removed) {
@@ -316,7 +415,7 @@ bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string&
   }
   DRIVER_INFO_2W driver{};
   driver.cVersion = 3;
-  driver.pName = const_cast<LPWSTR>(printer.name.c_str());
+  driver.pName = name;
   driver.pDriverPath = const_cast<LPWSTR>(u"VJKEW2DD.DLL");
   driver.pDataFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
   driver.pConfigFile = const_cast<LPWSTR>(u"VJKEW2DA.DLL");
@@ -324,10 +423,11 @@ bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string&
     error = "AddPrinterDriver failed (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
+  driverEvent(DRIVER_EVENT_INITIALIZE, 2, reinterpret_cast<LPBYTE>(&driver), 0);
   PRINTER_INFO_2W info{};
-  info.pPrinterName = driver.pName;
+  info.pPrinterName = name;
   info.pPortName = const_cast<LPWSTR>(u"LPT1:");
-  info.pDriverName = driver.pName;
+  info.pDriverName = name;
   info.pPrintProcessor = const_cast<LPWSTR>(u"WinPrint");
   info.pDatatype = const_cast<LPWSTR>(u"RAW");
   printer.handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
@@ -335,7 +435,14 @@ bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string&
     error = "AddPrinter failed (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  return LoadUiDll(printer.ui, error);
+  // The spooler's initialisation of a new printer, with no person to ask.
+  if (!printerEvent(name, PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0)) {
+    error = "DrvPrinterEvent PRINTER_EVENT_INITIALIZE failed for the " + model + " (error " +
+            std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  InstallSampleWatermark(printer);
+  return true;
 }
 
 void InstallDoubleByteFonts(HostPrinter& printer, const PCLDEVMODE& dm) {
@@ -386,14 +493,18 @@ int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE&
   }
   const int rc = SetOptions(printer, options, dm, error);
   if (rc != kExitOk) return rc;
-  // A job printed straight to the spooler, as the document events prepare it,
-  // in the printer's language or recorded as the spool choice says.
-  dm.jobOrigin = kOutputDirect;
+  // Printed in the printer's language or recorded, as the spool choice says;
+  // the document events resolve the per-program choices (0xFF) for the job.
   dm.spoolMode = options.spool == "recorded" ? kSpoolRecorded : options.spool == "auto" ? kSpoolAutomatic : 0;
-  dm.spoolModeResolved = 0;
+  dm.spoolModeResolved = 0xFF;
   if (dm.graphicsModeResolved == kPdlPerProgram) dm.graphicsModeResolved = 0xFF;
-  dm.availableMemory = kJobMemory;
-  if (!FillPageFormats(printer, dm, error)) return kExitPrintFailed;
-  if (options.editDevmode) options.editDevmode(dm);
+  return kExitOk;
+}
+
+int CheckJobChoices(const PCLDEVMODE& job, const JobOptions& options, std::string& error) {
+  if (!options.holdUser.empty() && (job.modelRecord.colorCaps & kModelHoldsJobs) == 0) {
+    error = "the " + HostNarrow(job.dmPublic.dmDeviceName) + " does not hold jobs in the printer";
+    return kExitUsage;
+  }
   return kExitOk;
 }

@@ -44,11 +44,14 @@ bool PrepareDriverFolder(std::string& error);
 // Loads the UI DLL of the driver folder into `module`.
 bool LoadUiDll(HostModule& module, std::string& error);
 // Installs (again, when it exists) the printer of model `model` (the exact
-// name) and opens it with full access; loads the UI DLL.
+// name) as an installer does: AddPrinterDriver with the UI DLL's driver
+// event, AddPrinter with its printer event PRINTER_EVENT_INITIALIZE; opens
+// it with full access, loads the UI DLL and puts the sample watermark in
+// the printer's list.
 bool InstallPrinter(const std::string& model, HostPrinter& printer, std::string& error);
-// Builds the job's PCLDEVMODE: the driver default, the options as the UI sets
-// them, the caller's edit, the job fields and the page formats. Answers an
-// exit code.
+// Builds the application's DEVMODE of the job: the driver default with the
+// options as the UI sets them (the document events make the job's DEVMODE
+// of it). Answers an exit code.
 int BuildJobDevmode(HostPrinter& printer, const JobOptions& options, PCLDEVMODE& dm, std::string& error);
 // For a model whose fonts use the double-byte metrics file (MODEL_FONT_DBCS)
 // and a driver folder that holds VJKEW2F0.DFM, records the file in printer
@@ -58,5 +61,15 @@ void InstallDoubleByteFonts(HostPrinter& printer, const PCLDEVMODE& dm);
 // "FontSubstitutes" (DejaVu Sans Mono in Arden Mono), as the driver's set-up
 // copies them from its INI file.
 void InstallFontSubstitutes(HostPrinter& printer);
+// Sets the paper of that name (any case) that the printer's model offers;
+// kExitUsage naming the offered papers when it has none of the name.
+int SetPaper(HostPrinter& printer, const std::string& paper, PCLDEVMODE& dm, std::string& error);
+// The id of the sample watermark that InstallPrinter puts in the printer's
+// "Watermark" list.
+inline constexpr BYTE kHostWatermarkId = 1;
+// What the job's choices need of the job DEVMODE the document events made
+// (the model as the job has it): a held job a model that holds jobs.
+// kExitOk, or kExitUsage with the reason.
+int CheckJobChoices(const PCLDEVMODE& job, const JobOptions& options, std::string& error);
 // The paper names and ids of the printer's model.
 bool PrinterPapers(HostPrinter& printer, std::vector<std::string>& names, std::vector<WORD>& ids, std::string& error);
