@@ -1,12 +1,17 @@
 // Each document event on a printer DC of the built renderer: the escapes it
 // sends (and the renderer's answers), its effect on the job DEVMODE the
 // renderer holds, and its result; the renderer check that deletes the DC.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "byteorder.h"
 #include "docrig.h"
 #include "pclescape.h"
 #include "pclui/events/docevents.h"
+#include "win/files.h"
 #include "win/user.h"
 
 namespace {
@@ -17,6 +22,7 @@ using Names = std::vector<std::string>;
 constexpr size_t kSpoolMode = 227;
 constexpr size_t kComputerName = 1142;
 constexpr size_t kUserName = 1183;
+constexpr size_t kJobAccounting = 1124;
 
 std::string ComputerName() {
   char name[64] = {};
@@ -116,6 +122,46 @@ TEST_F(EventTableTest, FirstPageHandsTheRendererTheSubmitter) {
   ASSERT_NE(pdev, nullptr);
   EXPECT_EQ(pdev->outSize, 2076);
   EXPECT_EQ(pdev->inSize, 0);
+}
+
+TEST_F(EventTableTest, ARefusedAccountPromptSuppressesTheJob) {
+  // A job with accounting on, on a printer whose dialog DLL refuses the prompt.
+  job_ = PrepareDevmode(nullptr);
+  ASSERT_EQ(job_.size(), 1256u);
+  job_[kJobAccounting] = 1;
+  ASSERT_TRUE(OpenDc(job_));
+  // The driver folder again, with the refusing dialog DLL in place of VJKEW2DU.
+  namespace fs = std::filesystem;
+  const char* drivers = std::getenv("TVR_DRIVER_DIR");
+  ASSERT_NE(drivers, nullptr);
+  const fs::path folder = fs::temp_directory_path() / ("tvr-refusing-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const fs::directory_entry& entry : fs::directory_iterator(drivers)) {
+    if (entry.path().filename() != "VJKEW2DU.so") fs::create_symlink(entry.path(), folder / entry.path().filename());
+  }
+  fs::create_symlink(fs::path(REFUSING_DIR) / "VJKEW2DU.so", folder / "VJKEW2DU.so");
+  constexpr char kDriverFolder[] = "C:\\WINNT\\System32\\spool\\drivers\\w32x86\\3";
+  ASSERT_TRUE(PlatMount(kDriverFolder, folder.c_str()));
+  const int result = Event(DOCUMENTEVENT_STARTPAGE);
+  EXPECT_TRUE(PlatMount(kDriverFolder, drivers));
+  fs::remove_all(folder);
+  EXPECT_EQ(result, 1);
+  // The DEVMODE still goes back, then 5014 carries 1; no watermark is asked for.
+  const Names sent = rdc_.Names();
+  const Names head = {"5012", "5013", "5013", "?5014", "5014"};
+  ASSERT_GE(sent.size(), head.size());
+  EXPECT_EQ(Names(sent.begin(), sent.begin() + static_cast<long>(head.size())), head);
+  for (const std::string& name : sent) EXPECT_EQ(name.find("500"), std::string::npos) << name;
+  const SentEscape* refuse = rdc_.Last("5014");
+  ASSERT_NE(refuse, nullptr);
+  ASSERT_EQ(refuse->inSize, 4);
+  EXPECT_EQ(DwordAt(refuse->in, 0), 1u);
+  // The refused job carries no submitter names.
+  const std::vector<BYTE> held = RendererDevmode();
+  ASSERT_EQ(held.size(), 1256u);
+  EXPECT_EQ(held[kComputerName], 0);
+  EXPECT_EQ(held[kUserName], 0);
 }
 
 TEST_F(EventTableTest, FontNamesAreSixtyFourByteSlots) {
