@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "pclrender/ddi/band/band.h"
 #include "pclrender/device/pcl5cmd.h"
 #include "pclrender/text/bandtext_keep.h"
 #include "pclrender/text/fontquery.h"
 
 namespace {
 
-constexpr WORD kDrawBandInk = 0x0004;
 constexpr ROP4 kRopPatCopy = 0xF0F0;
 // The text colour where the mask has ink, the band unchanged elsewhere.
 constexpr ROP4 kRopMaskedPattern = 0xAAF0;
@@ -35,9 +35,12 @@ BOOL FillBandRect(PDEV* pdev, RECTL rect, const RECTL& cut, ULONG rgb) {
   IntersectRectInPlace(&rect, &cut);
   if (rect.right <= rect.left || rect.bottom <= rect.top) return TRUE;
   BRUSHOBJ brush{BandValueOf(pdev->psoBand, rgb), nullptr, 0};
-  pdev->wDrawState |= kDrawBandInk;
-  return EngBitBlt(pdev->psoBand, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &brush, nullptr,
-                   kRopPatCopy);
+  MarkBandInk(pdev, &rect);
+  pdev->wDrawState |= kDrawBandInked;
+  const BOOL drawn = EngBitBlt(pdev->psoBand, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &brush,
+                               nullptr, kRopPatCopy);
+  NoteBandDrawn(pdev);
+  return drawn;
 }
 
 // Blits one kept glyph with its origin at (x, y) on the band, within `cut`.
@@ -62,9 +65,11 @@ BOOL BlitGlyph(PDEV* pdev, const KEPTGLYPH* glyph, LONG x, LONG y, const RECTL& 
   }
   POINTL from{target.left - left, target.top - top};
   BRUSHOBJ brush{BandValueOf(pdev->psoBand, rgb), nullptr, 0};
-  pdev->wDrawState |= kDrawBandInk;
+  MarkBandInk(pdev, &target);
+  pdev->wDrawState |= kDrawBandInked;
   const BOOL ok = EngBitBlt(pdev->psoBand, nullptr, mask, nullptr, nullptr, &target, nullptr, &from, &brush, nullptr,
                             kRopMaskedPattern);
+  NoteBandDrawn(pdev);
   EngUnlockSurface(mask);
   EngDeleteSurface(reinterpret_cast<HSURF>(hbm));
   return ok;

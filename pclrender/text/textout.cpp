@@ -3,6 +3,7 @@
 // for a TrueType face, glyph outlines in the vector languages, text kept for
 // the colour band's replay, or glyphs drawn into the band bitmap), then paints
 // the opaque and extra rectangles and the glyphs in the text colour.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,47 @@ void SetRunText(TEXTRUN* run, STROBJ* pstro) {
   if (run->cText < pstro->cGlyphs) run->cText = 0;
 }
 
+// Marks on a colour band's ink record what a text call can paint: its opaque
+// rectangle, each glyph's image and its extra rectangles, so the band around
+// the text still counts as white. A string of more glyphs than is worth
+// recording one by one is taken by the box of them all.
+void MarkTextInk(PDEV* pdev, STROBJ* pstro, const RECTL* prclExtra, const RECTL* prclOpaque) {
+  constexpr size_t kMaxTextBoxes = 4096;
+  if (pdev->psoBand == nullptr || pdev->psoBand->iBitmapFormat != BMF_24BPP) return;
+  std::vector<RECTL> boxes;
+  RECTL all{0, 0, 0, 0};
+  const auto take = [&](const RECTL& r) {
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    if (all.left >= all.right) {
+      all = r;
+    } else {
+      all = RECTL{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                  std::max(all.bottom, r.bottom)};
+    }
+    if (boxes.size() <= kMaxTextBoxes) boxes.push_back(r);
+  };
+  if (prclOpaque != nullptr) take(*prclOpaque);
+  STROBJ_vEnumStart(pstro);
+  ULONG count = 0;
+  GLYPHPOS* glyphs = nullptr;
+  BOOL more;
+  do {
+    more = STROBJ_bEnum(pstro, &count, &glyphs);
+    for (ULONG i = 0; i < count && glyphs != nullptr; ++i) {
+      if (glyphs[i].pgdf == nullptr || glyphs[i].pgdf->pgb == nullptr) continue;
+      const GLYPHBITS* gb = glyphs[i].pgdf->pgb;
+      const LONG x = glyphs[i].ptl.x + gb->ptlOrigin.x, y = glyphs[i].ptl.y + gb->ptlOrigin.y;
+      take(RECTL{x, y, x + gb->sizlBitmap.cx, y + gb->sizlBitmap.cy});
+    }
+  } while (more);
+  if (prclExtra != nullptr) {
+    for (const RECTL* r = prclExtra; r->left != 0 || r->top != 0 || r->right != 0 || r->bottom != 0; ++r) take(*r);
+  }
+  if (boxes.size() > kMaxTextBoxes) boxes.assign(1, all);
+  const RECTL none{0, 0, 0, 0};
+  MarkBandInkRects(pdev, boxes.empty() ? &none : boxes.data(), boxes.size());
+}
+
 // Draws the whole call into the band bitmap (raster languages).
 BOOL DrawIntoBand(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
                   BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
@@ -61,9 +103,13 @@ BOOL DrawIntoBand(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     FlushOverlappedText(pdev, &area, nullptr);
   }
   if (pdev->psoBand == nullptr) return InvalidParameter();
+  MarkTextInk(pdev, pstro, prclExtra, prclOpaque);
   pdev->wDrawState |= kDrawBandInked;
   STROBJ_vEnumStart(pstro);
-  return EngTextOut(pdev->psoBand, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+  const BOOL drawn =
+      EngTextOut(pdev->psoBand, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+  NoteBandDrawn(pdev);
+  return drawn;
 }
 
 // What a call that cannot print its glyphs as text draws instead.

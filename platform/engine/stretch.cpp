@@ -5,6 +5,7 @@
 // the destination pixels inside the surface and the clip are computed, each
 // from its own source position, so a huge rectangle costs what it shows.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/engine.h"
@@ -142,12 +143,38 @@ HSURF StretchSource(const Stretch& s) {
   std::vector<LONG> column(static_cast<size_t>(size.cx));
   std::vector<ULONG> values(static_cast<size_t>(size.cx));
   for (LONG i = 0; i < size.cx; ++i) column[static_cast<size_t>(i)] = Nearest(s.ax, di + i);
+  // 24-bit pixels that the translation leaves as they are are copied as
+  // bytes; a row taken from the same source row as the one above is a copy
+  // of it.
+  const bool copyBytes = s.src->iBitmapFormat == BMF_24BPP && s.dstFormat == BMF_24BPP &&
+                         (s.xlo == nullptr || (s.xlo->flXlate & XO_TRIVIAL) != 0);
+  const size_t rowBytes = static_cast<size_t>(t->lDelta < 0 ? -static_cast<long long>(t->lDelta) : t->lDelta);
+  const BYTE* above = nullptr;
+  LONG aboveY = 0;
   for (LONG j = 0; j < size.cy; ++j) {
     const LONG y = Nearest(s.ay, dj + j);
-    for (LONG i = 0; i < size.cx; ++i) {
-      values[static_cast<size_t>(i)] = XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, column[static_cast<size_t>(i)], y));
+    BYTE* row = static_cast<BYTE*>(t->pvScan0) + static_cast<ptrdiff_t>(j) * t->lDelta;
+    if (above != nullptr && y == aboveY) {
+      std::memcpy(row, above, rowBytes);
+      continue;
     }
-    EngSetRowPixels(t, j, 0, values.data(), size.cx);
+    if (copyBytes) {
+      const BYTE* from = static_cast<const BYTE*>(s.src->pvScan0) + static_cast<ptrdiff_t>(y) * s.src->lDelta;
+      for (LONG i = 0; i < size.cx; ++i) {
+        const BYTE* px = from + static_cast<ptrdiff_t>(column[static_cast<size_t>(i)]) * 3;
+        row[3 * i] = px[0];
+        row[3 * i + 1] = px[1];
+        row[3 * i + 2] = px[2];
+      }
+    } else {
+      for (LONG i = 0; i < size.cx; ++i) {
+        values[static_cast<size_t>(i)] =
+            XLATEOBJ_iXlate(s.xlo, EngGetPixel(s.src, column[static_cast<size_t>(i)], y));
+      }
+      EngSetRowPixels(t, j, 0, values.data(), size.cx);
+    }
+    above = row;
+    aboveY = y;
   }
   return h;
 }

@@ -8,7 +8,9 @@
 
 #include "bandtexttest.h"
 #include "decode_pcl.h"
+#include "pclrender/ddi/band/band.h"
 #include "pclrender/ddi/pdev/bodies.h"
+#include "pclrender/device/inkrows.h"
 
 namespace {
 
@@ -190,6 +192,52 @@ TEST_F(BandTextRaster, OpaqueAndExtraRectanglesAreDrawnWithTheText) {
   EXPECT_EQ(BandPixel(pdev_->psoBand, 290, 212), 0x0000FFu) << "extra rectangle in the text colour";
   EXPECT_EQ(BandPixel(pdev_->psoBand, 410, 135), 0xFFFFFFu);
   EXPECT_NE(pdev_->wDrawState & 0x0004, 0);
+}
+
+TEST_F(BandTextRaster, TextDrawnIntoTheBandWidensOnlyItsOwnInk) {
+  struct Case {
+    const char* name;
+    bool boxed;     // with an opaque and an extra rectangle
+    bool graphics;  // TrueType printed as graphics: the engine draws the call into the band at once
+  };
+  for (const Case& c : {Case{"kept glyphs alone", false, false}, Case{"kept, opaque and extra rectangles", true, false},
+                        Case{"drawn as graphics", false, true}, Case{"drawn as graphics, boxed", true, true}}) {
+    WhitenBand(pdev_);
+    pdev_->wDrawState = 0;
+    TestString s("DejaVu Sans", 60, u"Inked", POINTL{100, 200});
+    RECTL opaque{90, 130, 400, 230};
+    RECTL extra[2] = {{100, 210, 300, 214}, {0, 0, 0, 0}};
+    if (c.graphics) {
+      const WORD option = pdev_->wTTOption;
+      pdev_->wTTOption = 1;  // TrueType as graphics
+      POINTL origin{0, 0};
+      EXPECT_TRUE(PclTextOut(surface_, s.str, s.font, nullptr, c.boxed ? extra : nullptr, c.boxed ? &opaque : nullptr,
+                             Solid(0x0000FF), Solid(0x00FFFF), &origin, 0x0D0D))
+          << c.name;
+      pdev_->wTTOption = option;
+    } else {
+      ASSERT_TRUE(Keep(s, nullptr, c.boxed ? extra : nullptr, c.boxed ? &opaque : nullptr, 0x0000FF, 0x00FFFF));
+      const RECTL box = s.str->rclBkGround;
+      FlushOverlappedText(pdev_, &box, nullptr);
+    }
+    ASSERT_TRUE(Records().empty()) << c.name;
+    BANDINKROWS ink{};
+    ASSERT_TRUE(GetBandInkRows(pdev_, &ink)) << c.name << ": the text does not make the whole band count";
+    const SURFOBJ* band = pdev_->psoBand;
+    long drawn = 0;
+    for (LONG y = 0; y < band->sizlBitmap.cy; ++y) {
+      for (LONG x = 0; x < band->sizlBitmap.cx; ++x) {
+        if (BandPixel(band, x, y) == 0xFFFFFFu) continue;
+        ++drawn;
+        ASSERT_TRUE(x >= ink.plLeft[y] && x < ink.plRight[y] && InkedBlock(&ink, y, x / kInkBlockPixels))
+            << c.name << ": drawn pixel " << x << ", " << y << " outside the record";
+      }
+    }
+    EXPECT_GT(drawn, 100) << c.name;
+    EXPECT_GE(ink.plLeft[band->sizlBitmap.cy - 1], ink.plRight[band->sizlBitmap.cy - 1])
+        << c.name << ": rows below the text stay white in the record";
+    EXPECT_FALSE(InkedBlock(&ink, 200, 1000 / kInkBlockPixels)) << c.name;
+  }
 }
 
 }  // namespace

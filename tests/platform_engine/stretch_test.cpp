@@ -1,6 +1,8 @@
 // EngStretchBlt and EngStretchBltROP: nearest-pixel enlarging, shrinking and
 // mirroring, HALFTONE averaging and its ordered dither onto one bit, masks and
 // refused rectangles, against hand-worked pixels.
+#include <string>
+
 #include "engine_test.h"
 #include "win/error.h"
 
@@ -34,6 +36,51 @@ TEST_F(EngTest, StretchBltTakesTheNearestSourcePixel) {
         << row.name;
     EXPECT_EQ(Picture(d), row.expect) << row.name;
   }
+}
+
+TEST_F(EngTest, StretchBltOf24BitPixelsRepeatsRowsAndColumnsOfTheSource) {
+  // Source 3 x 2 of six colours: A B C over D E F.
+  const ULONG colours[2][3] = {{0x102030, 0x405060, 0x708090}, {0xA0B0C0, 0xD0E0F0, 0x0F1E2D}};
+  struct Row {
+    const char* name;
+    RECTL dst;
+    bool translated;  // through a translation between two RGB palettes, not the trivial one
+    const char* expect;  // rows of letters of the colours, '.' untouched
+  };
+  const Row rows[] = {
+      {"enlarged", {0, 0, 6, 5}, false, "AABBCC|AABBCC|DDEEFF|DDEEFF|DDEEFF"},
+      {"enlarged, translated", {0, 0, 6, 5}, true, "AABBCC|AABBCC|DDEEFF|DDEEFF|DDEEFF"},
+      {"mirrored both ways", {6, 5, 0, 0}, false, "FFEEDD|FFEEDD|CCBBAA|CCBBAA|CCBBAA"},
+      {"shrunk to one column, placed", {2, 1, 3, 4}, false, "......|..B...|..E...|..E...|......"},
+  };
+  HPALETTE prgb = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  HPALETTE prgb2 = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  XLATEOBJ* rgbToRgb = PlatXlateCreate(prgb, prgb2);
+  for (const Row& row : rows) {
+    TestBitmap src(3, 2, BMF_24BPP), dst(6, 5, BMF_24BPP);
+    for (LONG y = 0; y < 2; ++y)
+      for (LONG x = 0; x < 3; ++x) src.Set(x, y, colours[y][x]);
+    dst.Fill(0xFFFFFF);
+    RECTL dr = row.dst, sr{0, 0, 3, 2};
+    ASSERT_TRUE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, row.translated ? rgbToRgb : nullptr, nullptr, nullptr,
+                              &dr, &sr, nullptr, COLORONCOLOR))
+        << row.name;
+    std::string got;
+    for (LONG y = 0; y < 5; ++y) {
+      if (y > 0) got += '|';
+      for (LONG x = 0; x < 6; ++x) {
+        const ULONG v = dst.At(x, y);
+        char c = v == 0xFFFFFF ? '.' : '?';
+        for (int k = 0; k < 6; ++k)
+          if (v == colours[k / 3][k % 3]) c = static_cast<char>('A' + k);
+        got += c;
+      }
+    }
+    EXPECT_EQ(got, row.expect) << row.name;
+  }
+  PlatXlateDelete(rgbToRgb);
+  EngDeletePalette(prgb);
+  EngDeletePalette(prgb2);
 }
 
 TEST_F(EngTest, StretchBltHalftoneAveragesAndDithers) {
