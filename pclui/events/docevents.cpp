@@ -70,9 +70,10 @@ int AfterDcCreated(HANDLE printer, HDC dc, PVOID in, bool reset) {
   bool recording = false;
   if (!RendererFits(dc, devmode, &recording)) {
     ShowDocEventError(printer, devmode);
-    // The application's further calls on the DC fail from here on.
+    // The event fails, and the application's further calls on the DC fail
+    // from here on.
     DeleteDC(dc);
-    return 1;
+    return DOCUMENTEVENT_FAILURE;
   }
   if (recording) SendFontNames(dc);
   if (reset && devmode != nullptr) {

@@ -246,7 +246,7 @@ TEST_F(RendererCheckTest, AnOlderRendererGetsTheMessageAndTheDcIsDeleted) {
     auto* block = static_cast<PCLDEVMODE*>(GlobalAlloc(GMEM_FIXED, sizeof(PCLDEVMODE)));
     std::memcpy(block, job_.data(), sizeof *block);
     const int before = PlatLiveGlobalBlocks();
-    EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPOST, sizeof block, &block), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPOST, sizeof block, &block), row.passes ? 1 : -1) << "a failed check fails the event";
     EXPECT_EQ(PlatLiveGlobalBlocks(), before - 1) << "the job DEVMODE is freed either way";
     EXPECT_EQ(GetObjectType(rdc_.dc) != 0, row.passes) << "the DC lives only when the check passes";
     const auto boxes = PlatMessageBoxes();
@@ -280,7 +280,7 @@ TEST_F(RendererCheckTest, AMetafileJobNeedsARendererThatRecords) {
     auto* block = static_cast<PCLDEVMODE*>(GlobalAlloc(GMEM_FIXED, sizeof(PCLDEVMODE)));
     std::memcpy(block, job_.data(), sizeof *block);
     reinterpret_cast<BYTE*>(block)[229] = row.language;
-    EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPOST, sizeof block, &block), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPOST, sizeof block, &block), row.passes ? 1 : -1);
     EXPECT_EQ(GetObjectType(rdc_.dc) != 0, row.passes);
     EXPECT_EQ(PlatMessageBoxes().size(), row.passes ? 0u : 1u);
     CloseDc();
