@@ -10,6 +10,7 @@
 #include "common/procaddr.h"
 #include "common/scopeguard.h"
 #include "common/spoolaccess.h"
+#include "pclui/events/jobesc.h"
 #include "pclui/model/devfonts/fontsummaryfile.h"
 #include "pclui/model/fonts/fontfiles.h"
 #include "pclui/model/lists/lists.h"
@@ -295,12 +296,10 @@ BOOL WINAPI CallToolKitUtil(HWND window, LPCSTR printerName, WORD operation, LPC
     OpenPrinterA(const_cast<LPSTR>(printerName), &printer, nullptr);
   std::string port = "LPT1";
   if (printer != nullptr) {
-    DWORD needed = 0;
-    TvrGetPrinterA(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> block(needed);
-    if (needed != 0 && TvrGetPrinterA(printer, 2, block.data(), needed, &needed)) {
-      const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(block.data());
+    if (BYTE* block = ReadPrinterBlockA(printer, 2)) {
+      const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(block);
       if (info->pPortName != nullptr) port = info->pPortName;
+      GlobalFree(block);
     }
   }
   CallToolKitCommon(window, printerName, port.c_str(), operation, flash, disk, kind, caller);
